@@ -1,0 +1,50 @@
+#pragma once
+// The single-case test statistics: z scores, the chosen difference test, the
+// deficit test on each task and the dissociation verdict.
+
+#include <cstdint>
+
+namespace analysis {
+
+enum class DifferenceTest { Rsdt, Udt };
+
+enum class DissociationVerdict { Strong, Classical, Neither };
+
+struct AnalysisInputs {
+    double MeanX = 0;
+    double SdX = 0;
+    double MeanY = 0;
+    double SdY = 0;
+    double CorrelationXY = 0;
+    std::int32_t SampleSize = 0;
+    double CaseX = 0;
+    double CaseY = 0;
+    DifferenceTest Test = DifferenceTest::Rsdt;
+};
+
+struct DeficitTest {
+    double T = 0;
+    double P = 0;
+    double PercentBelow = 0;
+    double Lower = 0;
+    double Upper = 0;
+};
+
+struct AnalysisResults {
+    double ZScoreX = 0;
+    double ZScoreY = 0;
+    std::int32_t TestDf = 0;
+    double DifferenceT = 0;
+    double DifferenceP = 0;
+    double DiscrepancyPercent = 0;
+    double DiscrepancyLower = 0;
+    double DiscrepancyUpper = 0;
+    DeficitTest DeficitX;
+    DeficitTest DeficitY;
+    DissociationVerdict Verdict = DissociationVerdict::Neither;
+};
+
+// Every field but the limits. No side effects.
+AnalysisResults ComputeStatistics(const AnalysisInputs& inputs);
+
+} // namespace analysis

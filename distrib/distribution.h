@@ -1,0 +1,68 @@
+#pragma once
+// The distribution object model: a parameter table, a support interval and
+// thirteen virtual operations, with the generic quantile search that every
+// continuous distribution shares.
+
+#include <array>
+#include <cstdint>
+
+#include "distrib/errors.h"
+#include "distrib/special_functions.h"
+
+namespace distrib {
+
+struct ParameterEntry {
+    long double Value = 0.0L;
+    bool WholeNumber = false;
+    long double LowerLimit = 0.0L; // the value must be strictly greater
+    long double UpperLimit = 0.0L; // the value must be strictly less
+};
+
+class tDistribution {
+public:
+    virtual ~tDistribution() = default;
+    tDistribution(const tDistribution&) = delete;
+    tDistribution& operator=(const tDistribution&) = delete;
+
+    // The thirteen operations, in slot order.
+    virtual bool SetParameters(long double p1, long double p2, long double p3);  // 0
+    virtual bool InSupport(long double x) const;                                // 1
+    virtual long double Density(long double x) const;                           // 2
+    virtual long double PointProbability(long double x) const;                  // 3
+    virtual long double Cdf(long double x) const;                               // 4
+    virtual long double IntervalProbability(long double a, long double b) const; // 5
+    virtual long double Quantile(const long double& p) const = 0;               // 6
+    virtual bool HasMean() const;                                               // 7
+    virtual bool HasVariance() const;                                           // 8
+    virtual long double Mean() const = 0;                                       // 9
+    virtual long double Variance() const = 0;                                   // 10
+    virtual long double StdDev() const;                                         // 11
+    virtual long double RandomValue();                                          // 12
+
+    std::uint8_t ParameterCount() const { return ParameterCount_; }
+    // i = 1, 2, 3
+    const ParameterEntry& Parameter(int i) const { return Parameters_[i - 1]; }
+    long double SupportLower() const { return SupportLower_; }
+    long double SupportUpper() const { return SupportUpper_; }
+
+protected:
+    tDistribution() = default;
+
+    // Validates parameter i (1..3); raises EArgumentError.
+    void CheckParameter(int i) const;
+
+    std::uint8_t ParameterCount_ = 0;
+    std::array<ParameterEntry, 3> Parameters_{};
+    long double SupportLower_ = -Unbounded;
+    long double SupportUpper_ = Unbounded;
+};
+
+class tContinuous_distribution : public tDistribution {
+public:
+    long double Quantile(const long double& p) const override;
+
+protected:
+    tContinuous_distribution() = default;
+};
+
+} // namespace distrib

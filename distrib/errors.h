@@ -1,0 +1,24 @@
+#pragma once
+// The exceptions of the statistics. Every failure leaves a routine as one of
+// these and travels to the one place in the program that shows its message.
+
+#include <stdexcept>
+#include <string>
+
+namespace distrib {
+
+// An argument outside a routine's limits. Carries only its message.
+class EArgumentError : public std::runtime_error {
+public:
+    explicit EArgumentError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A floating-point failure (overflow, division by zero, an invalid operation
+// such as the logarithm of a non-positive number). There are no hardware traps:
+// the routine detects the condition and throws this.
+class EFloatingPointError : public std::runtime_error {
+public:
+    explicit EFloatingPointError(const std::string& message) : std::runtime_error(message) {}
+};
+
+} // namespace distrib

@@ -1,0 +1,13 @@
+#include "distrib/number_settings.h"
+
+namespace distrib {
+
+namespace {
+char gDecimalSeparator = '.';
+}
+
+char DecimalSeparator() { return gDecimalSeparator; }
+
+void SetDecimalSeparator(char separator) { gDecimalSeparator = separator; }
+
+} // namespace distrib
