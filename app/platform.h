@@ -1,0 +1,69 @@
+#pragma once
+// The platform layer: every message box, confirmation, beep, save dialog and
+// the program's error box goes through this one interface. The program
+// installs real Qt boxes; widget tests install a fake that records what was
+// shown and answers as the test says, so no test ever blocks on a modal box.
+
+#include <QString>
+
+class QWidget;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // A warning box with a warning icon and one OK button; waits until dismissed.
+    // An empty title means the platform's usual caption for warnings.
+    virtual void ShowWarning(QWidget* parent, const QString& text,
+                             const QString& title = QString()) = 0;
+
+    // "Exit from program?" with Yes and No (title "Confirm", question icon).
+    // True on Yes.
+    virtual bool ConfirmExit(QWidget* parent) = 0;
+
+    // The system beep.
+    virtual void Beep() = 0;
+
+    // The program's error box: error icon, one OK button, captioned with the
+    // executable's file name. The message is shown as given; use
+    // ShowProgramError for the full-stop rule.
+    virtual void ShowErrorBox(QWidget* parent, const QString& message) = 0;
+
+    // The save-file dialog. Returns the chosen path, or an empty string when
+    // the user cancels. The dialog itself asks before replacing a file.
+    virtual QString GetSaveFileName(QWidget* parent, const QString& caption,
+                                    const QString& initialPath, const QString& filter) = 0;
+
+    // Ends the event loop and so the program.
+    virtual void Quit() = 0;
+};
+
+// The platform in force. Defaults to the real Qt one.
+Platform& ThePlatform();
+
+// Installs another platform (tests); nullptr restores the real one. Not owned.
+void SetPlatform(Platform* platform);
+
+// The message with a full stop added when it does not already end in one.
+QString WithFullStop(const QString& message);
+
+// Shows the program's error box for a message (full stop added).
+void ShowProgramError(QWidget* parent, const QString& message);
+
+// Runs one command's body. Any error that escapes it (an I/O error, a printer
+// error, a floating-point error or an argument error from the statistics) ends
+// the command there and is shown in the program's error box; the program goes
+// on. Qt slots must not leak exceptions, so every handler runs through this.
+template <typename Body>
+void RunCommand(QWidget* parent, Body&& body);
+
+void ShowEscapedError(QWidget* parent, const std::exception& error);
+
+template <typename Body>
+void RunCommand(QWidget* parent, Body&& body) {
+    try {
+        body();
+    } catch (const std::exception& error) {
+        ShowEscapedError(parent, error);
+    }
+}
