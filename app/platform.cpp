@@ -1,0 +1,78 @@
+#include "app/platform.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <new>
+
+namespace {
+
+// The real boxes. Each one is modal and returns when the user dismisses it.
+class QtPlatform final : public Platform {
+public:
+    void ShowWarning(QWidget* parent, const QString& text, const QString& title) override {
+        QMessageBox box(QMessageBox::Warning, title.isEmpty() ? QStringLiteral("Warning") : title,
+                        text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    bool ConfirmExit(QWidget* parent) override {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                        QStringLiteral("Exit from program?"),
+                        QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    void Beep() override { QApplication::beep(); }
+
+    void ShowErrorBox(QWidget* parent, const QString& message) override {
+        const QString caption =
+            QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
+                            const QString& filter) override {
+        // The dialog asks before replacing an existing file (Qt's default).
+        return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+    }
+
+    void Quit() override { QCoreApplication::quit(); }
+};
+
+Platform* installed = nullptr;
+
+} // namespace
+
+Platform& ThePlatform() {
+    static QtPlatform real;
+    return installed ? *installed : real;
+}
+
+void SetPlatform(Platform* platform) { installed = platform; }
+
+QString WithFullStop(const QString& message) {
+    if (message.endsWith(QLatin1Char('.'))) return message;
+    return message + QLatin1Char('.');
+}
+
+void ShowProgramError(QWidget* parent, const QString& message) {
+    ThePlatform().ShowErrorBox(parent, WithFullStop(message));
+}
+
+void ShowEscapedError(QWidget* parent, const std::exception& error) {
+    // Every error type of the program carries its user-facing message as
+    // what(): the I/O errors by code, the printer's, the statistics' argument
+    // and floating-point errors, and anything else the standard library throws.
+    if (dynamic_cast<const std::bad_alloc*>(&error)) {
+        ShowProgramError(parent, QStringLiteral("Out of memory"));
+        return;
+    }
+    const char* what = error.what();
+    ShowProgramError(parent, QString::fromLocal8Bit(what ? what : ""));
+}

@@ -1,0 +1,18 @@
+#include "app/program_texts.h"
+
+namespace {
+QString& TitleStorage() {
+    static QString title;
+    return title;
+}
+QString& FileNameStorage() {
+    static QString fileName;
+    return fileName;
+}
+} // namespace
+
+const QString& ProgramTitle() { return TitleStorage(); }
+const QString& ControlDataFileName() { return FileNameStorage(); }
+
+void SetProgramTitle(const QString& title) { TitleStorage() = title; }
+void SetControlDataFileName(const QString& fileName) { FileNameStorage() = fileName; }

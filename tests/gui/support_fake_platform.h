@@ -1,0 +1,44 @@
+#pragma once
+// A recording stand-in for the platform layer. Constructing one installs it
+// (SetPlatform) and destroying it puts the real platform back, so a test
+// creates one at the top and never meets a real modal box.
+
+#include <QString>
+#include <QStringList>
+
+#include "app/platform.h"
+
+class FakePlatform final : public Platform {
+public:
+    FakePlatform();
+    ~FakePlatform() override;
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
+    void ShowWarning(QWidget* parent, const QString& text, const QString& title) override;
+    bool ConfirmExit(QWidget* parent) override;
+    void Beep() override;
+    void ShowErrorBox(QWidget* parent, const QString& message) override;
+    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
+                            const QString& filter) override;
+    void Quit() override;
+
+    // Forgets everything recorded so far (the answers stay).
+    void Clear();
+
+    // What was shown, in order.
+    QStringList warnings;       // warning texts
+    QStringList warningTitles;  // their titles (empty: the platform's usual caption)
+    QStringList errors;         // texts of the program's error box
+    int beeps = 0;
+    int confirmations = 0;      // "Exit from program?" questions asked
+    int quits = 0;
+    int saveDialogs = 0;
+    QString lastSaveCaption;
+    QString lastSaveInitialPath;
+    QString lastSaveFilter;
+
+    // The answers the test wants.
+    bool confirmExitAnswer = false;  // Yes when true
+    QString saveFileAnswer;          // empty: the user cancels
+};
