@@ -65,4 +65,16 @@ protected:
     tContinuous_distribution() = default;
 };
 
+namespace testing {
+// What the last generic quantile search did, for tests that pin its path.
+struct QuantileTrace {
+    int UpwardExpansions = 0;
+    int DownwardExpansions = 0;
+    int Refinements = 0;
+    long double StartLo = 0.0L; // the bracket when refinement began
+    long double StartHi = 0.0L;
+};
+const QuantileTrace& LastQuantileTrace();
+} // namespace testing
+
 } // namespace distrib

@@ -1,0 +1,198 @@
+// The distribution object model and the generic quantile search.
+//
+// Quantile brackets the root of Cdf(x) = p around the mean (or the middle of
+// the support), growing the bracket by a factor 8 about that centre until it
+// holds the root, then refines by Newton steps that are kept only when they
+// are shorter than half the bracket, bisecting otherwise. Both the expansions
+// and the refinement are capped so that no argument can make them run forever.
+
+#include "distrib/distribution.h"
+
+#include <cmath>
+
+namespace distrib {
+
+namespace {
+
+// Far more expansions than any bracket needs to grow from the smallest
+// standard deviation an 80-bit real can hold to the whole support.
+constexpr int kExpansionCap = 4000;
+
+// Far more refinements than bisection needs to reach 80-bit spacing from the
+// width of the whole support; at the cap the current x is returned.
+constexpr int kRefinementCap = 2000;
+
+testing::QuantileTrace gQuantileTrace;
+
+} // namespace
+
+namespace testing {
+const QuantileTrace& LastQuantileTrace() { return gQuantileTrace; }
+} // namespace testing
+
+bool tDistribution::SetParameters(long double p1, long double p2, long double p3)
+{
+    Parameters_[0].Value = p1;
+    Parameters_[1].Value = p2;
+    Parameters_[2].Value = p3;
+    for (int i = 1; i <= ParameterCount_; ++i) {
+        CheckParameter(i);
+    }
+    SupportLower_ = -Unbounded;
+    SupportUpper_ = Unbounded;
+    return true;
+}
+
+void tDistribution::CheckParameter(int i) const
+{
+    const ParameterEntry& entry = Parameters_[i - 1];
+    const long double v = entry.Value;
+    if (!entry.WholeNumber) {
+        CheckArgumentBound(1297 + 4 * i, v, entry.LowerLimit);
+        CheckArgumentBound(1303, v, entry.UpperLimit);
+    } else {
+        CheckArgumentBound(1297 + 4 * i, v, entry.LowerLimit);
+        CheckArgumentBound(1299 + 4 * i, v, entry.UpperLimit);
+        RequireArgument(!IsWholeNumber(v), 1300 + 4 * i);
+    }
+}
+
+bool tDistribution::InSupport(long double x) const
+{
+    return SupportLower_ <= x && x <= SupportUpper_;
+}
+
+long double tDistribution::Density(long double) const { return 0.0L; }
+
+long double tDistribution::PointProbability(long double) const { return 0.0L; }
+
+long double tDistribution::Cdf(long double x) const
+{
+    if (x < SupportLower_) {
+        return 0.0L;
+    }
+    if (x >= SupportUpper_) {
+        return 1.0L;
+    }
+    return IntervalProbability(SupportLower_, x);
+}
+
+long double tDistribution::IntervalProbability(long double a, long double b) const
+{
+    if (a < SupportLower_) {
+        a = SupportLower_;
+    }
+    if (b > SupportUpper_) {
+        b = SupportUpper_;
+    }
+    long double r;
+    if (b >= Unbounded) {
+        r = (1.0L - Cdf(a)) + PointProbability(a);
+    } else if (a <= -Unbounded) {
+        r = Cdf(b);
+    } else {
+        r = (Cdf(b) - Cdf(a)) + PointProbability(a);
+    }
+    if (r < 0.0L) {
+        return 0.0L;
+    }
+    if (r > 1.0L) {
+        return 1.0L;
+    }
+    return r;
+}
+
+bool tDistribution::HasMean() const { return true; }
+
+bool tDistribution::HasVariance() const { return true; }
+
+long double tDistribution::StdDev() const
+{
+    RequireArgument(!HasVariance(), 1363);
+    return std::sqrt(Variance());
+}
+
+long double tDistribution::RandomValue()
+{
+    const long double u = UniformRandom();
+    return Quantile(u);
+}
+
+long double tContinuous_distribution::Quantile(const long double& p) const
+{
+    gQuantileTrace = testing::QuantileTrace{};
+    CheckArgumentBound(1302, p, 0.0L);
+    if (NearlyEqual(0.0L, p)) {
+        return SupportLower_;
+    }
+    CheckArgumentBound(1315, p, 1.0L);
+    if (NearlyEqual(1.0L, p)) {
+        return SupportUpper_;
+    }
+
+    long double lo = SupportLower_;
+    long double hi = SupportUpper_;
+    const long double c = HasMean() ? Mean() : (lo + hi) / 2.0L;
+    const long double s = HasVariance() ? 2.0L * StdDev() : 8.0L;
+    if (hi > c + s) {
+        hi = c + s;
+    }
+    if (lo < c - s) {
+        lo = c - s;
+    }
+
+    // Grow upwards while the root lies above the bracket. Once the bracket
+    // has reached the upper support end it cannot move any further.
+    for (int n = 0; Cdf(hi) < p && n < kExpansionCap; ++n) {
+        if (hi >= SupportUpper_) {
+            break;
+        }
+        lo = hi;
+        hi = c + 8.0L * (hi - c);
+        if (hi > SupportUpper_) {
+            hi = SupportUpper_;
+        }
+        ++gQuantileTrace.UpwardExpansions;
+    }
+    // Grow downwards only when the bracket still has its initial width.
+    if (NearlyEqual(hi - lo, 2.0L * s)) {
+        for (int n = 0; Cdf(lo) > p && n < kExpansionCap; ++n) {
+            if (lo <= SupportLower_) {
+                break;
+            }
+            hi = lo;
+            lo = c + 8.0L * (lo - c);
+            if (lo < SupportLower_) {
+                lo = SupportLower_;
+            }
+            ++gQuantileTrace.DownwardExpansions;
+        }
+    }
+    gQuantileTrace.StartLo = lo;
+    gQuantileTrace.StartHi = hi;
+
+    long double x = (lo + hi) / 2.0L;
+    for (int n = 0; n < kRefinementCap; ++n) {
+        const long double d = Cdf(x) - p;
+        const long double f = Density(x);
+        const long double previous = x;
+        ++gQuantileTrace.Refinements;
+        if (d <= 0.0L) {
+            lo = x;
+        }
+        if (d >= 0.0L) {
+            hi = x;
+        }
+        if (std::fabs(2.0L * d) < (hi - lo) * f) {
+            x = x - d / f;
+        } else {
+            x = (lo + hi) / 2.0L;
+        }
+        if (std::fabs(x - previous) < Tolerance) {
+            break;
+        }
+    }
+    return x;
+}
+
+} // namespace distrib

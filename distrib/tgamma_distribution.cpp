@@ -1,0 +1,158 @@
+// Gamma distribution.
+//
+// Cdf(x) = P(a, lambda x), the regularized incomplete gamma ratio, for shapes
+// up to 500; above that the Wilson-Hilferty approximation: (lambda x / a)^(1/3)
+// is nearly normal with mean 1 - 1/(9a) and variance 1/(9a). Random values at
+// rate 1, then divided by lambda: -ln(u) for shape 1; for shapes above 1 the
+// ratio of uniforms about the mode a - 1 with squeeze tests; for shapes below
+// 1 the rejection method GS of Ahrens and Dieter.
+
+#include "distrib/tgamma_distribution.h"
+
+#include <cmath>
+
+namespace distrib {
+
+tGamma_distribution::tGamma_distribution(long double shape, long double rate)
+{
+    ParameterCount_ = 2;
+    for (int i = 0; i < 2; ++i) {
+        Parameters_[i].LowerLimit = 0.0L;
+        Parameters_[i].UpperLimit = Unbounded;
+        Parameters_[i].WholeNumber = false;
+    }
+    SetParameters(shape, rate, 0.0L);
+}
+
+bool tGamma_distribution::SetParameters(long double p1, long double p2, long double p3)
+{
+    const bool result = tDistribution::SetParameters(p1, p2, p3);
+    const long double a = p1;
+    Shape_ = a;
+    Rate_ = p2;
+    LogNormaliser_ = a * std::log(p2) - LogGamma(a);
+    SupportLower_ = 0.0L;
+    SupportUpper_ = Unbounded;
+
+    ExponentialMethod_ = true;
+    if (a > 1.0L) {
+        const long double s = std::sqrt(2.0L * a - 1.0L);
+        // Just above 1 (a - 1 below about 3e-10) a - s rounds to zero or
+        // below and the region's bounds cannot be formed; such a shape draws
+        // like the exponential, which it matches to far better than any
+        // sample could show.
+        if (a - s > 0.0L) {
+            const long double am1 = a - 1.0L;
+            const long double low = (1.0L - s) *
+                std::sqrt(std::exp(s - 1.0L + am1 * (std::log(a - s) - std::log(am1))));
+            const long double high = (1.0L + s) *
+                std::sqrt(std::exp(am1 * (std::log(a + s) - std::log(am1)) - s - 1.0L));
+            if (std::isfinite(low) && std::isfinite(high)) {
+                GeneratorC1_ = low;
+                GeneratorC2_ = high;
+                ExponentialMethod_ = false;
+            }
+        }
+    } else if (a < 1.0L) {
+        const long double e = std::exp(1.0L);
+        GeneratorC1_ = (e + a) / e;
+        GeneratorC2_ = 1.0L / a;
+        ExponentialMethod_ = false;
+    }
+    return result;
+}
+
+bool tGamma_distribution::InSupport(long double x) const
+{
+    if (Shape_ >= 1.0L) {
+        return tDistribution::InSupport(x);
+    }
+    return 0.0L < x && x <= SupportUpper_;
+}
+
+long double tGamma_distribution::Density(long double x) const
+{
+    if (InSupport(x) && x > 0.0L) {
+        return std::exp(std::log(x) * (Shape_ - 1.0L) + LogNormaliser_ - Rate_ * x);
+    }
+    if (NearlyEqual(1.0L, Shape_) && x == 0.0L) {
+        return Rate_; // the exponential density at 0
+    }
+    return 0.0L;
+}
+
+long double tGamma_distribution::Cdf(long double x) const
+{
+    if (!InSupport(x)) {
+        return x <= 0.0L ? 0.0L : 1.0L;
+    }
+    const long double a = Shape_;
+    if (a <= 500.0L) {
+        return IncompleteGammaRatio(Rate_ * x, a);
+    }
+    const long double w = RaisePower(Rate_ * x / a, 1.0L / 3.0L);
+    const long double t = w - 1.0L + 1.0L / (9.0L * a);
+    const long double h = IncompleteGammaRatio(4.5L * a * t * t, 0.5L);
+    return t >= 0.0L ? (1.0L + h) / 2.0L : (1.0L - h) / 2.0L;
+}
+
+long double tGamma_distribution::Mean() const { return Shape_ / Rate_; }
+
+long double tGamma_distribution::Variance() const { return Shape_ / (Rate_ * Rate_); }
+
+long double tGamma_distribution::RandomValue()
+{
+    const long double a = Shape_;
+    long double y;
+    if (ExponentialMethod_) {
+        y = -std::log(UniformRandom());
+    } else if (a > 1.0L) {
+        const long double am1 = a - 1.0L;
+        for (;;) {
+            const long double u = UniformRandom();
+            const long double v = GeneratorC1_ + UniformRandom() * (GeneratorC2_ - GeneratorC1_);
+            const long double x = v / u;
+            const long double w = x + am1;
+            const long double q = x * x;
+            const long double k = -2.0L * u * u + 8.0L * u - 6.0L;
+            bool accept;
+            bool reject;
+            if (x >= 0.0L) {
+                accept = -q * (x + w) >= w * w * k;
+                reject = -u * q <= (2.0L * u * u - 2.0L) * w;
+            } else {
+                accept = -q >= k * w;
+                reject = -u * q <= (2.0L * u * u - 2.0L) * am1;
+            }
+            if (!accept) {
+                if (reject || w <= 0.0L) {
+                    continue;
+                }
+                if (!(2.0L * std::log(u) + x <= am1 * std::log1p(x / am1))) {
+                    continue;
+                }
+            }
+            y = x + am1;
+            break;
+        }
+    } else {
+        for (;;) {
+            const long double p = GeneratorC1_ * UniformRandom();
+            const long double u2 = UniformRandom();
+            if (p <= 1.0L) {
+                y = RaisePower(p, GeneratorC2_);
+                if (std::log(u2) <= -y) {
+                    break;
+                }
+            } else {
+                y = -std::log((GeneratorC1_ - p) * GeneratorC2_);
+                if (u2 <= RaisePower(y, a - 1.0L)) {
+                    break;
+                }
+            }
+        }
+    }
+    return y / Rate_;
+}
+
+} // namespace distrib

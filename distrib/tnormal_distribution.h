@@ -1,0 +1,28 @@
+#pragma once
+// The normal distribution with a given mean and variance (the second
+// parameter is the variance, not the standard deviation).
+
+#include "distrib/distribution.h"
+
+namespace distrib {
+
+class tNormal_distribution : public tContinuous_distribution {
+public:
+    tNormal_distribution(long double mean, long double variance);
+
+    bool SetParameters(long double p1, long double p2, long double p3) override;
+    long double Density(long double x) const override;
+    long double Cdf(long double x) const override;
+    long double Mean() const override;
+    long double Variance() const override;
+    long double RandomValue() override;
+
+private:
+    long double StoredMean_ = 0.0L;
+    long double StoredVariance_ = 1.0L;
+    long double StoredStdDev_ = 1.0L;
+    long double LogNormaliser_ = 0.0L; // ln(1 / sqrt(2 pi variance))
+    long double RatioBound_ = 0.0L;    // sqrt(2 / e)
+};
+
+} // namespace distrib
