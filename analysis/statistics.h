@@ -47,4 +47,11 @@ struct AnalysisResults {
 // Every field but the limits. No side effects.
 AnalysisResults ComputeStatistics(const AnalysisInputs& inputs);
 
+// The verdict from the two deficit tests and the difference test's two-tailed
+// p value. The threshold 0.05 is held in extended precision and each
+// comparison is strict, so a p value equal to the double nearest 0.05 counts
+// as above it.
+DissociationVerdict ClassifyDissociation(const DeficitTest& x, const DeficitTest& y,
+                                         double differenceP);
+
 } // namespace analysis

@@ -1,0 +1,177 @@
+// Composition of the report lines. Numbers are written with std::to_chars,
+// which ignores the process locale (the windowing toolkit sets one), and the
+// user's decimal separator is put in place of the point afterwards.
+
+#include "analysis/report.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "distrib/number_settings.h"
+
+namespace analysis {
+
+namespace {
+
+const char* const kSeparatorLine = "------------------------------------";
+
+std::string Trim(const std::string& text) {
+    const char* const blanks = " \t";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    const auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::string Percent(double value) { return FormatFixed(value, 6) + "%"; }
+
+std::string PercentWithLimits(double value, double lower, double upper) {
+    return " " + Percent(value) + " (95% CI = " + Percent(lower) + " to " + Percent(upper) + " )";
+}
+
+std::string ResultLine(const char* tailLabel, double t, double p, int df) {
+    return " Result: t = " + FormatFixed(t, 3) + ", " + tailLabel + "= " + FormatFixed(p, 5) +
+           ", df = " + std::to_string(df);
+}
+
+// The difference test's line; the Rsdt wording carries "compare" over from the
+// line before, the Udt wording does not.
+std::string DifferenceLine(const char* lead, const AnalysisResults& r) {
+    return std::string(lead) + "patient's discrepancy with the control sample: t = " + FormatFixed(r.DifferenceT, 3) +
+           ", p(two-tailed)= " + FormatFixed(r.DifferenceP, 5) +
+           ", df = " + std::to_string(r.TestDf);
+}
+
+} // namespace
+
+std::string FormatFixed(double value, int decimals) {
+    // Large enough for any double in fixed notation (309 digits before the
+    // point) plus sign, point and decimals.
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text = (result.ec == std::errc()) ? std::string(buffer, result.ptr) : "?";
+    const char separator = distrib::DecimalSeparator();
+    if (separator != '.') {
+        const auto point = text.find('.');
+        if (point != std::string::npos) {
+            text[point] = separator;
+        }
+    }
+    return text;
+}
+
+std::string FormatInputLine(const std::string& label, const std::string& value) {
+    const auto colon = label.rfind(':');
+    const std::string text = Trim(colon == std::string::npos ? label : label.substr(0, colon));
+    return " " + text + "= " + value;
+}
+
+std::string PaperTitle() {
+    return "Testing for dissociations in single-case studies: a revised standardized difference "
+           "test and revised criteria for dissociations";
+}
+
+std::array<std::string, 3> CitationLines() {
+    return {" Velmore & Ashdene (2005). Testing for dissociations in single-case studies:",
+            " a revised standardized difference test and revised criteria for dissociations.",
+            " Journal, volume and pages: those of the 2005 paper by Velmore and Ashdene."};
+}
+
+std::vector<std::string> ComposeReport(const AnalysisRequest& request,
+                                       const AnalysisResults& r) {
+    std::vector<std::string> lines;
+    if (request.WindowHasText) {
+        lines.emplace_back(kSeparatorLine);
+    }
+    lines.emplace_back("");
+    lines.push_back(request.ProgramTitle);
+    lines.emplace_back("");
+    lines.emplace_back(" THIS PROGRAM IMPLEMENTS METHODS DEVELOPED IN THE FOLLOWING PAPER:");
+    for (const std::string& line : CitationLines()) {
+        lines.push_back(line);
+    }
+    lines.emplace_back("");
+
+    if (!request.NotesLines.empty()) {
+        lines.push_back(" " + request.NotesCaption + " " + request.NotesLines.front());
+        for (std::size_t i = 1; i < request.NotesLines.size(); ++i) {
+            lines.push_back(std::string(15, ' ') + request.NotesLines[i]);
+        }
+        lines.emplace_back(" ");
+    }
+
+    lines.emplace_back(" INPUTS:");
+    for (const InputField& field : request.Fields) {
+        if (field.Visible) {
+            lines.push_back(FormatInputLine(field.Caption, field.Text));
+        }
+    }
+    lines.emplace_back("");
+    lines.emplace_back("");
+
+    lines.emplace_back(" OUTPUTS:");
+    lines.push_back(" Individual's score on Test X expressed as z score = " +
+                    FormatFixed(r.ZScoreX, 3));
+    lines.push_back(" Individual's score on Test Y expressed as z score = " +
+                    FormatFixed(r.ZScoreY, 3));
+    lines.emplace_back("");
+
+    if (request.Inputs.Test == DifferenceTest::Rsdt) {
+        lines.emplace_back(" Results from applying the Revised Standardized Difference Test "
+                           "(Velmore & Ashdene, 2005) to");
+        lines.push_back(DifferenceLine(" compare ", r));
+        lines.emplace_back("");
+        lines.emplace_back(" Estimated percentage of control population exhibiting a discrepancy "
+                           "more extreme than the patient =");
+        lines.push_back(" " + Percent(r.DiscrepancyPercent) + "  ");
+    } else {
+        lines.emplace_back(" Results from applying ustandardized difference test "
+                           "(Velmore & Ashdene, 2005)to compare");
+        lines.push_back(DifferenceLine(" ", r));
+        lines.emplace_back("");
+        lines.emplace_back(" Estimated percentage of control population exhibiting a discrepancy "
+                           "more extreme than the patient =");
+        lines.push_back(
+            PercentWithLimits(r.DiscrepancyPercent, r.DiscrepancyLower, r.DiscrepancyUpper));
+    }
+    lines.emplace_back("");
+
+    lines.emplace_back(" ADDITIONAL RESULTS REQUIRED TO APPLY VELMORE & ASHDENE'S (2005) CRITERIA "
+                       "FOR DISSOCIATIONS:");
+    const struct {
+        const char* task;
+        const DeficitTest& test;
+    } tasks[] = {{"X", r.DeficitX}, {"Y", r.DeficitY}};
+    for (const auto& task : tasks) {
+        lines.push_back(std::string(" Velmore & Torvin's (1998) test to test for deficit on Task ") +
+                        task.task + ":");
+        lines.push_back(ResultLine("p(one-tailed)", task.test.T, task.test.P, r.TestDf));
+        lines.push_back(std::string(" Estimated percentage of control population obtaining a "
+                                    "lower score than the patient on Task ") +
+                        task.task + " =");
+        lines.push_back(PercentWithLimits(task.test.PercentBelow, task.test.Lower, task.test.Upper));
+        lines.emplace_back(" ");
+    }
+
+    lines.emplace_back(" DISSOCIATIONS RESULT: ");
+    switch (r.Verdict) {
+    case DissociationVerdict::Strong:
+        lines.emplace_back(" The patient's pattern of performance fulfils the criteria for a "
+                           "STRONG dissociation");
+        break;
+    case DissociationVerdict::Classical:
+        lines.emplace_back(" The patient's pattern of performance fulfils the criteria for a "
+                           "CLASSICAL dissociation");
+        break;
+    case DissociationVerdict::Neither:
+        lines.emplace_back(" The patient does not fulfil the criteria for either a strong or "
+                           "classical dissociation");
+        break;
+    }
+    return lines;
+}
+
+} // namespace analysis

@@ -1,0 +1,232 @@
+// The report text: input lines, the whole report of the first worked example
+// against lines written out by hand, the decimal separator and the verdicts.
+
+#include "analysis/report.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "distrib/number_settings.h"
+
+namespace analysis {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+AnalysisRequest FirstExample(DifferenceTest test) {
+    AnalysisRequest request;
+    request.Inputs = {100, 15, 100, 15, 0.6, 20, 70, 95, test};
+    request.Fields = {{
+        {true, "Mean of the control or normative sample on Test X:", "100"},
+        {true, "Standard deviation for the normative sample on Test X:", "15"},
+        {true, "Mean of the control or normative sample on Test Y:", "100"},
+        {true, "Standard deviation for the normative sample on Test Y:", "15"},
+        {true, "Correlation between Tests X and Y in normative sample:", ".6"},
+        {true, "Sample size of the normative sample:", "20"},
+        {true, "Individual's test score on Test X:", "70"},
+        {true, "Individual's test score on Test Y:", "95"},
+    }};
+    request.ProgramTitle = "VESKARN.EXE: Testing for dissociations in single-case studies";
+    return request;
+}
+
+// Statistics of the first example with limits given by hand (the search for
+// them is tested elsewhere).
+AnalysisResults WithGivenLimits(const AnalysisInputs& inputs) {
+    AnalysisResults r = ComputeStatistics(inputs);
+    r.DeficitX.Lower = 0.289512;
+    r.DeficitX.Upper = 11.067534;
+    r.DeficitY.Lower = 21.771432;
+    r.DeficitY.Upper = 54.835789;
+    if (inputs.Test == DifferenceTest::Udt) {
+        r.DiscrepancyLower = 0.482977;
+        r.DiscrepancyUpper = 13.111923;
+    }
+    return r;
+}
+
+void ExpectSameLines(const Lines& actual, const Lines& expected) {
+    for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
+    }
+    EXPECT_EQ(actual.size(), expected.size());
+}
+
+const Lines kHead = {
+    "",
+    "VESKARN.EXE: Testing for dissociations in single-case studies",
+    "",
+    " THIS PROGRAM IMPLEMENTS METHODS DEVELOPED IN THE FOLLOWING PAPER:",
+    " Velmore & Ashdene (2005). Testing for dissociations in single-case studies:",
+    " a revised standardized difference test and revised criteria for dissociations.",
+    " Journal, volume and pages: those of the 2005 paper by Velmore and Ashdene.",
+    "",
+};
+
+const Lines kInputs = {
+    " INPUTS:",
+    " Mean of the control or normative sample on Test X= 100",
+    " Standard deviation for the normative sample on Test X= 15",
+    " Mean of the control or normative sample on Test Y= 100",
+    " Standard deviation for the normative sample on Test Y= 15",
+    " Correlation between Tests X and Y in normative sample= .6",
+    " Sample size of the normative sample= 20",
+    " Individual's test score on Test X= 70",
+    " Individual's test score on Test Y= 95",
+    "",
+    "",
+};
+
+const Lines kRsdtOutputs = {
+    " OUTPUTS:",
+    " Individual's score on Test X expressed as z score = -2.000",
+    " Individual's score on Test Y expressed as z score = -0.333",
+    "",
+    " Results from applying the Revised Standardized Difference Test (Velmore & Ashdene, 2005) to",
+    " compare patient's discrepancy with the control sample: t = 1.737, p(two-tailed)= 0.09854, df = 19",
+    "",
+    " Estimated percentage of control population exhibiting a discrepancy more extreme than the patient =",
+    " 4.926792%  ",
+};
+
+const Lines kUdtOutputs = {
+    " OUTPUTS:",
+    " Individual's score on Test X expressed as z score = -2.000",
+    " Individual's score on Test Y expressed as z score = -0.333",
+    "",
+    " Results from applying ustandardized difference test (Velmore & Ashdene, 2005)to compare",
+    " patient's discrepancy with the control sample: t = -1.818, p(two-tailed)= 0.08479, df = 19",
+    "",
+    " Estimated percentage of control population exhibiting a discrepancy more extreme than the patient =",
+    " 4.239544% (95% CI = 0.482977% to 13.111923% )",
+};
+
+const Lines kDeficits = {
+    "",
+    " ADDITIONAL RESULTS REQUIRED TO APPLY VELMORE & ASHDENE'S (2005) CRITERIA FOR DISSOCIATIONS:",
+    " Velmore & Torvin's (1998) test to test for deficit on Task X:",
+    " Result: t = -1.952, p(one-tailed)= 0.03293, df = 19",
+    " Estimated percentage of control population obtaining a lower score than the patient on Task X =",
+    " 3.293011% (95% CI = 0.289512% to 11.067534% )",
+    " ",
+    " Velmore & Torvin's (1998) test to test for deficit on Task Y:",
+    " Result: t = -0.325, p(one-tailed)= 0.37425, df = 19",
+    " Estimated percentage of control population obtaining a lower score than the patient on Task Y =",
+    " 37.425447% (95% CI = 21.771432% to 54.835789% )",
+    " ",
+    " DISSOCIATIONS RESULT: ",
+    " The patient does not fulfil the criteria for either a strong or classical dissociation",
+};
+
+Lines Join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+TEST(FormatInputLine, TakesTheLabelUpToItsLastColonAndTheTextAsTyped) {
+    struct Case {
+        const char *label, *value, *expected;
+    } cases[] = {
+        {"Mean of the control or normative sample on Test X:", "100",
+         " Mean of the control or normative sample on Test X= 100"},
+        {"  Sample size of the normative sample :  ", "20", " Sample size of the normative sample= 20"},
+        {"Ratio: a:b:", "-3", " Ratio: a:b= -3"},
+        {"Correlation between Tests X and Y in normative sample:", ".5",
+         " Correlation between Tests X and Y in normative sample= .5"},
+        {"Score:", "", " Score= "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatInputLine(c.label, c.value), c.expected) << c.label;
+    }
+}
+
+TEST(ComposeReport, FirstReportRsdtWithoutNotes) {
+    const AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
+    ExpectSameLines(ComposeReport(request, WithGivenLimits(request.Inputs)),
+                    Join({kHead, kInputs, kRsdtOutputs, kDeficits}));
+}
+
+TEST(ComposeReport, LaterReportUdtWithNotes) {
+    AnalysisRequest request = FirstExample(DifferenceTest::Udt);
+    request.WindowHasText = true;
+    request.NotesLines = {"Patient AB, seen twice.", "Second line", "third"};
+    const Lines notes = {
+        " User's Notes: Patient AB, seen twice.",
+        "               Second line",
+        "               third",
+        " ",
+    };
+    ExpectSameLines(ComposeReport(request, WithGivenLimits(request.Inputs)),
+                    Join({{"------------------------------------"}, kHead, notes, kInputs,
+                          kUdtOutputs, kDeficits}));
+}
+
+TEST(ComposeReport, LaterReportRsdtWithOneNoteAndFirstReportUdt) {
+    AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
+    request.WindowHasText = true;
+    request.NotesLines = {"One line only"};
+    ExpectSameLines(ComposeReport(request, WithGivenLimits(request.Inputs)),
+                    Join({{"------------------------------------"}, kHead,
+                          {" User's Notes: One line only", " "}, kInputs, kRsdtOutputs,
+                          kDeficits}));
+
+    AnalysisRequest udt = FirstExample(DifferenceTest::Udt);
+    ExpectSameLines(ComposeReport(udt, WithGivenLimits(udt.Inputs)),
+                    Join({kHead, kInputs, kUdtOutputs, kDeficits}));
+}
+
+TEST(ComposeReport, HiddenFieldsAreLeftOut) {
+    AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
+    request.Fields[4].Visible = false;
+    const Lines lines = ComposeReport(request, WithGivenLimits(request.Inputs));
+    EXPECT_EQ(lines.size(), Join({kHead, kInputs, kRsdtOutputs, kDeficits}).size() - 1);
+    EXPECT_EQ(lines[kHead.size() + 5], " Sample size of the normative sample= 20");
+}
+
+TEST(ComposeReport, NumbersUseTheUsersDecimalSeparator) {
+    distrib::SetDecimalSeparator(',');
+    const AnalysisRequest request = FirstExample(DifferenceTest::Udt);
+    const Lines lines = ComposeReport(request, WithGivenLimits(request.Inputs));
+    distrib::SetDecimalSeparator('.');
+    const std::size_t outputs = kHead.size() + kInputs.size();
+    EXPECT_EQ(lines[outputs + 1], " Individual's score on Test X expressed as z score = -2,000");
+    EXPECT_EQ(lines[outputs + 5], " patient's discrepancy with the control sample: "
+                                  "t = -1,818, p(two-tailed)= 0,08479, df = 19");
+    EXPECT_EQ(lines[outputs + 8], " 4,239544% (95% CI = 0,482977% to 13,111923% )");
+    // The inputs stay exactly as typed.
+    EXPECT_EQ(lines[kHead.size() + 5], " Correlation between Tests X and Y in normative sample= .6");
+}
+
+TEST(FormatFixed, RoundsLikeTheFixedFormats) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {0.0000004999, 6, "0.000000"}, {0.0000005001, 6, "0.000001"}, {99.9999996, 6, "100.000000"},
+        {-1.9515, 3, "-1.952"},         {1.0, 5, "1.00000"},           {123456789.5, 3, "123456789.500"},
+        {-0.0004, 3, "-0.000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected) << c.value;
+    }
+}
+
+TEST(ComposeReport, EachVerdictHasItsLine) {
+    const AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
+    AnalysisResults r = WithGivenLimits(request.Inputs);
+    r.Verdict = DissociationVerdict::Strong;
+    EXPECT_EQ(ComposeReport(request, r).back(),
+              " The patient's pattern of performance fulfils the criteria for a STRONG dissociation");
+    r.Verdict = DissociationVerdict::Classical;
+    EXPECT_EQ(ComposeReport(request, r).back(), " The patient's pattern of performance fulfils the "
+                                                "criteria for a CLASSICAL dissociation");
+}
+
+} // namespace
+} // namespace analysis
