@@ -140,6 +140,8 @@ long double tContinuous_distribution::Quantile(const long double& p) const
     if (lo < c - s) {
         lo = c - s;
     }
+    // Not clipped at a support end; cleared when the bracket moves up.
+    bool initialWidth = hi == c + s && lo == c - s;
 
     // Grow upwards while the root lies above the bracket. Once the bracket
     // has reached the upper support end it cannot move any further.
@@ -153,9 +155,13 @@ long double tContinuous_distribution::Quantile(const long double& p) const
             hi = SupportUpper_;
         }
         ++gQuantileTrace.UpwardExpansions;
+        initialWidth = false;
     }
-    // Grow downwards only when the bracket still has its initial width.
-    if (NearlyEqual(hi - lo, 2.0L * s)) {
+    // Grow downwards only when the bracket still has its initial width. This
+    // is tracked rather than read back from hi - lo: far from 0 the rounding of
+    // c + s and c - s alone moves the width by more than the tolerance, and the
+    // search would then miss every quantile below c - s.
+    if (initialWidth) {
         for (int n = 0; Cdf(lo) > p && n < kExpansionCap; ++n) {
             if (lo <= SupportLower_) {
                 break;
