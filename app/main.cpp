@@ -1,10 +1,76 @@
+// Start-up: the two program-wide texts, the application, the generator's
+// seeds, the user's decimal separator, the warning hook of the statistics,
+// then the two windows, and the event loop until the program ends.
+
 #include <QApplication>
-#include <QMessageBox>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QString>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "analysis/probability.h"
+#include "app/platform.h"
+#include "app/program_texts.h"
+#include "distrib/number_settings.h"
+#include "distrib/special_functions.h"
+#include "results/tfrmtemplateresults.h"
+#include "worksheet/tfrmtemplate.h"
+
+namespace {
+
+bool HasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Qt aborts when it finds no display; say so plainly instead.
+bool DisplayAvailable() {
+#if defined(Q_OS_LINUX) || defined(Q_OS_UNIX)
+    return HasEnv("QT_QPA_PLATFORM") || HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+char LocaleDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point[0].unicode() > 32 && point[0].unicode() < 256)
+        return static_cast<char>(point[0].unicode());
+    return '.';
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMessageBox::information(nullptr, "VESKARN",
-                             "The worksheet window is not built yet; this placeholder "
-                             "only shows that the program starts.");
-    return 0;
+    SetProgramTitle(QString::fromLatin1(kProgramTitle));
+    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr,
+                     "veskarn: no graphical display found (neither DISPLAY nor WAYLAND_DISPLAY "
+                     "is set). Start it from a desktop session, or under Xvfb.\n");
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    // The toolkit adopts the user's locale for the C library; numbers the
+    // program formats itself take the user's separator explicitly instead.
+    std::setlocale(LC_NUMERIC, "C");
+
+    distrib::SeedUniformRandom();
+    distrib::SetDecimalSeparator(LocaleDecimalSeparator());
+    analysis::SetWarningHook([](const std::string& message) {
+        ThePlatform().ShowWarning(QApplication::activeWindow(), QString::fromLatin1(message.c_str()));
+    });
+
+    TfrmTemplateResults results;
+    results.hide();
+    TfrmTemplate worksheet(&results);
+    results.SetWorksheet(&worksheet);
+    worksheet.show();
+    return application.exec();
 }

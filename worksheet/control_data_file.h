@@ -1,0 +1,57 @@
+#pragma once
+// The control-data file: the eight field texts of the last accepted Compute,
+// kept beside the program so that the next start offers the same control
+// sample again. 8-bit text, each field's text followed by one space, no line
+// break. Only the first six values are ever read back.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace worksheet {
+
+// How many of the stored values are read back into the fields.
+inline constexpr int kRestoredFields = 6;
+
+// The program's directory: the directory of the running executable, unless a
+// test has set another one.
+QString ProgramDirectory();
+
+// Tests keep the file out of the test program's directory; an empty string
+// goes back to the executable's directory.
+void SetProgramDirectoryForTesting(const QString& directory);
+
+// The directory for an executable's full path. A path written with
+// backslashes is cut before the last backslash that precedes the first ".exe"
+// (in any letter case); without such a sequence, before its last backslash.
+// Any other path gives its parent directory.
+QString DirectoryFromExecutablePath(const QString& executablePath);
+
+// ProgramDirectory joined with the control-data file name.
+QString ControlDataFilePath();
+
+// Replaces the file with the eight texts (write-then-rename, so a failure
+// leaves the previous file as it was). Blanks and control characters inside a
+// text are left out, so that every field stays one token. Throws EInOutError.
+void SaveCurrentData(const QStringList& fieldTexts);
+
+// Reads the first six values, handing each to showValue(index, text) as soon
+// as it is read, formatted for a field. No file: nothing happens. A token that
+// is not a number throws EInOutError 106 after the fields before it were shown.
+void LoadPreviousData(const std::function<void(int index, const QString& text)>& showValue);
+
+// Deletes the file if there is one; a failure is not reported.
+void DeleteControlData();
+
+// A stored number as it is put back into a field: six significant digits
+// (a 5 or more in the seventh rounds away from zero), trailing zeros and a
+// bare point dropped, a point as separator, always in plain decimal notation
+// so that the field parser accepts it again.
+QString FormatRestoredValue(double value);
+
+// One token of the file as a number: optional sign, digits, optional point
+// and digits, optional exponent. False when the token is not a number.
+bool ReadStoredNumber(const QByteArray& token, double& value);
+
+} // namespace worksheet

@@ -1,0 +1,378 @@
+#include "worksheet/tfrmtemplate.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include "app/platform.h"
+#include "app/program_texts.h"
+#include "worksheet/control_data_file.h"
+#include "worksheet/input_routines.h"
+
+namespace {
+
+constexpr int kClientWidth = 792;
+constexpr int kClientHeight = 573;
+constexpr int kNotesCollapsedHeight = 25;
+constexpr int kNotesExpandedHeight = 70;
+constexpr int kNotesMaxLength = 250;       // a line break counts as two
+constexpr int kDescriptionScrollLimit = 550;
+
+const char* const kFieldNames[TfrmTemplate::kFieldCount] = {
+    "txtInput1", "txtInput2", "txtInput3", "txtInput4",
+    "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
+
+const char* const kLabelCaptions[TfrmTemplate::kFieldCount] = {
+    "Mean of the control or normative sample on Test X:",
+    "Standard deviation for the normative sample on Test X:",
+    "Mean of the control or normative sample on Test Y:",
+    "Standard deviation for the normative sample on Test Y:",
+    "Correlation between Tests X and Y in normative sample:",
+    "Sample size of the normative sample:",
+    "Individual's test score on Test X:",
+    "Individual's test score on Test Y:"};
+
+const char* const kDescription =
+    "This program accompanies the 2005 paper by Velmore and Ashdene on methods for "
+    "testing for dissociations in single-case studies.  The program tests whether the "
+    "discrepancy between scores on two tasks observed for a patient is significantly "
+    "different from the discrepancies in a control sample. It also provides a point "
+    "estimate of the abnormality of the individual's discrepancy -i.e. it estimates the "
+    "percentage of the population that would obtain a more extreme discrepancy. The user "
+    "must select the test to be used by clicking on the radio buttons; by default the "
+    "Revised Standardized Difference Test is applied (see paper for guidance; if in doubt "
+    "use the default option). Finally, the program also tests whether the patient's pattern "
+    "of performance meets the criteria for a strong or classical dissociation; these "
+    "(revised) criteria are based on criteria originally proposed by Velmore, Ashdene & "
+    "Pemby (2003). The control sample data are saved to file. These data are read back in "
+    "to the program when it is re-run for use with additional individuals.  If you want to "
+    "enter new control data then click on \"Clear Data\".";
+
+// "System" and "Courier New" are what the window asks for. Where a system
+// lacks them, families of the same width class come next (Arial-metric sans,
+// Courier-metric mono), and the style hint covers systems with none of these.
+QFont SystemFont(bool bold) {
+    QFont font(QStringLiteral("System"));
+    font.setFamilies({QStringLiteral("System"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(13);
+    font.setBold(bold);
+    return font;
+}
+
+QFont CourierFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
+                      QStringLiteral("Nimbus Mono PS"), QStringLiteral("Courier")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(12);
+    return font;
+}
+
+// A caption that must fit a fixed width: the font shrinks (not below 9
+// pixels) where the system's fallback family runs wider than intended.
+void FitCaption(QLabel* label, int width) {
+    QFont font = label->font();
+    while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(label->text()) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+    label->adjustSize();
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFrame::Shadow shadow) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameStyle(QFrame::Panel | shadow);
+    panel->setLineWidth(1);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setFont(SystemFont(true));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// A line break counts as two characters, as in an 8-bit text with CR LF.
+int NotesLength(const QString& text) { return static_cast<int>(text.size() + text.count(u'\n')); }
+
+} // namespace
+
+TfrmTemplate::TfrmTemplate(TfrmTemplateResults* results, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      results_(results) {
+    setObjectName(QStringLiteral("frmTemplate"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(SystemFont(false));
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
+    setPalette(windowPalette);
+    setAutoFillBackground(true);
+
+    DescripFld = new QPlainTextEdit(this);
+    DescripFld->setObjectName(QStringLiteral("DescripFld"));
+    DescripFld->setGeometry(12, 7, 768, 94);
+    DescripFld->setReadOnly(true);
+    DescripFld->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+    DescripFld->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    DescripFld->setFrameShape(QFrame::NoFrame);
+    QPalette descriptionPalette = DescripFld->palette();
+    descriptionPalette.setColor(QPalette::Base, descriptionPalette.color(QPalette::Button));
+    DescripFld->setPalette(descriptionPalette);
+
+    pnlNotes = MakePanel(this, "pnlNotes", QRect(12, 106, 768, 33), QFrame::Raised);
+    lblComments = new QLabel(QStringLiteral("User's Notes:"), pnlNotes);
+    lblComments->setObjectName(QStringLiteral("lblComments"));
+    lblComments->setFont(SystemFont(true));
+    lblComments->move(6, 8);
+    FitCaption(lblComments, 112 - 12 - 6 - 2);  // room left of the notes box
+
+    pnlInput = MakePanel(this, "pnlInput", QRect(12, 143, 768, 346), QFrame::Raised);
+    grpTest = new QGroupBox(QStringLiteral("Apply..."), pnlInput);
+    grpTest->setObjectName(QStringLiteral("grpTest"));
+    grpTest->setGeometry(8, 16, 745, 57);
+    RadioButton1 = new QRadioButton(QStringLiteral("Revised STANDARDIZED difference test"), grpTest);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setGeometry(64, 16, 289, 33);
+    RadioButton2 = new QRadioButton(QStringLiteral("UNSTANDARDIZED difference test"), grpTest);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton2->setGeometry(408, 16, 321, 33);
+    RadioButton1->setChecked(true);
+
+    for (int i = 0; i < kFieldCount; ++i) {
+        auto* label = new QLabel(pnlInput);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        label->setGeometry(192, 92 + 32 * i, 441, 16);
+        labels_[static_cast<std::size_t>(i)] = label;
+
+        auto* field = new QLineEdit(pnlInput);
+        field->setObjectName(QLatin1String(kFieldNames[i]));
+        field->setGeometry(640, 88 + 32 * i, 56, 24);
+        field->setFont(SystemFont(true));
+        field->installEventFilter(this);
+        fields_[static_cast<std::size_t>(i)] = field;
+    }
+
+    // The notes box stands over its panel; expanded, it overlaps the one below.
+    memoComments = new QPlainTextEdit(this);
+    memoComments->setObjectName(QStringLiteral("memoComments"));
+    memoComments->setGeometry(112, 110, 666, kNotesCollapsedHeight);
+    memoComments->setFont(CourierFont());
+    memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memoComments->setTabChangesFocus(true);
+    memoComments->setPlainText(QStringLiteral("memoComments"));
+    memoComments->installEventFilter(this);
+    connect(memoComments, &QPlainTextEdit::textChanged, this, &TfrmTemplate::memoCommentsChange);
+
+    pnlButtons = MakePanel(this, "pnlButtons", QRect(12, 500, 768, 49), QFrame::Sunken);
+    cmdCompute = MakeButton(this, "cmdCompute", QStringLiteral("Compute"), QRect(28, 506, 165, 37));
+    btnclearData =
+        MakeButton(this, "btnclearData", QStringLiteral("Clear Data "), QRect(220, 506, 161, 37));
+    ExitBtn = MakeButton(this, "ExitBtn", QStringLiteral("Exit"), QRect(603, 506, 161, 37));
+
+    connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
+    connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
+    connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
+    connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+
+    // Tab order: the fields, the choice of test, the notes, the buttons.
+    QWidget* order[] = {fields_[0], fields_[1], fields_[2], fields_[3],   fields_[4],
+                        fields_[5], fields_[6], fields_[7], RadioButton1, RadioButton2,
+                        memoComments, cmdCompute, btnclearData, ExitBtn};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    FormCreate();
+}
+
+void TfrmTemplate::FormCreate() {
+    memoComments->clear();
+    for (QLineEdit* field : fields_) field->clear();
+    setWindowTitle(ProgramTitle());
+    DescripFld->setPlainText(QString::fromLatin1(kDescription));
+    for (int i = 0; i < kFieldCount; ++i)
+        labels_[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(kLabelCaptions[i]));
+    fieldCount_ = kFieldCount;
+    restoredFields_ = worksheet::kRestoredFields;
+    LoadPreviousData();
+}
+
+void TfrmTemplate::LoadPreviousData() {
+    // A file that cannot be read shows its error; the fields read before the
+    // failure keep their values and the worksheet opens normally.
+    RunCommand(this, [this] {
+        worksheet::LoadPreviousData([this](int index, const QString& text) {
+            fields_[static_cast<std::size_t>(index)]->setText(text);
+        });
+    });
+    for (int i = 0; i < fieldCount_; ++i) {
+        fields_[static_cast<std::size_t>(i)]->setVisible(true);
+        labels_[static_cast<std::size_t>(i)]->setVisible(true);
+    }
+}
+
+void TfrmTemplate::DescripFldChange() {
+    DescripFld->setVerticalScrollBarPolicy(DescripFld->toPlainText().size() > kDescriptionScrollLimit
+                                               ? Qt::ScrollBarAlwaysOn
+                                               : Qt::ScrollBarAlwaysOff);
+}
+
+void TfrmTemplate::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (event->spontaneous()) return;  // the window system restoring it is no new showing
+    if (!centred_) {
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+        centred_ = true;
+    }
+    FormShow();
+}
+
+void TfrmTemplate::FormShow() {
+    if (!fields_[0]->text().isEmpty()) {
+        raise();
+        activateWindow();
+        fields_[static_cast<std::size_t>(restoredFields_)]->setFocus();
+    } else {
+        fields_[0]->setFocus();
+    }
+}
+
+void TfrmTemplate::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program without a question.
+    event->accept();
+    ThePlatform().Quit();
+}
+
+void TfrmTemplate::ExitBtnClick() {
+    if (ThePlatform().ConfirmExit(this)) ThePlatform().Quit();
+}
+
+void TfrmTemplate::btnclearDataClick() {
+    for (QLineEdit* field : fields_) field->clear();
+    memoComments->clear();
+    worksheet::DeleteControlData();
+    fields_[0]->setFocus();
+}
+
+bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memoComments) {
+        switch (event->type()) {
+        case QEvent::KeyRelease: memoCommentsKeyUp(event); break;
+        case QEvent::FocusIn: memoCommentsEnter(); break;
+        case QEvent::FocusOut: memoCommentsExit(); break;
+        default: break;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    for (QLineEdit* field : fields_) {
+        if (watched != field) continue;
+        if (event->type() == QEvent::KeyPress) return FieldKeyPress(field, event);
+        if (event->type() == QEvent::KeyRelease) FieldKeyUp(field, event);
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmTemplate::FieldKeyPress(QLineEdit*, QEvent* event) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Keys that type no character (arrows, Home, Delete, Shift...) are editing
+    // and navigation, not input.
+    if (key->key() == Qt::Key_Delete || key->text().isEmpty()) return false;
+    for (QChar c : key->text()) {
+        // With Ctrl held a letter key types a control character (Ctrl+V is 22),
+        // whatever text the platform reports for it.
+        if ((key->modifiers() & Qt::ControlModifier) && c.isLetter() && c.unicode() < 128)
+            c = QChar(c.toUpper().unicode() & 0x1f);
+        if (worksheet::FilterNumericKey(c).isNull()) return true;  // nothing is inserted
+    }
+    return false;
+}
+
+void TfrmTemplate::FieldKeyUp(QLineEdit* field, QEvent* event) {
+    if (static_cast<QKeyEvent*>(event)->isAutoRepeat()) return;
+    if (field->text().size() <= worksheet::kMaxInputLength) return;
+    field->setText(worksheet::LimitInputLength(field->text()));
+    field->selectAll();
+}
+
+int TfrmTemplate::memoCommentsLineCount() const {
+    // Displayed lines: a wrapped line counts as several; an empty last line
+    // after a final line break does not count.
+    const QTextDocument* document = memoComments->document();
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const bool emptyLast = !block.next().isValid() && block.text().isEmpty();
+        if (emptyLast) break;
+        const QTextLayout* layout = block.layout();
+        lines += (layout != nullptr && layout->lineCount() > 0) ? layout->lineCount() : 1;
+    }
+    return lines;
+}
+
+void TfrmTemplate::memoCommentsKeyUp(QEvent* event) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (memoCommentsLineCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        memoComments->resize(memoComments->width(), kNotesExpandedHeight);
+        memoComments->raise();
+    }
+}
+
+void TfrmTemplate::memoCommentsEnter() {
+    if (memoCommentsLineCount() > 1) {
+        memoComments->resize(memoComments->width(), kNotesExpandedHeight);
+        memoComments->raise();
+    }
+}
+
+void TfrmTemplate::memoCommentsExit() {
+    memoComments->resize(memoComments->width(), kNotesCollapsedHeight);
+}
+
+void TfrmTemplate::memoCommentsChange() {
+    // At most 250 characters: what goes beyond is cut from what was just
+    // typed or pasted, just before the cursor.
+    int excess = NotesLength(memoComments->toPlainText()) - kNotesMaxLength;
+    if (excess <= 0) return;
+    const QSignalBlocker blocker(memoComments);
+    QTextCursor cursor = memoComments->textCursor();
+    cursor.clearSelection();
+    while (excess > 0 && cursor.position() > 0) {
+        cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        const QString removed = cursor.selectedText();
+        excess -= (removed == QString(QChar::ParagraphSeparator)) ? 2 : 1;
+        cursor.removeSelectedText();
+    }
+    memoComments->setTextCursor(cursor);
+}
