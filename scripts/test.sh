@@ -4,4 +4,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
+
+# The printing test prints for real on a PDF printer set up as the default.
+# If that printer cannot be set up, say so loudly and fail, after running the
+# rest of the tests.
+printer_ok=1
+if ! ./scripts/start-test-printer.sh; then
+  printer_ok=0
+  echo "test.sh: ERROR: the test printer could not be set up; the printing test will fail" >&2
+fi
+
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+if [ "$printer_ok" -eq 0 ]; then
+  exit 1
+fi
