@@ -1,0 +1,326 @@
+// The results window driven as the user drives it: the memo, Save Output,
+// Clear Results, Return to Worksheet and Exit.
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "results/tfrmtemplateresults.h"
+#include "support_fake_platform.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
+    return file.readAll();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Root passes every permission check; for the length of one call the test
+// acts as an unprivileged user so that a read-only folder stays read-only.
+class UnprivilegedWhileAlive {
+public:
+    UnprivilegedWhileAlive() {
+        if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
+    }
+    ~UnprivilegedWhileAlive() {
+        if (dropped_ && seteuid(0) != 0) qFatal("cannot take back root rights");
+    }
+    UnprivilegedWhileAlive(const UnprivilegedWhileAlive&) = delete;
+    UnprivilegedWhileAlive& operator=(const UnprivilegedWhileAlive&) = delete;
+
+private:
+    bool dropped_ = false;
+};
+
+}  // namespace
+
+class TestResultsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void windowAsBuilt();
+    void appendedLinesAndTypingMakeTheLines();
+
+    void saveWritesTheMemoByteForByte_data();
+    void saveWritesTheMemoByteForByte();
+    void saveReplacesAnOldFile();
+    void cancelledSaveWritesNothing();
+    void saveDialogRemembersTheLastPath();
+    void failedSaveShowsTheErrorAndKeepsTheOldFile_data();
+    void failedSaveShowsTheErrorAndKeepsTheOldFile();
+
+    void clearResultsEmptiesTheMemo();
+    void exitAsksAndQuitsOnlyOnYes();
+    void returnToWorksheetSwapsTheWindows();
+
+private:
+    QPlainTextEdit* Memo() const {
+        return window_->findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+    }
+    QPushButton* Button(const char* name) const {
+        return window_->findChild<QPushButton*>(QLatin1String(name));
+    }
+    QString SaveAs(const QString& name) {
+        const QString path = dir_->filePath(name);
+        platform_->saveFileAnswer = path;
+        QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+        return path;
+    }
+
+    FakePlatform* platform_ = nullptr;
+    TfrmTemplateResults* window_ = nullptr;
+    QTemporaryDir* dir_ = nullptr;
+};
+
+void TestResultsWindow::init() {
+    platform_ = new FakePlatform;
+    window_ = new TfrmTemplateResults;
+    dir_ = new QTemporaryDir;
+    QVERIFY(dir_->isValid());
+}
+
+void TestResultsWindow::cleanup() {
+    delete window_;
+    delete dir_;
+    delete platform_;
+}
+
+void TestResultsWindow::windowAsBuilt() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Output"));
+    QVERIFY(!window_->isVisible());
+
+    const Qt::WindowFlags flags = window_->windowFlags();
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
+    QCOMPARE(window_->centralWidget()->size(), QSize(792, 554));
+    QCOMPARE(window_->minimumSize(), window_->maximumSize());
+
+    QPlainTextEdit* memo = Memo();
+    QVERIFY(memo);
+    QVERIFY(memo->document()->isEmpty());
+    QVERIFY(!memo->isReadOnly());
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->font().pixelSize(), 12);
+    QVERIFY(QFontInfo(memo->font()).fixedPitch());
+    QCOMPARE(memo->palette().color(QPalette::Inactive, QPalette::Highlight),
+             memo->palette().color(QPalette::Active, QPalette::Highlight));
+
+    const QList<std::pair<const char*, QString>> buttons = {
+        {"cmdSaveOutput", "Save Output"},
+        {"cmdClearResults", "Clear Results"},
+        {"cmdReturn", "Return to Worksheet"},
+        {"cmdExit", "Exit"}};
+    for (const auto& [name, caption] : buttons) {
+        QVERIFY2(Button(name), name);
+        QCOMPARE(Button(name)->text(), caption);
+    }
+    QCOMPARE(window_->findChild<QAction*>(QStringLiteral("mnuPrint"))->text(),
+             QStringLiteral("Print All"));
+    QCOMPARE(window_->findChild<QAction*>(QStringLiteral("mnuPrintSelection"))->text(),
+             QStringLiteral("Print Selection"));
+    QCOMPARE(window_->menuBar()->actions().value(0)->text(), QStringLiteral("Printer options..."));
+
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QCOMPARE(window_->focusWidget(), Button("cmdReturn"));
+}
+
+void TestResultsWindow::appendedLinesAndTypingMakeTheLines() {
+    QVERIFY(!window_->HasLines());
+    window_->AppendReportLines({"", " one"});
+    QVERIFY(window_->HasLines());
+    QCOMPARE(window_->MemoText(), QStringLiteral("\r\n one\r\n"));
+
+    // A line typed at the end and not ended with Enter gets its line end
+    // before the next report, which starts on a line of its own.
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Memo(), QStringLiteral("note"));
+    QCOMPARE(window_->MemoText(), QStringLiteral("\r\n one\r\nnote"));
+    window_->AppendReportLines({" two"});
+    QCOMPARE(window_->MemoText(), QStringLiteral("\r\n one\r\nnote\r\n two\r\n"));
+
+    window_->findChild<QPushButton*>(QStringLiteral("cmdClearResults"))->click();
+    QVERIFY(!window_->HasLines());
+    QTest::keyClicks(Memo(), QStringLiteral("x"));
+    QVERIFY(window_->HasLines());
+}
+
+void TestResultsWindow::saveWritesTheMemoByteForByte_data() {
+    QTest::addColumn<std::vector<std::string>>("report");
+    QTest::addColumn<QString>("typed");  // typed at the end; "\n" is Enter
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("an empty memo saves an empty file")
+        << std::vector<std::string>{} << QString() << QByteArray();
+    QTest::newRow("a report saves as its lines, each ended by CR LF, 8-bit as given")
+        << std::vector<std::string>{"", " Mean \xB1 SD", "------------------------------------",
+                                    " caf\xE9"}
+        << QString()
+        << QByteArray("\r\n Mean \xB1 SD\r\n------------------------------------\r\n caf\xE9\r\n");
+    QTest::newRow("typed text is saved as it stands")
+        << std::vector<std::string>{" line"} << QStringLiteral("my note\nsecond")
+        << QByteArray(" line\r\nmy note\r\nsecond");
+    QTest::newRow("typing alone")
+        << std::vector<std::string>{} << QStringLiteral("typed\n") << QByteArray("typed\r\n");
+}
+
+void TestResultsWindow::saveWritesTheMemoByteForByte() {
+    QFETCH(std::vector<std::string>, report);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, bytes);
+
+    window_->AppendReportLines(report);
+    Memo()->moveCursor(QTextCursor::End);
+    const QStringList pieces = typed.split(u'\n');
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (i > 0) QTest::keyClick(Memo(), Qt::Key_Return);
+        QTest::keyClicks(Memo(), pieces[i]);
+    }
+
+    const QString path = SaveAs(QStringLiteral("results.txt"));
+    QVERIFY(platform_->errors.isEmpty());
+    QCOMPARE(ReadAll(path), bytes);
+}
+
+void TestResultsWindow::saveReplacesAnOldFile() {
+    window_->AppendReportLines({" first text that is rather longer than the second"});
+    const QString path = SaveAs(QStringLiteral("results.txt"));
+    QCOMPARE(ReadAll(path), QByteArray(" first text that is rather longer than the second\r\n"));
+
+    QTest::mouseClick(Button("cmdClearResults"), Qt::LeftButton);
+    window_->AppendReportLines({" second"});
+    SaveAs(QStringLiteral("results.txt"));
+    QCOMPARE(ReadAll(path), QByteArray(" second\r\n"));
+    QVERIFY(platform_->errors.isEmpty());
+    // Nothing but the file itself is left in the folder.
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("results.txt")});
+}
+
+void TestResultsWindow::cancelledSaveWritesNothing() {
+    window_->AppendReportLines({" line"});
+    platform_->saveFileAnswer.clear();
+    QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+    QCOMPARE(platform_->saveDialogs, 1);
+    QVERIFY(platform_->errors.isEmpty());
+    QVERIFY(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(QDir::current().entryList({QStringLiteral("results.txt")}).isEmpty());
+    QCOMPARE(window_->MemoText(), QStringLiteral(" line\r\n"));
+}
+
+void TestResultsWindow::saveDialogRemembersTheLastPath() {
+    platform_->saveFileAnswer.clear();
+    QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+    QCOMPARE(platform_->lastSaveInitialPath, QStringLiteral("results.txt"));
+    QCOMPARE(platform_->lastSaveFilter, QStringLiteral("*.txt"));
+
+    const QString path = SaveAs(QStringLiteral("patient 7"));  // no extension added
+    QVERIFY(QFile::exists(path));
+    platform_->saveFileAnswer.clear();
+    QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+    QCOMPARE(platform_->lastSaveInitialPath, path);
+}
+
+void TestResultsWindow::failedSaveShowsTheErrorAndKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("where");  // "read-only" folder or a "missing" folder
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read-only folder") << "read-only" << "File access denied.";
+    QTest::newRow("missing folder") << "missing" << "Invalid filename.";
+}
+
+void TestResultsWindow::failedSaveShowsTheErrorAndKeepsTheOldFile() {
+    QFETCH(QString, where);
+    QFETCH(QString, message);
+
+    window_->AppendReportLines({" new text"});
+    QString path;
+    if (where == QLatin1String("read-only")) {
+        const QString folder = dir_->filePath(QStringLiteral("locked"));
+        QVERIFY(QDir().mkdir(folder));
+        path = folder + QStringLiteral("/results.txt");
+        QVERIFY(WriteAll(path, "old text\r\n"));
+        // Searchable by everyone (the unprivileged user below), writable by no one.
+        QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
+        QVERIFY(chmod(QFile::encodeName(path).constData(), 0666) == 0);
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        {
+            UnprivilegedWhileAlive unprivileged;
+            platform_->saveFileAnswer = path;
+            QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+        }
+        QVERIFY(chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QCOMPARE(ReadAll(path), QByteArray("old text\r\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("results.txt")});
+    } else {
+        path = SaveAs(QStringLiteral("no such folder/results.txt"));
+        QVERIFY(!QFile::exists(path));
+    }
+    QCOMPARE(platform_->errors, QStringList{message});
+    QCOMPARE(window_->MemoText(), QStringLiteral(" new text\r\n"));
+}
+
+void TestResultsWindow::clearResultsEmptiesTheMemo() {
+    window_->AppendReportLines({" a", " b"});
+    const QString path = SaveAs(QStringLiteral("kept.txt"));
+    QTest::mouseClick(Button("cmdClearResults"), Qt::LeftButton);
+    QVERIFY(!window_->HasLines());
+    QCOMPARE(window_->MemoText(), QString());
+    QCOMPARE(ReadAll(path), QByteArray(" a\r\n b\r\n"));  // no file is touched
+    QCOMPARE(platform_->confirmations, 0);
+}
+
+void TestResultsWindow::exitAsksAndQuitsOnlyOnYes() {
+    window_->AppendReportLines({" kept"});
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+
+    platform_->confirmExitAnswer = false;
+    QTest::mouseClick(Button("cmdExit"), Qt::LeftButton);
+    QCOMPARE(platform_->confirmations, 1);
+    QCOMPARE(platform_->quits, 0);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(window_->MemoText(), QStringLiteral(" kept\r\n"));
+
+    platform_->confirmExitAnswer = true;
+    QTest::mouseClick(Button("cmdExit"), Qt::LeftButton);
+    QCOMPARE(platform_->confirmations, 2);
+    QCOMPARE(platform_->quits, 1);
+    QVERIFY(platform_->saveDialogs == 0);
+}
+
+void TestResultsWindow::returnToWorksheetSwapsTheWindows() {
+    QWidget worksheet;
+    window_->SetWorksheet(&worksheet);
+    window_->AppendReportLines({" kept"});
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+
+    QTest::mouseClick(Button("cmdReturn"), Qt::LeftButton);
+    QVERIFY(!window_->isVisible());
+    QVERIFY(worksheet.isVisible());
+    QCOMPARE(window_->MemoText(), QStringLiteral(" kept\r\n"));
+}
+
+QTEST_MAIN(TestResultsWindow)
+#include "test_results_window.moc"
