@@ -261,8 +261,7 @@ void TfrmTemplate::showEvent(QShowEvent* event) {
 
 void TfrmTemplate::FormShow() {
     if (!fields_[0]->text().isEmpty()) {
-        raise();
-        activateWindow();
+        activateWindow();  // window managers raise the window they activate
         fields_[static_cast<std::size_t>(restoredFields_)]->setFocus();
     } else {
         fields_[0]->setFocus();

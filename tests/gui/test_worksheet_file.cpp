@@ -1,0 +1,388 @@
+// The control-data file: the exact bytes written, what a restart restores and
+// how, files with odd separators or a bad token, Clear Data, and a directory
+// the program may not write into.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "app/io_error.h"
+#include "app/program_texts.h"
+#include "distrib/number_settings.h"
+#include "results/tfrmtemplateresults.h"
+#include "support_fake_platform.h"
+#include "worksheet/control_data_file.h"
+#include "worksheet/tfrmtemplate.h"
+
+#if defined(__linux__)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char* const kValidTexts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
+
+// Makes a directory read-only for the length of a test. Root ignores
+// permission bits, so a root test process also gives up its right to
+// override them (CAP_DAC_OVERRIDE) until the guard ends.
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(const QString& path) : path_(path) {
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        SetOverride(false);
+    }
+    ~ReadOnlyDirectory() {
+        SetOverride(true);
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // True when writing into the directory is refused.
+    bool Effective() const {
+        QFile probe(path_ + QStringLiteral("/probe"));
+        if (!probe.open(QIODevice::WriteOnly)) return true;
+        probe.close();
+        probe.remove();
+        return false;
+    }
+
+private:
+    static void SetOverride(bool on) {
+#if defined(__linux__)
+        if (geteuid() != 0) return;
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (syscall(SYS_capget, &header, data) != 0) return;
+        const unsigned bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+        if (on)
+            data[0].effective |= bits & data[0].permitted;
+        else
+            data[0].effective &= ~bits;
+        syscall(SYS_capset, &header, data);
+#else
+        (void)on;
+#endif
+    }
+    QString path_;
+};
+
+} // namespace
+
+class TestWorksheetFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void computeWritesTheFieldTextsExactly();
+    void restartRestoresTheControlSample();
+    void restoredFileContents_data();
+    void restoredFileContents();
+    void badThirdTokenKeepsTheFirstTwoAndIsReplacedByTheNextCompute();
+    void missingFileGivesEmptyFieldsWithoutMessage();
+    void clearDataEmptiesFieldsAndNotesAndDeletesTheFile();
+    void fieldTextWithSpacesIsStoredAsOneToken();
+    void valueRestoredFromScientificNotationComputesAgain();
+    void readOnlyDirectoryKeepsTheOldFile();
+
+    void restoredValueFormat_data();
+    void restoredValueFormat();
+    void storedNumberTokens_data();
+    void storedNumberTokens();
+    void programDirectoryFromExecutablePath_data();
+    void programDirectoryFromExecutablePath();
+    void ioMessagesByCode();
+
+private:
+    void StartProgram();
+    void WriteFile(const QByteArray& contents);
+    QByteArray ReadFile() const;
+    void ClickButton(const char* name);
+    QStringList FieldTexts() const;
+
+    std::unique_ptr<QTemporaryDir> directory_;
+    std::unique_ptr<FakePlatform> platform_;
+    std::unique_ptr<TfrmTemplateResults> results_;
+    std::unique_ptr<TfrmTemplate> worksheet_;
+};
+
+void TestWorksheetFile::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    distrib::SetDecimalSeparator('.');
+    SetProgramTitle(QString::fromLatin1(kProgramTitle));
+    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+}
+
+void TestWorksheetFile::init() {
+    directory_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory_->isValid());
+    worksheet::SetProgramDirectoryForTesting(directory_->path());
+    platform_ = std::make_unique<FakePlatform>();
+}
+
+void TestWorksheetFile::cleanup() {
+    worksheet_.reset();
+    results_.reset();
+    platform_.reset();
+    worksheet::SetProgramDirectoryForTesting(QString());
+    directory_.reset();
+}
+
+// Both windows, as the program makes them, with the worksheet on screen.
+void TestWorksheetFile::StartProgram() {
+    worksheet_.reset();
+    results_ = std::make_unique<TfrmTemplateResults>();
+    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
+    results_->SetWorksheet(worksheet_.get());
+    worksheet_->show();
+    worksheet_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
+}
+
+void TestWorksheetFile::WriteFile(const QByteArray& contents) {
+    QFile file(worksheet::ControlDataFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+QByteArray TestWorksheetFile::ReadFile() const {
+    QFile file(worksheet::ControlDataFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<no file>");
+    return file.readAll();
+}
+
+void TestWorksheetFile::ClickButton(const char* name) {
+    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+}
+
+QStringList TestWorksheetFile::FieldTexts() const {
+    QStringList texts;
+    for (int i = 0; i < 8; ++i) texts << worksheet_->Field(i)->text();
+    return texts;
+}
+
+void TestWorksheetFile::computeWritesTheFieldTextsExactly() {
+    StartProgram();
+    for (int i = 0; i < 8; ++i) {
+        worksheet_->Field(i)->setFocus();
+        QTest::keyClicks(worksheet_->Field(i), QLatin1String(kValidTexts[i]));
+    }
+    ClickButton("cmdCompute");
+    QVERIFY(platform_->warnings.isEmpty());
+    const QByteArray bytes = ReadFile();
+    QCOMPARE(bytes.size(), 25);
+    QCOMPARE(bytes.toHex(' '),
+             QByteArray("31 30 30 20 31 35 20 39 35 20 31 32 20 2e 36 20 32 30 20 37 30 20 39 35 20"));
+}
+
+void TestWorksheetFile::restartRestoresTheControlSample() {
+    StartProgram();
+    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
+    ClickButton("cmdCompute");
+    StartProgram();
+    QCOMPARE(FieldTexts(), (QStringList{"100", "15", "95", "12", "0.6", "20", "", ""}));
+    QVERIFY(worksheet_->Field(6)->hasFocus());
+    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
+}
+
+void TestWorksheetFile::restoredFileContents_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QStringList>("fields");
+    const QStringList sample{"100", "15", "95", "12", "0.6", "20", "", ""};
+    QTest::newRow("empty file gives zeros") << QByteArray() << QStringList{"0", "0", "0", "0", "0", "0", "", ""};
+    QTest::newRow("one per line") << QByteArray("100\r\n15\r\n95\r\n12\r\n.6\r\n20\r\n") << sample;
+    QTest::newRow("tabs") << QByteArray("100\t15\t95\t12\t.6\t20\t70\t95") << sample;
+    QTest::newRow("fewer than six") << QByteArray("1 2 3") << QStringList{"1", "2", "3", "0", "0", "0", "", ""};
+    QTest::newRow("ctrl-z ends the file") << QByteArray("1 2\x1a 3 4 5 6") << QStringList{"1", "2", "0", "0", "0", "0", "", ""};
+    QTest::newRow("negative and trailing zero") << QByteArray("-5 7.50 +3 1E3 . 20 ")
+                                                << QStringList{"-5", "7.5", "3", "1000", "0", "20", "", ""};
+    QTest::newRow("token cut after 64 characters")
+        << QByteArray(64, '1') + QByteArray("25 3 4 5 6")
+        << QStringList{"111111" + QString(58, QLatin1Char('0')), "25", "3", "4", "5", "6", "", ""};
+}
+
+void TestWorksheetFile::restoredFileContents() {
+    QFETCH(QByteArray, contents);
+    QFETCH(QStringList, fields);
+    WriteFile(contents);
+    StartProgram();
+    QCOMPARE(FieldTexts(), fields);
+    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
+    QVERIFY(worksheet_->Field(6)->hasFocus());
+}
+
+void TestWorksheetFile::badThirdTokenKeepsTheFirstTwoAndIsReplacedByTheNextCompute() {
+    WriteFile("100 15 abc 12 .6 20 ");
+    StartProgram();
+    QCOMPARE(platform_->errors, QStringList{QStringLiteral("Invalid numeric input.")});
+    QCOMPARE(FieldTexts(), (QStringList{"100", "15", "", "", "", "", "", ""}));
+    QVERIFY(worksheet_->isVisible());
+    for (int i = 2; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
+    ClickButton("cmdCompute");
+    QCOMPARE(ReadFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
+}
+
+void TestWorksheetFile::missingFileGivesEmptyFieldsWithoutMessage() {
+    StartProgram();
+    QCOMPARE(FieldTexts(), QStringList(8, QString()));
+    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
+    QVERIFY(worksheet_->Field(0)->hasFocus());
+    QVERIFY(worksheet_->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->isChecked());
+}
+
+void TestWorksheetFile::clearDataEmptiesFieldsAndNotesAndDeletesTheFile() {
+    WriteFile("100 15 95 12 .6 20 70 95 ");
+    StartProgram();
+    auto* notes = worksheet_->findChild<QPlainTextEdit*>(QStringLiteral("memoComments"));
+    notes->setPlainText(QStringLiteral("patient AB"));
+    worksheet_->Field(6)->setText(QStringLiteral("70"));
+    auto* udt = worksheet_->findChild<QRadioButton*>(QStringLiteral("RadioButton2"));
+    udt->setChecked(true);
+    ClickButton("btnclearData");
+    QCOMPARE(FieldTexts(), QStringList(8, QString()));
+    QVERIFY(notes->toPlainText().isEmpty());
+    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
+    QVERIFY(worksheet_->Field(0)->hasFocus());
+    QVERIFY(udt->isChecked());
+    // Again with no file: still no message.
+    ClickButton("btnclearData");
+    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
+    // The next start has nothing to restore.
+    StartProgram();
+    QCOMPARE(FieldTexts(), QStringList(8, QString()));
+}
+
+void TestWorksheetFile::fieldTextWithSpacesIsStoredAsOneToken() {
+    StartProgram();
+    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
+    worksheet_->Field(0)->setText(QStringLiteral("1 00"));  // pasted; parses as 100
+    ClickButton("cmdCompute");
+    QCOMPARE(ReadFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
+}
+
+void TestWorksheetFile::valueRestoredFromScientificNotationComputesAgain() {
+    WriteFile("100 15 95 12 .6 1E1 ");
+    StartProgram();
+    QCOMPARE(worksheet_->Field(5)->text(), QStringLiteral("10"));
+    WriteFile("1E-5 1.2345678E6 95 12 .6 20 ");
+    StartProgram();
+    QCOMPARE(worksheet_->Field(0)->text(), QStringLiteral("0.00001"));
+    QCOMPARE(worksheet_->Field(1)->text(), QStringLiteral("1234570"));
+    worksheet_->Field(6)->setText(QStringLiteral("70"));
+    worksheet_->Field(7)->setText(QStringLiteral("95"));
+    ClickButton("cmdCompute");
+    QVERIFY2(platform_->warnings.isEmpty(), qPrintable(platform_->warnings.join(u'|')));
+    QCOMPARE(ReadFile(), QByteArray("0.00001 1234570 95 12 0.6 20 70 95 "));
+}
+
+void TestWorksheetFile::readOnlyDirectoryKeepsTheOldFile() {
+    const QByteArray old("1 2 3 4 .5 6 7 8 ");
+    WriteFile(old);
+    StartProgram();
+    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
+    {
+        ReadOnlyDirectory readOnly(directory_->path());
+        if (!readOnly.Effective()) QSKIP("cannot make a directory read-only for this process");
+        ClickButton("cmdCompute");
+    }
+    QCOMPARE(platform_->errors, QStringList{QStringLiteral("File access denied.")});
+    QCOMPARE(ReadFile(), old);
+    QVERIFY(worksheet_->isVisible());
+    QVERIFY(!results_->isVisible());
+    QVERIFY(results_->windowTitle() != QStringLiteral("Results viewer: ") + ProgramTitle());
+}
+
+void TestWorksheetFile::restoredValueFormat_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0.6") << 0.6 << "0.6";
+    QTest::newRow("100") << 100.0 << "100";
+    QTest::newRow("123.4567") << 123.4567 << "123.457";
+    QTest::newRow("1234567 in plain notation") << 1234567.0 << "1234570";
+    QTest::newRow("0.0001") << 0.0001 << "0.0001";
+    QTest::newRow("0.00001 in plain notation") << 0.00001 << "0.00001";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("-5") << -5.0 << "-5";
+    QTest::newRow("tie rounds away from zero") << 123456.5 << "123457";
+    QTest::newRow("negative tie rounds away from zero") << -0.0000015 << "-0.0000015";
+    QTest::newRow("carry into a new digit") << 999999.5 << "1000000";
+    QTest::newRow("small negative") << -2.5e-7 << "-0.00000025";
+    QTest::newRow("1e20") << 1e20 << "100000000000000000000";
+}
+
+void TestWorksheetFile::restoredValueFormat() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(worksheet::FormatRestoredValue(value), text);
+}
+
+void TestWorksheetFile::storedNumberTokens_data() {
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("value");
+    QTest::newRow("plus sign") << QByteArray("+5") << true << 5.0;
+    QTest::newRow("exponent") << QByteArray("2.5e-3") << true << 0.0025;
+    QTest::newRow("exponent with plus") << QByteArray("1E+2") << true << 100.0;
+    QTest::newRow("lone point") << QByteArray(".") << true << 0.0;
+    QTest::newRow("lone sign") << QByteArray("-") << false << 0.0;
+    QTest::newRow("exponent without digits") << QByteArray("1e") << false << 0.0;
+    QTest::newRow("word") << QByteArray("abc") << false << 0.0;
+    QTest::newRow("two points") << QByteArray("1.5.2") << false << 0.0;
+    QTest::newRow("comma") << QByteArray("1,5") << false << 0.0;
+    QTest::newRow("too large") << QByteArray("1e999") << false << 0.0;
+    QTest::newRow("too small reads as zero") << QByteArray("1e-999") << true << 0.0;
+}
+
+void TestWorksheetFile::storedNumberTokens() {
+    QFETCH(QByteArray, token);
+    QFETCH(bool, valid);
+    QFETCH(double, value);
+    double read = -1;
+    QCOMPARE(worksheet::ReadStoredNumber(token, read), valid);
+    if (valid) QVERIFY(std::fabs(read - value) <= 1e-15 * std::fabs(value));
+}
+
+void TestWorksheetFile::programDirectoryFromExecutablePath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("windows path") << "C:\\Tools\\VESKARN.EXE" << "C:\\Tools";
+    QTest::newRow("first .exe wins") << "C:\\a.exe.d\\prog.exe" << "C:";
+    QTest::newRow(".exe before any backslash") << "prog.Exe\\bin\\x.exe" << "";
+    QTest::newRow("linux path") << "/usr/local/bin/veskarn" << "/usr/local/bin";
+    QTest::newRow("linux folder named like an executable") << "/opt/my.exe.d/veskarn"
+                                                          << "/opt/my.exe.d";
+}
+
+void TestWorksheetFile::programDirectoryFromExecutablePath() {
+    QFETCH(QString, path);
+    QFETCH(QString, directory);
+    QCOMPARE(worksheet::DirectoryFromExecutablePath(path), directory);
+    worksheet::SetProgramDirectoryForTesting(QString());
+    QCOMPARE(worksheet::ProgramDirectory(), QCoreApplication::applicationDirPath());
+}
+
+void TestWorksheetFile::ioMessagesByCode() {
+    QCOMPARE(EInOutError(5).what(), std::string("File access denied"));
+    QCOMPARE(EInOutError(106).what(), std::string("Invalid numeric input"));
+    QCOMPARE(EInOutError(32).what(), std::string("I/O error 32"));
+    QCOMPARE(EInOutError::CodeFromErrno(EACCES), 5);
+    QCOMPARE(EInOutError::CodeFromErrno(EROFS), 5);
+    QCOMPARE(EInOutError::CodeFromErrno(ENOSPC), 101);
+    QCOMPARE(EInOutError::CodeFromErrno(ENOENT), 3);
+    QCOMPARE(EInOutError::CodeFromErrno(EMFILE), 4);
+    QCOMPARE(EInOutError::CodeFromErrno(EIO), EIO);
+}
+
+QTEST_MAIN(TestWorksheetFile)
+#include "test_worksheet_file.moc"

@@ -1,0 +1,317 @@
+// The worksheet's number fields: what the key filter lets through, the cut to
+// six characters, the parser's values, and the messages and focus of Compute's
+// checks (the first failing field wins).
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+#include "app/program_texts.h"
+#include "distrib/number_settings.h"
+#include "results/tfrmtemplateresults.h"
+#include "support_fake_platform.h"
+#include "worksheet/control_data_file.h"
+#include "worksheet/input_routines.h"
+#include "worksheet/tfrmtemplate.h"
+
+namespace {
+
+const QString kNumericOnly = QStringLiteral("INPUT ERROR\n\nEnter numeric data only.");
+const QString kTooLong = QStringLiteral("Maximum length of input is 6 characters.");
+
+const char* const kCaptions[8] = {
+    "Mean of the control or normative sample on Test X:",
+    "Standard deviation for the normative sample on Test X:",
+    "Mean of the control or normative sample on Test Y:",
+    "Standard deviation for the normative sample on Test Y:",
+    "Correlation between Tests X and Y in normative sample:",
+    "Sample size of the normative sample:",
+    "Individual's test score on Test X:",
+    "Individual's test score on Test Y:"};
+
+const char* const kValidTexts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
+
+QString Malformed(int field, const QString& text) {
+    return QStringLiteral("INPUT ERROR\n(  %1  %2  )\n\nEnter numeric data only.")
+        .arg(QLatin1String(kCaptions[field]), text);
+}
+
+QString OutOfRange(int field, const char* shown, const char* sentence) {
+    return QStringLiteral("INPUT ERROR\n(  %1  %2  )\n%3")
+        .arg(QLatin1String(kCaptions[field]), QLatin1String(shown), QLatin1String(sentence));
+}
+
+const char* const kSdSentence = "Standard deviations must have a positive value.";
+const char* const kCorrelationSentence = "The correlation must lie between  -1.0 and 1.0. ";
+const char* const kSampleSentence = "The value for sample size must be an integer greater than 2.";
+
+} // namespace
+
+class TestWorksheetInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void keyFilterRefusesNonNumericCharacters_data();
+    void keyFilterRefusesNonNumericCharacters();
+    void keyFilterPassesNumbersAndEditingKeys();
+    void seventhCharacterCutsToSixAndSelectsAll_data();
+    void seventhCharacterCutsToSixAndSelectsAll();
+
+    void parserValues_data();
+    void parserValues();
+    void parserAddsEachDecimalExactlyThenRounds();
+
+    void computeShowsFirstFailureAndFocusesIt_data();
+    void computeShowsFirstFailureAndFocusesIt();
+    void computeAcceptsBoundaryTexts_data();
+    void computeAcceptsBoundaryTexts();
+    void rangeMessagesUseTheUsersDecimalSeparator();
+
+private:
+    void FillValid();
+    QLineEdit* FieldAt(int index) const { return worksheet_->Field(index); }
+
+    std::unique_ptr<QTemporaryDir> directory_;
+    std::unique_ptr<FakePlatform> platform_;
+    std::unique_ptr<TfrmTemplateResults> results_;
+    std::unique_ptr<TfrmTemplate> worksheet_;
+};
+
+void TestWorksheetInput::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    SetProgramTitle(QString::fromLatin1(kProgramTitle));
+    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+}
+
+void TestWorksheetInput::init() {
+    distrib::SetDecimalSeparator('.');
+    directory_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory_->isValid());
+    worksheet::SetProgramDirectoryForTesting(directory_->path());
+    platform_ = std::make_unique<FakePlatform>();
+    results_ = std::make_unique<TfrmTemplateResults>();
+    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
+    results_->SetWorksheet(worksheet_.get());
+    worksheet_->show();
+    worksheet_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
+}
+
+void TestWorksheetInput::cleanup() {
+    worksheet_.reset();
+    results_.reset();
+    platform_.reset();
+    worksheet::SetProgramDirectoryForTesting(QString());
+    directory_.reset();
+}
+
+void TestWorksheetInput::FillValid() {
+    for (int i = 0; i < 8; ++i) FieldAt(i)->setText(QLatin1String(kValidTexts[i]));
+}
+
+void TestWorksheetInput::keyFilterRefusesNonNumericCharacters_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier);
+    QTest::newRow("comma") << int(Qt::Key_Comma) << int(Qt::NoModifier);
+    QTest::newRow("plus") << int(Qt::Key_Plus) << int(Qt::NoModifier);
+    QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("ctrl+v paste") << int(Qt::Key_V) << int(Qt::ControlModifier);
+    QTest::newRow("escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+void TestWorksheetInput::keyFilterRefusesNonNumericCharacters() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QApplication::clipboard()->setText(QStringLiteral("999"));
+    QLineEdit* field = FieldAt(2);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(field->text(), QStringLiteral("12"));
+    QCOMPARE(platform_->beeps, 1);
+    QCOMPARE(platform_->warnings, QStringList{kNumericOnly});
+}
+
+void TestWorksheetInput::keyFilterPassesNumbersAndEditingKeys() {
+    QLineEdit* field = FieldAt(0);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("-1.5"));
+    QCOMPARE(field->text(), QStringLiteral("-1.5"));
+    // Navigation and deletion type no character: no beep, and they work.
+    QTest::keyClick(field, Qt::Key_Home);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Shift);
+    QTest::keyClicks(field, QStringLiteral("-."));  // position is judged at Compute
+    QCOMPARE(field->text(), QStringLiteral("1-.5"));
+    QCOMPARE(platform_->beeps, 0);
+    QVERIFY(platform_->warnings.isEmpty());
+    // Tab moves on to the next field.
+    QTest::keyClick(field, Qt::Key_Tab);
+    QVERIFY(FieldAt(1)->hasFocus());
+}
+
+void TestWorksheetInput::seventhCharacterCutsToSixAndSelectsAll_data() {
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("typed at the end: the new character is dropped") << 6 << QStringLiteral("123456");
+    QTest::newRow("typed at the start: the old last character is dropped") << 0
+                                                                           << QStringLiteral("712345");
+}
+
+void TestWorksheetInput::seventhCharacterCutsToSixAndSelectsAll() {
+    QFETCH(int, cursor);
+    QFETCH(QString, expected);
+    QLineEdit* field = FieldAt(5);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("123456"));
+    QVERIFY(platform_->warnings.isEmpty());
+    field->setCursorPosition(cursor);
+    QTest::keyClick(field, Qt::Key_7);
+    QCOMPARE(field->text(), expected);
+    QCOMPARE(field->selectedText(), expected);
+    QCOMPARE(platform_->beeps, 1);
+    QCOMPARE(platform_->warnings, QStringList{kTooLong});
+    // The selection is replaced by the next character typed.
+    QTest::keyClick(field, Qt::Key_8);
+    QCOMPARE(field->text(), QStringLiteral("8"));
+}
+
+void TestWorksheetInput::parserValues_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("whole") << "12" << 12.0 << false;
+    QTest::newRow("negative decimal") << "-3.5" << -3.5 << false;
+    QTest::newRow("leading point") << ".5" << 0.5 << false;
+    QTest::newRow("trailing point") << "5." << 5.0 << false;
+    QTest::newRow("space between digits") << "1 2" << 12.0 << false;
+    QTest::newRow("lone minus") << "-" << 0.0 << false;
+    QTest::newRow("lone point") << "." << 0.0 << false;
+    QTest::newRow("minus point") << "-." << 0.0 << false;
+    QTest::newRow("many decimals") << "0.000001" << 1e-6 << false;
+    QTest::newRow("minus inside") << "1-2" << 1.0 << true;
+    QTest::newRow("second point") << "1.2.3" << 1.2 << true;
+    QTest::newRow("space before minus") << " -5" << 0.0 << true;
+    QTest::newRow("exponent") << "1E5" << 1.0 << true;
+    QTest::newRow("comma") << "1,5" << 1.0 << true;
+    QTest::newRow("empty") << "" << 0.0 << true;
+    QTest::newRow("hundreds of digits overflow") << QString(400, QLatin1Char('9')) << 0.0 << true;
+}
+
+void TestWorksheetInput::parserValues() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(bool, error);
+    const double parsed = worksheet::ParseFieldValue(text, QStringLiteral("Label:"));
+    QCOMPARE(worksheet::InputErrorFlag(), error);
+    QCOMPARE(platform_->warnings.size(), error ? 1 : 0);
+    if (!error || (value != 0 && std::isfinite(value)))
+        QVERIFY2(std::fabs(parsed - value) <= 1e-15 * std::fabs(value),
+                 qPrintable(QString::number(parsed, 'g', 17)));
+    if (error && text.size() > 300) QVERIFY(platform_->warnings[0].endsWith(QStringLiteral("Enter numeric data only.")));
+}
+
+void TestWorksheetInput::parserAddsEachDecimalExactlyThenRounds() {
+    // 0.7 is stored as a double just below 0.7; adding exactly 7/100 and
+    // rounding lands on the double just below 0.77 (a decimal converter
+    // would give 0.77 itself). A huge but finite text still parses.
+    QCOMPARE(worksheet::ParseFieldValue(QStringLiteral("0.77"), QString()),
+             std::nextafter(0.77, 0.0));
+    QCOMPARE(worksheet::ParseFieldValue(QStringLiteral("0.1"), QString()), 0.1);
+    const double big = worksheet::ParseFieldValue(QString(300, QLatin1Char('9')), QString());
+    QVERIFY(!worksheet::InputErrorFlag());
+    QVERIFY(std::isfinite(big) && big > 9.9e299);
+    QVERIFY(platform_->warnings.isEmpty());
+}
+
+void TestWorksheetInput::computeShowsFirstFailureAndFocusesIt_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty field 1")
+        << 0 << QString()
+        << QStringLiteral("INPUT ERROR\n\n(  Mean of the control or normative sample on Test X:  )"
+                          "\n\nData has not been entered in this field.");
+    QTest::newRow("1-2 in field 3") << 2 << "1-2" << Malformed(2, QStringLiteral("1-2"));
+    QTest::newRow("sd 0") << 1 << "0" << OutOfRange(1, "0.000", kSdSentence);
+    QTest::newRow("sd -4") << 3 << "-4" << OutOfRange(3, "-4.000", kSdSentence);
+    QTest::newRow("correlation 1") << 4 << "1" << OutOfRange(4, "1.000", kCorrelationSentence);
+    QTest::newRow("correlation -1") << 4 << "-1" << OutOfRange(4, "-1.000", kCorrelationSentence);
+    QTest::newRow("correlation 1.5") << 4 << "1.5" << OutOfRange(4, "1.500", kCorrelationSentence);
+    QTest::newRow("sample size 2") << 5 << "2" << OutOfRange(5, "2.000", kSampleSentence);
+    QTest::newRow("sample size 0") << 5 << "0" << OutOfRange(5, "0.000", kSampleSentence);
+    QTest::newRow("sample size -5") << 5 << "-5" << OutOfRange(5, "-5.000", kSampleSentence);
+    QTest::newRow("sample size 10.5") << 5 << "10.5" << OutOfRange(5, "10.500", kSampleSentence);
+    QTest::newRow("empty field 8")
+        << 7 << QString()
+        << QStringLiteral("INPUT ERROR\n\n(  Individual's test score on Test Y:  )"
+                          "\n\nData has not been entered in this field.");
+    const QString digits(400, QLatin1Char('1'));
+    QTest::newRow("400 digits in field 7") << 6 << digits << Malformed(6, digits);
+}
+
+void TestWorksheetInput::computeShowsFirstFailureAndFocusesIt() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    FillValid();
+    FieldAt(field)->setText(text);
+    // Every later field is empty too: only the first failure is reported.
+    for (int i = field + 1; i < 8; ++i) FieldAt(i)->clear();
+    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QStringLiteral("cmdCompute")),
+                      Qt::LeftButton);
+    QCOMPARE(platform_->warnings, QStringList{message});
+    QVERIFY(platform_->errors.isEmpty());
+    QVERIFY(FieldAt(field)->hasFocus());
+    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
+    QVERIFY(worksheet_->isVisible());
+    QVERIFY(!results_->isVisible());
+}
+
+void TestWorksheetInput::computeAcceptsBoundaryTexts_data() {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sample size 7.") << 5 << "7.";
+    QTest::newRow("sample size 3") << 5 << "3";
+    QTest::newRow("correlation 0.999") << 4 << "0.999";
+    QTest::newRow("correlation -0.999") << 4 << "-.999";
+}
+
+void TestWorksheetInput::computeAcceptsBoundaryTexts() {
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    FillValid();
+    FieldAt(field)->setText(text);
+    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QStringLiteral("cmdCompute")),
+                      Qt::LeftButton);
+    QVERIFY2(platform_->warnings.isEmpty(), qPrintable(platform_->warnings.join(u'|')));
+    QVERIFY(platform_->errors.isEmpty());
+    QVERIFY(QFile::exists(worksheet::ControlDataFilePath()));
+}
+
+void TestWorksheetInput::rangeMessagesUseTheUsersDecimalSeparator() {
+    distrib::SetDecimalSeparator(',');
+    QVERIFY(!worksheet::CheckCorrelation(QStringLiteral("r:"), 1.25));
+    QCOMPARE(platform_->warnings,
+             QStringList{QStringLiteral("INPUT ERROR\n(  r:  1,250  )\n") +
+                         QLatin1String(kCorrelationSentence)});
+}
+
+QTEST_MAIN(TestWorksheetInput)
+#include "test_worksheet_input.moc"

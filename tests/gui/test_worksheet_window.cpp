@@ -1,0 +1,231 @@
+// The worksheet window as the user meets it: captions, fixed size, fonts that
+// fit, tab order, the description box, Exit and closing, and the notes box.
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include "app/program_texts.h"
+#include "results/tfrmtemplateresults.h"
+#include "support_fake_platform.h"
+#include "worksheet/control_data_file.h"
+#include "worksheet/tfrmtemplate.h"
+
+class TestWorksheetWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void captionsAndFixedSize();
+    void captionsFitTheirPlaces();
+    void descriptionScrollsAndEndsWithClearDataHint();
+    void tabOrder();
+    void exitAsksAndQuitsOnlyOnYes();
+    void closingTheWindowQuitsWithoutQuestion();
+    void notesGrowOnEnterShrinkOnLeaveAndStayOutOfTheFile();
+    void notesHoldAtMost250Characters();
+
+private:
+    template <typename T>
+    T* Child(const char* name) const {
+        T* child = worksheet_->findChild<T*>(QLatin1String(name));
+        if (child == nullptr) qFatal("no control %s", name);
+        return child;
+    }
+
+    std::unique_ptr<QTemporaryDir> directory_;
+    std::unique_ptr<FakePlatform> platform_;
+    std::unique_ptr<TfrmTemplateResults> results_;
+    std::unique_ptr<TfrmTemplate> worksheet_;
+};
+
+void TestWorksheetWindow::initTestCase() {
+    QLocale::setDefault(QLocale::c());
+    SetProgramTitle(QString::fromLatin1(kProgramTitle));
+    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+}
+
+void TestWorksheetWindow::init() {
+    directory_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(directory_->isValid());
+    worksheet::SetProgramDirectoryForTesting(directory_->path());
+    platform_ = std::make_unique<FakePlatform>();
+    results_ = std::make_unique<TfrmTemplateResults>();
+    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
+    results_->SetWorksheet(worksheet_.get());
+    worksheet_->show();
+    worksheet_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
+}
+
+void TestWorksheetWindow::cleanup() {
+    worksheet_.reset();
+    results_.reset();
+    platform_.reset();
+    worksheet::SetProgramDirectoryForTesting(QString());
+    directory_.reset();
+}
+
+void TestWorksheetWindow::captionsAndFixedSize() {
+    QCOMPARE(worksheet_->windowTitle(), ProgramTitle());
+    QCOMPARE(worksheet_->size(), QSize(792, 573));
+    QCOMPARE(worksheet_->minimumSize(), worksheet_->maximumSize());
+    QVERIFY(!(worksheet_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(worksheet_->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const char* const captions[8] = {
+        "Mean of the control or normative sample on Test X:",
+        "Standard deviation for the normative sample on Test X:",
+        "Mean of the control or normative sample on Test Y:",
+        "Standard deviation for the normative sample on Test Y:",
+        "Correlation between Tests X and Y in normative sample:",
+        "Sample size of the normative sample:",
+        "Individual's test score on Test X:",
+        "Individual's test score on Test Y:"};
+    const char* const fields[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
+                                   "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray label = "Label" + QByteArray::number(i + 1);
+        QCOMPARE(Child<QLabel>(label.constData())->text(), QLatin1String(captions[i]));
+        QLineEdit* field = Child<QLineEdit>(fields[i]);
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->geometry(), QRect(640, 88 + 32 * i, 56, 24));
+        QVERIFY(field->font().bold());
+    }
+    QCOMPARE(Child<QLabel>("lblComments")->text(), QStringLiteral("User's Notes:"));
+    QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
+    QCOMPARE(Child<QPushButton>("btnclearData")->text(), QStringLiteral("Clear Data "));
+    QCOMPARE(Child<QPushButton>("ExitBtn")->text(), QStringLiteral("Exit"));
+    QCOMPARE(Child<QRadioButton>("RadioButton1")->text(),
+             QStringLiteral("Revised STANDARDIZED difference test"));
+    QCOMPARE(Child<QRadioButton>("RadioButton2")->text(),
+             QStringLiteral("UNSTANDARDIZED difference test"));
+    QVERIFY(Child<QRadioButton>("RadioButton1")->isChecked());
+    QVERIFY(Child<QPlainTextEdit>("memoComments")->toPlainText().isEmpty());
+}
+
+void TestWorksheetWindow::captionsFitTheirPlaces() {
+    // Whatever family the system substitutes, no caption may be clipped.
+    for (int i = 1; i <= 8; ++i) {
+        const QByteArray name = "Label" + QByteArray::number(i);
+        QLabel* label = Child<QLabel>(name.constData());
+        QCOMPARE(label->width(), 441);
+        QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
+                 name.constData());
+        QCOMPARE(QFontInfo(label->font()).pixelSize(), 13);
+    }
+    QLabel* notes = Child<QLabel>("lblComments");
+    const QPoint right = notes->mapTo(worksheet_.get(), QPoint(notes->width(), 0));
+    QVERIFY(notes->font().bold());
+    QVERIFY(QFontMetrics(notes->font()).horizontalAdvance(notes->text()) <= notes->width());
+    QVERIFY(right.x() <= Child<QPlainTextEdit>("memoComments")->x());
+    for (const char* name : {"cmdCompute", "btnclearData", "ExitBtn"}) {
+        QPushButton* button = Child<QPushButton>(name);
+        QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
+    }
+}
+
+void TestWorksheetWindow::descriptionScrollsAndEndsWithClearDataHint() {
+    auto* description = Child<QPlainTextEdit>("DescripFld");
+    const QString text = description->toPlainText();
+    QVERIFY(text.size() > 550);
+    QVERIFY(!text.contains(u'\n'));
+    QVERIFY(text.contains(QStringLiteral("Velmore and Ashdene")));
+    QVERIFY(text.contains(QStringLiteral("  The program tests whether the discrepancy")));
+    QVERIFY(text.endsWith(QStringLiteral(
+        "additional individuals.  If you want to enter new control data then click on \"Clear Data\".")));
+    QCOMPARE(description->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(description->isReadOnly());
+    QVERIFY(!(description->focusPolicy() & Qt::TabFocus));
+}
+
+void TestWorksheetWindow::tabOrder() {
+    const QStringList expected{"txtInput2",    "txtInput3", "txtInput4",  "txtInput5",
+                               "txtInput6",    "txtInput7", "txtinput8",  "RadioButton1",
+                               "memoComments", "cmdCompute", "btnclearData", "ExitBtn",
+                               "txtInput1"};
+    QVERIFY(worksheet_->Field(0)->hasFocus());
+    QStringList visited;
+    for (int i = 0; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+    QCOMPARE(platform_->beeps, 0);
+}
+
+void TestWorksheetWindow::exitAsksAndQuitsOnlyOnYes() {
+    worksheet_->Field(0)->setText(QStringLiteral("12"));
+    platform_->confirmExitAnswer = false;
+    QTest::mouseClick(Child<QPushButton>("ExitBtn"), Qt::LeftButton);
+    QCOMPARE(platform_->confirmations, 1);
+    QCOMPARE(platform_->quits, 0);
+    QVERIFY(worksheet_->isVisible());
+    QCOMPARE(worksheet_->Field(0)->text(), QStringLiteral("12"));
+
+    platform_->confirmExitAnswer = true;
+    QTest::mouseClick(Child<QPushButton>("ExitBtn"), Qt::LeftButton);
+    QCOMPARE(platform_->confirmations, 2);
+    QCOMPARE(platform_->quits, 1);
+}
+
+void TestWorksheetWindow::closingTheWindowQuitsWithoutQuestion() {
+    worksheet_->close();
+    QCOMPARE(platform_->confirmations, 0);
+    QCOMPARE(platform_->quits, 1);
+}
+
+void TestWorksheetWindow::notesGrowOnEnterShrinkOnLeaveAndStayOutOfTheFile() {
+    auto* notes = Child<QPlainTextEdit>("memoComments");
+    QCOMPARE(notes->height(), 25);
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("patient AB"));
+    QCOMPARE(notes->height(), 25);
+    QTest::keyClick(notes, Qt::Key_Return);
+    QCOMPARE(notes->height(), 70);
+    worksheet_->Field(2)->setFocus();
+    QCOMPARE(notes->height(), 25);
+    // Two lines already there: entering the box enlarges it.
+    notes->setFocus();
+    QTest::keyClicks(notes, QStringLiteral("second line"));
+    worksheet_->Field(2)->setFocus();
+    notes->setFocus();
+    QCOMPARE(notes->height(), 70);
+    // One long line that wraps counts as several lines.
+    notes->setPlainText(QString(200, QLatin1Char('w')));
+    worksheet_->Field(2)->setFocus();
+    notes->setFocus();
+    QCOMPARE(notes->height(), 70);
+
+    const char* const texts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
+    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(texts[i]));
+    QTest::mouseClick(Child<QPushButton>("cmdCompute"), Qt::LeftButton);
+    QFile file(worksheet::ControlDataFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("100 15 95 12 .6 20 70 95 "));
+}
+
+void TestWorksheetWindow::notesHoldAtMost250Characters() {
+    auto* notes = Child<QPlainTextEdit>("memoComments");
+    notes->setFocus();
+    QTest::keyClicks(notes, QString(240, QLatin1Char('a')));
+    QTest::keyClick(notes, Qt::Key_Return);  // a line break counts as two
+    QTest::keyClicks(notes, QString(20, QLatin1Char('b')));
+    QCOMPARE(notes->toPlainText(), QString(240, QLatin1Char('a')) + u'\n' + QString(8, QLatin1Char('b')));
+}
+
+QTEST_MAIN(TestWorksheetWindow)
+#include "test_worksheet_window.moc"
