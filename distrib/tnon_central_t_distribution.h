@@ -1,0 +1,76 @@
+#pragma once
+// The noncentral t distribution with ν degrees of freedom and noncentrality δ:
+// the law of (Z + δ)/√(V/ν) for a standard normal Z and an independent
+// chi-square V with ν degrees of freedom. Cdf and Density sum the Poisson
+// mixture of incomplete beta ratios (resp. beta densities) outward from the
+// largest Poisson weight; a zero noncentrality is handed to the central t.
+
+#include <cstdint>
+#include <memory>
+
+#include "distrib/distribution.h"
+#include "distrib/tt_distribution.h"
+
+namespace distrib {
+
+class tNon_central_t_distribution : public tContinuous_distribution {
+public:
+    tNon_central_t_distribution(long double nu, long double delta);
+    ~tNon_central_t_distribution() override;
+
+    bool SetParameters(long double p1, long double p2, long double p3) override;
+    long double Density(long double t) const override;
+    long double Cdf(long double t) const override;
+    bool HasMean() const override;
+    bool HasVariance() const override;
+    long double Mean() const override;
+    long double Variance() const override;
+
+    long double DegreesOfFreedom() const { return DegreesOfFreedom_; }
+    long double Noncentrality() const { return Noncentrality_; }
+    const tT_distribution& CentralT() const { return *CentralT_; }
+
+private:
+    // Everything the series needs that depends on (ν, δ) alone. Computed on the
+    // first Cdf or Density after the parameters change and reused while they
+    // stay the same; every value is computed exactly as a fresh call would, so
+    // results do not depend on what was called before.
+    struct SeriesSetup {
+        long double Lambda;       // δ²/2
+        std::int64_t K0;          // lowest index summed
+        std::int64_t K;           // start index, next to the largest Poisson weight
+        long double PoissonK;     // e^(−λ)·λ^k/k!
+        long double OddK;         // |δ|·e^(−λ)·λ^k/(√2·Γ(k + 3/2))
+        long double PhiMinusD;    // Φ(−|δ|)
+        // Logarithms (and their exponentials) of the gamma-function
+        // coefficients of the first incomplete-beta steps (Cdf) and of the
+        // first beta-density terms (Density) at k.
+        long double LogG, ExpG, LogH, ExpH;
+        long double LogA, ExpA, LogB, ExpB;
+    };
+
+    const SeriesSetup& Setup() const;
+
+    long double DegreesOfFreedom_ = 0.0L;
+    long double Noncentrality_ = 0.0L;
+    std::unique_ptr<tT_distribution> CentralT_;
+
+    mutable SeriesSetup Setup_{};
+    mutable bool SetupValid_ = false;
+};
+
+namespace detail {
+
+// exp(logCoefficient) · y^yPower · (1 − y)^complementPower, the start factor of
+// the noncentral t series, with coefficient = exp(logCoefficient) given.
+// Evaluated directly as that product (coefficient times two RaisePower values)
+// whenever the product comes out a finite normal number. For large ν and |δ|
+// the coefficient alone leaves the 80-bit range, or the power factors underflow
+// against it, while the product itself is small: then the same product is
+// taken in log space, as one exponential of the summed logarithms.
+long double SeriesStartFactor(long double logCoefficient, long double coefficient, long double y,
+                              long double oneMinusY, long double yPower, long double complementPower);
+
+} // namespace detail
+
+} // namespace distrib
