@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTextCursor>
 
 #include "results/report_printer.h"
 #include "results/tfrmtemplateresults.h"
@@ -109,6 +110,7 @@ class TestPrintingCups : public QObject {
 private slots:
     void initTestCase();
     void printAllGivesTwoPagesWithWrappedLongLine();
+    void printSelectionPrintsTheSelectedCharactersFromTheLeftEdge();
 
 private:
     QString outputFolder_;
@@ -199,6 +201,51 @@ void TestPrintingCups::printAllGivesTwoPagesWithWrappedLongLine() {
     QCOMPARE(printed, expected);
     QCOMPARE(pages[0].size(), linesPerPage);
     QVERIFY(pages[1].size() >= 2);
+}
+
+void TestPrintingCups::printSelectionPrintsTheSelectedCharactersFromTheLeftEdge() {
+    FakePlatform platform;
+    TfrmTemplateResults window;
+    window.AppendReportLines({" alpha line", " bravo line", "charlie line", " delta line"});
+    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+    QVERIFY(memo);
+
+    // From "line" of the second line to "char" of the third, made backwards.
+    const QString all = memo->toPlainText();
+    const int from = all.indexOf(QStringLiteral("line"), all.indexOf(QStringLiteral("bravo")));
+    const int to = all.indexOf(QStringLiteral("charlie")) + 4;
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(to);
+    cursor.setPosition(from, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+
+    const QSet<QString> before = PdfsIn(outputFolder_);
+    window.mnuPrintSelectionClick();
+    QVERIFY2(platform.errors.isEmpty(), qPrintable(platform.errors.join(u'|')));
+    QVERIFY(platform.warnings.isEmpty());
+
+    QString pdf;
+    const QString text = WaitForNewPdfText(outputFolder_, before, &pdf);
+    QVERIFY2(!text.isEmpty(), qPrintable("no PDF appeared in " + outputFolder_ + " within 60 s"));
+    const QList<QStringList> pages = PagesOf(text);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages[0], (QStringList{QStringLiteral("line"), QStringLiteral("char")}));
+    // Both printed lines start at the left edge of the printable area, though
+    // in the memo "line" stood seven characters further right than "char".
+    QProcess bbox;
+    bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY(bbox.waitForFinished(30000));
+    const QString words = QString::fromUtf8(bbox.readAllStandardOutput());
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>(\\w+)</word>"));
+    QMap<QString, double> left;
+    for (auto it = word.globalMatch(words); it.hasNext();) {
+        const auto match = it.next();
+        left[match.captured(2)] = match.captured(1).toDouble();
+    }
+    QVERIFY2(left.contains(QStringLiteral("line")) && left.contains(QStringLiteral("char")),
+             qPrintable(words));
+    QVERIFY2(qAbs(left[QStringLiteral("line")] - left[QStringLiteral("char")]) < 0.5,
+             qPrintable(words));
 }
 
 QTEST_MAIN(TestPrintingCups)
