@@ -326,30 +326,37 @@ void TfrmTemplate::FieldKeyUp(QLineEdit* field, QEvent* event) {
     field->selectAll();
 }
 
-int TfrmTemplate::memoCommentsLineCount() const {
-    // Displayed lines: a wrapped line counts as several; an empty last line
-    // after a final line break does not count.
+QStringList TfrmTemplate::memoCommentsLines() const {
+    // The displayed lines: a long line that wraps gives several; an empty last
+    // line after a final line break is not a line.
+    QStringList lines;
     const QTextDocument* document = memoComments->document();
-    int lines = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const bool emptyLast = !block.next().isValid() && block.text().isEmpty();
-        if (emptyLast) break;
+        const QString text = block.text();
+        if (!block.next().isValid() && text.isEmpty()) break;
         const QTextLayout* layout = block.layout();
-        lines += (layout != nullptr && layout->lineCount() > 0) ? layout->lineCount() : 1;
+        if (layout == nullptr || layout->lineCount() <= 1) {
+            lines << text;
+            continue;
+        }
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines << text.mid(line.textStart(), line.textLength());
+        }
     }
     return lines;
 }
 
 void TfrmTemplate::memoCommentsKeyUp(QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (memoCommentsLineCount() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (memoCommentsLines().size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
         memoComments->resize(memoComments->width(), kNotesExpandedHeight);
         memoComments->raise();
     }
 }
 
 void TfrmTemplate::memoCommentsEnter() {
-    if (memoCommentsLineCount() > 1) {
+    if (memoCommentsLines().size() > 1) {
         memoComments->resize(memoComments->width(), kNotesExpandedHeight);
         memoComments->raise();
     }

@@ -3,6 +3,7 @@
 // control sample and the individual, the choice of difference test, the
 // user's notes, and Compute, Clear Data and Exit.
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -54,7 +55,7 @@ private:
     void memoCommentsEnter();
     void memoCommentsExit();
     void memoCommentsChange();
-    int memoCommentsLineCount() const;
+    QStringList memoCommentsLines() const;
 
     TfrmTemplateResults* results_;
 
