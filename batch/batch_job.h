@@ -1,0 +1,64 @@
+#pragma once
+// The batch command: the worksheet's analysis for many patients read from a
+// CSV file, one patient per row, written as the results window's report text
+// or as a CSV table of the numbers.
+
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "analysis/statistics.h"
+
+namespace batch {
+
+enum class OutputFormat { Report, Csv };
+
+struct BatchOptions {
+    analysis::DifferenceTest Test = analysis::DifferenceTest::Rsdt;
+    OutputFormat Format = OutputFormat::Report;
+    std::vector<std::string> NotesLines;
+    std::string InputPath;  // empty or "-": standard input
+    std::string OutputPath; // empty or "-": standard output
+    bool ShowHelp = false;
+    bool ShowVersion = false;
+};
+
+// A command line that cannot be used; the message is one line.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// args excludes the program name. Throws UsageError.
+BatchOptions ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+std::string VersionText();
+
+struct BatchSummary {
+    std::size_t RowsDone = 0;   // rows that produced output
+    std::size_t RowsFailed = 0; // rows reported on the error stream
+};
+
+// Reads every row from `in`, writes the output to `out` and one line per
+// failed row (and per warning) to `err`. A file-level fault (a header without
+// a required column, an unclosed quote) throws InputError. `progress`, when
+// set, is told after every row.
+class InputError : public std::runtime_error {
+public:
+    explicit InputError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct ProgressSink {
+    virtual ~ProgressSink() = default;
+    virtual void RowDone(std::size_t rowsSoFar) = 0;
+};
+
+BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
+                      std::ostream& err, ProgressSink* progress = nullptr);
+
+// The shortest text that reads back as the same double, always with a point.
+std::string ShortestRoundTrip(double value);
+
+} // namespace batch

@@ -1,0 +1,48 @@
+#pragma once
+// A small CSV reader for the batch command: comma-separated fields, quoted
+// fields with doubled quotes inside, CR LF or LF line ends. Blank lines and
+// lines starting with '#' are skipped. Each record remembers the line it
+// started on, so errors can name it.
+
+#include <cstddef>
+#include <istream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace batch {
+
+struct CsvRecord {
+    std::size_t LineNumber = 0; // 1-based line on which the record starts
+    std::vector<std::string> Fields;
+};
+
+class CsvError : public std::runtime_error {
+public:
+    CsvError(std::size_t line, const std::string& message)
+        : std::runtime_error(message), line_(line) {}
+    std::size_t Line() const { return line_; }
+
+private:
+    std::size_t line_;
+};
+
+class CsvReader {
+public:
+    explicit CsvReader(std::istream& in) : in_(in) {}
+
+    // Reads the next record; false at the end of the input. A quoted field
+    // left open at the end of the input throws CsvError naming its line.
+    bool Next(CsvRecord& record);
+
+private:
+    bool ReadPhysicalLine(std::string& line);
+
+    std::istream& in_;
+    std::size_t line_ = 0;
+};
+
+// Parses a whole text (used by tests and the fuzz target).
+std::vector<CsvRecord> ParseCsv(const std::string& text);
+
+} // namespace batch

@@ -1,0 +1,137 @@
+// veskarn-batch: the worksheet's analysis for a case series read from CSV.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/io_error.h"
+#include "batch/batch_job.h"
+
+namespace {
+
+// A progress line on a terminal: rows done and rows per second, redrawn at
+// most a few times a second.
+class TerminalProgress final : public batch::ProgressSink {
+public:
+    TerminalProgress() : start_(Clock::now()), last_(start_) {}
+
+    void RowDone(std::size_t rows) override {
+        const auto now = Clock::now();
+        if (rows < kFewRows || now - last_ < std::chrono::milliseconds(250)) {
+            return;
+        }
+        last_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        std::fprintf(stderr, "\rveskarn-batch: %zu rows done, %.0f rows/s ", rows,
+                     seconds > 0 ? rows / seconds : 0.0);
+        shown_ = true;
+    }
+
+    ~TerminalProgress() override {
+        if (shown_) {
+            std::fputs("\n", stderr);
+        }
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::size_t kFewRows = 20;
+    Clock::time_point start_;
+    Clock::time_point last_;
+    bool shown_ = false;
+};
+
+std::string ErrnoMessage(int error) { return EInOutError::MessageFor(EInOutError::CodeFromErrno(error)); }
+
+int Fail(const std::string& message) {
+    std::cerr << "veskarn-batch: " << message << "\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    batch::BatchOptions options;
+    try {
+        options = batch::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const batch::UsageError& e) {
+        std::cerr << "veskarn-batch: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+    if (options.ShowHelp) {
+        std::cout << batch::UsageText();
+        return 0;
+    }
+    if (options.ShowVersion) {
+        std::cout << batch::VersionText();
+        return 0;
+    }
+
+    std::ifstream inputFile;
+    std::istream* in = &std::cin;
+    if (!options.InputPath.empty() && options.InputPath != "-") {
+        inputFile.open(options.InputPath, std::ios::binary);
+        if (!inputFile) {
+            return Fail("cannot read " + options.InputPath + ": " + ErrnoMessage(errno));
+        }
+        in = &inputFile;
+    }
+
+    // The output goes to a temporary file beside the target and replaces it
+    // only when everything is written, so a failure never destroys a good file.
+    const bool toFile = !options.OutputPath.empty() && options.OutputPath != "-";
+    const std::string temporary = options.OutputPath + ".part";
+    std::ofstream outputFile;
+    std::ostream* out = &std::cout;
+    if (toFile) {
+        outputFile.open(temporary, std::ios::binary | std::ios::trunc);
+        if (!outputFile) {
+            return Fail("cannot write " + options.OutputPath + ": " + ErrnoMessage(errno));
+        }
+        out = &outputFile;
+    } else {
+        std::ios::sync_with_stdio(false);
+    }
+
+    batch::BatchSummary summary;
+    try {
+        std::unique_ptr<TerminalProgress> progress;
+        if (isatty(STDERR_FILENO)) {
+            progress = std::make_unique<TerminalProgress>();
+        }
+        summary = batch::RunBatch(options, *in, *out, std::cerr, progress.get());
+    } catch (const batch::InputError& e) {
+        if (toFile) {
+            outputFile.close();
+            std::remove(temporary.c_str());
+        }
+        return Fail(options.InputPath.empty() ? std::string("standard input: ") + e.what()
+                                              : options.InputPath + ": " + e.what());
+    }
+
+    out->flush();
+    if (toFile) {
+        outputFile.close();
+        const int writeError = errno;
+        if (!outputFile) {
+            std::remove(temporary.c_str());
+            return Fail("cannot write " + options.OutputPath + ": " + ErrnoMessage(writeError));
+        }
+        if (std::rename(temporary.c_str(), options.OutputPath.c_str()) != 0) {
+            const int renameError = errno;
+            std::remove(temporary.c_str());
+            return Fail("cannot write " + options.OutputPath + ": " + ErrnoMessage(renameError));
+        }
+    } else if (!*out) {
+        return Fail("cannot write the output");
+    }
+    return summary.RowsFailed > 0 ? 1 : 0;
+}

@@ -1,0 +1,301 @@
+// Runs the real veskarn-batch executable on small CSV files.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "analysis/report.h"
+#include "app/program_texts.h"
+#include "batch/batch_job.h"
+#include "batch/csv_reader.h"
+#include "distrib/number_settings.h"
+#include "worksheet/field_captions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class BatchCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("veskarn-batch-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+
+    // Runs the command with `input` on standard input.
+    RunResult Run(const std::string& args, const std::string& input = "") {
+        const fs::path in = dir_ / "stdin.csv";
+        const fs::path out = dir_ / "stdout.txt";
+        const fs::path err = dir_ / "stderr.txt";
+        WriteFile(in, input);
+        const std::string command = std::string("'") + VESKARN_BATCH_EXE + "' " + args + " < '" +
+                                    in.string() + "' > '" + out.string() + "' 2> '" +
+                                    err.string() + "'";
+        const int raw = std::system(command.c_str());
+        RunResult result;
+        result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.Out = ReadFile(out);
+        result.Err = ReadFile(err);
+        return result;
+    }
+
+    fs::path dir_;
+};
+
+// The eight field texts of a row and the test, as the worksheet would hold them.
+struct Patient {
+    std::vector<std::string> Texts;
+    analysis::DifferenceTest Test;
+};
+
+const Patient kFirstExample{{"100", "15", "100", "15", ".6", "20", "70", "95"},
+                            analysis::DifferenceTest::Rsdt};
+const Patient kFirstExampleUdt{{"100", "15", "100", "15", ".6", "20", "70", "95"},
+                               analysis::DifferenceTest::Udt};
+const Patient kThirdExample{{"50", "10", "20", "5", "0.5", "30", "25", "19"},
+                            analysis::DifferenceTest::Udt};
+
+// What the results window holds after one Compute per patient, saved as the
+// window saves it (each line followed by CR LF).
+std::string WindowText(const std::vector<Patient>& patients,
+                       const std::vector<std::string>& notes = {}) {
+    std::string text;
+    bool hasText = false;
+    for (const Patient& patient : patients) {
+        analysis::AnalysisRequest request;
+        std::vector<double> values;
+        for (std::size_t i = 0; i < 8; ++i) {
+            request.Fields[i] = {true, worksheet::kFieldCaptions[i], patient.Texts[i]};
+            values.push_back(std::stod(patient.Texts[i]));
+        }
+        request.Inputs = {values[0], values[1], values[2], values[3], values[4],
+                          static_cast<std::int32_t>(values[5]), values[6], values[7],
+                          patient.Test};
+        request.ProgramTitle = kProgramTitle;
+        request.NotesLines = notes;
+        request.WindowHasText = hasText;
+        for (const std::string& line : analysis::RunAnalysis(request).ReportLines) {
+            text += line + "\r\n";
+        }
+        hasText = true;
+    }
+    return text;
+}
+
+std::string Row(const Patient& p, const std::string& prefix = "") {
+    std::string row = prefix;
+    for (std::size_t i = 0; i < p.Texts.size(); ++i) {
+        row += (i ? "," : "") + p.Texts[i];
+    }
+    return row + "\n";
+}
+
+TEST_F(BatchCommand, ReportsAreTheBytesTheResultsWindowWouldSave) {
+    const std::string csv = "mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n" +
+                            Row(kFirstExample).substr(0, Row(kFirstExample).size() - 1) +
+                            ",rsdt\n" + Row(kFirstExampleUdt).substr(0, Row(kFirstExample).size() - 1) +
+                            ",UDT\n" + Row(kThirdExample).substr(0, Row(kThirdExample).size() - 1) +
+                            ",\n";
+    const RunResult result = Run("--test udt --notes 'first line' --notes 'second line'", csv);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(result.Out, WindowText({kFirstExample, kFirstExampleUdt, kThirdExample},
+                                     {"first line", "second line"}));
+}
+
+TEST_F(BatchCommand, HeaderlessInputAndOutputFile) {
+    const fs::path input = dir_ / "patients.csv";
+    const fs::path output = dir_ / "reports.txt";
+    WriteFile(input, "# control sample of study A\n\n" + Row(kFirstExample) + "\r\n" +
+                         Row(kThirdExample));
+    const RunResult result = Run("-o '" + output.string() + "' '" + input.string() + "'");
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    const Patient third{kThirdExample.Texts, analysis::DifferenceTest::Rsdt};
+    EXPECT_EQ(ReadFile(output), WindowText({kFirstExample, third}));
+}
+
+TEST_F(BatchCommand, ColumnsInAnyOrderQuotedFieldsAndExtraColumns) {
+    const std::string csv = "id,case_y,case_x,n,r,sd_y,mean_y,sd_x,mean_x,age\n"
+                            "\"P, 1\",95,70,20,\".6\",15,100,15,100,54\n";
+    const RunResult result = Run("--format csv --test udt", csv);
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    const auto records = batch::ParseCsv(result.Out);
+    ASSERT_EQ(records.size(), 2u);
+    const auto& header = records[0].Fields;
+    const auto& row = records[1].Fields;
+    ASSERT_EQ(header.size(), 21u);
+    ASSERT_EQ(row.size(), 21u);
+    EXPECT_EQ(header.front(), "id");
+    EXPECT_EQ(header.back(), "verdict");
+    EXPECT_EQ(row[0], "P, 1");
+    EXPECT_EQ(row[1], "udt");
+    EXPECT_EQ(row[4], "19");
+    EXPECT_EQ(row[20], "neither");
+
+    // Every number reads back to the double the report prints from.
+    const Patient p = kFirstExampleUdt;
+    analysis::AnalysisRequest request;
+    request.Inputs = {100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Udt};
+    const analysis::AnalysisResults r = analysis::RunAnalysis(request).Results;
+    const std::vector<std::pair<int, double>> expected = {
+        {2, r.ZScoreX},           {3, r.ZScoreY},          {5, r.DifferenceT},
+        {6, r.DifferenceP},       {7, r.DiscrepancyPercent}, {8, r.DiscrepancyLower},
+        {9, r.DiscrepancyUpper},  {10, r.DeficitX.T},      {11, r.DeficitX.P},
+        {12, r.DeficitX.PercentBelow}, {13, r.DeficitX.Lower}, {14, r.DeficitX.Upper},
+        {15, r.DeficitY.T},       {16, r.DeficitY.P},      {17, r.DeficitY.PercentBelow},
+        {18, r.DeficitY.Lower},   {19, r.DeficitY.Upper}};
+    for (const auto& [column, value] : expected) {
+        EXPECT_EQ(std::stod(row[static_cast<std::size_t>(column)]), value) << header[column];
+    }
+    // ... so the report's rounding of them is the same text.
+    distrib::SetDecimalSeparator('.');
+    EXPECT_EQ(analysis::FormatFixed(std::stod(row[5]), 3), "-1.818");
+    EXPECT_EQ(analysis::FormatFixed(std::stod(row[6]), 5), "0.08479");
+    EXPECT_EQ(analysis::FormatFixed(std::stod(row[7]), 6), "4.239544");
+}
+
+TEST_F(BatchCommand, RsdtRowsLeaveTheDiscrepancyLimitsEmpty) {
+    const RunResult result = Run("--format=csv", Row(kThirdExample));
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    const auto records = batch::ParseCsv(result.Out);
+    ASSERT_EQ(records.size(), 2u);
+    const auto& row = records[1].Fields;
+    EXPECT_EQ(row[0], "1"); // no id column: the line number
+    EXPECT_EQ(row[1], "rsdt");
+    EXPECT_EQ(row[8], "");
+    EXPECT_EQ(row[9], "");
+    EXPECT_EQ(row[20], "classical");
+}
+
+TEST_F(BatchCommand, BadRowsAreReportedAndTheOthersGoOn) {
+    const std::string csv = "id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n"
+                            "a,,15,100,15,.6,20,70,95\n"
+                            "b,100,15,100,15,.6,20,70,95\n"
+                            "c,1-2,15,100,15,.6,20,70,95\n"
+                            "d,100,0,100,15,.6,20,70,95\n"
+                            "e,100,15,100,15,1,20,70,95\n"
+                            "f,100,15,100,15,.6,2.5,70,95\n"
+                            "g,100,15,100\n"
+                            "h,50,10,20,5,.5,30,25,19\n";
+    const RunResult result = Run("--format csv", csv);
+    EXPECT_EQ(result.Status, 1);
+    const auto records = batch::ParseCsv(result.Out);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[1].Fields[0], "b");
+    EXPECT_EQ(records[2].Fields[0], "h");
+
+    const std::string expectedErrors =
+        "veskarn-batch: line 2, column mean_x: INPUT ERROR (  Mean of the control or normative "
+        "sample on Test X:  ) Data has not been entered in this field.\n"
+        "veskarn-batch: line 4, column mean_x: INPUT ERROR (  Mean of the control or normative "
+        "sample on Test X:  1-2  ) Enter numeric data only.\n"
+        "veskarn-batch: line 5, column sd_x: INPUT ERROR (  Standard deviation for the "
+        "normative sample on Test X:  0.000  ) Standard deviations must have a positive value.\n"
+        "veskarn-batch: line 6, column r: INPUT ERROR (  Correlation between Tests X and Y in "
+        "normative sample:  1.000  ) The correlation must lie between  -1.0 and 1.0.\n"
+        "veskarn-batch: line 7, column n: INPUT ERROR (  Sample size of the normative sample:  "
+        "2.500  ) The value for sample size must be an integer greater than 2.\n"
+        "veskarn-batch: line 8: expected at least 9 columns, found 4\n";
+    EXPECT_EQ(result.Err, expectedErrors);
+}
+
+TEST_F(BatchCommand, ExitStatusTwoForUnusableCommandLinesAndFiles) {
+    struct Case {
+        const char* name;
+        std::string args;
+        std::string input;
+        std::string errorPart;
+    };
+    const fs::path readOnly = dir_ / "locked";
+    fs::create_directories(readOnly);
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool canWriteAnyway = ::access(readOnly.c_str(), W_OK) == 0; // root ignores modes
+
+    std::vector<Case> cases = {
+        {"unknown option", "--colour", "", "unknown option --colour"},
+        {"bad test", "--test abc", "", "--test takes rsdt or udt"},
+        {"bad format", "--format xml", "", "--format takes report or csv"},
+        {"missing value", "--notes", "", "--notes needs a value"},
+        {"two inputs", "a.csv b.csv", "", "only one INPUT"},
+        {"missing input", "'" + (dir_ / "nope.csv").string() + "'", "", "File not found"},
+        {"missing column", "", "mean_x,sd_x,mean_y,sd_y,r,n,case_x\n", "no column \"case_y\""},
+        {"unclosed quote", "", "1,2,3,4,5,6,7,\"8\n", "not closed"},
+    };
+    if (!canWriteAnyway) {
+        cases.push_back({"read-only output", "-o '" + (readOnly / "out.txt").string() + "'",
+                         Row(kFirstExample), "File access denied"});
+    }
+    for (const Case& c : cases) {
+        const RunResult result = Run(c.args, c.input);
+        EXPECT_EQ(result.Status, 2) << c.name;
+        EXPECT_NE(result.Err.find(c.errorPart), std::string::npos) << c.name << ": " << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << c.name;
+    }
+}
+
+TEST_F(BatchCommand, FailedOutputLeavesTheOldFileAlone) {
+    const fs::path output = dir_ / "reports.txt";
+    WriteFile(output, "old results\r\n");
+    const RunResult result = Run("-o '" + output.string() + "'", "mean_x\n");
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(ReadFile(output), "old results\r\n");
+    EXPECT_FALSE(fs::exists(dir_ / "reports.txt.part"));
+}
+
+TEST_F(BatchCommand, HelpAndVersion) {
+    const RunResult help = Run("--help");
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("Usage: veskarn-batch"), std::string::npos);
+    const RunResult version = Run("--version");
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.rfind("veskarn-batch ", 0), 0u);
+}
+
+TEST_F(BatchCommand, NeverTouchesTheControlDataFile) {
+    const fs::path beside = fs::path(VESKARN_BATCH_EXE).parent_path() / "veskarn.txt";
+    const bool existed = fs::exists(beside);
+    const std::string before = existed ? ReadFile(beside) : "";
+    ASSERT_EQ(Run("", Row(kFirstExample)).Status, 0);
+    EXPECT_EQ(fs::exists(beside), existed);
+    if (existed) {
+        EXPECT_EQ(ReadFile(beside), before);
+    }
+}
+
+} // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// Reading one worksheet field the way Compute does: parse its text, then
+// apply the field's range check. A failure has already been announced through
+// the platform layer by the routine that found it.
+
+#include <QString>
+
+namespace worksheet {
+
+// index 0..7 is the field's position (0 = mean on X, ..., 5 = sample size).
+// Returns false on the first failure; value is meaningful only on true.
+bool ReadFieldValue(int index, const QString& text, const QString& caption, double& value);
+
+} // namespace worksheet
