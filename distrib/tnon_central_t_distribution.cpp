@@ -55,11 +55,12 @@ void RequireIndexRange(long double lambda)
 namespace detail {
 
 long double SeriesStartFactor(long double logCoefficient, long double coefficient, long double y,
-                              long double oneMinusY, long double yPower, long double complementPower)
+                              long double oneMinusY, long double yPower, long double complementPower,
+                              long double yRaised, long double complementRaised)
 {
     long double direct = std::numeric_limits<long double>::quiet_NaN();
     if (std::isfinite(coefficient)) {
-        direct = coefficient * RaisePower(y, yPower) * RaisePower(oneMinusY, complementPower);
+        direct = coefficient * yRaised * complementRaised;
         // A normal result, or an underflow that no large coefficient caused.
         if (std::isfinite(direct) && (direct >= LDBL_MIN || coefficient <= 1.0L))
             return direct;
@@ -186,8 +187,13 @@ long double tNon_central_t_distribution::Cdf(long double t) const
     long double a = IncompleteBetaRatio(y, kr + 0.5L, halfNu);
     long double b = IncompleteBetaRatio(y, kr + 1.0L, halfNu);
     // g and h: the steps I_y(α, ν/2) − I_y(α + 1, ν/2) for α = k + ½ and k + 1.
-    long double g = detail::SeriesStartFactor(setup.LogG, setup.ExpG, y, 1.0L - y, kr + 0.5L, halfNu);
-    long double h = detail::SeriesStartFactor(setup.LogH, setup.ExpH, y, 1.0L - y, kr + 1.0L, halfNu);
+    // (1 − y)^(ν/2) is common to both; computed once.
+    const long double oneMinusY = 1.0L - y;
+    const long double complementRaised = RaisePower(oneMinusY, halfNu);
+    long double g = detail::SeriesStartFactor(setup.LogG, setup.ExpG, y, oneMinusY, kr + 0.5L, halfNu,
+                                              RaisePower(y, kr + 0.5L), complementRaised);
+    long double h = detail::SeriesStartFactor(setup.LogH, setup.ExpH, y, oneMinusY, kr + 1.0L, halfNu,
+                                              RaisePower(y, kr + 1.0L), complementRaised);
 
     long double r = 0.5L - p; // half the Poisson mass not yet summed
     long double f = setup.PhiMinusD + sign * p * a + q * b;
@@ -269,9 +275,12 @@ long double tNon_central_t_distribution::Density(long double t) const
         oneMinusY = nu / ttnu;
     const long double squared = ttnu * ttnu;
 
-    long double a = detail::SeriesStartFactor(setup.LogA, setup.ExpA, y, oneMinusY, kr - 0.5L, halfNu - 1.0L)
+    const long double complementRaised = RaisePower(oneMinusY, halfNu - 1.0L);
+    long double a = detail::SeriesStartFactor(setup.LogA, setup.ExpA, y, oneMinusY, kr - 0.5L, halfNu - 1.0L,
+                                              RaisePower(y, kr - 0.5L), complementRaised)
         * nu / squared * t;
-    long double b = detail::SeriesStartFactor(setup.LogB, setup.ExpB, y, oneMinusY, kr, halfNu - 1.0L)
+    long double b = detail::SeriesStartFactor(setup.LogB, setup.ExpB, y, oneMinusY, kr, halfNu - 1.0L,
+                                              RaisePower(y, kr), complementRaised)
         * nu / squared * t;
     long double f = sign * p * a + q * b;
 

@@ -62,14 +62,15 @@ private:
 namespace detail {
 
 // exp(logCoefficient) · y^yPower · (1 − y)^complementPower, the start factor of
-// the noncentral t series, with coefficient = exp(logCoefficient) given.
-// Evaluated directly as that product (coefficient times two RaisePower values)
-// whenever the product comes out a finite normal number. For large ν and |δ|
+// the noncentral t series, with coefficient = exp(logCoefficient) and the two
+// powers (RaisePower of y and of 1 − y) given. Evaluated directly as their
+// product whenever it comes out a finite normal number. For large ν and |δ|
 // the coefficient alone leaves the 80-bit range, or the power factors underflow
 // against it, while the product itself is small: then the same product is
 // taken in log space, as one exponential of the summed logarithms.
 long double SeriesStartFactor(long double logCoefficient, long double coefficient, long double y,
-                              long double oneMinusY, long double yPower, long double complementPower);
+                              long double oneMinusY, long double yPower, long double complementPower,
+                              long double yRaised, long double complementRaised);
 
 } // namespace detail
 

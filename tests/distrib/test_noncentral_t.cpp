@@ -236,8 +236,9 @@ TEST(NoncentralT, SeriesStartFactor)
     };
     for (const Ordinary& o : ordinary) {
         const long double c = std::exp(o.logCoefficient);
-        EXPECT_EQ(SeriesStartFactor(o.logCoefficient, c, o.y, 1.0L - o.y, o.a, o.b),
-                  c * RaisePower(o.y, o.a) * RaisePower(1.0L - o.y, o.b));
+        const long double yRaised = RaisePower(o.y, o.a), complementRaised = RaisePower(1.0L - o.y, o.b);
+        EXPECT_EQ(SeriesStartFactor(o.logCoefficient, c, o.y, 1.0L - o.y, o.a, o.b, yRaised, complementRaised),
+                  c * yRaised * complementRaised);
     }
 
     // ν 19999, δ ≈ −141 (λ near 9940), t near the mean: Γ(a+b)/(Γ(a+1)Γ(b)) alone
@@ -245,11 +246,12 @@ TEST(NoncentralT, SeriesStartFactor)
     const long double a = 9940.5L, b = 19999.0L / 2.0L, t = 141.0L, y = t * t / (t * t + 19999.0L);
     const long double logCoefficient = distrib::LogGamma(a + b) - distrib::LogGamma(a + 1.0L) - distrib::LogGamma(b);
     ASSERT_TRUE(std::isinf(std::exp(logCoefficient)));
-    const long double factor = SeriesStartFactor(logCoefficient, std::exp(logCoefficient), y, 1.0L - y, a, b);
+    const long double factor = SeriesStartFactor(logCoefficient, std::exp(logCoefficient), y, 1.0L - y, a, b,
+                                                 RaisePower(y, a), RaisePower(1.0L - y, b));
     const long double expected = boost::math::ibeta_derivative(a, b, y) * y * (1.0L - y) / a;
     EXPECT_NEAR(static_cast<double>(factor / expected), 1.0, 1e-9);
     // A zero power base with a positive power gives 0 in either form.
-    EXPECT_EQ(SeriesStartFactor(logCoefficient, std::exp(logCoefficient), 0.0L, 1.0L, a, b), 0.0L);
+    EXPECT_EQ(SeriesStartFactor(logCoefficient, std::exp(logCoefficient), 0.0L, 1.0L, a, b, 0.0L, 1.0L), 0.0L);
 }
 
 // Values kept between calls must not change any result: a fresh object and one
