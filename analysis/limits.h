@@ -1,0 +1,40 @@
+#pragma once
+// 95% confidence limits on the estimated percentages of the control population
+// (below the individual, or with a more extreme discrepancy). Each pair comes
+// from an interval on the noncentrality of a noncentral t distribution with
+// N - 1 degrees of freedom, turned into percentages through NormalCdf.
+
+#include <cstdint>
+
+#include "analysis/statistics.h"
+
+namespace analysis {
+
+// The noncentrality at which the quantile of probability `p` of the
+// noncentral t distribution with `df` degrees of freedom equals `t`, found by
+// bracketing (doubling) and bisection to a bracket narrower than 1e-6.
+// Returns the last midpoint tried. Throws distrib::EArgumentError when the
+// statistic is so extreme that the bracket reaches the library's parameter
+// limits, and distrib::EFloatingPointError from the library.
+long double FindNoncentrality(long double df, long double t, long double p);
+
+struct PercentLimits {
+    double Lower = 0;
+    double Upper = 0;
+};
+
+// The 95% limits, as percentages, for the observed statistic `t` of a control
+// sample of size `n`.
+PercentLimits LimitsFromStatistic(std::int32_t n, double t);
+
+// The observed statistics the limits are built on.
+// -sqrt(N) |D| / sD, never positive (sD without the (N + 1)/N factor).
+double DiscrepancyStatistic(const AnalysisInputs& inputs);
+// sqrt(N) (score - mean) / sd, with its sign.
+double DeficitStatistic(double score, double mean, double sd, std::int32_t n);
+
+// Fills the limit fields of `results`: the discrepancy limits for Udt only,
+// then the limits for X, then those for Y.
+void FillLimits(const AnalysisInputs& inputs, AnalysisResults& results);
+
+} // namespace analysis
