@@ -30,7 +30,8 @@ constexpr int kMaxBracketSteps = 64;
 constexpr int kMaxBisectionSteps = 200;
 
 [[noreturn]] void OutOfReach(Real t) {
-    throw distrib::EArgumentError("The observed statistic " + std::to_string(static_cast<double>(t)) +
+    throw distrib::EArgumentError("The observed statistic " +
+                                  std::to_string(static_cast<double>(t)) +
                                   " is too extreme for the confidence-limit search");
 }
 
@@ -105,8 +106,8 @@ double DiscrepancyStatistic(const AnalysisInputs& in) {
 }
 
 double DeficitStatistic(double score, double mean, double sd, std::int32_t n) {
-    return static_cast<double>(std::sqrt(static_cast<Real>(n)) *
-                               (static_cast<Real>(score) - mean) / sd);
+    return static_cast<double>(std::sqrt(static_cast<Real>(n)) * (static_cast<Real>(score) - mean) /
+                               sd);
 }
 
 void FillLimits(const AnalysisInputs& in, AnalysisResults& results) {

@@ -41,7 +41,9 @@ WarningHook SetWarningHook(WarningHook hook) {
     return previous;
 }
 
-const WarningHook& CurrentWarningHook() { return gWarningHook; }
+const WarningHook& CurrentWarningHook() {
+    return gWarningHook;
+}
 
 void Warn(const std::string& message) {
     if (gWarningHook) {
@@ -92,8 +94,7 @@ double TrapezoidRule::TrapezoidStage(std::int32_t n, double a, double b) {
     double estimate;
     if (n == 1) {
         estimate = static_cast<double>(
-            width * 0.5L *
-            (static_cast<long double>(NormalDensity(a)) + NormalDensity(b)));
+            width * 0.5L * (static_cast<long double>(NormalDensity(a)) + NormalDensity(b)));
         PointCount_ = 1;
     } else {
         const std::int32_t m = PointCount_;
@@ -156,7 +157,9 @@ double SimpsonIntegral(double a, double b) {
     }
 }
 
-std::int32_t LastSimpsonStage() { return gLastSimpsonStage; }
+std::int32_t LastSimpsonStage() {
+    return gLastSimpsonStage;
+}
 
 double NormalCdf(double x) {
     return static_cast<double>(0.5L + static_cast<long double>(SimpsonIntegral(0.0, x)));

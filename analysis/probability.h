@@ -31,13 +31,13 @@ void Warn(const std::string& message);
 
 // Installs a hook for the lifetime of the object and restores the previous one.
 class ScopedWarningHook {
-public:
+  public:
     explicit ScopedWarningHook(WarningHook hook) : Previous_(SetWarningHook(std::move(hook))) {}
     ~ScopedWarningHook() { SetWarningHook(std::move(Previous_)); }
     ScopedWarningHook(const ScopedWarningHook&) = delete;
     ScopedWarningHook& operator=(const ScopedWarningHook&) = delete;
 
-private:
+  private:
     WarningHook Previous_;
 };
 
@@ -59,12 +59,12 @@ double NormalDensity(double x);
 // in the object, so one object serves one integral at a time; stage 1 resets
 // it. Stages must be asked for as 1, 2, 3, ... in turn.
 class TrapezoidRule {
-public:
+  public:
     double TrapezoidStage(std::int32_t n, double a, double b);
 
-private:
-    std::int32_t PointCount_ = 1;  // new points the next stage adds
-    double PreviousEstimate_ = 0;  // estimate of the stage before
+  private:
+    std::int32_t PointCount_ = 1; // new points the next stage adds
+    double PreviousEstimate_ = 0; // estimate of the stage before
 };
 
 // Simpson estimate of the integral of NormalDensity from a to b, at most 20

@@ -25,7 +25,9 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string Percent(double value) { return FormatFixed(value, 6) + "%"; }
+std::string Percent(double value) {
+    return FormatFixed(value, 6) + "%";
+}
 
 std::string PercentWithLimits(double value, double lower, double upper) {
     return " " + Percent(value) + " (95% CI = " + Percent(lower) + " to " + Percent(upper) + " )";
@@ -39,7 +41,8 @@ std::string ResultLine(const char* tailLabel, double t, double p, int df) {
 // The difference test's line; the Rsdt wording carries "compare" over from the
 // line before, the Udt wording does not.
 std::string DifferenceLine(const char* lead, const AnalysisResults& r) {
-    return std::string(lead) + "patient's discrepancy with the control sample: t = " + FormatFixed(r.DifferenceT, 3) +
+    return std::string(lead) +
+           "patient's discrepancy with the control sample: t = " + FormatFixed(r.DifferenceT, 3) +
            ", p(two-tailed)= " + FormatFixed(r.DifferenceP, 5) +
            ", df = " + std::to_string(r.TestDf);
 }
@@ -80,8 +83,7 @@ std::array<std::string, 3> CitationLines() {
             " Journal, volume and pages: those of the 2005 paper by Velmore and Ashdene."};
 }
 
-std::vector<std::string> ComposeReport(const AnalysisRequest& request,
-                                       const AnalysisResults& r) {
+std::vector<std::string> ComposeReport(const AnalysisRequest& request, const AnalysisResults& r) {
     std::vector<std::string> lines;
     if (request.WindowHasText) {
         lines.emplace_back(kSeparatorLine);
@@ -146,13 +148,15 @@ std::vector<std::string> ComposeReport(const AnalysisRequest& request,
         const DeficitTest& test;
     } tasks[] = {{"X", r.DeficitX}, {"Y", r.DeficitY}};
     for (const auto& task : tasks) {
-        lines.push_back(std::string(" Velmore & Torvin's (1998) test to test for deficit on Task ") +
-                        task.task + ":");
+        lines.push_back(
+            std::string(" Velmore & Torvin's (1998) test to test for deficit on Task ") +
+            task.task + ":");
         lines.push_back(ResultLine("p(one-tailed)", task.test.T, task.test.P, r.TestDf));
         lines.push_back(std::string(" Estimated percentage of control population obtaining a "
                                     "lower score than the patient on Task ") +
                         task.task + " =");
-        lines.push_back(PercentWithLimits(task.test.PercentBelow, task.test.Lower, task.test.Upper));
+        lines.push_back(
+            PercentWithLimits(task.test.PercentBelow, task.test.Lower, task.test.Upper));
         lines.emplace_back(" ");
     }
 

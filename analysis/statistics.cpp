@@ -22,10 +22,16 @@ using Real = long double;
 // to 0.05 lies above it and so does not count as significant.
 constexpr Real kAlpha = 0.05L;
 
-bool Below(double p) { return static_cast<Real>(p) < kAlpha; }
-bool Above(double p) { return static_cast<Real>(p) > kAlpha; }
+bool Below(double p) {
+    return static_cast<Real>(p) < kAlpha;
+}
+bool Above(double p) {
+    return static_cast<Real>(p) > kAlpha;
+}
 
-double Rounded(Real value) { return static_cast<double>(value); }
+double Rounded(Real value) {
+    return static_cast<double>(value);
+}
 
 DeficitTest Deficit(double score, double mean, double sd, std::int32_t n, std::int32_t df) {
     const Real nn = n;
@@ -70,8 +76,7 @@ AnalysisResults ComputeStatistics(const AnalysisInputs& in) {
         const Real aa = a;
         const Real bb = b;
         const Real cc = c;
-        out.DifferenceT =
-            Rounded(std::sqrt((std::sqrt(bb * bb - 4 * aa * cc) - bb) / (2 * aa)));
+        out.DifferenceT = Rounded(std::sqrt((std::sqrt(bb * bb - 4 * aa * cc) - bb) / (2 * aa)));
     }
 
     const Real q = 1.0L - StudentTCdf(out.TestDf, std::fabs(out.DifferenceT));

@@ -70,7 +70,10 @@ void BM_RunAnalysis(benchmark::State& state) {
         benchmark::DoNotOptimize(analysis::RunAnalysis(request));
     }
 }
-BENCHMARK(BM_RunAnalysis)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunAnalysis)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Slow corners among the inputs six-character fields can hold.
 void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inputs) {
@@ -86,16 +89,19 @@ void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inpu
 BENCHMARK_CAPTURE(BM_RunAnalysisCorner, largest_sample,
                   analysis::AnalysisInputs{100, 15, 100, 15, 0.6, 999999, 70, 95,
                                            analysis::DifferenceTest::Udt})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // A score 1000 standard deviations from the control mean with N = 20: the
 // noncentralities run into the thousands, where each quantile is costly.
 BENCHMARK_CAPTURE(BM_RunAnalysisCorner, extreme_score_small_sample,
                   analysis::AnalysisInputs{0, 1, 0, 1, 0, 20, 1000, 0,
                                            analysis::DifferenceTest::Udt})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // Beyond the library's noncentrality range: ends in its argument error.
 BENCHMARK_CAPTURE(BM_RunAnalysisCorner, out_of_range,
                   analysis::AnalysisInputs{0, .00001, 0, 1, 0, 999999, 999999, 0,
                                            analysis::DifferenceTest::Rsdt})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 } // namespace

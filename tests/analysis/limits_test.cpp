@@ -41,8 +41,8 @@ TEST(FindNoncentrality, AStatisticOfZeroGivesTheNormalQuantiles) {
 TEST(FindNoncentrality, RoundTripsThroughAnIndependentCdf) {
     struct Case {
         double df, t;
-    } cases[] = {{19, -8.94427191}, {19, -1.4907}, {19, 0.3}, {29, 5.0}, {2, -3.0},
-                 {199, 12.0},       {5999, -40.0}, {4, 0.0}};
+    } cases[] = {{19, -8.94427191}, {19, -1.4907}, {19, 0.3},     {29, 5.0},
+                 {2, -3.0},         {199, 12.0},   {5999, -40.0}, {4, 0.0}};
     for (const Case& c : cases) {
         for (long double p : {kLowerTarget, kUpperTarget}) {
             const double delta = static_cast<double>(FindNoncentrality(c.df, c.t, p));
@@ -122,12 +122,27 @@ TEST(FillLimits, LargeControlSamplesMatchExactReferences) {
         AnalysisInputs in;
         double dLower, dUpper, xLower, xUpper, yLower, yUpper;
     } cases[] = {
-        {{100, 15, 100, 15, 0.6, 20000, 85, 100, DifferenceTest::Udt}, 12.804272, 13.558806,
-         15.458496, 16.279940, 49.447122, 50.552878},
-        {{100, 15, 100, 15, 0.6, 999999, 70, 95, DifferenceTest::Udt}, 3.097651, 3.143231,
-         2.256748, 2.293405, 36.868170, 37.020155},
-        {{50, 10, 20, 5, 0.5, 6000, 25, 19, DifferenceTest::Rsdt}, 0, 0, 0.536512, 0.717108,
-         41.077702, 43.076102},
+        {{100, 15, 100, 15, 0.6, 20000, 85, 100, DifferenceTest::Udt},
+         12.804272,
+         13.558806,
+         15.458496,
+         16.279940,
+         49.447122,
+         50.552878},
+        {{100, 15, 100, 15, 0.6, 999999, 70, 95, DifferenceTest::Udt},
+         3.097651,
+         3.143231,
+         2.256748,
+         2.293405,
+         36.868170,
+         37.020155},
+        {{50, 10, 20, 5, 0.5, 6000, 25, 19, DifferenceTest::Rsdt},
+         0,
+         0,
+         0.536512,
+         0.717108,
+         41.077702,
+         43.076102},
     };
     for (const Case& c : cases) {
         AnalysisResults r = ComputeStatistics(c.in);

@@ -17,11 +17,11 @@ namespace {
 
 // Records every warning while alive.
 class WarningRecorder {
-public:
+  public:
     WarningRecorder() : Hook_([this](const std::string& m) { Messages.push_back(m); }) {}
     std::vector<std::string> Messages;
 
-private:
+  private:
     ScopedWarningHook Hook_;
 };
 
@@ -67,7 +67,7 @@ struct NormalCase {
     double x;
     double expected;
     double tolerance;
-    int stage;  // stage the loop stops on
+    int stage; // stage the loop stops on
     bool warns;
 };
 
@@ -123,7 +123,7 @@ TEST(NormalCdf, IsCloseToTheNormalDistributionInTheBulk) {
 
 TEST(WarningHook, NothingIsCalledWithoutAHookAndThePreviousIsRestored) {
     const WarningHook saved = SetWarningHook(nullptr);
-    EXPECT_EQ(NormalCdf(0.0), 0.5);  // warns into the void
+    EXPECT_EQ(NormalCdf(0.0), 0.5); // warns into the void
     int calls = 0;
     {
         ScopedWarningHook scoped([&](const std::string&) { ++calls; });

@@ -85,9 +85,11 @@ const Lines kRsdtOutputs = {
     " Individual's score on Test Y expressed as z score = -0.333",
     "",
     " Results from applying the Revised Standardized Difference Test (Velmore & Ashdene, 2005) to",
-    " compare patient's discrepancy with the control sample: t = 1.737, p(two-tailed)= 0.09854, df = 19",
+    " compare patient's discrepancy with the control sample: t = 1.737, p(two-tailed)= 0.09854, df "
+    "= 19",
     "",
-    " Estimated percentage of control population exhibiting a discrepancy more extreme than the patient =",
+    " Estimated percentage of control population exhibiting a discrepancy more extreme than the "
+    "patient =",
     " 4.926792%  ",
 };
 
@@ -99,7 +101,8 @@ const Lines kUdtOutputs = {
     " Results from applying ustandardized difference test (Velmore & Ashdene, 2005)to compare",
     " patient's discrepancy with the control sample: t = -1.818, p(two-tailed)= 0.08479, df = 19",
     "",
-    " Estimated percentage of control population exhibiting a discrepancy more extreme than the patient =",
+    " Estimated percentage of control population exhibiting a discrepancy more extreme than the "
+    "patient =",
     " 4.239544% (95% CI = 0.482977% to 13.111923% )",
 };
 
@@ -108,12 +111,14 @@ const Lines kDeficits = {
     " ADDITIONAL RESULTS REQUIRED TO APPLY VELMORE & ASHDENE'S (2005) CRITERIA FOR DISSOCIATIONS:",
     " Velmore & Torvin's (1998) test to test for deficit on Task X:",
     " Result: t = -1.952, p(one-tailed)= 0.03293, df = 19",
-    " Estimated percentage of control population obtaining a lower score than the patient on Task X =",
+    " Estimated percentage of control population obtaining a lower score than the patient on Task "
+    "X =",
     " 3.293011% (95% CI = 0.289512% to 11.067534% )",
     " ",
     " Velmore & Torvin's (1998) test to test for deficit on Task Y:",
     " Result: t = -0.325, p(one-tailed)= 0.37425, df = 19",
-    " Estimated percentage of control population obtaining a lower score than the patient on Task Y =",
+    " Estimated percentage of control population obtaining a lower score than the patient on Task "
+    "Y =",
     " 37.425447% (95% CI = 21.771432% to 54.835789% )",
     " ",
     " DISSOCIATIONS RESULT: ",
@@ -134,7 +139,8 @@ TEST(FormatInputLine, TakesTheLabelUpToItsLastColonAndTheTextAsTyped) {
     } cases[] = {
         {"Mean of the control or normative sample on Test X:", "100",
          " Mean of the control or normative sample on Test X= 100"},
-        {"  Sample size of the normative sample :  ", "20", " Sample size of the normative sample= 20"},
+        {"  Sample size of the normative sample :  ", "20",
+         " Sample size of the normative sample= 20"},
         {"Ratio: a:b:", "-3", " Ratio: a:b= -3"},
         {"Correlation between Tests X and Y in normative sample:", ".5",
          " Correlation between Tests X and Y in normative sample= .5"},
@@ -162,8 +168,12 @@ TEST(ComposeReport, LaterReportUdtWithNotes) {
         " ",
     };
     ExpectSameLines(ComposeReport(request, WithGivenLimits(request.Inputs)),
-                    Join({{"------------------------------------"}, kHead, notes, kInputs,
-                          kUdtOutputs, kDeficits}));
+                    Join({{"------------------------------------"},
+                          kHead,
+                          notes,
+                          kInputs,
+                          kUdtOutputs,
+                          kDeficits}));
 }
 
 TEST(ComposeReport, LaterReportRsdtWithOneNoteAndFirstReportUdt) {
@@ -171,8 +181,11 @@ TEST(ComposeReport, LaterReportRsdtWithOneNoteAndFirstReportUdt) {
     request.WindowHasText = true;
     request.NotesLines = {"One line only"};
     ExpectSameLines(ComposeReport(request, WithGivenLimits(request.Inputs)),
-                    Join({{"------------------------------------"}, kHead,
-                          {" User's Notes: One line only", " "}, kInputs, kRsdtOutputs,
+                    Join({{"------------------------------------"},
+                          kHead,
+                          {" User's Notes: One line only", " "},
+                          kInputs,
+                          kRsdtOutputs,
                           kDeficits}));
 
     AnalysisRequest udt = FirstExample(DifferenceTest::Udt);
@@ -199,7 +212,8 @@ TEST(ComposeReport, NumbersUseTheUsersDecimalSeparator) {
                                   "t = -1,818, p(two-tailed)= 0,08479, df = 19");
     EXPECT_EQ(lines[outputs + 8], " 4,239544% (95% CI = 0,482977% to 13,111923% )");
     // The inputs stay exactly as typed.
-    EXPECT_EQ(lines[kHead.size() + 5], " Correlation between Tests X and Y in normative sample= .6");
+    EXPECT_EQ(lines[kHead.size() + 5],
+              " Correlation between Tests X and Y in normative sample= .6");
 }
 
 TEST(FormatFixed, RoundsLikeTheFixedFormats) {
@@ -208,8 +222,9 @@ TEST(FormatFixed, RoundsLikeTheFixedFormats) {
         int decimals;
         const char* expected;
     } cases[] = {
-        {0.0000004999, 6, "0.000000"}, {0.0000005001, 6, "0.000001"}, {99.9999996, 6, "100.000000"},
-        {-1.9515, 3, "-1.952"},         {1.0, 5, "1.00000"},           {123456789.5, 3, "123456789.500"},
+        {0.0000004999, 6, "0.000000"}, {0.0000005001, 6, "0.000001"},
+        {99.9999996, 6, "100.000000"}, {-1.9515, 3, "-1.952"},
+        {1.0, 5, "1.00000"},           {123456789.5, 3, "123456789.500"},
         {-0.0004, 3, "-0.000"},
     };
     for (const Case& c : cases) {
@@ -221,8 +236,9 @@ TEST(ComposeReport, EachVerdictHasItsLine) {
     const AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
     AnalysisResults r = WithGivenLimits(request.Inputs);
     r.Verdict = DissociationVerdict::Strong;
-    EXPECT_EQ(ComposeReport(request, r).back(),
-              " The patient's pattern of performance fulfils the criteria for a STRONG dissociation");
+    EXPECT_EQ(
+        ComposeReport(request, r).back(),
+        " The patient's pattern of performance fulfils the criteria for a STRONG dissociation");
     r.Verdict = DissociationVerdict::Classical;
     EXPECT_EQ(ComposeReport(request, r).back(), " The patient's pattern of performance fulfils the "
                                                 "criteria for a CLASSICAL dissociation");

@@ -29,9 +29,9 @@ AnalysisRequest Request(const AnalysisInputs& inputs) {
         "Individual's test score on Test X:",
         "Individual's test score on Test Y:",
     };
-    const double values[] = {inputs.MeanX,         inputs.SdX,        inputs.MeanY,
-                             inputs.SdY,           inputs.CorrelationXY,
-                             double(inputs.SampleSize), inputs.CaseX, inputs.CaseY};
+    const double values[] = {inputs.MeanX, inputs.SdX,           inputs.MeanY,
+                             inputs.SdY,   inputs.CorrelationXY, double(inputs.SampleSize),
+                             inputs.CaseX, inputs.CaseY};
     for (int i = 0; i < 8; ++i) {
         std::string text = std::to_string(values[i]);
         text.erase(text.find_last_not_of('0') + 1);
@@ -66,12 +66,14 @@ const Lines kFirstDeficits = {
     " ADDITIONAL RESULTS REQUIRED TO APPLY VELMORE & ASHDENE'S (2005) CRITERIA FOR DISSOCIATIONS:",
     " Velmore & Torvin's (1998) test to test for deficit on Task X:",
     " Result: t = -1.952, p(one-tailed)= 0.03293, df = 19",
-    " Estimated percentage of control population obtaining a lower score than the patient on Task X =",
+    " Estimated percentage of control population obtaining a lower score than the patient on Task "
+    "X =",
     " 3.293011% (95% CI = 0.289469% to 11.067499% )",
     " ",
     " Velmore & Torvin's (1998) test to test for deficit on Task Y:",
     " Result: t = -0.325, p(one-tailed)= 0.37425, df = 19",
-    " Estimated percentage of control population obtaining a lower score than the patient on Task Y =",
+    " Estimated percentage of control population obtaining a lower score than the patient on Task "
+    "Y =",
     " 37.425447% (95% CI = 21.771419% to 54.835841% )",
     " ",
     " DISSOCIATIONS RESULT: ",
@@ -83,12 +85,14 @@ const Lines kThirdDeficits = {
     " ADDITIONAL RESULTS REQUIRED TO APPLY VELMORE & ASHDENE'S (2005) CRITERIA FOR DISSOCIATIONS:",
     " Velmore & Torvin's (1998) test to test for deficit on Task X:",
     " Result: t = -2.459, p(one-tailed)= 0.01006, df = 29",
-    " Estimated percentage of control population obtaining a lower score than the patient on Task X =",
+    " Estimated percentage of control population obtaining a lower score than the patient on Task "
+    "X =",
     " 1.006154% (95% CI = 0.062392% to 3.910917% )",
     " ",
     " Velmore & Torvin's (1998) test to test for deficit on Task Y:",
     " Result: t = -0.197, p(one-tailed)= 0.42270, df = 29",
-    " Estimated percentage of control population obtaining a lower score than the patient on Task Y =",
+    " Estimated percentage of control population obtaining a lower score than the patient on Task "
+    "Y =",
     " 42.269866% (95% CI = 28.780574% to 56.480873% )",
     " ",
     " DISSOCIATIONS RESULT: ",
@@ -114,10 +118,8 @@ TEST(RunAnalysis, WorkedExamplesWithTheirLimits) {
         Lines outputs;
     } cases[] = {
         {"first, Rsdt", first,
-         Join({" OUTPUTS:",
-               " Individual's score on Test X expressed as z score = -2.000",
-               " Individual's score on Test Y expressed as z score = -0.333",
-               "",
+         Join({" OUTPUTS:", " Individual's score on Test X expressed as z score = -2.000",
+               " Individual's score on Test Y expressed as z score = -0.333", "",
                " Results from applying the Revised Standardized Difference Test (Velmore & "
                "Ashdene, 2005) to",
                " compare patient's discrepancy with the control sample: t = 1.737, "
@@ -128,10 +130,8 @@ TEST(RunAnalysis, WorkedExamplesWithTheirLimits) {
                " 4.926792%  "},
               kFirstDeficits)},
         {"first, Udt", udt(first),
-         Join({" OUTPUTS:",
-               " Individual's score on Test X expressed as z score = -2.000",
-               " Individual's score on Test Y expressed as z score = -0.333",
-               "",
+         Join({" OUTPUTS:", " Individual's score on Test X expressed as z score = -2.000",
+               " Individual's score on Test Y expressed as z score = -0.333", "",
                " Results from applying ustandardized difference test (Velmore & Ashdene, "
                "2005)to compare",
                " patient's discrepancy with the control sample: t = -1.818, p(two-tailed)= "
@@ -142,10 +142,8 @@ TEST(RunAnalysis, WorkedExamplesWithTheirLimits) {
                " 4.239544% (95% CI = 0.483015% to 13.111896% )"},
               kFirstDeficits)},
         {"third, Rsdt", third,
-         Join({" OUTPUTS:",
-               " Individual's score on Test X expressed as z score = -2.500",
-               " Individual's score on Test Y expressed as z score = -0.200",
-               "",
+         Join({" OUTPUTS:", " Individual's score on Test X expressed as z score = -2.500",
+               " Individual's score on Test Y expressed as z score = -0.200", "",
                " Results from applying the Revised Standardized Difference Test (Velmore & "
                "Ashdene, 2005) to",
                " compare patient's discrepancy with the control sample: t = 2.200, "
@@ -156,10 +154,8 @@ TEST(RunAnalysis, WorkedExamplesWithTheirLimits) {
                " 1.795107%  "},
               kThirdDeficits)},
         {"third, Udt", udt(third),
-         Join({" OUTPUTS:",
-               " Individual's score on Test X expressed as z score = -2.500",
-               " Individual's score on Test Y expressed as z score = -0.200",
-               "",
+         Join({" OUTPUTS:", " Individual's score on Test X expressed as z score = -2.500",
+               " Individual's score on Test Y expressed as z score = -0.200", "",
                " Results from applying ustandardized difference test (Velmore & Ashdene, "
                "2005)to compare",
                " patient's discrepancy with the control sample: t = -2.726, p(two-tailed)= "

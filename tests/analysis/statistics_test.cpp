@@ -40,9 +40,15 @@ struct Printed {
     DissociationVerdict verdict;
 };
 
-std::string F3(double v) { return FormatFixed(v, 3); }
-std::string F5(double v) { return FormatFixed(v, 5); }
-std::string F6(double v) { return FormatFixed(v, 6); }
+std::string F3(double v) {
+    return FormatFixed(v, 3);
+}
+std::string F5(double v) {
+    return FormatFixed(v, 5);
+}
+std::string F6(double v) {
+    return FormatFixed(v, 6);
+}
 
 void ExpectPrinted(const char* expected, const std::string& actual, const char* what,
                    const char* name) {
@@ -72,14 +78,13 @@ TEST(ComputeStatistics, WorkedExamplesPrintAsPublished) {
         {"at the means, Rsdt", Inputs(100, 15, 100, 15, 0.6, 20, 100, 100, T::Rsdt), "0.000",
          "0.000", "0.000", "1.00000", "50.000000", "0.000", "0.50000", "50.000000", "0.000",
          "0.50000", "50.000000", V::Neither},
-        {"at the means, Udt", Inputs(100, 15, 100, 15, 0.6, 20, 100, 100, T::Udt), "0.000",
-         "0.000", "0.000", "1.00000", "50.000000", "0.000", "0.50000", "50.000000", "0.000",
-         "0.50000", "50.000000", V::Neither},
+        {"at the means, Udt", Inputs(100, 15, 100, 15, 0.6, 20, 100, 100, T::Udt), "0.000", "0.000",
+         "0.000", "1.00000", "50.000000", "0.000", "0.50000", "50.000000", "0.000", "0.50000",
+         "50.000000", V::Neither},
         {"deficit on Y", Inputs(100, 15, 100, 15, 0.6, 20, 100, 60, T::Rsdt), "", "", "2.769",
          "0.01222", "", "", "", "", "-2.602", "0.00875", "0.874769", V::Classical},
-        {"mirror: high X is no deficit", Inputs(100, 15, 100, 15, 0.6, 20, 140, 100, T::Rsdt),
-         "", "", "2.769", "0.01222", "", "2.602", "0.00875", "99.125231", "", "", "",
-         V::Neither},
+        {"mirror: high X is no deficit", Inputs(100, 15, 100, 15, 0.6, 20, 140, 100, T::Rsdt), "",
+         "", "2.769", "0.01222", "", "2.602", "0.00875", "99.125231", "", "", "", V::Neither},
     };
     for (const Printed& c : cases) {
         const AnalysisResults r = ComputeStatistics(c.in);
@@ -116,7 +121,7 @@ TEST(ComputeStatistics, SwappingTheTasksKeepsTheStandardizedStatistic) {
 }
 
 TEST(ClassifyDissociation, TheThresholdIsTheExtendedPrecisionFivePercent) {
-    const double at = 0.05;  // the double nearest 0.05, just above 0.05 itself
+    const double at = 0.05; // the double nearest 0.05, just above 0.05 itself
     const double below = std::nextafter(at, 0.0);
     const DeficitTest deficit{-3.0, 0.001, 0.1, 0, 0};
     using V = DissociationVerdict;
@@ -125,8 +130,7 @@ TEST(ClassifyDissociation, TheThresholdIsTheExtendedPrecisionFivePercent) {
     EXPECT_EQ(ClassifyDissociation(deficit, DeficitTest{-1.7, below, 5, 0, 0}, 0.01), V::Strong);
     // The difference test at the double 0.05 is not significant.
     EXPECT_EQ(ClassifyDissociation(deficit, DeficitTest{-0.5, 0.3, 30, 0, 0}, at), V::Neither);
-    EXPECT_EQ(ClassifyDissociation(deficit, DeficitTest{-0.5, 0.3, 30, 0, 0}, below),
-              V::Classical);
+    EXPECT_EQ(ClassifyDissociation(deficit, DeficitTest{-0.5, 0.3, 30, 0, 0}, below), V::Classical);
     // The mirror: a task well above the mean is no deficit for either pattern.
     EXPECT_EQ(ClassifyDissociation(DeficitTest{3.0, 0.001, 99.9, 0, 0},
                                    DeficitTest{-0.5, 0.3, 30, 0, 0}, 0.01),
@@ -149,8 +153,7 @@ TEST(ComputeStatistics, LargeSamplesFollowTheFormulasWithoutWrapping) {
         EXPECT_EQ(rsdt.TestDf, n - 1);
         const AnalysisResults udt =
             ComputeStatistics(Inputs(100, 15, 100, 15, 0.6, n, 70, 95, DifferenceTest::Udt));
-        EXPECT_NEAR(udt.DifferenceT, -25.0 / std::sqrt(450 - 270.0), 1e-4 * 50000 / n)
-            << "N " << n;
+        EXPECT_NEAR(udt.DifferenceT, -25.0 / std::sqrt(450 - 270.0), 1e-4 * 50000 / n) << "N " << n;
     }
 }
 
@@ -164,8 +167,8 @@ TEST(ComputeStatistics, LargeSamplePercentagesMatchExactReferences) {
         DissociationVerdict verdict;
     };
     const Case cases[] = {
-        {Inputs(100, 15, 100, 15, 0.6, 20000, 85, 100, DifferenceTest::Udt), 13.178892,
-         15.866735, 50.0, DissociationVerdict::Neither},
+        {Inputs(100, 15, 100, 15, 0.6, 20000, 85, 100, DifferenceTest::Udt), 13.178892, 15.866735,
+         50.0, DissociationVerdict::Neither},
         {Inputs(100, 15, 100, 15, 0.6, 999999, 70, 95, DifferenceTest::Udt), 3.120392, 2.275032,
          36.944144, DissociationVerdict::Neither},
         {Inputs(50, 10, 20, 5, 0.5, 6000, 25, 19, DifferenceTest::Rsdt), 1.075479, 0.622657,
