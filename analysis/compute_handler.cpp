@@ -1,38 +1,28 @@
 // Compute: the one place where the analysis meets the windows. It reads and
 // checks the eight fields (the first failure wins and takes the focus), saves
-// the control sample, runs the analysis and puts the report in the results
-// window.
+// the control sample, runs the analysis, then shows the results window with
+// the report appended. An error from the file or the statistics ends the
+// click in the program's error box with both windows as they were.
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
+#include "analysis/analysis_run.h"
 #include "app/platform.h"
 #include "app/program_texts.h"
+#include "results/tfrmtemplateresults.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/input_routines.h"
+#include "worksheet/field_validation.h"
 #include "worksheet/tfrmtemplate.h"
 
 namespace {
 
-enum class FieldCheck { None, StandardDeviation, Correlation, SampleSize };
-
-constexpr FieldCheck kFieldChecks[TfrmTemplate::kFieldCount] = {
-    FieldCheck::None,        FieldCheck::StandardDeviation, FieldCheck::None,
-    FieldCheck::StandardDeviation, FieldCheck::Correlation, FieldCheck::SampleSize,
-    FieldCheck::None,        FieldCheck::None};
-
-bool PassesCheck(FieldCheck check, const QString& caption, double value) {
-    switch (check) {
-    case FieldCheck::StandardDeviation: return worksheet::CheckStandardDeviation(caption, value);
-    case FieldCheck::Correlation: return worksheet::CheckCorrelation(caption, value);
-    case FieldCheck::SampleSize: return worksheet::CheckSampleSize(caption, value);
-    case FieldCheck::None: break;
-    }
-    return true;
-}
+std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
 
 } // namespace
 
@@ -43,13 +33,45 @@ void TfrmTemplate::cmdComputeClick() {
         for (int i = 0; i < fieldCount_; ++i) {
             QLineEdit* field = Field(i);
             const QString caption = FieldLabel(i)->text();
-            values[i] = worksheet::ParseFieldValue(field->text(), caption);
-            if (worksheet::InputErrorFlag() || !PassesCheck(kFieldChecks[i], caption, values[i])) {
+            if (!worksheet::ReadFieldValue(i, field->text(), caption, values[i])) {
                 field->setFocus();
                 return;
             }
             texts << field->text();
         }
+
         worksheet::SaveCurrentData(texts);
+
+        analysis::AnalysisRequest request;
+        analysis::AnalysisInputs& inputs = request.Inputs;
+        inputs.MeanX = values[0];
+        inputs.SdX = values[1];
+        inputs.MeanY = values[2];
+        inputs.SdY = values[3];
+        inputs.CorrelationXY = values[4];
+        inputs.SampleSize = static_cast<std::int32_t>(values[5]);  // whole, checked above
+        inputs.CaseX = values[6];
+        inputs.CaseY = values[7];
+        inputs.Test = RadioButton2->isChecked() ? analysis::DifferenceTest::Udt
+                                                : analysis::DifferenceTest::Rsdt;
+        for (int i = 0; i < kFieldCount; ++i) {
+            analysis::InputField& field = request.Fields[static_cast<std::size_t>(i)];
+            field.Visible = Field(i)->isVisibleTo(this);
+            field.Caption = Latin1(FieldLabel(i)->text());
+            field.Text = Latin1(Field(i)->text());
+        }
+        request.ProgramTitle = Latin1(ProgramTitle());
+        request.NotesCaption = Latin1(lblComments->text());
+        for (const QString& line : memoCommentsLines()) request.NotesLines.push_back(Latin1(line));
+        request.WindowHasText = results_ != nullptr && results_->HasLines();
+
+        // Everything is computed before any window changes.
+        const analysis::AnalysisOutcome outcome = analysis::RunAnalysis(request);
+        if (results_ == nullptr) return;
+
+        results_->show();
+        hide();
+        results_->setWindowTitle(QStringLiteral("Results viewer: ") + ProgramTitle());
+        results_->AppendReportLines(outcome.ReportLines);
     });
 }

@@ -25,6 +25,7 @@
 #include "app/platform.h"
 #include "app/program_texts.h"
 #include "worksheet/control_data_file.h"
+#include "worksheet/field_captions.h"
 #include "worksheet/input_routines.h"
 
 namespace {
@@ -39,16 +40,6 @@ constexpr int kDescriptionScrollLimit = 550;
 const char* const kFieldNames[TfrmTemplate::kFieldCount] = {
     "txtInput1", "txtInput2", "txtInput3", "txtInput4",
     "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
-
-const char* const kLabelCaptions[TfrmTemplate::kFieldCount] = {
-    "Mean of the control or normative sample on Test X:",
-    "Standard deviation for the normative sample on Test X:",
-    "Mean of the control or normative sample on Test Y:",
-    "Standard deviation for the normative sample on Test Y:",
-    "Correlation between Tests X and Y in normative sample:",
-    "Sample size of the normative sample:",
-    "Individual's test score on Test X:",
-    "Individual's test score on Test Y:"};
 
 const char* const kDescription =
     "This program accompanies the 2005 paper by Velmore and Ashdene on methods for "
@@ -219,7 +210,7 @@ void TfrmTemplate::FormCreate() {
     setWindowTitle(ProgramTitle());
     DescripFld->setPlainText(QString::fromLatin1(kDescription));
     for (int i = 0; i < kFieldCount; ++i)
-        labels_[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(kLabelCaptions[i]));
+        labels_[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(worksheet::kFieldCaptions[static_cast<std::size_t>(i)]));
     fieldCount_ = kFieldCount;
     restoredFields_ = worksheet::kRestoredFields;
     LoadPreviousData();
