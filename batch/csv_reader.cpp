@@ -40,6 +40,7 @@ bool CsvReader::Next(CsvRecord& record) {
 
     std::string field;
     bool quoted = false;      // inside a quoted section
+    bool fieldStart = true;   // nothing of the current field read yet
     std::size_t i = 0;
     for (;;) {
         if (i == line.size()) {
@@ -68,14 +69,18 @@ bool CsvReader::Next(CsvRecord& record) {
             } else {
                 field += c;
             }
-        } else if (c == '"') {
+        } else if (c == '"' && fieldStart) {
+            // Only a quote that opens a field quotes it; elsewhere it is text.
             quoted = true;
         } else if (c == ',') {
             record.Fields.push_back(std::move(field));
             field.clear();
+            fieldStart = true;
+            continue;
         } else {
             field += c;
         }
+        fieldStart = false;
     }
     record.Fields.push_back(std::move(field));
     return true;

@@ -80,7 +80,11 @@ int main(int argc, char** argv) {
     if (!options.InputPath.empty() && options.InputPath != "-") {
         inputFile.open(options.InputPath, std::ios::binary);
         if (!inputFile) {
-            return Fail("cannot read " + options.InputPath + ": " + ErrnoMessage(errno));
+            // A file that is not there is "not found" here, whatever the
+            // code for a missing folder when creating one.
+            const int error = errno;
+            return Fail("cannot read " + options.InputPath + ": " +
+                        (error == ENOENT ? EInOutError::MessageFor(2) : ErrnoMessage(error)));
         }
         in = &inputFile;
     }

@@ -20,8 +20,10 @@ TEST(CsvReader, QuotedFieldsFollowTheUsualRules) {
     const auto records = ParseCsv("\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",x\"y\nnext\n");
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].Fields,
-              (std::vector<std::string>{"a,b", "say \"hi\"", "two\nlines", "xy\nnext"}));
+              (std::vector<std::string>{"a,b", "say \"hi\"", "two\nlines", "x\"y"}));
     EXPECT_EQ(records[0].LineNumber, 1u);
+    EXPECT_EQ(records[1].LineNumber, 3u); // the quoted line break counts
+    EXPECT_EQ(records[1].Fields, (std::vector<std::string>{"next"}));
 }
 
 TEST(CsvReader, LastLineWithoutLineBreakAndTrailingEmptyField) {
