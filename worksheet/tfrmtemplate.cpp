@@ -22,6 +22,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
+#include "analysis/report.h"
 #include "app/platform.h"
 #include "app/program_texts.h"
 #include "worksheet/control_data_file.h"
@@ -41,9 +42,9 @@ const char* const kFieldNames[TfrmTemplate::kFieldCount] = {
     "txtInput1", "txtInput2", "txtInput3", "txtInput4",
     "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
 
+// Follows the sentence that cites the paper.
 const char* const kDescription =
-    "This program accompanies the 2005 paper by Velmore and Ashdene on methods for "
-    "testing for dissociations in single-case studies.  The program tests whether the "
+    "  The program tests whether the "
     "discrepancy between scores on two tasks observed for a patient is significantly "
     "different from the discrepancies in a control sample. It also provides a point "
     "estimate of the abnormality of the individual's discrepancy -i.e. it estimates the "
@@ -208,7 +209,10 @@ void TfrmTemplate::FormCreate() {
     memoComments->clear();
     for (QLineEdit* field : fields_) field->clear();
     setWindowTitle(ProgramTitle());
-    DescripFld->setPlainText(QString::fromLatin1(kDescription));
+    DescripFld->setPlainText(QStringLiteral("This program accompanies the paper by Velmore and "
+                                            "Ashdene (2005), \"") +
+                             QString::fromStdString(analysis::PaperTitle()) +
+                             QStringLiteral("\".") + QString::fromLatin1(kDescription));
     for (int i = 0; i < kFieldCount; ++i)
         labels_[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(worksheet::kFieldCaptions[static_cast<std::size_t>(i)]));
     fieldCount_ = kFieldCount;
