@@ -1,0 +1,109 @@
+#pragma once
+// What every finished computation must show, shared by the fuzz target and
+// the input sweep: a report of the fixed length for its request, no number
+// that is infinite or not a number, and every percentage and limit within
+// [0, 100] with lower <= estimate <= upper. Returns the first violation found,
+// or an empty string.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "analysis/analysis_run.h"
+
+namespace fuzz {
+
+// Every digit that tells two doubles apart.
+inline std::string Exact(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+// The report's lines besides the visible input fields, the notes block and
+// the separator: title block 8, INPUTS 3, OUTPUTS 4, difference test 6,
+// deficit tests 11, verdict 2.
+inline constexpr std::size_t kFixedReportLines = 34;
+
+// The estimate comes from the central t distribution with N - 1 degrees of
+// freedom, the limits from a normal integral whose accuracy is relative to
+// its half area (about 5e-5 percentage points) over the noncentralities found
+// to 1e-6. Within this distance of 0 or 100 the two need not be ordered (at
+// N = 3 an estimate of 0.0037% lies above limits of 5e-8%); inside it they
+// must be.
+inline constexpr double kOrderedBand = 0.01;
+
+inline std::size_t ExpectedReportLines(const analysis::AnalysisRequest& request) {
+    std::size_t lines = kFixedReportLines;
+    if (request.WindowHasText) ++lines;
+    if (!request.NotesLines.empty()) lines += request.NotesLines.size() + 1;
+    for (const analysis::InputField& field : request.Fields)
+        if (field.Visible) ++lines;
+    return lines;
+}
+
+inline std::string CheckOutcome(const analysis::AnalysisRequest& request,
+                                const analysis::AnalysisOutcome& outcome) {
+    const analysis::AnalysisResults& r = outcome.Results;
+    if (outcome.ReportLines.size() != ExpectedReportLines(request))
+        return "report has " + std::to_string(outcome.ReportLines.size()) + " lines, expected " +
+               std::to_string(ExpectedReportLines(request));
+
+    // The lines from OUTPUTS on hold only the program's numbers and texts.
+    bool outputs = false;
+    for (const std::string& line : outcome.ReportLines) {
+        if (line == " OUTPUTS:") outputs = true;
+        if (!outputs) continue;
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos ||
+            lower.find('?') != std::string::npos)
+            return "report line \"" + line + "\"";
+    }
+    if (!outputs) return "report has no OUTPUTS line";
+
+    const struct {
+        const char* name;
+        double value;
+    } finite[] = {{"z score X", r.ZScoreX},        {"z score Y", r.ZScoreY},
+                  {"difference t", r.DifferenceT}, {"deficit t X", r.DeficitX.T},
+                  {"deficit t Y", r.DeficitY.T}};
+    for (const auto& f : finite)
+        if (!std::isfinite(f.value)) return std::string(f.name) + " is " + Exact(f.value);
+
+    const struct {
+        const char* name;
+        double value;
+    } probabilities[] = {{"difference p", r.DifferenceP}, {"deficit p X", r.DeficitX.P},
+                         {"deficit p Y", r.DeficitY.P}};
+    for (const auto& p : probabilities)
+        if (!(p.value >= 0 && p.value <= 1)) return std::string(p.name) + " is " + Exact(p.value);
+
+    const bool udt = request.Inputs.Test == analysis::DifferenceTest::Udt;
+    const struct {
+        const char* name;
+        double estimate, lower, upper;
+        bool limits;
+    } percentages[] = {
+        {"discrepancy", r.DiscrepancyPercent, r.DiscrepancyLower, r.DiscrepancyUpper, udt},
+        {"deficit X", r.DeficitX.PercentBelow, r.DeficitX.Lower, r.DeficitX.Upper, true},
+        {"deficit Y", r.DeficitY.PercentBelow, r.DeficitY.Lower, r.DeficitY.Upper, true}};
+    for (const auto& p : percentages) {
+        const std::string values = Exact(p.lower) + " <= " + Exact(p.estimate) + " <= " +
+                                   Exact(p.upper);
+        if (!(p.estimate >= 0 && p.estimate <= 100))
+            return std::string(p.name) + " percentage out of range: " + values;
+        if (!p.limits) continue;
+        if (!(p.lower >= 0 && p.upper <= 100 && p.lower <= p.upper))
+            return std::string(p.name) + " limits out of order or range: " + values;
+        const bool inBand = p.estimate >= kOrderedBand && p.estimate <= 100 - kOrderedBand;
+        if (inBand && !(p.lower <= p.estimate && p.estimate <= p.upper))
+            return std::string(p.name) + " estimate outside its limits: " + values;
+    }
+    return std::string();
+}
+
+} // namespace fuzz

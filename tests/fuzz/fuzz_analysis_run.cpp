@@ -1,0 +1,90 @@
+// Fuzz target: the whole computation (statistics, confidence limits, report)
+// for eight values that pass the worksheet's checks. It either ends in the
+// library's argument or floating-point error, or gives a report of the fixed
+// length whose numbers are all finite, with every percentage and limit in
+// [0, 100] and each estimate between its limits.
+//
+// Input: per value a selector byte, then either a raw double (8 bytes) or a
+// worksheet-like decimal (a 32-bit integer scaled by a power of ten); then
+// the sample size, and a byte for the test, the separator and the notes.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "analysis/analysis_run.h"
+#include "analysis/probability.h"
+#include "analysis_properties.h"
+#include "distrib/errors.h"
+#include "fuzz_support.h"
+
+namespace {
+
+double NextValue(fuzz::ByteReader& in) {
+    const std::uint8_t selector = in.Byte();
+    if (selector < 48) return in.RawDouble();
+    const auto whole = static_cast<std::int32_t>(in.Uint32());
+    return whole / std::pow(10.0, selector % 10);
+}
+
+std::string Text(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::ByteReader in(data, size);
+    analysis::AnalysisRequest request;
+    analysis::AnalysisInputs& inputs = request.Inputs;
+    inputs.MeanX = NextValue(in);
+    inputs.SdX = NextValue(in);
+    inputs.MeanY = NextValue(in);
+    inputs.SdY = NextValue(in);
+    inputs.CorrelationXY = NextValue(in);
+    inputs.SampleSize = static_cast<std::int32_t>(in.Uint32() % 999997u + 3u);
+    inputs.CaseX = NextValue(in);
+    inputs.CaseY = NextValue(in);
+    const std::uint8_t flags = in.Byte();
+    inputs.Test = (flags & 1) ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt;
+    request.WindowHasText = (flags & 2) != 0;
+    for (int i = 0; i < (flags >> 2) % 4; ++i) request.NotesLines.push_back("note " + std::to_string(i));
+
+    // Only what the worksheet lets through: finite values, positive standard
+    // deviations, a correlation strictly between -1 and 1.
+    const double values[] = {inputs.MeanX, inputs.SdX, inputs.MeanY, inputs.SdY,
+                             inputs.CorrelationXY, inputs.CaseX, inputs.CaseY};
+    for (const double v : values)
+        if (!std::isfinite(v)) return -1;
+    if (!(inputs.SdX > 0 && inputs.SdY > 0)) return -1;
+    if (!(inputs.CorrelationXY > -1 && inputs.CorrelationXY < 1)) return -1;
+
+    const double fieldValues[8] = {inputs.MeanX, inputs.SdX, inputs.MeanY, inputs.SdY,
+                                   inputs.CorrelationXY, static_cast<double>(inputs.SampleSize),
+                                   inputs.CaseX, inputs.CaseY};
+    for (int i = 0; i < 8; ++i)
+        request.Fields[static_cast<std::size_t>(i)] =
+            analysis::InputField{true, "Field " + std::to_string(i + 1) + ":", Text(fieldValues[i])};
+    request.ProgramTitle = "Fuzz";
+
+    int warnings = 0;
+    analysis::ScopedWarningHook hook([&](const std::string&) { ++warnings; });
+    analysis::AnalysisOutcome outcome;
+    try {
+        outcome = analysis::RunAnalysis(request);
+    } catch (const distrib::EArgumentError&) {
+        return 0;
+    } catch (const distrib::EFloatingPointError&) {
+        return 0;
+    }
+    const std::string violation = fuzz::CheckOutcome(request, outcome);
+    if (!violation.empty()) {
+        std::fprintf(stderr, "N = %d, test %s: %s\n", inputs.SampleSize,
+                     inputs.Test == analysis::DifferenceTest::Udt ? "udt" : "rsdt", violation.c_str());
+        for (const double v : fieldValues) std::fprintf(stderr, "  %.17g\n", v);
+    }
+    FUZZ_CHECK(violation.empty());
+    return 0;
+}

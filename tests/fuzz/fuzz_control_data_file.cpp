@@ -1,0 +1,105 @@
+// Fuzz target: any bytes as the control-data file, read the way the worksheet
+// reads it at start-up. Either all six values arrive, in field order, or the
+// reading stops with "Invalid numeric input" (code 106) after the values
+// before the bad token. Every value handed to a field is one that the field
+// parser accepts again, and saving the restored fields and reading them back
+// gives the same texts.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+#include "app/io_error.h"
+#include "app/program_texts.h"
+#include "fuzz_platform.h"
+#include "fuzz_support.h"
+#include "worksheet/control_data_file.h"
+#include "worksheet/input_routines.h"
+
+namespace {
+
+// One directory for the whole run, standing in for the program's directory.
+const QTemporaryDir& ProgramDirectory() {
+    static const auto directory = [] {
+        auto made = std::make_unique<QTemporaryDir>();
+        FUZZ_CHECK(made->isValid());
+        SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+        worksheet::SetProgramDirectoryForTesting(made->path());
+        return made;
+    }();
+    return *directory;
+}
+
+struct Loaded {
+    QStringList texts;
+    int errorCode = 0;  // 0: no error
+};
+
+Loaded Load() {
+    Loaded loaded;
+    try {
+        worksheet::LoadPreviousData([&](int index, const QString& text) {
+            FUZZ_CHECK(index == loaded.texts.size());
+            loaded.texts << text;
+        });
+    } catch (const EInOutError& error) {
+        loaded.errorCode = error.Code();
+    }
+    return loaded;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QString path = QDir(ProgramDirectory().path()).filePath(QString::fromLatin1(kControlDataFileName));
+    {
+        QFile file(path);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        FUZZ_CHECK(file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) ==
+                   static_cast<qint64>(size));
+    }
+
+    fuzz::RecordingPlatform platform;
+    fuzz::ScopedPlatform installed(&platform);
+
+    const Loaded first = Load();
+    if (first.errorCode == 0) {
+        FUZZ_CHECK(first.texts.size() == worksheet::kRestoredFields);
+    } else {
+        FUZZ_CHECK(first.errorCode == 106);
+        FUZZ_CHECK(first.texts.size() < worksheet::kRestoredFields);
+    }
+    // Reading shows nothing by itself: the error travels to the caller.
+    FUZZ_CHECK(platform.warnings.isEmpty() && platform.errors.isEmpty());
+
+    for (const QString& text : first.texts) {
+        FUZZ_CHECK(!text.isEmpty());
+        const double value = worksheet::ParseFieldValue(text, QStringLiteral("Field:"));
+        FUZZ_CHECK(!worksheet::InputErrorFlag());
+        FUZZ_CHECK(std::isfinite(value));
+        FUZZ_CHECK(platform.warnings.isEmpty());
+    }
+
+    // The restored texts, saved as Compute saves them and read back, are
+    // restored as the same texts: six significant digits are a fixed point.
+    // Only for texts the reader takes as one token: it cuts tokens at 64
+    // characters, while a restored value far from 1 (1e-300) is written in
+    // plain notation hundreds of characters long.
+    for (const QString& text : first.texts)
+        if (text.size() > 64) return 0;
+    QStringList fields = first.texts;
+    while (fields.size() < 8) fields << QStringLiteral("0");
+    worksheet::SaveCurrentData(fields);
+    const Loaded second = Load();
+    FUZZ_CHECK(second.errorCode == 0);
+    for (int i = 0; i < first.texts.size(); ++i) FUZZ_CHECK(second.texts[i] == first.texts[i]);
+
+    worksheet::DeleteControlData();
+    FUZZ_CHECK(!QFile::exists(path));
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A platform for the fuzz targets that records the warnings, beeps and error
+// boxes instead of showing them.
+
+#include <QString>
+#include <QStringList>
+
+#include "app/platform.h"
+
+namespace fuzz {
+
+// Records every warning, beep and error box; never blocks.
+class RecordingPlatform final : public Platform {
+public:
+    void ShowWarning(QWidget*, const QString& text, const QString&) override { warnings << text; }
+    bool ConfirmExit(QWidget*) override { return false; }
+    void Beep() override { ++beeps; }
+    void ShowErrorBox(QWidget*, const QString& message) override { errors << message; }
+    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return QString();
+    }
+    void Quit() override {}
+
+    void Clear() {
+        warnings.clear();
+        errors.clear();
+        beeps = 0;
+    }
+
+    QStringList warnings;
+    QStringList errors;
+    int beeps = 0;
+};
+
+// Installs a platform for as long as it lives.
+class ScopedPlatform {
+public:
+    explicit ScopedPlatform(Platform* platform) { SetPlatform(platform); }
+    ~ScopedPlatform() { SetPlatform(nullptr); }
+    ScopedPlatform(const ScopedPlatform&) = delete;
+    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+};
+
+} // namespace fuzz

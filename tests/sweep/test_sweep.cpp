@@ -1,0 +1,112 @@
+// The input sweep: sample sizes from 3 to 999999, correlations near -1, 0 and
+// 1, the individual's z scores from 0 to beyond 100 on either side, both
+// difference tests, all through the whole computation. Each case must end
+// either in a report whose numbers are finite and whose percentages and limits
+// lie in [0, 100] in order, or in the library's argument error. The count of
+// those errors and the slowest case are printed (the time is for reading,
+// not asserted).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "analysis/probability.h"
+#include "analysis_properties.h"
+#include "distrib/errors.h"
+
+namespace {
+
+constexpr double kMean = 50;
+constexpr double kSd = 10;
+constexpr double kCorrelations[] = {-0.999, 0, 0.999};
+constexpr double kZScores[] = {0, -2, 5, -20, 120};
+
+std::string Text(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+analysis::AnalysisRequest Request(std::int32_t n, double r, double zx, double zy,
+                                  analysis::DifferenceTest test) {
+    analysis::AnalysisRequest request;
+    analysis::AnalysisInputs& in = request.Inputs;
+    in.MeanX = kMean;
+    in.SdX = kSd;
+    in.MeanY = kMean;
+    in.SdY = kSd;
+    in.CorrelationXY = r;
+    in.SampleSize = n;
+    in.CaseX = kMean + kSd * zx;
+    in.CaseY = kMean + kSd * zy;
+    in.Test = test;
+    const double values[8] = {in.MeanX, in.SdX, in.MeanY, in.SdY, r, static_cast<double>(n),
+                              in.CaseX, in.CaseY};
+    for (std::size_t i = 0; i < 8; ++i)
+        request.Fields[i] = analysis::InputField{true, "Field " + std::to_string(i + 1) + ":", Text(values[i])};
+    request.ProgramTitle = "Sweep";
+    return request;
+}
+
+const char* Name(analysis::DifferenceTest test) {
+    return test == analysis::DifferenceTest::Udt ? "udt" : "rsdt";
+}
+
+class Sweep : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(Sweep, EveryCaseEndsInAReportWithinRangeOrInTheArgumentError) {
+    const std::int32_t n = GetParam();
+    analysis::ScopedWarningHook quiet([](const std::string&) {});
+
+    int cases = 0;
+    int argumentErrors = 0;
+    double slowestSeconds = -1;
+    std::string slowest;
+    for (const analysis::DifferenceTest test :
+         {analysis::DifferenceTest::Rsdt, analysis::DifferenceTest::Udt}) {
+        for (const double r : kCorrelations) {
+            for (const double zx : kZScores) {
+                // Y level with X, opposite to it, or average.
+                const std::vector<double> ys =
+                    zx == 0 ? std::vector<double>{0.0} : std::vector<double>{zx, -zx, 0.0};
+                for (const double zy : ys) {
+                    const analysis::AnalysisRequest request = Request(n, r, zx, zy, test);
+                    const std::string where = std::string(Name(test)) + " N=" + std::to_string(n) +
+                                              " r=" + Text(r) + " zX=" + Text(zx) + " zY=" + Text(zy);
+                    ++cases;
+                    const auto start = std::chrono::steady_clock::now();
+                    try {
+                        const analysis::AnalysisOutcome outcome = analysis::RunAnalysis(request);
+                        EXPECT_EQ(fuzz::CheckOutcome(request, outcome), "") << where;
+                    } catch (const distrib::EArgumentError&) {
+                        ++argumentErrors;
+                    } catch (const std::exception& error) {
+                        ADD_FAILURE() << where << ": " << error.what();
+                    }
+                    const double seconds =
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                    if (seconds > 0.5) std::printf("slow: %s in %.3f s\n", where.c_str(), seconds);
+                    if (seconds > slowestSeconds) {
+                        slowestSeconds = seconds;
+                        slowest = where;
+                    }
+                }
+            }
+        }
+    }
+    std::printf("N=%d: %d cases, %d argument errors; slowest %s in %.3f s\n", n, cases,
+                argumentErrors, slowest.c_str(), slowestSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleSizes, Sweep,
+                         ::testing::Values(3, 10, 100, 10000, 999999),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                             return "N" + std::to_string(info.param);
+                         });
+
+} // namespace
