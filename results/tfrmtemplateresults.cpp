@@ -213,6 +213,15 @@ void TfrmTemplateResults::SaveMemoTo(const QString& path) {
         file.cancelWriting();
         throw EInOutError(code);
     }
+    // The data must reach the disk before the rename: QSaveFile::commit does
+    // not report a failed final flush and would put an empty file in place of
+    // the old one when the disk is full.
+    errno = 0;
+    if (!file.flush()) {
+        const int code = SaveFailureCode(errno, file);
+        file.cancelWriting();
+        throw EInOutError(code);
+    }
     errno = 0;
     if (!file.commit()) {
         throw EInOutError(SaveFailureCode(errno, file));

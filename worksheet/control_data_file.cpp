@@ -72,6 +72,15 @@ void SaveCurrentData(const QStringList& fieldTexts) {
         file.cancelWriting();
         ThrowFileError(saved != 0 ? saved : ENOSPC, path);
     }
+    // The data must reach the disk before the rename: QSaveFile::commit does
+    // not report a failed final flush and would put an empty file in place of
+    // the old one when the disk is full.
+    errno = 0;
+    if (!file.flush()) {
+        const int saved = errno;
+        file.cancelWriting();
+        ThrowFileError(saved != 0 ? saved : ENOSPC, path);
+    }
     errno = 0;
     if (!file.commit()) ThrowFileError(errno, path);
 }

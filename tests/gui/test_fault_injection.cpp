@@ -192,9 +192,8 @@ void TestFaultInjection::computeOnAFullDisk() {
     FillFields();
     ClickCompute();
     // QSaveFile::commit (Qt 6.4) reports success when its final flush fails
-    // for lack of space, and renames the empty temporary file over the old
-    // one. Until the save checks flush() before commit(), the old file is lost.
-    QEXPECT_FAIL("", "a failed flush inside QSaveFile::commit goes unnoticed", Abort);
+    // for lack of space and renames the empty temporary file over the old one:
+    // the save must flush and check before it commits.
     QCOMPARE(platform_->errors, QStringList{QStringLiteral("Disk full.")});
     ExpectComputeFailedWith(QStringLiteral("Disk full."));
     QCOMPARE(ReadAll(worksheet::ControlDataFilePath()), old);
@@ -236,8 +235,7 @@ void TestFaultInjection::saveOutputOnAFullDisk() {
     results_ = std::make_unique<TfrmTemplateResults>();
     results_->AppendReportLines({" new text"});
     SaveAs(path);
-    // As for the control-data file: QSaveFile::commit hides the failed flush.
-    QEXPECT_FAIL("", "a failed flush inside QSaveFile::commit goes unnoticed", Abort);
+    // As for the control-data file: the failed flush must be caught before commit.
     QCOMPARE(platform_->errors, QStringList{QStringLiteral("Disk full.")});
     QCOMPARE(ReadAll(path), QByteArray("old text\r\n"));
     QCOMPARE(QDir(directory_->path()).entryList(QDir::Files | QDir::Hidden),
