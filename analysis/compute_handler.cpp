@@ -43,17 +43,9 @@ void TfrmTemplate::cmdComputeClick() {
         worksheet::SaveCurrentData(texts);
 
         analysis::AnalysisRequest request;
-        analysis::AnalysisInputs& inputs = request.Inputs;
-        inputs.MeanX = values[0];
-        inputs.SdX = values[1];
-        inputs.MeanY = values[2];
-        inputs.SdY = values[3];
-        inputs.CorrelationXY = values[4];
-        inputs.SampleSize = static_cast<std::int32_t>(values[5]);  // whole, checked above
-        inputs.CaseX = values[6];
-        inputs.CaseY = values[7];
-        inputs.Test = RadioButton2->isChecked() ? analysis::DifferenceTest::Udt
-                                                : analysis::DifferenceTest::Rsdt;
+        request.Inputs = worksheet::InputsFromFieldValues(
+            values, RadioButton2->isChecked() ? analysis::DifferenceTest::Udt
+                                              : analysis::DifferenceTest::Rsdt);
         for (int i = 0; i < kFieldCount; ++i) {
             analysis::InputField& field = request.Fields[static_cast<std::size_t>(i)];
             field.Visible = Field(i)->isVisibleTo(this);

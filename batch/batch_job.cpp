@@ -370,7 +370,7 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
                 }
             }
 
-            std::array<double, kRequiredColumns> values{};
+            double values[kRequiredColumns] = {};
             bool ok = true;
             for (int k = 0; k < kRequiredColumns && ok; ++k) {
                 const auto ku = static_cast<std::size_t>(k);
@@ -379,7 +379,7 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
                 messages.last.clear();
                 if (!worksheet::ReadFieldValue(k, QString::fromLatin1(text.data(),
                                                                       static_cast<int>(text.size())),
-                                               QString::fromLatin1(caption), values[ku])) {
+                                               QString::fromLatin1(caption), values[k])) {
                     fail(record.LineNumber, kColumnNames[ku], Flatten(messages.last));
                     ok = false;
                 }
@@ -388,15 +388,8 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
             if (!ok) {
                 continue;
             }
-            analysis::AnalysisInputs& inputs = request.Inputs;
-            inputs.MeanX = values[0];
-            inputs.SdX = values[1];
-            inputs.MeanY = values[2];
-            inputs.SdY = values[3];
-            inputs.CorrelationXY = values[4];
-            inputs.SampleSize = static_cast<std::int32_t>(values[5]);
-            inputs.CaseX = values[6];
-            inputs.CaseY = values[7];
+            request.Inputs = worksheet::InputsFromFieldValues(values, request.Inputs.Test);
+            const analysis::AnalysisInputs& inputs = request.Inputs;
 
             analysis::AnalysisOutcome outcome;
             try {
