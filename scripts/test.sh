@@ -16,6 +16,11 @@ fi
 
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# each fuzz target for 15 seconds (a crash input lands in tests/fuzz/corpus).
+./scripts/test-sanitize.sh
+./scripts/fuzz.sh 15
+
 if [ "$printer_ok" -eq 0 ]; then
   exit 1
 fi

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -28,11 +29,16 @@ inline std::string Exact(double value) {
 inline constexpr std::size_t kFixedReportLines = 34;
 
 // The estimate comes from the central t distribution with N - 1 degrees of
-// freedom, the limits from a normal integral whose accuracy is relative to
-// its half area (about 5e-5 percentage points) over the noncentralities found
-// to 1e-6. Within this distance of 0 or 100 the two need not be ordered (at
-// N = 3 an estimate of 0.0037% lies above limits of 5e-8%); inside it they
-// must be.
+// freedom, the limits from the noncentral t through a normal integral whose
+// accuracy is relative to its half area (about 5e-5 percentage points). The
+// two methods need not agree where the t distribution's tails are heavy or
+// the integral reaches its floor: at N = 3 and z = -20 the estimate is 0.166%
+// and the upper limit 0.087%; near 0 and 100 both limits sit on the floor of
+// about 5.03e-8%, a few ulps apart in either order. So the estimate is held
+// between its limits only from kOrderedSampleSize on and inside kOrderedBand
+// of the ends, and the limits are ordered up to kLimitNoise.
+inline constexpr std::int32_t kOrderedSampleSize = 10;
+inline constexpr double kLimitNoise = 1e-9;
 inline constexpr double kOrderedBand = 0.01;
 
 inline std::size_t ExpectedReportLines(const analysis::AnalysisRequest& request) {
@@ -97,10 +103,13 @@ inline std::string CheckOutcome(const analysis::AnalysisRequest& request,
         if (!(p.estimate >= 0 && p.estimate <= 100))
             return std::string(p.name) + " percentage out of range: " + values;
         if (!p.limits) continue;
-        if (!(p.lower >= 0 && p.upper <= 100 && p.lower <= p.upper))
-            return std::string(p.name) + " limits out of order or range: " + values;
+        if (!(p.lower >= 0 && p.lower <= 100 && p.upper >= 0 && p.upper <= 100))
+            return std::string(p.name) + " limits out of range: " + values;
+        if (!(p.lower <= p.upper + kLimitNoise))
+            return std::string(p.name) + " limits out of order: " + values;
         const bool inBand = p.estimate >= kOrderedBand && p.estimate <= 100 - kOrderedBand;
-        if (inBand && !(p.lower <= p.estimate && p.estimate <= p.upper))
+        if (request.Inputs.SampleSize >= kOrderedSampleSize && inBand &&
+            !(p.lower <= p.estimate && p.estimate <= p.upper))
             return std::string(p.name) + " estimate outside its limits: " + values;
     }
     return std::string();

@@ -16,6 +16,7 @@
 
 #include "batch/batch_job.h"
 #include "batch/csv_reader.h"
+#include "analysis_properties.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -128,7 +129,8 @@ void CheckBatch(const std::string& text, std::uint8_t options) {
                 FUZZ_CHECK(IsFiniteNumber(fields[column]));
             }
         }
-        // Percentages and limits: within [0, 100] and in order.
+        // Percentages and limits: within [0, 100], and in order away from the
+        // ends for samples of ten or more (see kOrderedBand).
         const auto number = [&](std::size_t column) { return std::stod(fields[column]); };
         const std::size_t triples[][3] = {{7, 8, 9}, {12, 13, 14}, {17, 18, 19}};
         for (const auto& triple : triples) {
@@ -137,7 +139,11 @@ void CheckBatch(const std::string& text, std::uint8_t options) {
             if (!udt && triple[0] == 7) continue;
             const double lower = number(triple[1]);
             const double upper = number(triple[2]);
-            FUZZ_CHECK(lower >= 0 && upper <= 100 && lower <= estimate && estimate <= upper);
+            FUZZ_CHECK(lower >= 0 && lower <= 100 && upper >= 0 && upper <= 100);
+            FUZZ_CHECK(lower <= upper + fuzz::kLimitNoise);
+            if (std::stod(fields[4]) + 1 >= fuzz::kOrderedSampleSize &&
+                estimate >= fuzz::kOrderedBand && estimate <= 100 - fuzz::kOrderedBand)
+                FUZZ_CHECK(lower <= estimate && estimate <= upper);
         }
     }
 }

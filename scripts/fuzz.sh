@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets in build-fuzz with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer on, coverage on the whole library) and runs each
+# for the given number of seconds (default 15).
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+#
+# Targets: field_parser control_data_file batch_csv analysis_run (all when
+# none is named). Each runs on tests/fuzz/corpus/<target>/work (what it finds,
+# not kept in git) and .../seed (committed seeds); a crash input lands in
+# .../crash, which ctest replays from then on: commit it with its fix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-15}"
+shift || true
+targets=("$@")
+if [ "${#targets[@]}" -eq 0 ]; then
+  targets=(field_parser control_data_file batch_csv analysis_run)
+fi
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \
+  -DVESKARN_FUZZ=ON -DVESKARN_SANITIZE=ON -DVESKARN_BUILD_TESTS=OFF -DVESKARN_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+build_targets=()
+for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
+cmake --build build-fuzz --target "${build_targets[@]}" -j"$(nproc)"
+
+status=0
+for t in "${targets[@]}"; do
+  corpus="tests/fuzz/corpus/$t"
+  mkdir -p "$corpus/work" "$corpus/seed" "$corpus/crash"
+  echo "fuzz.sh: $t for ${seconds}s" >&2
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "build-fuzz/tests/fuzz/fuzz_$t" "$corpus/work" "$corpus/seed" \
+      -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=4096 \
+      -artifact_prefix="$corpus/crash/" -print_final_stats=1 2> "build-fuzz/fuzz_$t.log"; then
+    status=1
+    echo "fuzz.sh: $t FAILED; see build-fuzz/fuzz_$t.log and $corpus/crash/" >&2
+  fi
+  grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "build-fuzz/fuzz_$t.log" >&2 || true
+done
+exit "$status"
