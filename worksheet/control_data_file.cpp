@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -129,7 +131,15 @@ bool ReadStoredNumber(const QByteArray& token, double& value) {
             const long long wholeDigits =
                 (pointPosition >= 0 ? pointPosition : static_cast<long long>(mantissa.size())) -
                 static_cast<long long>(firstNonZero);
-            const long long exponentValue = exponent.empty() ? 0 : std::stoll(exponent);
+            // The exponent saturates: any text of digits must read without
+            // leaving the range of the arithmetic that judges it.
+            long long exponentValue = 0;
+            for (const char c : exponent) {
+                if (c >= '0' && c <= '9') {
+                    exponentValue = std::min(exponentValue * 10 + (c - '0'), 1000000000000LL);
+                }
+            }
+            if (!exponent.empty() && exponent[0] == '-') exponentValue = -exponentValue;
             if (wholeDigits + exponentValue > 0) return false;
             magnitude = 0;
         }
@@ -199,7 +209,10 @@ void LoadPreviousData(const std::function<void(int index, const QString& text)>&
     const int endOfFile = contents.indexOf('\x1a');  // Ctrl-Z ends a text file
     if (endOfFile >= 0) contents.truncate(endOfFile);
 
-    constexpr int kMaxTokenLength = 64;
+    // A token runs to the next blank, however long: the values this program
+    // restores are written in plain notation, which for very large or very
+    // small numbers is longer than any fixed limit, and a token cut short
+    // would shift every value after it.
     int position = 0;
     for (int field = 0; field < kRestoredFields; ++field) {
         while (position < contents.size() && static_cast<unsigned char>(contents[position]) <= 32)
@@ -207,7 +220,7 @@ void LoadPreviousData(const std::function<void(int index, const QString& text)>&
         double value = 0;
         if (position < contents.size()) {
             const int start = position;
-            while (position < contents.size() && position - start < kMaxTokenLength &&
+            while (position < contents.size() &&
                    static_cast<unsigned char>(contents[position]) > 32)
                 ++position;
             if (!ReadStoredNumber(contents.mid(start, position - start), value))

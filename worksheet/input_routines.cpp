@@ -49,8 +49,14 @@ double RoundDecimal(const std::string& text) {
     double value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
                                         std::chars_format::fixed);
-    if (result.ec == std::errc::result_out_of_range)
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range one way is too large to hold (not a number the program
+        // can use); the other way is too small to tell from zero.
+        const std::size_t point = text.find('.');
+        const std::string whole = text.substr(0, point);
+        if (whole.find_first_not_of('0') == std::string::npos) return 0.0;
         return std::numeric_limits<double>::infinity();
+    }
     return value;
 }
 

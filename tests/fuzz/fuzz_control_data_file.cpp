@@ -86,12 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The restored texts, saved as Compute saves them and read back, are
-    // restored as the same texts: six significant digits are a fixed point.
-    // Only for texts the reader takes as one token: it cuts tokens at 64
-    // characters, while a restored value far from 1 (1e-300) is written in
-    // plain notation hundreds of characters long.
-    for (const QString& text : first.texts)
-        if (text.size() > 64) return 0;
+    // restored as the same texts: six significant digits are a fixed point,
+    // even for values far from 1 (1e-300) written in plain notation hundreds
+    // of characters long.
     QStringList fields = first.texts;
     while (fields.size() < 8) fields << QStringLiteral("0");
     worksheet::SaveCurrentData(fields);

@@ -206,9 +206,12 @@ void TestWorksheetFile::restoredFileContents_data() {
     QTest::newRow("ctrl-z ends the file") << QByteArray("1 2\x1a 3 4 5 6") << QStringList{"1", "2", "0", "0", "0", "0", "", ""};
     QTest::newRow("negative and trailing zero") << QByteArray("-5 7.50 +3 1E3 . 20 ")
                                                 << QStringList{"-5", "7.5", "3", "1000", "0", "20", "", ""};
-    QTest::newRow("token cut after 64 characters")
-        << QByteArray(64, '1') + QByteArray("25 3 4 5 6")
-        << QStringList{"111111" + QString(58, QLatin1Char('0')), "25", "3", "4", "5", "6", "", ""};
+    QTest::newRow("a long token is one value")
+        << QByteArray(64, '1') + QByteArray("25 3 4 5 6 7")
+        << QStringList{"111111" + QString(60, QLatin1Char('0')), "3", "4", "5", "6", "7", "", ""};
+    QTest::newRow("a huge exponent is read, not thrown")
+        << QByteArray("1E-333333333333333333333 2 3 4 5 6")
+        << QStringList{"0", "2", "3", "4", "5", "6", "", ""};
 }
 
 void TestWorksheetFile::restoredFileContents() {

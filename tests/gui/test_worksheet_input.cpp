@@ -212,6 +212,10 @@ void TestWorksheetInput::parserValues_data() {
     QTest::newRow("comma") << "1,5" << 1.0 << true;
     QTest::newRow("empty") << "" << 0.0 << true;
     QTest::newRow("hundreds of digits overflow") << QString(400, QLatin1Char('9')) << 0.0 << true;
+    QTest::newRow("too small to tell from zero")
+        << QStringLiteral("0.") + QString(330, QLatin1Char('0')) + QStringLiteral("1") << 0.0 << false;
+    QTest::newRow("smallest doubles still parse")
+        << QStringLiteral(".") + QString(309, QLatin1Char('0')) + QStringLiteral("1") << 1e-310 << false;
 }
 
 void TestWorksheetInput::parserValues() {
