@@ -49,14 +49,6 @@ public:
     QString last;
 };
 
-class ScopedPlatform {
-public:
-    explicit ScopedPlatform(Platform* platform) { SetPlatform(platform); }
-    ~ScopedPlatform() { SetPlatform(nullptr); }
-    ScopedPlatform(const ScopedPlatform&) = delete;
-    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
-};
-
 std::string Trim(const std::string& text) {
     const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
     auto first = std::find_if(text.begin(), text.end(), notBlank);

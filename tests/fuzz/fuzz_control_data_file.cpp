@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     fuzz::RecordingPlatform platform;
-    fuzz::ScopedPlatform installed(&platform);
+    ScopedPlatform installed(&platform);
 
     const Loaded first = Load();
     if (first.errorCode == 0) {

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString caption = QString::fromLatin1(worksheet::kFieldCaptions[static_cast<std::size_t>(field)]);
 
     fuzz::RecordingPlatform platform;
-    fuzz::ScopedPlatform installed(&platform);
+    ScopedPlatform installed(&platform);
 
     const double value = worksheet::ParseFieldValue(text, caption);
     const bool failed = worksheet::InputErrorFlag();

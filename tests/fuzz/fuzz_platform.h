@@ -32,13 +32,4 @@ public:
     int beeps = 0;
 };
 
-// Installs a platform for as long as it lives.
-class ScopedPlatform {
-public:
-    explicit ScopedPlatform(Platform* platform) { SetPlatform(platform); }
-    ~ScopedPlatform() { SetPlatform(nullptr); }
-    ScopedPlatform(const ScopedPlatform&) = delete;
-    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
-};
-
 } // namespace fuzz
