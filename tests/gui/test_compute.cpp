@@ -7,11 +7,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -21,13 +19,12 @@
 #include "app/program_texts.h"
 #include "distrib/number_settings.h"
 #include "results/tfrmtemplateresults.h"
-#include "support_fake_platform.h"
+#include "support_program.h"
 #include "worksheet/control_data_file.h"
 #include "worksheet/tfrmtemplate.h"
 
 namespace {
 
-const char* const kExample[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
 const QString kSeparator(36, QLatin1Char('-'));
 const QString kDiscrepancyQuestion = QStringLiteral(
     " Estimated percentage of control population exhibiting a discrepancy more extreme than the "
@@ -56,101 +53,70 @@ private slots:
 
 private:
     void Fill(const char* const texts[8]);
-    void ClickCompute();
     QStringList ResultLines() const;
-    QByteArray FileContents() const;
 
-    std::unique_ptr<QTemporaryDir> directory_;
-    std::unique_ptr<FakePlatform> platform_;
-    std::unique_ptr<TfrmTemplateResults> results_;
-    std::unique_ptr<TfrmTemplate> worksheet_;
+    std::unique_ptr<ProgramUnderTest> program_;
 };
 
 void TestCompute::initTestCase() {
-    QLocale::setDefault(QLocale::c());
+    ProgramUnderTest::SetProgramTextsAndCLocale();
     distrib::SetDecimalSeparator('.');
-    SetProgramTitle(QString::fromLatin1(kProgramTitle));
-    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
 }
 
 void TestCompute::init() {
-    directory_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(directory_->isValid());
-    worksheet::SetProgramDirectoryForTesting(directory_->path());
-    platform_ = std::make_unique<FakePlatform>();
-    results_ = std::make_unique<TfrmTemplateResults>();
-    results_->hide();
-    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
-    results_->SetWorksheet(worksheet_.get());
-    worksheet_->show();
-    worksheet_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
+    program_ = std::make_unique<ProgramUnderTest>();
+    program_->Start();
 }
 
 void TestCompute::cleanup() {
-    worksheet_.reset();
-    results_.reset();
-    platform_.reset();
-    worksheet::SetProgramDirectoryForTesting(QString());
-    directory_.reset();
+    program_.reset();
 }
 
 void TestCompute::Fill(const char* const texts[8]) {
-    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(texts[i]));
-}
-
-void TestCompute::ClickCompute() {
-    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QStringLiteral("cmdCompute")),
-                      Qt::LeftButton);
+    for (int i = 0; i < 8; ++i) program_->Worksheet()->Field(i)->setText(QLatin1String(texts[i]));
 }
 
 QStringList TestCompute::ResultLines() const {
-    QStringList lines = results_->MemoText().split(QStringLiteral("\r\n"));
+    QStringList lines = program_->Results()->MemoText().split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
 
-QByteArray TestCompute::FileContents() const {
-    QFile file(worksheet::ControlDataFilePath());
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<no file>");
-    return file.readAll();
-}
-
 void TestCompute::allFieldsEmptyReportsFieldOneOnly() {
-    ClickCompute();
-    QCOMPARE(platform_->warnings,
+    program_->ClickCompute();
+    QCOMPARE(program_->Platform()->warnings,
              QStringList{QStringLiteral(
                  "INPUT ERROR\n\n(  Mean of the control or normative sample on Test X:  )\n\n"
                  "Data has not been entered in this field.")});
-    QVERIFY(worksheet_->Field(0)->hasFocus());
-    QVERIFY(worksheet_->isVisible());
-    QVERIFY(!results_->isVisible());
-    QVERIFY(!results_->HasLines());
+    QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
+    QVERIFY(program_->Worksheet()->isVisible());
+    QVERIFY(!program_->Results()->isVisible());
+    QVERIFY(!program_->Results()->HasLines());
 }
 
 void TestCompute::zeroSdInFieldTwoIgnoresTheEmptyFieldsAfterIt() {
-    worksheet_->Field(0)->setText(QStringLiteral("100"));
-    worksheet_->Field(1)->setText(QStringLiteral("0"));
-    ClickCompute();
-    QCOMPARE(platform_->warnings,
+    program_->Worksheet()->Field(0)->setText(QStringLiteral("100"));
+    program_->Worksheet()->Field(1)->setText(QStringLiteral("0"));
+    program_->ClickCompute();
+    QCOMPARE(program_->Platform()->warnings,
              QStringList{QStringLiteral(
                  "INPUT ERROR\n(  Standard deviation for the normative sample on Test X:  0.000  )\n"
                  "Standard deviations must have a positive value.")});
-    QVERIFY(worksheet_->Field(1)->hasFocus());
-    QVERIFY(!results_->isVisible());
+    QVERIFY(program_->Worksheet()->Field(1)->hasFocus());
+    QVERIFY(!program_->Results()->isVisible());
 }
 
 void TestCompute::fractionalSampleSizeWritesNoFile() {
-    Fill(kExample);
-    worksheet_->Field(5)->setText(QStringLiteral("2.5"));
-    ClickCompute();
-    QCOMPARE(platform_->warnings,
+    program_->FillValidFields();
+    program_->Worksheet()->Field(5)->setText(QStringLiteral("2.5"));
+    program_->ClickCompute();
+    QCOMPARE(program_->Platform()->warnings,
              QStringList{QStringLiteral(
                  "INPUT ERROR\n(  Sample size of the normative sample:  2.500  )\n"
                  "The value for sample size must be an integer greater than 2.")});
-    QVERIFY(worksheet_->Field(5)->hasFocus());
+    QVERIFY(program_->Worksheet()->Field(5)->hasFocus());
     QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
-    QVERIFY(!results_->isVisible());
+    QVERIFY(!program_->Results()->isVisible());
 }
 
 void TestCompute::differenceTestChoosesTheDiscrepancyLimits_data() {
@@ -161,16 +127,18 @@ void TestCompute::differenceTestChoosesTheDiscrepancyLimits_data() {
 
 void TestCompute::differenceTestChoosesTheDiscrepancyLimits() {
     QFETCH(bool, unstandardized);
-    Fill(kExample);
-    worksheet_->findChild<QRadioButton*>(
+    program_->FillValidFields();
+    program_->Worksheet()->findChild<QRadioButton*>(
         QLatin1String(unstandardized ? "RadioButton2" : "RadioButton1"))
         ->setChecked(true);
-    ClickCompute();
-    QVERIFY2(platform_->warnings.isEmpty() && platform_->errors.isEmpty(),
-             qPrintable(platform_->warnings.join(u'|') + platform_->errors.join(u'|')));
-    QVERIFY(results_->isVisible());
-    QVERIFY(!worksheet_->isVisible());
-    QCOMPARE(results_->windowTitle(), QStringLiteral("Results viewer: ") + ProgramTitle());
+    program_->ClickCompute();
+    QVERIFY2(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty(),
+             qPrintable(program_->Platform()->warnings.join(u'|') +
+                        program_->Platform()->errors.join(u'|')));
+    QVERIFY(program_->Results()->isVisible());
+    QVERIFY(!program_->Worksheet()->isVisible());
+    QCOMPARE(program_->Results()->windowTitle(),
+             QStringLiteral("Results viewer: ") + ProgramTitle());
 
     const QStringList lines = ResultLines();
     QCOMPARE(lines.value(0), QString());  // no separator before the first report
@@ -189,37 +157,38 @@ void TestCompute::differenceTestChoosesTheDiscrepancyLimits() {
 }
 
 void TestCompute::twoRunsGiveTwoSeparatedReportsAndTheSecondInputsInTheFile() {
-    Fill(kExample);
-    ClickCompute();
+    program_->FillValidFields();
+    program_->ClickCompute();
     const int first = ResultLines().size();
     QVERIFY(first > 20);
     QVERIFY(!ResultLines().contains(kSeparator));
 
-    QTest::mouseClick(results_->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
+    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
                       Qt::LeftButton);
-    QVERIFY(worksheet_->isVisible());
-    worksheet_->Field(6)->setText(QStringLiteral("60"));
-    worksheet_->Field(7)->setText(QStringLiteral("99"));
-    ClickCompute();
+    QVERIFY(program_->Worksheet()->isVisible());
+    program_->Worksheet()->Field(6)->setText(QStringLiteral("60"));
+    program_->Worksheet()->Field(7)->setText(QStringLiteral("99"));
+    program_->ClickCompute();
     const QStringList lines = ResultLines();
     QCOMPARE(lines.count(kSeparator), 1);
     QCOMPARE(lines.indexOf(kSeparator), first);
     QCOMPARE(lines.size(), 2 * first + 1);
     QCOMPARE(lines.count(ProgramTitle()), 2);
     QVERIFY(lines.mid(first).contains(QStringLiteral(" Individual's test score on Test X= 60")));
-    QCOMPARE(FileContents(), QByteArray("100 15 95 12 .6 20 60 99 "));
-    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
+    QCOMPARE(program_->ReadControlDataFile(), QByteArray("100 15 95 12 .6 20 60 99 "));
+    QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
 }
 
 void TestCompute::clearResultsThenComputeHasNoSeparator() {
-    Fill(kExample);
-    ClickCompute();
-    QTest::mouseClick(results_->findChild<QPushButton*>(QStringLiteral("cmdClearResults")),
+    program_->FillValidFields();
+    program_->ClickCompute();
+    QTest::mouseClick(
+        program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdClearResults")),
+        Qt::LeftButton);
+    QVERIFY(!program_->Results()->HasLines());
+    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
                       Qt::LeftButton);
-    QVERIFY(!results_->HasLines());
-    QTest::mouseClick(results_->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
-                      Qt::LeftButton);
-    ClickCompute();
+    program_->ClickCompute();
     const QStringList lines = ResultLines();
     QVERIFY(!lines.contains(kSeparator));
     QCOMPARE(lines.value(0), QString());
@@ -227,35 +196,29 @@ void TestCompute::clearResultsThenComputeHasNoSeparator() {
 }
 
 void TestCompute::returnToWorksheetFocusesTheIndividualsFirstScore() {
-    Fill(kExample);
-    ClickCompute();
-    QVERIFY(results_->isVisible());
-    QTest::mouseClick(results_->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
+    program_->FillValidFields();
+    program_->ClickCompute();
+    QVERIFY(program_->Results()->isVisible());
+    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
                       Qt::LeftButton);
-    QVERIFY(!results_->isVisible());
-    QVERIFY(worksheet_->isVisible());
+    QVERIFY(!program_->Results()->isVisible());
+    QVERIFY(program_->Worksheet()->isVisible());
     // The window's focus is in field 7, where the cursor waits once the
     // window system activates it.
-    QCOMPARE(worksheet_->focusWidget(), static_cast<QWidget*>(worksheet_->Field(6)));
+    QCOMPARE(program_->Worksheet()->focusWidget(),
+             static_cast<QWidget*>(program_->Worksheet()->Field(6)));
 }
 
 void TestCompute::notesAndRestoredTextsGoIntoTheReport() {
     // A restart restores the control sample; computing saves those texts again.
-    {
-        QFile file(worksheet::ControlDataFilePath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("100 15 95 12 .6 20 70 95 ");
-    }
-    worksheet_.reset();
-    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
-    results_->SetWorksheet(worksheet_.get());
-    worksheet_->show();
-    auto* notes = worksheet_->findChild<QPlainTextEdit*>(QStringLiteral("memoComments"));
+    QVERIFY(program_->WriteControlDataFile("100 15 95 12 .6 20 70 95 "));
+    program_->Start();
+    auto* notes = program_->Worksheet()->findChild<QPlainTextEdit*>(QStringLiteral("memoComments"));
     notes->setPlainText(QStringLiteral("patient AB\nseen 3 May"));
-    worksheet_->Field(6)->setText(QStringLiteral("70"));
-    worksheet_->Field(7)->setText(QStringLiteral("95"));
-    ClickCompute();
-    QCOMPARE(FileContents(), QByteArray("100 15 95 12 0.6 20 70 95 "));
+    program_->Worksheet()->Field(6)->setText(QStringLiteral("70"));
+    program_->Worksheet()->Field(7)->setText(QStringLiteral("95"));
+    program_->ClickCompute();
+    QCOMPARE(program_->ReadControlDataFile(), QByteArray("100 15 95 12 0.6 20 70 95 "));
     const QStringList lines = ResultLines();
     const int notesLine = lines.indexOf(QStringLiteral(" User's Notes: patient AB"));
     QVERIFY(notesLine > 0);
@@ -278,14 +241,15 @@ void TestCompute::libraryErrorEndsTheClickAfterSavingAndChangesNoWindow() {
     QVERIFY2(!expected.isEmpty(), "the statistics no longer fail for this input");
 
     Fill(extreme);
-    ClickCompute();
-    QCOMPARE(platform_->errors, QStringList{expected});
-    QVERIFY(platform_->warnings.isEmpty());
-    QCOMPARE(FileContents(), QByteArray("0 0.000001 0 1 0 20 999999 0 "));
-    QVERIFY(worksheet_->isVisible());
-    QVERIFY(!results_->isVisible());
-    QVERIFY(!results_->HasLines());
-    QVERIFY(results_->windowTitle() != QStringLiteral("Results viewer: ") + ProgramTitle());
+    program_->ClickCompute();
+    QCOMPARE(program_->Platform()->errors, QStringList{expected});
+    QVERIFY(program_->Platform()->warnings.isEmpty());
+    QCOMPARE(program_->ReadControlDataFile(), QByteArray("0 0.000001 0 1 0 20 999999 0 "));
+    QVERIFY(program_->Worksheet()->isVisible());
+    QVERIFY(!program_->Results()->isVisible());
+    QVERIFY(!program_->Results()->HasLines());
+    QVERIFY(program_->Results()->windowTitle() !=
+            QStringLiteral("Results viewer: ") + ProgramTitle());
 }
 
 QTEST_MAIN(TestCompute)

@@ -7,9 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -17,7 +15,7 @@
 #include "app/program_texts.h"
 #include "distrib/number_settings.h"
 #include "results/tfrmtemplateresults.h"
-#include "support_fake_platform.h"
+#include "support_program.h"
 #include "worksheet/control_data_file.h"
 #include "worksheet/tfrmtemplate.h"
 
@@ -25,19 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char* const kValidTexts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
-    return file.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 // A 64 KiB tmpfs mounted on a folder for the length of a test. Mounting
 // needs root and a system that allows it; Reason() says why it did not work.
@@ -99,175 +84,146 @@ private slots:
     void saveOutputToAFolder();
 
 private:
-    void StartProgram();
-    void FillFields();
-    void ClickCompute();
     void SaveAs(const QString& path);
     // Compute ended at the failing save: the message, and no report.
     void ExpectComputeFailedWith(const QString& message);
 
-    std::unique_ptr<QTemporaryDir> directory_;
-    std::unique_ptr<FakePlatform> platform_;
-    std::unique_ptr<TfrmTemplateResults> results_;
-    std::unique_ptr<TfrmTemplate> worksheet_;
+    std::unique_ptr<ProgramUnderTest> program_;
 };
 
 void TestFaultInjection::initTestCase() {
-    QLocale::setDefault(QLocale::c());
+    ProgramUnderTest::SetProgramTextsAndCLocale();
     distrib::SetDecimalSeparator('.');
-    SetProgramTitle(QString::fromLatin1(kProgramTitle));
-    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
 }
 
 void TestFaultInjection::init() {
-    directory_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(directory_->isValid());
-    worksheet::SetProgramDirectoryForTesting(directory_->path());
-    platform_ = std::make_unique<FakePlatform>();
+    program_ = std::make_unique<ProgramUnderTest>();
 }
 
 void TestFaultInjection::cleanup() {
-    worksheet_.reset();
-    results_.reset();
-    platform_.reset();
-    worksheet::SetProgramDirectoryForTesting(QString());
-    directory_.reset();
-}
-
-void TestFaultInjection::StartProgram() {
-    results_ = std::make_unique<TfrmTemplateResults>();
-    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
-    results_->SetWorksheet(worksheet_.get());
-    worksheet_->show();
-    worksheet_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
-}
-
-void TestFaultInjection::FillFields() {
-    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
-}
-
-void TestFaultInjection::ClickCompute() {
-    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QStringLiteral("cmdCompute")), Qt::LeftButton);
+    program_.reset();
 }
 
 void TestFaultInjection::SaveAs(const QString& path) {
-    platform_->saveFileAnswer = path;
-    QTest::mouseClick(results_->findChild<QPushButton*>(QStringLiteral("cmdSaveOutput")), Qt::LeftButton);
+    program_->Platform()->saveFileAnswer = path;
+    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdSaveOutput")),
+                      Qt::LeftButton);
 }
 
 void TestFaultInjection::ExpectComputeFailedWith(const QString& message) {
-    QCOMPARE(platform_->errors, QStringList{message});
-    QVERIFY(worksheet_->isVisible());
-    QVERIFY(!results_->isVisible());
-    QVERIFY(!results_->HasLines());
+    QCOMPARE(program_->Platform()->errors, QStringList{message});
+    QVERIFY(program_->Worksheet()->isVisible());
+    QVERIFY(!program_->Results()->isVisible());
+    QVERIFY(!program_->Results()->HasLines());
 }
 
 void TestFaultInjection::computeWithAMissingProgramFolder() {
-    const QString gone = directory_->filePath(QStringLiteral("moved away"));
+    const QString gone = program_->Directory()->filePath(QStringLiteral("moved away"));
     worksheet::SetProgramDirectoryForTesting(gone);
-    StartProgram();
-    FillFields();
-    ClickCompute();
+    program_->Start();
+    program_->FillValidFields();
+    program_->ClickCompute();
     ExpectComputeFailedWith(QStringLiteral("Invalid filename."));
     QVERIFY(!QFileInfo::exists(gone));
 
     // The folder comes back: the next Compute saves and reports.
-    platform_->Clear();
+    program_->Platform()->Clear();
     QVERIFY(QDir().mkdir(gone));
-    ClickCompute();
-    QVERIFY(platform_->errors.isEmpty());
-    QVERIFY(results_->HasLines());
-    QCOMPARE(ReadAll(worksheet::ControlDataFilePath()), QByteArray("100 15 95 12 .6 20 70 95 "));
+    program_->ClickCompute();
+    QVERIFY(program_->Platform()->errors.isEmpty());
+    QVERIFY(program_->Results()->HasLines());
+    QCOMPARE(program_->ReadControlDataFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
 }
 
 void TestFaultInjection::computeOnAFullDisk() {
-    TinyDisk disk(directory_->path());
+    TinyDisk disk(program_->Directory()->path());
     if (!disk.Mounted()) QSKIP(qPrintable(disk.Reason()));
     const QByteArray old("1 2 3 4 .5 6 7 8 ");
-    QVERIFY(WriteAll(worksheet::ControlDataFilePath(), old));
+    QVERIFY(program_->WriteControlDataFile(old));
     QVERIFY(disk.Fill());
 
-    StartProgram();
-    FillFields();
-    ClickCompute();
+    program_->Start();
+    program_->FillValidFields();
+    program_->ClickCompute();
     // QSaveFile::commit (Qt 6.4) reports success when its final flush fails
     // for lack of space and renames the empty temporary file over the old one:
     // the save must flush and check before it commits.
-    QCOMPARE(platform_->errors, QStringList{QStringLiteral("Disk full.")});
+    QCOMPARE(program_->Platform()->errors, QStringList{QStringLiteral("Disk full.")});
     ExpectComputeFailedWith(QStringLiteral("Disk full."));
-    QCOMPARE(ReadAll(worksheet::ControlDataFilePath()), old);
-    QCOMPARE(QDir(directory_->path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(program_->ReadControlDataFile(), old);
+    QCOMPARE(QDir(program_->Directory()->path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("filler"), QString::fromLatin1(kControlDataFileName)}));
 
-    platform_->Clear();
+    program_->Platform()->Clear();
     disk.Empty();
-    ClickCompute();
-    QVERIFY(platform_->errors.isEmpty());
-    QVERIFY(results_->HasLines());
-    QCOMPARE(ReadAll(worksheet::ControlDataFilePath()), QByteArray("100 15 95 12 .6 20 70 95 "));
+    program_->ClickCompute();
+    QVERIFY(program_->Platform()->errors.isEmpty());
+    QVERIFY(program_->Results()->HasLines());
+    QCOMPARE(program_->ReadControlDataFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
 }
 
 void TestFaultInjection::computeWhenTheControlFileIsAFolder() {
     const QString path = worksheet::ControlDataFilePath();
     QVERIFY(QDir().mkdir(path));
-    QVERIFY(WriteAll(path + QStringLiteral("/inside.txt"), "kept"));
+    QVERIFY(WriteWholeFile(path + QStringLiteral("/inside.txt"), "kept"));
 
     // Start-up meets the folder too; it must not stop the program.
-    StartProgram();
-    platform_->Clear();
-    FillFields();
-    ClickCompute();
+    program_->Start();
+    program_->Platform()->Clear();
+    program_->FillValidFields();
+    program_->ClickCompute();
     ExpectComputeFailedWith(QStringLiteral("File access denied."));
     QVERIFY(QFileInfo(path).isDir());
-    QCOMPARE(ReadAll(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
-    QCOMPARE(QDir(directory_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(ReadWholeFile(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
+    QCOMPARE(QDir(program_->Directory()->path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QString::fromLatin1(kControlDataFileName)});
 }
 
 void TestFaultInjection::saveOutputOnAFullDisk() {
-    TinyDisk disk(directory_->path());
+    TinyDisk disk(program_->Directory()->path());
     if (!disk.Mounted()) QSKIP(qPrintable(disk.Reason()));
-    const QString path = directory_->filePath(QStringLiteral("results.txt"));
-    QVERIFY(WriteAll(path, "old text\r\n"));
+    const QString path = program_->Directory()->filePath(QStringLiteral("results.txt"));
+    QVERIFY(WriteWholeFile(path, "old text\r\n"));
     QVERIFY(disk.Fill());
 
-    results_ = std::make_unique<TfrmTemplateResults>();
-    results_->AppendReportLines({" new text"});
+    program_->StartResultsWindowOnly();
+    program_->Results()->AppendReportLines({" new text"});
     SaveAs(path);
     // As for the control-data file: the failed flush must be caught before commit.
-    QCOMPARE(platform_->errors, QStringList{QStringLiteral("Disk full.")});
-    QCOMPARE(ReadAll(path), QByteArray("old text\r\n"));
-    QCOMPARE(QDir(directory_->path()).entryList(QDir::Files | QDir::Hidden),
+    QCOMPARE(program_->Platform()->errors, QStringList{QStringLiteral("Disk full.")});
+    QCOMPARE(ReadWholeFile(path), QByteArray("old text\r\n"));
+    QCOMPARE(QDir(program_->Directory()->path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("filler"), QStringLiteral("results.txt")}));
-    QCOMPARE(results_->MemoText(), QStringLiteral(" new text\r\n"));
+    QCOMPARE(program_->Results()->MemoText(), QStringLiteral(" new text\r\n"));
 
-    platform_->Clear();
+    program_->Platform()->Clear();
     disk.Empty();
     SaveAs(path);
-    QVERIFY(platform_->errors.isEmpty());
-    QCOMPARE(ReadAll(path), QByteArray(" new text\r\n"));
+    QVERIFY(program_->Platform()->errors.isEmpty());
+    QCOMPARE(ReadWholeFile(path), QByteArray(" new text\r\n"));
 }
 
 void TestFaultInjection::saveOutputToAFolder() {
-    const QString path = directory_->filePath(QStringLiteral("results.txt"));
+    const QString path = program_->Directory()->filePath(QStringLiteral("results.txt"));
     QVERIFY(QDir().mkdir(path));
-    QVERIFY(WriteAll(path + QStringLiteral("/inside.txt"), "kept"));
+    QVERIFY(WriteWholeFile(path + QStringLiteral("/inside.txt"), "kept"));
 
-    results_ = std::make_unique<TfrmTemplateResults>();
-    results_->AppendReportLines({" new text"});
+    program_->StartResultsWindowOnly();
+    program_->Results()->AppendReportLines({" new text"});
     SaveAs(path);
-    QCOMPARE(platform_->errors, QStringList{QStringLiteral("File access denied.")});
+    QCOMPARE(program_->Platform()->errors, QStringList{QStringLiteral("File access denied.")});
     QVERIFY(QFileInfo(path).isDir());
-    QCOMPARE(ReadAll(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
-    QCOMPARE(QDir(directory_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(ReadWholeFile(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
+    QCOMPARE(QDir(program_->Directory()->path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("results.txt")});
 
-    platform_->Clear();
-    const QString other = directory_->filePath(QStringLiteral("other.txt"));
+    program_->Platform()->Clear();
+    const QString other = program_->Directory()->filePath(QStringLiteral("other.txt"));
     SaveAs(other);
-    QVERIFY(platform_->errors.isEmpty());
-    QCOMPARE(ReadAll(other), QByteArray(" new text\r\n"));
+    QVERIFY(program_->Platform()->errors.isEmpty());
+    QCOMPARE(ReadWholeFile(other), QByteArray(" new text\r\n"));
 }
 
 QTEST_MAIN(TestFaultInjection)

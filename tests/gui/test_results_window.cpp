@@ -13,22 +13,12 @@
 
 #include "results/tfrmtemplateresults.h"
 #include "support_fake_platform.h"
+#include "support_program.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
-    return file.readAll();
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Root passes every permission check; for the length of one call the test
 // acts as an unprivileged user so that a read-only folder stays read-only.
@@ -199,18 +189,19 @@ void TestResultsWindow::saveWritesTheMemoByteForByte() {
 
     const QString path = SaveAs(QStringLiteral("results.txt"));
     QVERIFY(platform_->errors.isEmpty());
-    QCOMPARE(ReadAll(path), bytes);
+    QCOMPARE(ReadWholeFile(path), bytes);
 }
 
 void TestResultsWindow::saveReplacesAnOldFile() {
     window_->AppendReportLines({" first text that is rather longer than the second"});
     const QString path = SaveAs(QStringLiteral("results.txt"));
-    QCOMPARE(ReadAll(path), QByteArray(" first text that is rather longer than the second\r\n"));
+    QCOMPARE(ReadWholeFile(path),
+             QByteArray(" first text that is rather longer than the second\r\n"));
 
     QTest::mouseClick(Button("cmdClearResults"), Qt::LeftButton);
     window_->AppendReportLines({" second"});
     SaveAs(QStringLiteral("results.txt"));
-    QCOMPARE(ReadAll(path), QByteArray(" second\r\n"));
+    QCOMPARE(ReadWholeFile(path), QByteArray(" second\r\n"));
     QVERIFY(platform_->errors.isEmpty());
     // Nothing but the file itself is left in the folder.
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
@@ -258,7 +249,7 @@ void TestResultsWindow::failedSaveShowsTheErrorAndKeepsTheOldFile() {
         const QString folder = dir_->filePath(QStringLiteral("locked"));
         QVERIFY(QDir().mkdir(folder));
         path = folder + QStringLiteral("/results.txt");
-        QVERIFY(WriteAll(path, "old text\r\n"));
+        QVERIFY(WriteWholeFile(path, "old text\r\n"));
         // Searchable by everyone (the unprivileged user below), writable by no one.
         QVERIFY(chmod(QFile::encodeName(dir_->path()).constData(), 0755) == 0);
         QVERIFY(chmod(QFile::encodeName(path).constData(), 0666) == 0);
@@ -269,7 +260,7 @@ void TestResultsWindow::failedSaveShowsTheErrorAndKeepsTheOldFile() {
             QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
         }
         QVERIFY(chmod(QFile::encodeName(folder).constData(), 0755) == 0);
-        QCOMPARE(ReadAll(path), QByteArray("old text\r\n"));
+        QCOMPARE(ReadWholeFile(path), QByteArray("old text\r\n"));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("results.txt")});
     } else {
@@ -286,7 +277,7 @@ void TestResultsWindow::clearResultsEmptiesTheMemo() {
     QTest::mouseClick(Button("cmdClearResults"), Qt::LeftButton);
     QVERIFY(!window_->HasLines());
     QCOMPARE(window_->MemoText(), QString());
-    QCOMPARE(ReadAll(path), QByteArray(" a\r\n b\r\n"));  // no file is touched
+    QCOMPARE(ReadWholeFile(path), QByteArray(" a\r\n b\r\n"));  // no file is touched
     QCOMPARE(platform_->confirmations, 0);
 }
 

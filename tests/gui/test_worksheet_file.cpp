@@ -4,11 +4,8 @@
 
 #include <QFile>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -17,7 +14,7 @@
 #include "app/program_texts.h"
 #include "distrib/number_settings.h"
 #include "results/tfrmtemplateresults.h"
-#include "support_fake_platform.h"
+#include "support_program.h"
 #include "worksheet/control_data_file.h"
 #include "worksheet/tfrmtemplate.h"
 
@@ -104,95 +101,52 @@ private slots:
     void ioMessagesByCode();
 
 private:
-    void StartProgram();
-    void WriteFile(const QByteArray& contents);
-    QByteArray ReadFile() const;
-    void ClickButton(const char* name);
     QStringList FieldTexts() const;
 
-    std::unique_ptr<QTemporaryDir> directory_;
-    std::unique_ptr<FakePlatform> platform_;
-    std::unique_ptr<TfrmTemplateResults> results_;
-    std::unique_ptr<TfrmTemplate> worksheet_;
+    std::unique_ptr<ProgramUnderTest> program_;
 };
 
 void TestWorksheetFile::initTestCase() {
-    QLocale::setDefault(QLocale::c());
+    ProgramUnderTest::SetProgramTextsAndCLocale();
     distrib::SetDecimalSeparator('.');
-    SetProgramTitle(QString::fromLatin1(kProgramTitle));
-    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
 }
 
 void TestWorksheetFile::init() {
-    directory_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(directory_->isValid());
-    worksheet::SetProgramDirectoryForTesting(directory_->path());
-    platform_ = std::make_unique<FakePlatform>();
+    program_ = std::make_unique<ProgramUnderTest>();
 }
 
 void TestWorksheetFile::cleanup() {
-    worksheet_.reset();
-    results_.reset();
-    platform_.reset();
-    worksheet::SetProgramDirectoryForTesting(QString());
-    directory_.reset();
-}
-
-// Both windows, as the program makes them, with the worksheet on screen.
-void TestWorksheetFile::StartProgram() {
-    worksheet_.reset();
-    results_ = std::make_unique<TfrmTemplateResults>();
-    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
-    results_->SetWorksheet(worksheet_.get());
-    worksheet_->show();
-    worksheet_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
-}
-
-void TestWorksheetFile::WriteFile(const QByteArray& contents) {
-    QFile file(worksheet::ControlDataFilePath());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
-QByteArray TestWorksheetFile::ReadFile() const {
-    QFile file(worksheet::ControlDataFilePath());
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<no file>");
-    return file.readAll();
-}
-
-void TestWorksheetFile::ClickButton(const char* name) {
-    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
+    program_.reset();
 }
 
 QStringList TestWorksheetFile::FieldTexts() const {
     QStringList texts;
-    for (int i = 0; i < 8; ++i) texts << worksheet_->Field(i)->text();
+    for (int i = 0; i < 8; ++i) texts << program_->Worksheet()->Field(i)->text();
     return texts;
 }
 
 void TestWorksheetFile::computeWritesTheFieldTextsExactly() {
-    StartProgram();
+    program_->Start();
     for (int i = 0; i < 8; ++i) {
-        worksheet_->Field(i)->setFocus();
-        QTest::keyClicks(worksheet_->Field(i), QLatin1String(kValidTexts[i]));
+        program_->Worksheet()->Field(i)->setFocus();
+        QTest::keyClicks(program_->Worksheet()->Field(i), QLatin1String(kValidTexts[i]));
     }
-    ClickButton("cmdCompute");
-    QVERIFY(platform_->warnings.isEmpty());
-    const QByteArray bytes = ReadFile();
+    program_->ClickCompute();
+    QVERIFY(program_->Platform()->warnings.isEmpty());
+    const QByteArray bytes = program_->ReadControlDataFile();
     QCOMPARE(bytes.size(), 25);
     QCOMPARE(bytes.toHex(' '),
              QByteArray("31 30 30 20 31 35 20 39 35 20 31 32 20 2e 36 20 32 30 20 37 30 20 39 35 20"));
 }
 
 void TestWorksheetFile::restartRestoresTheControlSample() {
-    StartProgram();
-    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
-    ClickButton("cmdCompute");
-    StartProgram();
+    program_->Start();
+    program_->FillValidFields();
+    program_->ClickCompute();
+    program_->Start();
     QCOMPARE(FieldTexts(), (QStringList{"100", "15", "95", "12", "0.6", "20", "", ""}));
-    QVERIFY(worksheet_->Field(6)->hasFocus());
-    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
+    QVERIFY(program_->Worksheet()->Field(6)->hasFocus());
+    QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
 }
 
 void TestWorksheetFile::restoredFileContents_data() {
@@ -217,92 +171,97 @@ void TestWorksheetFile::restoredFileContents_data() {
 void TestWorksheetFile::restoredFileContents() {
     QFETCH(QByteArray, contents);
     QFETCH(QStringList, fields);
-    WriteFile(contents);
-    StartProgram();
+    QVERIFY(program_->WriteControlDataFile(contents));
+    program_->Start();
     QCOMPARE(FieldTexts(), fields);
-    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
-    QVERIFY(worksheet_->Field(6)->hasFocus());
+    QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
+    QVERIFY(program_->Worksheet()->Field(6)->hasFocus());
 }
 
 void TestWorksheetFile::badThirdTokenKeepsTheFirstTwoAndIsReplacedByTheNextCompute() {
-    WriteFile("100 15 abc 12 .6 20 ");
-    StartProgram();
-    QCOMPARE(platform_->errors, QStringList{QStringLiteral("Invalid numeric input.")});
+    QVERIFY(program_->WriteControlDataFile("100 15 abc 12 .6 20 "));
+    program_->Start();
+    QCOMPARE(program_->Platform()->errors, QStringList{QStringLiteral("Invalid numeric input.")});
     QCOMPARE(FieldTexts(), (QStringList{"100", "15", "", "", "", "", "", ""}));
-    QVERIFY(worksheet_->isVisible());
-    for (int i = 2; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
-    ClickButton("cmdCompute");
-    QCOMPARE(ReadFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
+    QVERIFY(program_->Worksheet()->isVisible());
+    for (int i = 2; i < 8; ++i)
+        program_->Worksheet()->Field(i)->setText(QLatin1String(kValidTexts[i]));
+    program_->ClickCompute();
+    QCOMPARE(program_->ReadControlDataFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
 }
 
 void TestWorksheetFile::missingFileGivesEmptyFieldsWithoutMessage() {
-    StartProgram();
+    program_->Start();
     QCOMPARE(FieldTexts(), QStringList(8, QString()));
-    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
-    QVERIFY(worksheet_->Field(0)->hasFocus());
-    QVERIFY(worksheet_->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))->isChecked());
+    QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
+    QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
+    QVERIFY(program_->Worksheet()
+                ->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))
+                ->isChecked());
 }
 
 void TestWorksheetFile::clearDataEmptiesFieldsAndNotesAndDeletesTheFile() {
-    WriteFile("100 15 95 12 .6 20 70 95 ");
-    StartProgram();
-    auto* notes = worksheet_->findChild<QPlainTextEdit*>(QStringLiteral("memoComments"));
+    QVERIFY(program_->WriteControlDataFile("100 15 95 12 .6 20 70 95 "));
+    program_->Start();
+    auto* notes = program_->Worksheet()->findChild<QPlainTextEdit*>(QStringLiteral("memoComments"));
     notes->setPlainText(QStringLiteral("patient AB"));
-    worksheet_->Field(6)->setText(QStringLiteral("70"));
-    auto* udt = worksheet_->findChild<QRadioButton*>(QStringLiteral("RadioButton2"));
+    program_->Worksheet()->Field(6)->setText(QStringLiteral("70"));
+    auto* udt = program_->Worksheet()->findChild<QRadioButton*>(QStringLiteral("RadioButton2"));
     udt->setChecked(true);
-    ClickButton("btnclearData");
+    program_->ClickWorksheetButton("btnclearData");
     QCOMPARE(FieldTexts(), QStringList(8, QString()));
     QVERIFY(notes->toPlainText().isEmpty());
     QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
-    QVERIFY(worksheet_->Field(0)->hasFocus());
+    QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
     QVERIFY(udt->isChecked());
     // Again with no file: still no message.
-    ClickButton("btnclearData");
-    QVERIFY(platform_->warnings.isEmpty() && platform_->errors.isEmpty());
+    program_->ClickWorksheetButton("btnclearData");
+    QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
     // The next start has nothing to restore.
-    StartProgram();
+    program_->Start();
     QCOMPARE(FieldTexts(), QStringList(8, QString()));
 }
 
 void TestWorksheetFile::fieldTextWithSpacesIsStoredAsOneToken() {
-    StartProgram();
-    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
-    worksheet_->Field(0)->setText(QStringLiteral("1 00"));  // pasted; parses as 100
-    ClickButton("cmdCompute");
-    QCOMPARE(ReadFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
+    program_->Start();
+    program_->FillValidFields();
+    program_->Worksheet()->Field(0)->setText(QStringLiteral("1 00"));  // pasted; parses as 100
+    program_->ClickCompute();
+    QCOMPARE(program_->ReadControlDataFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
 }
 
 void TestWorksheetFile::valueRestoredFromScientificNotationComputesAgain() {
-    WriteFile("100 15 95 12 .6 1E1 ");
-    StartProgram();
-    QCOMPARE(worksheet_->Field(5)->text(), QStringLiteral("10"));
-    WriteFile("1E-5 1.2345678E6 95 12 .6 20 ");
-    StartProgram();
-    QCOMPARE(worksheet_->Field(0)->text(), QStringLiteral("0.00001"));
-    QCOMPARE(worksheet_->Field(1)->text(), QStringLiteral("1234570"));
-    worksheet_->Field(6)->setText(QStringLiteral("70"));
-    worksheet_->Field(7)->setText(QStringLiteral("95"));
-    ClickButton("cmdCompute");
-    QVERIFY2(platform_->warnings.isEmpty(), qPrintable(platform_->warnings.join(u'|')));
-    QCOMPARE(ReadFile(), QByteArray("0.00001 1234570 95 12 0.6 20 70 95 "));
+    QVERIFY(program_->WriteControlDataFile("100 15 95 12 .6 1E1 "));
+    program_->Start();
+    QCOMPARE(program_->Worksheet()->Field(5)->text(), QStringLiteral("10"));
+    QVERIFY(program_->WriteControlDataFile("1E-5 1.2345678E6 95 12 .6 20 "));
+    program_->Start();
+    QCOMPARE(program_->Worksheet()->Field(0)->text(), QStringLiteral("0.00001"));
+    QCOMPARE(program_->Worksheet()->Field(1)->text(), QStringLiteral("1234570"));
+    program_->Worksheet()->Field(6)->setText(QStringLiteral("70"));
+    program_->Worksheet()->Field(7)->setText(QStringLiteral("95"));
+    program_->ClickCompute();
+    QVERIFY2(program_->Platform()->warnings.isEmpty(),
+             qPrintable(program_->Platform()->warnings.join(u'|')));
+    QCOMPARE(program_->ReadControlDataFile(), QByteArray("0.00001 1234570 95 12 0.6 20 70 95 "));
 }
 
 void TestWorksheetFile::readOnlyDirectoryKeepsTheOldFile() {
     const QByteArray old("1 2 3 4 .5 6 7 8 ");
-    WriteFile(old);
-    StartProgram();
-    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(kValidTexts[i]));
+    QVERIFY(program_->WriteControlDataFile(old));
+    program_->Start();
+    program_->FillValidFields();
     {
-        ReadOnlyDirectory readOnly(directory_->path());
+        ReadOnlyDirectory readOnly(program_->Directory()->path());
         if (!readOnly.Effective()) QSKIP("cannot make a directory read-only for this process");
-        ClickButton("cmdCompute");
+        program_->ClickCompute();
     }
-    QCOMPARE(platform_->errors, QStringList{QStringLiteral("File access denied.")});
-    QCOMPARE(ReadFile(), old);
-    QVERIFY(worksheet_->isVisible());
-    QVERIFY(!results_->isVisible());
-    QVERIFY(results_->windowTitle() != QStringLiteral("Results viewer: ") + ProgramTitle());
+    QCOMPARE(program_->Platform()->errors, QStringList{QStringLiteral("File access denied.")});
+    QCOMPARE(program_->ReadControlDataFile(), old);
+    QVERIFY(program_->Worksheet()->isVisible());
+    QVERIFY(!program_->Results()->isVisible());
+    QVERIFY(program_->Results()->windowTitle() !=
+            QStringLiteral("Results viewer: ") + ProgramTitle());
 }
 
 void TestWorksheetFile::restoredValueFormat_data() {

@@ -6,9 +6,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -17,7 +14,7 @@
 #include "app/program_texts.h"
 #include "distrib/number_settings.h"
 #include "results/tfrmtemplateresults.h"
-#include "support_fake_platform.h"
+#include "support_program.h"
 #include "worksheet/control_data_file.h"
 #include "worksheet/input_routines.h"
 #include "worksheet/tfrmtemplate.h"
@@ -36,8 +33,6 @@ const char* const kCaptions[8] = {
     "Sample size of the normative sample:",
     "Individual's test score on Test X:",
     "Individual's test score on Test Y:"};
-
-const char* const kValidTexts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
 
 QString Malformed(int field, const QString& text) {
     return QStringLiteral("INPUT ERROR\n(  %1  %2  )\n\nEnter numeric data only.")
@@ -80,45 +75,23 @@ private slots:
     void rangeMessagesUseTheUsersDecimalSeparator();
 
 private:
-    void FillValid();
-    QLineEdit* FieldAt(int index) const { return worksheet_->Field(index); }
+    QLineEdit* FieldAt(int index) const { return program_->Worksheet()->Field(index); }
 
-    std::unique_ptr<QTemporaryDir> directory_;
-    std::unique_ptr<FakePlatform> platform_;
-    std::unique_ptr<TfrmTemplateResults> results_;
-    std::unique_ptr<TfrmTemplate> worksheet_;
+    std::unique_ptr<ProgramUnderTest> program_;
 };
 
 void TestWorksheetInput::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    SetProgramTitle(QString::fromLatin1(kProgramTitle));
-    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+    ProgramUnderTest::SetProgramTextsAndCLocale();
 }
 
 void TestWorksheetInput::init() {
     distrib::SetDecimalSeparator('.');
-    directory_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(directory_->isValid());
-    worksheet::SetProgramDirectoryForTesting(directory_->path());
-    platform_ = std::make_unique<FakePlatform>();
-    results_ = std::make_unique<TfrmTemplateResults>();
-    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
-    results_->SetWorksheet(worksheet_.get());
-    worksheet_->show();
-    worksheet_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
+    program_ = std::make_unique<ProgramUnderTest>();
+    program_->Start();
 }
 
 void TestWorksheetInput::cleanup() {
-    worksheet_.reset();
-    results_.reset();
-    platform_.reset();
-    worksheet::SetProgramDirectoryForTesting(QString());
-    directory_.reset();
-}
-
-void TestWorksheetInput::FillValid() {
-    for (int i = 0; i < 8; ++i) FieldAt(i)->setText(QLatin1String(kValidTexts[i]));
+    program_.reset();
 }
 
 void TestWorksheetInput::keyFilterRefusesNonNumericCharacters_data() {
@@ -141,8 +114,8 @@ void TestWorksheetInput::keyFilterRefusesNonNumericCharacters() {
     QTest::keyClicks(field, QStringLiteral("12"));
     QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(field->text(), QStringLiteral("12"));
-    QCOMPARE(platform_->beeps, 1);
-    QCOMPARE(platform_->warnings, QStringList{kNumericOnly});
+    QCOMPARE(program_->Platform()->beeps, 1);
+    QCOMPARE(program_->Platform()->warnings, QStringList{kNumericOnly});
 }
 
 void TestWorksheetInput::keyFilterPassesNumbersAndEditingKeys() {
@@ -159,8 +132,8 @@ void TestWorksheetInput::keyFilterPassesNumbersAndEditingKeys() {
     QTest::keyClick(field, Qt::Key_Shift);
     QTest::keyClicks(field, QStringLiteral("-."));  // position is judged at Compute
     QCOMPARE(field->text(), QStringLiteral("1-.5"));
-    QCOMPARE(platform_->beeps, 0);
-    QVERIFY(platform_->warnings.isEmpty());
+    QCOMPARE(program_->Platform()->beeps, 0);
+    QVERIFY(program_->Platform()->warnings.isEmpty());
     // Tab moves on to the next field.
     QTest::keyClick(field, Qt::Key_Tab);
     QVERIFY(FieldAt(1)->hasFocus());
@@ -180,13 +153,13 @@ void TestWorksheetInput::seventhCharacterCutsToSixAndSelectsAll() {
     QLineEdit* field = FieldAt(5);
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("123456"));
-    QVERIFY(platform_->warnings.isEmpty());
+    QVERIFY(program_->Platform()->warnings.isEmpty());
     field->setCursorPosition(cursor);
     QTest::keyClick(field, Qt::Key_7);
     QCOMPARE(field->text(), expected);
     QCOMPARE(field->selectedText(), expected);
-    QCOMPARE(platform_->beeps, 1);
-    QCOMPARE(platform_->warnings, QStringList{kTooLong});
+    QCOMPARE(program_->Platform()->beeps, 1);
+    QCOMPARE(program_->Platform()->warnings, QStringList{kTooLong});
     // The selection is replaced by the next character typed.
     QTest::keyClick(field, Qt::Key_8);
     QCOMPARE(field->text(), QStringLiteral("8"));
@@ -224,11 +197,13 @@ void TestWorksheetInput::parserValues() {
     QFETCH(bool, error);
     const double parsed = worksheet::ParseFieldValue(text, QStringLiteral("Label:"));
     QCOMPARE(worksheet::InputErrorFlag(), error);
-    QCOMPARE(platform_->warnings.size(), error ? 1 : 0);
+    QCOMPARE(program_->Platform()->warnings.size(), error ? 1 : 0);
     if (!error || (value != 0 && std::isfinite(value)))
         QVERIFY2(std::fabs(parsed - value) <= 1e-15 * std::fabs(value),
                  qPrintable(QString::number(parsed, 'g', 17)));
-    if (error && text.size() > 300) QVERIFY(platform_->warnings[0].endsWith(QStringLiteral("Enter numeric data only.")));
+    if (error && text.size() > 300)
+        QVERIFY(
+            program_->Platform()->warnings[0].endsWith(QStringLiteral("Enter numeric data only.")));
 }
 
 void TestWorksheetInput::parserAddsEachDecimalExactlyThenRounds() {
@@ -241,7 +216,7 @@ void TestWorksheetInput::parserAddsEachDecimalExactlyThenRounds() {
     const double big = worksheet::ParseFieldValue(QString(300, QLatin1Char('9')), QString());
     QVERIFY(!worksheet::InputErrorFlag());
     QVERIFY(std::isfinite(big) && big > 9.9e299);
-    QVERIFY(platform_->warnings.isEmpty());
+    QVERIFY(program_->Platform()->warnings.isEmpty());
 }
 
 void TestWorksheetInput::computeShowsFirstFailureAndFocusesIt_data() {
@@ -274,18 +249,17 @@ void TestWorksheetInput::computeShowsFirstFailureAndFocusesIt() {
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, message);
-    FillValid();
+    program_->FillValidFields();
     FieldAt(field)->setText(text);
     // Every later field is empty too: only the first failure is reported.
     for (int i = field + 1; i < 8; ++i) FieldAt(i)->clear();
-    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QStringLiteral("cmdCompute")),
-                      Qt::LeftButton);
-    QCOMPARE(platform_->warnings, QStringList{message});
-    QVERIFY(platform_->errors.isEmpty());
+    program_->ClickCompute();
+    QCOMPARE(program_->Platform()->warnings, QStringList{message});
+    QVERIFY(program_->Platform()->errors.isEmpty());
     QVERIFY(FieldAt(field)->hasFocus());
     QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
-    QVERIFY(worksheet_->isVisible());
-    QVERIFY(!results_->isVisible());
+    QVERIFY(program_->Worksheet()->isVisible());
+    QVERIFY(!program_->Results()->isVisible());
 }
 
 void TestWorksheetInput::computeAcceptsBoundaryTexts_data() {
@@ -300,19 +274,19 @@ void TestWorksheetInput::computeAcceptsBoundaryTexts_data() {
 void TestWorksheetInput::computeAcceptsBoundaryTexts() {
     QFETCH(int, field);
     QFETCH(QString, text);
-    FillValid();
+    program_->FillValidFields();
     FieldAt(field)->setText(text);
-    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QStringLiteral("cmdCompute")),
-                      Qt::LeftButton);
-    QVERIFY2(platform_->warnings.isEmpty(), qPrintable(platform_->warnings.join(u'|')));
-    QVERIFY(platform_->errors.isEmpty());
+    program_->ClickCompute();
+    QVERIFY2(program_->Platform()->warnings.isEmpty(),
+             qPrintable(program_->Platform()->warnings.join(u'|')));
+    QVERIFY(program_->Platform()->errors.isEmpty());
     QVERIFY(QFile::exists(worksheet::ControlDataFilePath()));
 }
 
 void TestWorksheetInput::rangeMessagesUseTheUsersDecimalSeparator() {
     distrib::SetDecimalSeparator(',');
     QVERIFY(!worksheet::CheckCorrelation(QStringLiteral("r:"), 1.25));
-    QCOMPARE(platform_->warnings,
+    QCOMPARE(program_->Platform()->warnings,
              QStringList{QStringLiteral("INPUT ERROR\n(  r:  1,250  )\n") +
                          QLatin1String(kCorrelationSentence)});
 }

@@ -6,18 +6,16 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 #include "app/program_texts.h"
 #include "results/tfrmtemplateresults.h"
-#include "support_fake_platform.h"
+#include "support_program.h"
 #include "worksheet/control_data_file.h"
 #include "worksheet/tfrmtemplate.h"
 
@@ -41,50 +39,33 @@ private slots:
 private:
     template <typename T>
     T* Child(const char* name) const {
-        T* child = worksheet_->findChild<T*>(QLatin1String(name));
+        T* child = program_->Worksheet()->findChild<T*>(QLatin1String(name));
         if (child == nullptr) qFatal("no control %s", name);
         return child;
     }
 
-    std::unique_ptr<QTemporaryDir> directory_;
-    std::unique_ptr<FakePlatform> platform_;
-    std::unique_ptr<TfrmTemplateResults> results_;
-    std::unique_ptr<TfrmTemplate> worksheet_;
+    std::unique_ptr<ProgramUnderTest> program_;
 };
 
 void TestWorksheetWindow::initTestCase() {
-    QLocale::setDefault(QLocale::c());
-    SetProgramTitle(QString::fromLatin1(kProgramTitle));
-    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+    ProgramUnderTest::SetProgramTextsAndCLocale();
 }
 
 void TestWorksheetWindow::init() {
-    directory_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(directory_->isValid());
-    worksheet::SetProgramDirectoryForTesting(directory_->path());
-    platform_ = std::make_unique<FakePlatform>();
-    results_ = std::make_unique<TfrmTemplateResults>();
-    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
-    results_->SetWorksheet(worksheet_.get());
-    worksheet_->show();
-    worksheet_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
+    program_ = std::make_unique<ProgramUnderTest>();
+    program_->Start();
 }
 
 void TestWorksheetWindow::cleanup() {
-    worksheet_.reset();
-    results_.reset();
-    platform_.reset();
-    worksheet::SetProgramDirectoryForTesting(QString());
-    directory_.reset();
+    program_.reset();
 }
 
 void TestWorksheetWindow::captionsAndFixedSize() {
-    QCOMPARE(worksheet_->windowTitle(), ProgramTitle());
-    QCOMPARE(worksheet_->size(), QSize(792, 573));
-    QCOMPARE(worksheet_->minimumSize(), worksheet_->maximumSize());
-    QVERIFY(!(worksheet_->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(worksheet_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(program_->Worksheet()->windowTitle(), ProgramTitle());
+    QCOMPARE(program_->Worksheet()->size(), QSize(792, 573));
+    QCOMPARE(program_->Worksheet()->minimumSize(), program_->Worksheet()->maximumSize());
+    QVERIFY(!(program_->Worksheet()->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(program_->Worksheet()->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const char* const captions[8] = {
         "Mean of the control or normative sample on Test X:",
@@ -128,7 +109,7 @@ void TestWorksheetWindow::captionsFitTheirPlaces() {
         QCOMPARE(QFontInfo(label->font()).pixelSize(), 13);
     }
     QLabel* notes = Child<QLabel>("lblComments");
-    const QPoint right = notes->mapTo(worksheet_.get(), QPoint(notes->width(), 0));
+    const QPoint right = notes->mapTo(program_->Worksheet(), QPoint(notes->width(), 0));
     QVERIFY(notes->font().bold());
     QVERIFY(QFontMetrics(notes->font()).horizontalAdvance(notes->text()) <= notes->width());
     QVERIFY(right.x() <= Child<QPlainTextEdit>("memoComments")->x());
@@ -157,35 +138,35 @@ void TestWorksheetWindow::tabOrder() {
                                "txtInput6",    "txtInput7", "txtinput8",  "RadioButton1",
                                "memoComments", "cmdCompute", "btnclearData", "ExitBtn",
                                "txtInput1"};
-    QVERIFY(worksheet_->Field(0)->hasFocus());
+    QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
     }
     QCOMPARE(visited, expected);
-    QCOMPARE(platform_->beeps, 0);
+    QCOMPARE(program_->Platform()->beeps, 0);
 }
 
 void TestWorksheetWindow::exitAsksAndQuitsOnlyOnYes() {
-    worksheet_->Field(0)->setText(QStringLiteral("12"));
-    platform_->confirmExitAnswer = false;
+    program_->Worksheet()->Field(0)->setText(QStringLiteral("12"));
+    program_->Platform()->confirmExitAnswer = false;
     QTest::mouseClick(Child<QPushButton>("ExitBtn"), Qt::LeftButton);
-    QCOMPARE(platform_->confirmations, 1);
-    QCOMPARE(platform_->quits, 0);
-    QVERIFY(worksheet_->isVisible());
-    QCOMPARE(worksheet_->Field(0)->text(), QStringLiteral("12"));
+    QCOMPARE(program_->Platform()->confirmations, 1);
+    QCOMPARE(program_->Platform()->quits, 0);
+    QVERIFY(program_->Worksheet()->isVisible());
+    QCOMPARE(program_->Worksheet()->Field(0)->text(), QStringLiteral("12"));
 
-    platform_->confirmExitAnswer = true;
+    program_->Platform()->confirmExitAnswer = true;
     QTest::mouseClick(Child<QPushButton>("ExitBtn"), Qt::LeftButton);
-    QCOMPARE(platform_->confirmations, 2);
-    QCOMPARE(platform_->quits, 1);
+    QCOMPARE(program_->Platform()->confirmations, 2);
+    QCOMPARE(program_->Platform()->quits, 1);
 }
 
 void TestWorksheetWindow::closingTheWindowQuitsWithoutQuestion() {
-    worksheet_->close();
-    QCOMPARE(platform_->confirmations, 0);
-    QCOMPARE(platform_->quits, 1);
+    program_->Worksheet()->close();
+    QCOMPARE(program_->Platform()->confirmations, 0);
+    QCOMPARE(program_->Platform()->quits, 1);
 }
 
 void TestWorksheetWindow::notesGrowOnEnterShrinkOnLeaveAndStayOutOfTheFile() {
@@ -196,22 +177,21 @@ void TestWorksheetWindow::notesGrowOnEnterShrinkOnLeaveAndStayOutOfTheFile() {
     QCOMPARE(notes->height(), 25);
     QTest::keyClick(notes, Qt::Key_Return);
     QCOMPARE(notes->height(), 70);
-    worksheet_->Field(2)->setFocus();
+    program_->Worksheet()->Field(2)->setFocus();
     QCOMPARE(notes->height(), 25);
     // Two lines already there: entering the box enlarges it.
     notes->setFocus();
     QTest::keyClicks(notes, QStringLiteral("second line"));
-    worksheet_->Field(2)->setFocus();
+    program_->Worksheet()->Field(2)->setFocus();
     notes->setFocus();
     QCOMPARE(notes->height(), 70);
     // One long line that wraps counts as several lines.
     notes->setPlainText(QString(200, QLatin1Char('w')));
-    worksheet_->Field(2)->setFocus();
+    program_->Worksheet()->Field(2)->setFocus();
     notes->setFocus();
     QCOMPARE(notes->height(), 70);
 
-    const char* const texts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
-    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(texts[i]));
+    program_->FillValidFields();
     QTest::mouseClick(Child<QPushButton>("cmdCompute"), Qt::LeftButton);
     QFile file(worksheet::ControlDataFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));

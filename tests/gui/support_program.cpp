@@ -1,0 +1,76 @@
+#include "support_program.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/program_texts.h"
+#include "worksheet/control_data_file.h"
+
+void ProgramUnderTest::SetProgramTextsAndCLocale() {
+    QLocale::setDefault(QLocale::c());
+    SetProgramTitle(QString::fromLatin1(kProgramTitle));
+    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+}
+
+ProgramUnderTest::ProgramUnderTest() {
+    // A failure here fails the test's init(), and QtTest then skips the test.
+    QVERIFY(directory_.isValid());
+    worksheet::SetProgramDirectoryForTesting(directory_.path());
+    platform_ = std::make_unique<FakePlatform>();
+}
+
+ProgramUnderTest::~ProgramUnderTest() {
+    // The worksheet points at the results window, and both may still call
+    // the platform while they close.
+    worksheet_.reset();
+    results_.reset();
+    platform_.reset();
+    worksheet::SetProgramDirectoryForTesting(QString());
+}
+
+void ProgramUnderTest::Start() {
+    worksheet_.reset();
+    results_ = std::make_unique<TfrmTemplateResults>();
+    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
+    results_->SetWorksheet(worksheet_.get());
+    worksheet_->show();
+    worksheet_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(worksheet_.get()));
+}
+
+void ProgramUnderTest::StartResultsWindowOnly() {
+    worksheet_.reset();
+    results_ = std::make_unique<TfrmTemplateResults>();
+}
+
+void ProgramUnderTest::FillValidFields() {
+    static const char* const texts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
+    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(texts[i]));
+}
+
+void ProgramUnderTest::ClickWorksheetButton(const char* objectName) {
+    QTest::mouseClick(worksheet_->findChild<QPushButton*>(QLatin1String(objectName)),
+                      Qt::LeftButton);
+}
+
+QByteArray ProgramUnderTest::ReadControlDataFile() const {
+    return ReadWholeFile(worksheet::ControlDataFilePath());
+}
+
+bool ProgramUnderTest::WriteControlDataFile(const QByteArray& bytes) const {
+    return WriteWholeFile(worksheet::ControlDataFilePath(), bytes);
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
+    return file.readAll();
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The program as the widget tests start it: a temporary program directory
+// (where the control-data file goes), a FakePlatform, and the two windows
+// wired together as main() wires them. Destroying it takes everything down
+// in reverse order, so one per test function (made in init(), dropped in
+// cleanup()) leaves nothing behind for the next.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "results/tfrmtemplateresults.h"
+#include "support_fake_platform.h"
+#include "worksheet/tfrmtemplate.h"
+
+class ProgramUnderTest {
+public:
+    ProgramUnderTest();
+    ~ProgramUnderTest();
+    ProgramUnderTest(const ProgramUnderTest&) = delete;
+    ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+    // What main() sets before it makes a window (the title and the
+    // control-data file name), and the C locale so that Qt's own number
+    // texts do not follow the machine. Once per test program, in initTestCase().
+    static void SetProgramTextsAndCLocale();
+
+    // Both windows, new, with the worksheet on screen and active. Calling it
+    // again is a restart: the worksheet reads the control-data file again.
+    void Start();
+    // A results window alone, for the commands that need no worksheet.
+    void StartResultsWindowOnly();
+
+    QTemporaryDir* Directory() { return &directory_; }
+    FakePlatform* Platform() { return platform_.get(); }
+    TfrmTemplateResults* Results() { return results_.get(); }
+    TfrmTemplate* Worksheet() { return worksheet_.get(); }
+
+    // Sets the eight field texts (no typing) to a control sample and an
+    // individual that Compute accepts: 100 15 95 12 .6 20 70 95.
+    void FillValidFields();
+    void ClickWorksheetButton(const char* objectName);
+    void ClickCompute() { ClickWorksheetButton("cmdCompute"); }
+
+    // The control-data file in the temporary program directory.
+    QByteArray ReadControlDataFile() const;
+    bool WriteControlDataFile(const QByteArray& bytes) const;
+
+private:
+    QTemporaryDir directory_;
+    std::unique_ptr<FakePlatform> platform_;
+    std::unique_ptr<TfrmTemplateResults> results_;
+    std::unique_ptr<TfrmTemplate> worksheet_;
+};
+
+// A whole file's bytes, or "<cannot read>" so that a comparison shows why.
+QByteArray ReadWholeFile(const QString& path);
+// True only when every byte reached the disk (a full disk fails the flush).
+bool WriteWholeFile(const QString& path, const QByteArray& bytes);
