@@ -19,7 +19,7 @@ if [ "${#targets[@]}" -eq 0 ]; then
   targets=(field_parser control_data_file batch_csv analysis_run)
 fi
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \
   -DVESKARN_FUZZ=ON -DVESKARN_SANITIZE=ON -DVESKARN_BUILD_TESTS=OFF -DVESKARN_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 build_targets=()
