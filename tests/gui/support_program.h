@@ -15,6 +15,18 @@
 #include "support_fake_platform.h"
 #include "worksheet/tfrmtemplate.h"
 
+// The label captions as the worksheet must show them, written out here rather
+// than taken from the program's own table so that the tests check the texts.
+inline constexpr const char* kExpectedCaptions[8] = {
+    "Mean of the control or normative sample on Test X:",
+    "Standard deviation for the normative sample on Test X:",
+    "Mean of the control or normative sample on Test Y:",
+    "Standard deviation for the normative sample on Test Y:",
+    "Correlation between Tests X and Y in normative sample:",
+    "Sample size of the normative sample:",
+    "Individual's test score on Test X:",
+    "Individual's test score on Test Y:"};
+
 class ProgramUnderTest {
 public:
     ProgramUnderTest();

@@ -24,15 +24,7 @@ namespace {
 const QString kNumericOnly = QStringLiteral("INPUT ERROR\n\nEnter numeric data only.");
 const QString kTooLong = QStringLiteral("Maximum length of input is 6 characters.");
 
-const char* const kCaptions[8] = {
-    "Mean of the control or normative sample on Test X:",
-    "Standard deviation for the normative sample on Test X:",
-    "Mean of the control or normative sample on Test Y:",
-    "Standard deviation for the normative sample on Test Y:",
-    "Correlation between Tests X and Y in normative sample:",
-    "Sample size of the normative sample:",
-    "Individual's test score on Test X:",
-    "Individual's test score on Test Y:"};
+const auto& kCaptions = kExpectedCaptions;
 
 QString Malformed(int field, const QString& text) {
     return QStringLiteral("INPUT ERROR\n(  %1  %2  )\n\nEnter numeric data only.")

@@ -67,15 +67,7 @@ void TestWorksheetWindow::captionsAndFixedSize() {
     QVERIFY(!(program_->Worksheet()->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(program_->Worksheet()->windowFlags() & Qt::WindowMinimizeButtonHint);
 
-    const char* const captions[8] = {
-        "Mean of the control or normative sample on Test X:",
-        "Standard deviation for the normative sample on Test X:",
-        "Mean of the control or normative sample on Test Y:",
-        "Standard deviation for the normative sample on Test Y:",
-        "Correlation between Tests X and Y in normative sample:",
-        "Sample size of the normative sample:",
-        "Individual's test score on Test X:",
-        "Individual's test score on Test Y:"};
+    const auto& captions = kExpectedCaptions;
     const char* const fields[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
                                    "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
     for (int i = 0; i < 8; ++i) {
