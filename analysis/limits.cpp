@@ -5,7 +5,10 @@
 
 #include "analysis/limits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -18,6 +21,7 @@ namespace analysis {
 namespace {
 
 using Real = long double;
+using distrib::tNon_central_t_distribution;
 
 constexpr Real kLowerTarget = 0.975L;
 constexpr Real kUpperTarget = 0.025L;
@@ -35,32 +39,46 @@ constexpr int kMaxBisectionSteps = 200;
                                   " is too extreme for the confidence-limit search");
 }
 
-} // namespace
+// Where the statistic lies against the quantile at one noncentrality.
+enum class Side { Below, Equal, Above, Unordered };
 
-long double FindNoncentrality(long double df, long double t, long double p) {
+Side Compare(Real t, Real quantile) {
+    if (t < quantile) {
+        return Side::Below;
+    }
+    if (t > quantile) {
+        return Side::Above;
+    }
+    return t == quantile ? Side::Equal : Side::Unordered;
+}
+
+// The search itself: doubling upwards from 1, or downwards from -1, until the
+// bracket holds the root, then bisection. `sideAt(delta)` answers where t lies
+// against Quantile(p) at noncentrality delta; the quantile rises with delta.
+// Both searches below run this one routine, so they visit the same sequence
+// of noncentralities and return the same last midpoint whenever their answers
+// agree.
+template <class SideAt>
+Real Search(Real t, SideAt&& sideAt) {
     Real lo = -1;
     Real hi = 1;
-    auto distribution = std::make_unique<distrib::tNon_central_t_distribution>(df, hi);
 
     int steps = 0;
-    while (t > distribution->Quantile(p)) {
+    while (sideAt(hi) == Side::Above) {
         if (++steps > kMaxBracketSteps) {
             OutOfReach(t);
         }
         lo = hi;
         hi = 2 * hi;
-        distribution->SetParameters(df, hi, 0);
     }
     if (lo < 0) {
-        distribution->SetParameters(df, -1, 0);
         steps = 0;
-        while (t < distribution->Quantile(p)) {
+        while (sideAt(lo) == Side::Below) {
             if (++steps > kMaxBracketSteps) {
                 OutOfReach(t);
             }
             hi = lo;
             lo = 2 * lo;
-            distribution->SetParameters(df, lo, 0);
         }
     }
 
@@ -71,14 +89,363 @@ long double FindNoncentrality(long double df, long double t, long double p) {
             OutOfReach(t);
         }
         mid = (hi + lo) / 2;
-        distribution->SetParameters(df, mid, 0);
-        if (t <= distribution->Quantile(p)) {
+        const Side side = sideAt(mid);
+        if (side == Side::Below || side == Side::Equal) {
             hi = mid;
         } else {
             lo = mid;
         }
     } while (hi - lo >= kBisectionTolerance);
     return mid;
+}
+
+// The answer by a whole quantile search at delta.
+Side QuantileSide(tNon_central_t_distribution& distribution, Real df, Real t, Real p, Real delta,
+                  SearchCost* cost) {
+    distribution.SetParameters(df, delta, 0);
+    if (cost) {
+        ++cost->QuantileCalls;
+    }
+    return Compare(t, distribution.Quantile(p));
+}
+
+// ---------------------------------------------------------------------------
+// The fast answers.
+//
+// Write G(delta) = Cdf(t; delta) - p. The quantile at delta lies above t
+// exactly when Cdf(t; delta) < p, and G falls as delta rises. Two things keep
+// the computed G from answering every question outright:
+//
+// * At one delta, the quantile search stops within its tolerance (5e-12 in x)
+//   of a point where the computed Cdf crosses p, and the computed Cdf carries
+//   rounding noise in x. The sign of G gives the quantile's answer whenever
+//   |G| clears that noise and the tolerance (times a density of at most about
+//   0.4) with room to spare: PointMargin. The noise grows with t^2 and
+//   delta^2, through 1 - y = df / (t^2 + df) and the powers y^k with k near
+//   delta^2 / 2: scanning the Cdf over x in steps of 1e-12 relative found it
+//   below 1e-13 for moderate arguments and up to 1.2e-10 at |t| and |delta|
+//   near 3e4 (df 2 to 2000), about 1.1 eps (t^2 + delta^2).
+//
+// * Between noncentralities, G is monotone only up to the errors of the
+//   series' start factors, which are exponentials of sums of size about
+//   lambda ln(lambda) (lambda = delta^2 / 2): scanning delta in steps of 1e-12
+//   relative found upward steps of G of up to 1.5e-9 at delta near 3e4, about
+//   0.3 eps lambda ln(lambda), and none above 1e-13 for |delta| below 100.
+//   A point a with G(a) > BracketMargin(a) therefore answers "above" for every
+//   delta <= a as well, and a point b with G(b) < -BracketMargin(b) answers
+//   "below" for every delta >= b.
+//
+// Both margins are ten times and more the largest noise measured.
+//
+// Near delta = 0 neither holds: below |delta| = 4e-6 the series takes
+// Phi(-delta) as exactly 1/2 and the incomplete gamma ratio of delta^2/2 as 0,
+// and at delta = 0 itself the central t stands in (for large df its normal
+// approximation, off by up to 1e-4). No answer is inferred there, and inside
+// that zone (but for 0 itself, where the Cdf is the central t's and the
+// quantile is that Cdf's) only the quantile answers.
+//
+// Where the specified search would meet the library's limit on the
+// noncentrality (|delta| >= 65536), the quantile is asked, so that the same
+// error comes out at the same step.
+// ---------------------------------------------------------------------------
+
+constexpr Real kEpsilon = std::numeric_limits<Real>::epsilon();
+
+Real PointMargin(Real t, Real delta) {
+    return 2e-11L + 10 * kEpsilon * (t * t + delta * delta);
+}
+
+Real BracketMargin(Real t, Real delta) {
+    const Real lambda = delta * delta / 2;
+    const Real logLambda = lambda > 2.718281828L ? std::log(lambda) : 1;
+    return 1e-9L + 20 * kEpsilon * lambda * logLambda + PointMargin(t, delta);
+}
+
+constexpr Real kZeroZone = 4e-6L;
+// Beyond this the series cannot be set up; the quantile answers (and fails).
+constexpr Real kSeriesLimit = 65535.0L;
+// A search that finishes never bisects beyond 2^15: a root farther out sends
+// the doubling to 2^16, where the library refuses the noncentrality.
+constexpr Real kReach = 32768.0L;
+// Root-finding gives up after this many Cdf evaluations; the answers it
+// found stay valid, the rest come one by one.
+constexpr int kMaxRootEvaluations = 40;
+
+// Phi^-1(p) to about 1e-9 (rational approximation with a tail form), only to
+// start the root finding.
+double NormalQuantileGuess(double p) {
+    static constexpr double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
+                                   -2.759285104469687e+02, 1.383577518672690e+02,
+                                   -3.066479806614716e+01, 2.506628277459239e+00};
+    static constexpr double b[] = {-5.447609879822406e+01, 1.615858368580409e+02,
+                                   -1.556989798598866e+02, 6.680131188771972e+01,
+                                   -1.328068155288572e+01};
+    static constexpr double c[] = {-7.784894002430293e-03, -3.223964580411365e-01,
+                                   -2.400758277161838e+00, -2.549732539343734e+00,
+                                   4.374664141464968e+00,  2.938163982698783e+00};
+    static constexpr double d[] = {7.784695709041462e-03, 3.224671290700398e-01,
+                                   2.445134137142996e+00, 3.754408661907416e+00};
+    if (!(p > 0 && p < 1)) {
+        return 0;
+    }
+    if (p < 0.02425) {
+        const double q = std::sqrt(-2 * std::log(p));
+        return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) /
+               ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+    }
+    if (p > 1 - 0.02425) {
+        return -NormalQuantileGuess(1 - p);
+    }
+    const double q = p - 0.5;
+    const double r = q * q;
+    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q /
+           (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+}
+
+class FastSide {
+  public:
+    FastSide(tNon_central_t_distribution& distribution, Real df, Real t, Real p, SearchCost* cost)
+        : Distribution_(distribution), Df_(df), T_(t), P_(p), Cost_(cost) {}
+
+    // Locates the root of G and keeps the evaluated points that decide
+    // others. Never throws: whatever fails here is left to the answers one by
+    // one, which meet the same failure where the reference search would.
+    void LocateRoot() {
+        try {
+            FindRoot();
+        } catch (const std::exception&) {
+            // Keep what was found.
+        }
+    }
+
+    Side operator()(Real delta) {
+        if (std::fabs(delta) > kSeriesLimit) {
+            return QuantileSide(Distribution_, Df_, T_, P_, delta, Cost_);
+        }
+        const bool nearZero = std::fabs(delta) < kZeroZone;
+        if (!nearZero) {
+            if (HaveAbove_ && delta <= Above_) {
+                return Side::Above;
+            }
+            if (HaveBelow_ && delta >= Below_) {
+                return Side::Below;
+            }
+        }
+        if (!nearZero || delta == 0) {
+            try {
+                const Real g = Evaluate(delta);
+                const Real margin = PointMargin(T_, delta);
+                if (g > margin) {
+                    return Side::Above;
+                }
+                if (g < -margin) {
+                    return Side::Below;
+                }
+            } catch (const std::exception&) {
+                // The quantile below meets the same failure, or none.
+            }
+        }
+        return QuantileSide(Distribution_, Df_, T_, P_, delta, Cost_);
+    }
+
+  private:
+    // G at delta; a decisive value outside the zone near 0 is kept as a bound
+    // for later answers.
+    Real Evaluate(Real delta) {
+        Distribution_.SetParameters(Df_, delta, 0);
+        if (Cost_) {
+            ++Cost_->CdfEvaluations;
+        }
+        const Real g = Distribution_.Cdf(T_) - P_;
+        if (std::fabs(delta) >= kZeroZone) {
+            const Real margin = BracketMargin(T_, delta);
+            if (g > margin && (!HaveAbove_ || delta > Above_)) {
+                Above_ = delta;
+                HaveAbove_ = true;
+            } else if (g < -margin && (!HaveBelow_ || delta < Below_)) {
+                Below_ = delta;
+                HaveBelow_ = true;
+            }
+            if (HaveAbove_ && HaveBelow_ && !(Above_ < Below_)) {
+                // Inconsistent bounds: infer nothing from here on.
+                HaveAbove_ = HaveBelow_ = false;
+                Abandoned_ = true;
+            }
+        }
+        return g;
+    }
+
+    bool Done() const { return Abandoned_ || Evaluations_ >= kMaxRootEvaluations; }
+
+    Real Step(Real delta) {
+        ++Evaluations_;
+        return Evaluate(delta);
+    }
+
+    void FindRoot() {
+        const double df = static_cast<double>(Df_);
+        const double t = static_cast<double>(T_);
+        // Start: T = (Z + delta) / S with S = sqrt(V / df), so P(T <= t) =
+        // P(W <= -delta) for W = Z - t S. W has mean -t m, variance
+        // 1 + t^2 (1 - m^2) and third cumulant -t^3 k3, where m and k3 are the
+        // mean and third cumulant of S; a Cornish-Fisher quantile of W gives
+        // delta.
+        double m = std::sqrt(2 / df) * std::exp(std::lgamma((df + 1) / 2) - std::lgamma(df / 2));
+        if (!std::isfinite(m) || m <= 0 || m > 1) {
+            m = 1;
+        }
+        const double k3 = m * (df + 1) / df - 3 * m + 2 * m * m * m;
+        const double z = NormalQuantileGuess(static_cast<double>(P_));
+        const double spread = std::sqrt(1 + t * t * (1 - m * m));
+        const double skew = -t * t * t * k3 / (spread * spread * spread);
+        double guess = t * m - spread * (z + (z * z - 1) * skew / 6);
+        if (!std::isfinite(guess)) {
+            guess = t;
+        }
+        // Slope of G at the root under the normal approximation.
+        Real slope = -std::exp(-z * z / 2) / 2.5066282746310002 / spread;
+        if (!(slope < 0) || !std::isfinite(static_cast<double>(slope))) {
+            slope = -1e-3L;
+        }
+
+        // A root beyond the search's reach: one evaluation at the edge tells.
+        Real x = std::clamp<Real>(guess, -kReach, kReach);
+        if (std::fabs(x) > kReach / 2) {
+            const Real edge = x > 0 ? kReach : -kReach;
+            Step(edge);
+            if ((edge > 0 && HaveAbove_ && Above_ == edge) || (edge < 0 && HaveBelow_ && Below_ == edge)) {
+                return;
+            }
+        }
+
+        // Secant steps on G, safeguarded by the bracket of signs once there
+        // is one (regula falsi with the Illinois halving, or bisection). The
+        // search stops when the next step would be shorter than a fraction of
+        // the decisive points' spacing: that step's end is the root estimate.
+        Real lo = 0, hi = 0, glo = 0, ghi = 0; // bracket: G(lo) > 0 > G(hi)
+        bool haveLo = false, haveHi = false;
+        int lastKept = 0; // +1: the latest point replaced lo, -1: hi
+        const auto note = [&](Real at, Real value) {
+            if (value > 0 && (!haveLo || at > lo)) {
+                if (haveLo && haveHi && lastKept > 0) {
+                    ghi /= 2; // Illinois: hi stayed put twice
+                }
+                lo = at, glo = value, haveLo = true, lastKept = 1;
+            } else if (value < 0 && (!haveHi || at < hi)) {
+                if (haveLo && haveHi && lastKept < 0) {
+                    glo /= 2;
+                }
+                hi = at, ghi = value, haveHi = true, lastKept = -1;
+            }
+        };
+
+        Real g = Step(x);
+        note(x, g);
+        Real previous = x, gPrevious = g;
+        bool havePrevious = false;
+        Real step = 0;
+        Real root = x;
+        bool converged = g == 0;
+        while (!converged && !Done()) {
+            Real s = slope;
+            if (havePrevious) {
+                const Real secant = (g - gPrevious) / (x - previous);
+                if (secant < 0 && std::isfinite(static_cast<double>(secant))) {
+                    s = slope = secant;
+                }
+            }
+            Real next = x - g / s;
+            if (haveLo && haveHi) {
+                if (!(next > lo && next < hi)) {
+                    next = lo + (hi - lo) * (glo / (glo - ghi));
+                    if (!(next > lo && next < hi)) {
+                        next = (lo + hi) / 2;
+                    }
+                }
+            } else if (havePrevious && (g > 0) == (gPrevious > 0) &&
+                       std::fabs(g) > std::fabs(gPrevious) / 2 &&
+                       std::fabs(next - x) < 2 * std::fabs(step)) {
+                // Still no sign change and hardly any progress: grow the steps.
+                next = x + 2 * std::fabs(step) * (g > 0 ? 1 : -1);
+            }
+            next = std::clamp<Real>(next, -kReach, kReach);
+            if (std::fabs(next - x) <= 4 * Resolution(x, next, s)) {
+                root = next;
+                converged = true;
+                break;
+            }
+            if (next == x || (haveLo && haveHi && hi - lo <= Resolution(lo, hi, s))) {
+                break; // at the edge of reach, or a bracket too narrow to split
+            }
+            previous = x, gPrevious = g, havePrevious = true;
+            step = next - x;
+            x = next;
+            g = Step(x);
+            note(x, g);
+            converged = g == 0;
+            root = x;
+        }
+        if (!converged || Done()) {
+            return;
+        }
+
+        // Decisive points a little either side of the root: G beyond the
+        // bracket margin, so that every later step outside them is answered.
+        for (const Real direction : {-1.0L, 1.0L}) {
+            Real h = Resolution(root, root, slope);
+            while (!Done()) {
+                const bool decided = direction < 0 ? HaveAbove_ && Above_ >= root - 4 * h
+                                                   : HaveBelow_ && Below_ <= root + 4 * h;
+                if (decided) {
+                    break;
+                }
+                Step(root + direction * h);
+                h *= 4;
+            }
+        }
+    }
+
+    // The narrowest bracket worth refining: well below the bracket margin's
+    // width, but not below the spacing of the numbers there.
+    Real Resolution(Real a, Real b, Real slope) const {
+        const Real scale = std::max<Real>(1, std::max(std::fabs(a), std::fabs(b)));
+        return std::max<Real>(4 * BracketMargin(T_, scale) / -slope, scale * 1e-15L);
+    }
+
+    tNon_central_t_distribution& Distribution_;
+    Real Df_, T_, P_;
+    SearchCost* Cost_;
+    bool HaveAbove_ = false; // G(Above_) > BracketMargin
+    Real Above_ = 0;
+    bool HaveBelow_ = false; // G(Below_) < -BracketMargin
+    Real Below_ = 0;
+    bool Abandoned_ = false;
+    int Evaluations_ = 0;
+};
+
+} // namespace
+
+long double FindNoncentralityReference(long double df, long double t, long double p,
+                                       SearchCost* cost) {
+    auto distribution = std::make_unique<tNon_central_t_distribution>(df, 1);
+    return Search(t, [&](Real delta) {
+        if (cost) {
+            ++cost->Decisions;
+        }
+        return QuantileSide(*distribution, df, t, p, delta, cost);
+    });
+}
+
+long double FindNoncentrality(long double df, long double t, long double p, SearchCost* cost) {
+    auto distribution = std::make_unique<tNon_central_t_distribution>(df, 1);
+    FastSide fast(*distribution, df, t, p, cost);
+    fast.LocateRoot();
+    return Search(t, [&](Real delta) {
+        if (cost) {
+            ++cost->Decisions;
+        }
+        return fast(delta);
+    });
 }
 
 PercentLimits LimitsFromStatistic(std::int32_t n, double t) {

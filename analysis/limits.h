@@ -10,13 +10,33 @@
 
 namespace analysis {
 
+// What one noncentrality search spent, for tests and benchmarks.
+struct SearchCost {
+    int Decisions = 0;       // comparisons of t with a quantile the search made
+    int CdfEvaluations = 0;  // noncentral t Cdf calls outside a quantile search
+    int QuantileCalls = 0;   // whole quantile searches
+};
+
 // The noncentrality at which the quantile of probability `p` of the
 // noncentral t distribution with `df` degrees of freedom equals `t`, found by
 // bracketing (doubling) and bisection to a bracket narrower than 1e-6.
 // Returns the last midpoint tried. Throws distrib::EArgumentError when the
 // statistic is so extreme that the bracket reaches the library's parameter
 // limits, and distrib::EFloatingPointError from the library.
-long double FindNoncentrality(long double df, long double t, long double p);
+//
+// Each step of the search asks on which side of Quantile(p) at some
+// noncentrality the statistic lies. This function answers from the Cdf at t
+// wherever that answer cannot differ from the quantile's (after locating the
+// root of Cdf(t) = p once), and asks the quantile itself elsewhere: its result,
+// errors and warnings are those of FindNoncentralityReference, bit for bit.
+long double FindNoncentrality(long double df, long double t, long double p,
+                              SearchCost* cost = nullptr);
+
+// The same search with every step answered by a whole quantile search: the
+// plain form of the algorithm, kept as the reference the fast search is
+// compared with.
+long double FindNoncentralityReference(long double df, long double t, long double p,
+                                       SearchCost* cost = nullptr);
 
 struct PercentLimits {
     double Lower = 0;

@@ -382,8 +382,25 @@ long double IncompleteBetaRatio(long double x, long double a, long double b)
         return 1.0L;
     }
     try {
-        const long double bt = std::exp(LogGamma(a + b) + a * std::log(x) +
-                                        b * std::log(1.0L - x) - LogGamma(a) - LogGamma(b));
+        const BetaLogGammas logGammas{LogGamma(a + b), LogGamma(a), LogGamma(b)};
+        return IncompleteBetaRatio(x, a, b, logGammas);
+    } catch (const EFloatingPointError&) {
+        return 1.0L;
+    }
+}
+
+long double IncompleteBetaRatio(long double x, long double a, long double b,
+                                const BetaLogGammas& logGammas)
+{
+    if (!(x > 0.0L)) {
+        return 0.0L;
+    }
+    if (!(x < 1.0L)) {
+        return 1.0L;
+    }
+    try {
+        const long double bt = std::exp(logGammas.OfSum + a * std::log(x) +
+                                        b * std::log(1.0L - x) - logGammas.OfA - logGammas.OfB);
         long double result;
         if (x < (a + 1.0L) / (a + b + 2.0L)) {
             result = bt * BetaContinuedFraction(x, a, b) / a;

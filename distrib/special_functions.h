@@ -46,6 +46,18 @@ long double IncompleteGammaRatio(long double x, long double a);
 long double BetaContinuedFraction(long double x, long double a, long double b);
 long double IncompleteBetaRatio(long double x, long double a, long double b);
 
+// LogGamma(a + b), LogGamma(a) and LogGamma(b), for a caller that has them.
+struct BetaLogGammas {
+    long double OfSum;
+    long double OfA;
+    long double OfB;
+};
+// The same ratio from log-gammas already at hand: bit for bit the value of
+// IncompleteBetaRatio(x, a, b) when they are LogGamma(a + b), LogGamma(a) and
+// LogGamma(b) computed exactly so.
+long double IncompleteBetaRatio(long double x, long double a, long double b,
+                                const BetaLogGammas& logGammas);
+
 // Uniform generator state (moduli 2147483563 and 2147483399).
 std::int32_t Seed1();
 std::int32_t Seed2();

@@ -109,7 +109,7 @@ bool tNon_central_t_distribution::SetParameters(long double p1, long double p2, 
 {
     const bool result = tDistribution::SetParameters(p1, p2, p3);
     if (p1 != DegreesOfFreedom_ || p2 != Noncentrality_)
-        SetupValid_ = false;
+        SetupValid_ = DensitySetupValid_ = false;
     DegreesOfFreedom_ = p1;
     Noncentrality_ = p2;
     CentralT_->SetParameters(p1, 0.0L, 0.0L);
@@ -136,25 +136,51 @@ const tNon_central_t_distribution::SeriesSetup& tNon_central_t_distribution::Set
     const auto k = static_cast<long double>(s.K);
 
     const long double logLambda = std::log(lambda);
-    const long double logGammaKPlus1 = LogGamma(k + 1.0L);
+    s.LogGammaK1 = LogGamma(k + 1.0L);
     const long double logGammaKPlus3Halves = LogGamma(k + 1.5L);
-    const long double logGammaHalfNu = LogGamma(nu / 2.0L);
-    s.PoissonK = std::exp(k * logLambda - lambda - logGammaKPlus1);
+    s.LogGammaHalfNu = LogGammaHalfNu();
+    s.PoissonK = std::exp(k * logLambda - lambda - s.LogGammaK1);
     s.OddK = d * std::exp(k * logLambda - lambda - 0.5L * std::log(2.0L) - logGammaKPlus3Halves);
     s.PhiMinusD = (1.0L - IncompleteGammaRatio(d * d / 2.0L, 0.5L)) / 2.0L;
 
-    s.LogG = LogGamma(k + 0.5L + nu / 2.0L) - logGammaKPlus3Halves - logGammaHalfNu;
-    s.LogH = LogGamma(k + 1.0L + nu / 2.0L) - LogGamma(k + 2.0L) - logGammaHalfNu;
-    s.LogA = LogGamma(nu / 2.0L + k + 0.5L) - LogGamma(k + 0.5L) - logGammaHalfNu;
-    s.LogB = LogGamma(nu / 2.0L + k + 1.0L) - logGammaKPlus1 - logGammaHalfNu;
+    s.LogGammaKHalf = LogGamma(k + 0.5L);
+    s.LogGammaKHalfNu = LogGamma(k + 0.5L + nu / 2.0L);
+    s.LogGammaK1Nu = LogGamma(k + 1.0L + nu / 2.0L);
+    s.LogG = s.LogGammaKHalfNu - logGammaKPlus3Halves - s.LogGammaHalfNu;
+    s.LogH = s.LogGammaK1Nu - LogGamma(k + 2.0L) - s.LogGammaHalfNu;
     s.ExpG = std::exp(s.LogG);
     s.ExpH = std::exp(s.LogH);
-    s.ExpA = std::exp(s.LogA);
-    s.ExpB = std::exp(s.LogB);
 
     Setup_ = s;
     SetupValid_ = true;
     return Setup_;
+}
+
+long double tNon_central_t_distribution::LogGammaHalfNu() const
+{
+    const long double nu = DegreesOfFreedom_;
+    if (LogGammaHalfNuFor_ != nu) {
+        LogGammaHalfNu_ = LogGamma(nu / 2.0L);
+        LogGammaHalfNuFor_ = nu;
+    }
+    return LogGammaHalfNu_;
+}
+
+const tNon_central_t_distribution::DensitySetup& tNon_central_t_distribution::SetupDensity() const
+{
+    if (DensitySetupValid_)
+        return DensitySetup_;
+    const SeriesSetup& setup = Setup();
+    const long double nu = DegreesOfFreedom_;
+    const auto k = static_cast<long double>(setup.K);
+    DensitySetup s{};
+    s.LogA = LogGamma(nu / 2.0L + k + 0.5L) - setup.LogGammaKHalf - setup.LogGammaHalfNu;
+    s.LogB = LogGamma(nu / 2.0L + k + 1.0L) - setup.LogGammaK1 - setup.LogGammaHalfNu;
+    s.ExpA = std::exp(s.LogA);
+    s.ExpB = std::exp(s.LogB);
+    DensitySetup_ = s;
+    DensitySetupValid_ = true;
+    return DensitySetup_;
 }
 
 long double tNon_central_t_distribution::Cdf(long double t) const
@@ -184,8 +210,10 @@ long double tNon_central_t_distribution::Cdf(long double t) const
     const long double y = tt / (tt + nu);
     const long double halfNu = nu / 2.0L;
 
-    long double a = IncompleteBetaRatio(y, kr + 0.5L, halfNu);
-    long double b = IncompleteBetaRatio(y, kr + 1.0L, halfNu);
+    long double a = IncompleteBetaRatio(y, kr + 0.5L, halfNu,
+                                        {setup.LogGammaKHalfNu, setup.LogGammaKHalf, setup.LogGammaHalfNu});
+    long double b = IncompleteBetaRatio(y, kr + 1.0L, halfNu,
+                                        {setup.LogGammaK1Nu, setup.LogGammaK1, setup.LogGammaHalfNu});
     // g and h: the steps I_y(α, ν/2) − I_y(α + 1, ν/2) for α = k + ½ and k + 1.
     // (1 − y)^(ν/2) is common to both; computed once.
     const long double oneMinusY = 1.0L - y;
@@ -276,10 +304,11 @@ long double tNon_central_t_distribution::Density(long double t) const
     const long double squared = ttnu * ttnu;
 
     const long double complementRaised = RaisePower(oneMinusY, halfNu - 1.0L);
-    long double a = detail::SeriesStartFactor(setup.LogA, setup.ExpA, y, oneMinusY, kr - 0.5L, halfNu - 1.0L,
+    const DensitySetup& density = SetupDensity();
+    long double a = detail::SeriesStartFactor(density.LogA, density.ExpA, y, oneMinusY, kr - 0.5L, halfNu - 1.0L,
                                               RaisePower(y, kr - 0.5L), complementRaised)
         * nu / squared * t;
-    long double b = detail::SeriesStartFactor(setup.LogB, setup.ExpB, y, oneMinusY, kr, halfNu - 1.0L,
+    long double b = detail::SeriesStartFactor(density.LogB, density.ExpB, y, oneMinusY, kr, halfNu - 1.0L,
                                               RaisePower(y, kr), complementRaised)
         * nu / squared * t;
     long double f = sign * p * a + q * b;

@@ -42,14 +42,21 @@ private:
         long double PoissonK;     // e^(−λ)·λ^k/k!
         long double OddK;         // |δ|·e^(−λ)·λ^k/(√2·Γ(k + 3/2))
         long double PhiMinusD;    // Φ(−|δ|)
+        // ln Γ at k + ½, k + 1, ν/2, k + ½ + ν/2 and k + 1 + ν/2: the
+        // incomplete beta ratios at k take theirs from here.
+        long double LogGammaKHalf, LogGammaK1, LogGammaHalfNu, LogGammaKHalfNu, LogGammaK1Nu;
         // Logarithms (and their exponentials) of the gamma-function
-        // coefficients of the first incomplete-beta steps (Cdf) and of the
-        // first beta-density terms (Density) at k.
+        // coefficients of the first incomplete-beta steps at k.
         long double LogG, ExpG, LogH, ExpH;
+    };
+    // The same for the first beta-density terms, needed by Density only.
+    struct DensitySetup {
         long double LogA, ExpA, LogB, ExpB;
     };
 
     const SeriesSetup& Setup() const;
+    const DensitySetup& SetupDensity() const;
+    long double LogGammaHalfNu() const;
 
     long double DegreesOfFreedom_ = 0.0L;
     long double Noncentrality_ = 0.0L;
@@ -57,6 +64,11 @@ private:
 
     mutable SeriesSetup Setup_{};
     mutable bool SetupValid_ = false;
+    mutable DensitySetup DensitySetup_{};
+    mutable bool DensitySetupValid_ = false;
+    // ln Γ(ν/2), kept while ν stays the same (δ changes far more often).
+    mutable long double LogGammaHalfNu_ = 0.0L;
+    mutable long double LogGammaHalfNuFor_ = -1.0L;
 };
 
 namespace detail {
