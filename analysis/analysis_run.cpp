@@ -7,10 +7,15 @@
 
 namespace analysis {
 
+AnalysisResults ComputeResults(const AnalysisInputs& inputs) {
+    AnalysisResults results = ComputeStatistics(inputs);
+    FillLimits(inputs, results);
+    return results;
+}
+
 AnalysisOutcome RunAnalysis(const AnalysisRequest& request) {
     AnalysisOutcome outcome;
-    outcome.Results = ComputeStatistics(request.Inputs);
-    FillLimits(request.Inputs, outcome.Results);
+    outcome.Results = ComputeResults(request.Inputs);
     outcome.ReportLines = ComposeReport(request, outcome.Results);
     return outcome;
 }

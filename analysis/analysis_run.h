@@ -32,6 +32,10 @@ struct AnalysisOutcome {
     std::vector<std::string> ReportLines;  // 8-bit text, no line terminators
 };
 
+// Statistics, then the limits (discrepancy for Udt only, then X, then Y): the
+// numbers of the report, without its text. Throws as RunAnalysis does.
+AnalysisResults ComputeResults(const AnalysisInputs& inputs);
+
 // Statistics, then the limits (discrepancy for Udt only, then X, then Y), then
 // the report. Throws distrib::EArgumentError or distrib::EFloatingPointError
 // from the distribution library; nothing else is caught or shown here.

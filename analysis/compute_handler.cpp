@@ -57,8 +57,12 @@ void TfrmTemplate::cmdComputeClick() {
         for (const QString& line : memoCommentsLines()) request.NotesLines.push_back(Latin1(line));
         request.WindowHasText = results_ != nullptr && results_->HasLines();
 
-        // Everything is computed before any window changes.
-        const analysis::AnalysisOutcome outcome = analysis::RunAnalysis(request);
+        // Everything is computed before any window changes, under the wait
+        // cursor (an error restores it before its box is shown).
+        const analysis::AnalysisOutcome outcome = [&request] {
+            const BusyScope busy;
+            return analysis::RunAnalysis(request);
+        }();
         if (results_ == nullptr) return;
 
         results_->show();

@@ -15,8 +15,10 @@ namespace analysis {
 
 namespace {
 
-WarningHook gWarningHook;
-std::int32_t gLastSimpsonStage = 0;
+// Per thread: the batch command computes rows on worker threads, each with
+// its own hook and stage record; the program computes on its one thread.
+thread_local WarningHook gWarningHook;
+thread_local std::int32_t gLastSimpsonStage = 0;
 
 // Rounded constants, deliberately not the exact values: the published numbers
 // were produced with them.

@@ -19,10 +19,12 @@ namespace analysis {
 // The statistics never show anything themselves. Where they must warn the user
 // (the normal integration did not converge) they call this hook; the program
 // installs one that shows a modal warning box and returns when it is
-// dismissed. With no hook installed nothing is shown.
+// dismissed. With no hook installed nothing is shown. Each thread has its own
+// hook: a warning reaches the hook installed on the thread that computes.
 using WarningHook = std::function<void(const std::string&)>;
 
-// Installs `hook` (an empty function removes it) and returns the previous one.
+// Installs `hook` for the calling thread (an empty function removes it) and
+// returns the previous one.
 WarningHook SetWarningHook(WarningHook hook);
 // The hook now installed (possibly empty).
 const WarningHook& CurrentWarningHook();

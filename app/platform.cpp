@@ -10,13 +10,38 @@
 
 namespace {
 
+// While a box is up during a computation, the ordinary cursor over it.
+class OrdinaryCursor {
+public:
+    OrdinaryCursor() : overridden_(QApplication::overrideCursor() != nullptr) {
+        if (overridden_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~OrdinaryCursor() {
+        if (overridden_) QApplication::restoreOverrideCursor();
+    }
+    OrdinaryCursor(const OrdinaryCursor&) = delete;
+    OrdinaryCursor& operator=(const OrdinaryCursor&) = delete;
+
+private:
+    bool overridden_;
+};
+
 // The real boxes. Each one is modal and returns when the user dismisses it.
 class QtPlatform final : public Platform {
 public:
     void ShowWarning(QWidget* parent, const QString& text, const QString& title) override {
+        const OrdinaryCursor cursor;
         QMessageBox box(QMessageBox::Warning, title.isEmpty() ? QStringLiteral("Warning") : title,
                         text, QMessageBox::Ok, parent);
         box.exec();
+    }
+
+    void SetBusy(bool busy) override {
+        if (busy) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::restoreOverrideCursor();
+        }
     }
 
     bool ConfirmExit(QWidget* parent) override {
@@ -32,6 +57,7 @@ public:
     void ShowErrorBox(QWidget* parent, const QString& message) override {
         const QString caption =
             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        const OrdinaryCursor cursor;
         QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, parent);
         box.exec();
     }

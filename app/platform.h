@@ -36,6 +36,10 @@ public:
 
     // Ends the event loop and so the program.
     virtual void Quit() = 0;
+
+    // Shows the wait cursor over the program while `busy` (calls nest in
+    // pairs). Boxes shown meanwhile keep the ordinary cursor.
+    virtual void SetBusy(bool busy) { (void)busy; }
 };
 
 // The platform in force. Defaults to the real Qt one.
@@ -51,6 +55,15 @@ public:
     ~ScopedPlatform() { SetPlatform(nullptr); }
     ScopedPlatform(const ScopedPlatform&) = delete;
     ScopedPlatform& operator=(const ScopedPlatform&) = delete;
+};
+
+// The wait cursor for as long as it lives (a long computation).
+class BusyScope {
+public:
+    BusyScope() { ThePlatform().SetBusy(true); }
+    ~BusyScope() { ThePlatform().SetBusy(false); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
 };
 
 // The message with a full stop added when it does not already end in one.

@@ -4,14 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
+#include <exception>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "analysis/analysis_run.h"
 #include "analysis/probability.h"
+#include "analysis/report.h"
 #include "app/platform.h"
 #include "app/program_texts.h"
 #include "batch/csv_reader.h"
@@ -28,6 +34,12 @@ namespace batch {
 namespace {
 
 constexpr int kRequiredColumns = worksheet::kInputFieldCount;
+
+// More threads than this would only wait for each other.
+constexpr int kMaxJobs = 256;
+
+// Rows read ahead per worker before the block is computed and written.
+constexpr std::size_t kRowsPerWorker = 64;
 
 // The column names of the eight worksheet fields, in field order.
 constexpr std::array<const char*, kRequiredColumns> kColumnNames = {
@@ -204,7 +216,188 @@ void WriteCsvRow(std::ostream& out, const std::string& id, analysis::DifferenceT
     out << ',' << VerdictName(r.Verdict) << "\r\n";
 }
 
+// One data row on its way through: read and checked on the calling thread,
+// computed on a worker, written on the calling thread in input order.
+struct RowWork {
+    std::size_t Line = 0;
+    // A row refused before any computation: its column (may be empty) and message.
+    bool Refused = false;
+    std::string RefusedColumn;
+    std::string RefusedMessage;
+
+    analysis::AnalysisRequest Request;
+    std::string Id;
+
+    // What the computation left.
+    analysis::AnalysisResults Results;
+    std::vector<std::string> Warnings;
+    std::string Error;        // a library error: the row fails
+    std::exception_ptr Fault; // anything else ends the run, as it always has
+};
+
+void ComputeRow(RowWork& row) {
+    if (row.Refused) {
+        return;
+    }
+    // The hook is the computing thread's own: warnings stay with their row.
+    analysis::ScopedWarningHook warnings(
+        [&row](const std::string& text) { row.Warnings.push_back(text); });
+    try {
+        row.Results = analysis::ComputeResults(row.Request.Inputs);
+    } catch (const distrib::EArgumentError& e) {
+        row.Error = e.what();
+    } catch (const distrib::EFloatingPointError& e) {
+        row.Error = e.what();
+    } catch (...) {
+        row.Fault = std::current_exception();
+    }
+}
+
+// A fixed set of threads that computes a block of rows; the calling thread
+// works on the block too, so one job means no extra thread at all.
+class WorkerPool {
+public:
+    explicit WorkerPool(int threads) {
+        for (int i = 1; i < threads; ++i) {
+            helpers_.emplace_back([this] { Serve(); });
+        }
+    }
+
+    ~WorkerPool() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& helper : helpers_) {
+            helper.join();
+        }
+    }
+
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    // Returns when every row of `rows` is computed.
+    void Compute(std::vector<RowWork>& rows) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            rows_ = &rows;
+            next_ = 0;
+            ++generation_;
+        }
+        wake_.notify_all();
+        Drain(rows);
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Helpers that took part have left the block once busy_ is back to 0.
+        idle_.wait(lock, [this] { return busy_ == 0; });
+        rows_ = nullptr;
+    }
+
+private:
+    void Drain(std::vector<RowWork>& rows) {
+        for (std::size_t i = next_++; i < rows.size(); i = next_++) {
+            ComputeRow(rows[i]);
+        }
+    }
+
+    void Serve() {
+        unsigned seen = 0;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) {
+                return;
+            }
+            seen = generation_;
+            std::vector<RowWork>* rows = rows_;
+            if (rows == nullptr) {
+                continue; // woke after the block was done
+            }
+            ++busy_;
+            lock.unlock();
+            Drain(*rows);
+            lock.lock();
+            if (--busy_ == 0) {
+                idle_.notify_all();
+            }
+        }
+    }
+
+    std::vector<std::thread> helpers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::vector<RowWork>* rows_ = nullptr;
+    std::atomic<std::size_t> next_{0};
+    unsigned generation_ = 0;
+    int busy_ = 0;
+    bool stopping_ = false;
+};
+
+// Reads one data row: its test, its eight values through the worksheet's
+// own field routines, and its id. A row that cannot be used is marked refused
+// with its column and message.
+RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const BatchOptions& options,
+                MessageCollector& messages) {
+    RowWork row;
+    row.Line = record.LineNumber;
+    const auto refuse = [&row](const std::string& column, const std::string& text) {
+        row.Refused = true;
+        row.RefusedColumn = column;
+        row.RefusedMessage = text;
+        return row;
+    };
+    if (record.Fields.size() < layout.Width) {
+        return refuse("", "expected at least " + std::to_string(layout.Width) + " columns, found " +
+                              std::to_string(record.Fields.size()));
+    }
+
+    analysis::AnalysisRequest& request = row.Request;
+    request.ProgramTitle = kProgramTitle;
+    request.NotesLines = options.NotesLines;
+    request.Inputs.Test = options.Test;
+    if (layout.Test >= 0 && static_cast<std::size_t>(layout.Test) < record.Fields.size()) {
+        const std::string& testText = record.Fields[static_cast<std::size_t>(layout.Test)];
+        if (!Trim(testText).empty() && !ParseTestName(testText, request.Inputs.Test)) {
+            return refuse("test", "the test must be rsdt or udt, not \"" + testText + "\"");
+        }
+    }
+
+    double values[kRequiredColumns] = {};
+    for (int k = 0; k < kRequiredColumns; ++k) {
+        const auto ku = static_cast<std::size_t>(k);
+        const std::string& text = record.Fields[layout.Required[ku]];
+        const char* caption = worksheet::kFieldCaptions[ku];
+        messages.last.clear();
+        if (!worksheet::ReadFieldValue(
+                k, QString::fromLatin1(text.data(), static_cast<int>(text.size())),
+                QString::fromLatin1(caption), values[k])) {
+            return refuse(kColumnNames[ku], Flatten(messages.last));
+        }
+        request.Fields[ku] = analysis::InputField{true, caption, text};
+    }
+    request.Inputs = worksheet::InputsFromFieldValues(values, request.Inputs.Test);
+
+    if (options.Format == OutputFormat::Csv) {
+        if (layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size()) {
+            row.Id = record.Fields[static_cast<std::size_t>(layout.Id)];
+        }
+        if (Trim(row.Id).empty()) {
+            row.Id = std::to_string(record.LineNumber);
+        }
+    }
+    return row;
+}
+
 } // namespace
+
+int WorkerCount(const BatchOptions& options) {
+    if (options.Jobs > 0) {
+        return options.Jobs;
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
 
 std::string ShortestRoundTrip(double value) {
     char buffer[64];
@@ -214,7 +407,7 @@ std::string ShortestRoundTrip(double value) {
 
 std::string UsageText() {
     return "Usage: veskarn-batch [--test rsdt|udt] [--format report|csv] [--notes TEXT]\n"
-           "                     [-o OUTPUT] [INPUT]\n"
+           "                     [--jobs N] [-o OUTPUT] [INPUT]\n"
            "\n"
            "Runs the worksheet's analysis for every patient (one CSV row each) against\n"
            "the control sample given in the same row.\n"
@@ -230,6 +423,8 @@ std::string UsageText() {
            "  --format report|csv   the results window's report text (default) or a table\n"
            "  --notes TEXT          a notes line for every report (repeatable)\n"
            "  -o OUTPUT             write to OUTPUT instead of standard output\n"
+           "  --jobs N, -j N        compute N rows at once (default: one per core);\n"
+           "                        the output is the same for every N\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
@@ -293,6 +488,16 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
             options.NotesLines.push_back(takeValue());
         } else if (arg == "-o" || arg == "--output") {
             options.OutputPath = takeValue();
+        } else if (arg == "--jobs" || arg == "-j") {
+            const std::string text = Trim(takeValue());
+            int jobs = 0;
+            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), jobs);
+            if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() ||
+                jobs < 1 || jobs > kMaxJobs) {
+                throw UsageError("--jobs takes a whole number from 1 to " +
+                                 std::to_string(kMaxJobs));
+            }
+            options.Jobs = jobs;
         } else {
             throw UsageError("unknown option " + arg);
         }
@@ -304,11 +509,6 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
                       std::ostream& err, ProgressSink* progress) {
     MessageCollector messages;
     ScopedPlatform platform(&messages);
-
-    std::size_t currentLine = 0;
-    analysis::ScopedWarningHook warnings([&](const std::string& text) {
-        err << "veskarn-batch: line " << currentLine << ": warning: " << text << "\n";
-    });
 
     BatchSummary summary;
     CsvReader reader(in);
@@ -329,6 +529,52 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
         ++summary.RowsFailed;
     };
 
+    // Writes one row's outcome: its warnings first, then its failure or its
+    // output, exactly as when rows were computed one after the other.
+    const auto write = [&](RowWork& row) {
+        if (row.Refused) {
+            fail(row.Line, row.RefusedColumn, row.RefusedMessage);
+            return;
+        }
+        for (const std::string& text : row.Warnings) {
+            err << "veskarn-batch: line " << row.Line << ": warning: " << text << "\n";
+        }
+        if (row.Fault) {
+            std::rethrow_exception(row.Fault);
+        }
+        if (!row.Error.empty()) {
+            fail(row.Line, "", row.Error);
+            return;
+        }
+        if (options.Format == OutputFormat::Report) {
+            row.Request.WindowHasText = reportWritten;
+            for (const std::string& line : analysis::ComposeReport(row.Request, row.Results)) {
+                out << line << "\r\n";
+            }
+            reportWritten = true;
+        } else {
+            WriteCsvRow(out, row.Id, row.Request.Inputs.Test, row.Results);
+        }
+        ++summary.RowsDone;
+        if (progress) {
+            progress->RowDone(summary.RowsDone + summary.RowsFailed);
+        }
+    };
+
+    const int workers = WorkerCount(options);
+    WorkerPool pool(workers);
+    // One thread computes and writes row by row, as the rows come in.
+    const std::size_t blockSize =
+        workers == 1 ? 1 : kRowsPerWorker * static_cast<std::size_t>(workers);
+    std::vector<RowWork> block;
+    const auto computeAndWrite = [&] {
+        pool.Compute(block);
+        for (RowWork& row : block) {
+            write(row);
+        }
+        block.clear();
+    };
+
     try {
         while (reader.Next(record)) {
             if (first) {
@@ -339,84 +585,17 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
                 }
                 layout = HeaderlessLayout();
             }
-            currentLine = record.LineNumber;
-            if (record.Fields.size() < layout.Width) {
-                fail(record.LineNumber, "",
-                     "expected at least " + std::to_string(layout.Width) + " columns, found " +
-                         std::to_string(record.Fields.size()));
-                continue;
-            }
-
-            analysis::AnalysisRequest request;
-            request.ProgramTitle = kProgramTitle;
-            request.NotesLines = options.NotesLines;
-            request.WindowHasText = reportWritten;
-            request.Inputs.Test = options.Test;
-            if (layout.Test >= 0 &&
-                static_cast<std::size_t>(layout.Test) < record.Fields.size()) {
-                const std::string& testText = record.Fields[static_cast<std::size_t>(layout.Test)];
-                if (!Trim(testText).empty() && !ParseTestName(testText, request.Inputs.Test)) {
-                    fail(record.LineNumber, "test", "the test must be rsdt or udt, not \"" +
-                                                        testText + "\"");
-                    continue;
-                }
-            }
-
-            double values[kRequiredColumns] = {};
-            bool ok = true;
-            for (int k = 0; k < kRequiredColumns && ok; ++k) {
-                const auto ku = static_cast<std::size_t>(k);
-                const std::string& text = record.Fields[layout.Required[ku]];
-                const char* caption = worksheet::kFieldCaptions[ku];
-                messages.last.clear();
-                if (!worksheet::ReadFieldValue(k, QString::fromLatin1(text.data(),
-                                                                      static_cast<int>(text.size())),
-                                               QString::fromLatin1(caption), values[k])) {
-                    fail(record.LineNumber, kColumnNames[ku], Flatten(messages.last));
-                    ok = false;
-                }
-                request.Fields[ku] = analysis::InputField{true, caption, text};
-            }
-            if (!ok) {
-                continue;
-            }
-            request.Inputs = worksheet::InputsFromFieldValues(values, request.Inputs.Test);
-            const analysis::AnalysisInputs& inputs = request.Inputs;
-
-            analysis::AnalysisOutcome outcome;
-            try {
-                outcome = analysis::RunAnalysis(request);
-            } catch (const distrib::EArgumentError& e) {
-                fail(record.LineNumber, "", e.what());
-                continue;
-            } catch (const distrib::EFloatingPointError& e) {
-                fail(record.LineNumber, "", e.what());
-                continue;
-            }
-
-            if (options.Format == OutputFormat::Report) {
-                for (const std::string& line : outcome.ReportLines) {
-                    out << line << "\r\n";
-                }
-                reportWritten = true;
-            } else {
-                std::string id;
-                if (layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size()) {
-                    id = record.Fields[static_cast<std::size_t>(layout.Id)];
-                }
-                if (Trim(id).empty()) {
-                    id = std::to_string(record.LineNumber);
-                }
-                WriteCsvRow(out, id, inputs.Test, outcome.Results);
-            }
-            ++summary.RowsDone;
-            if (progress) {
-                progress->RowDone(summary.RowsDone + summary.RowsFailed);
+            block.push_back(ReadRow(record, layout, options, messages));
+            if (block.size() >= blockSize) {
+                computeAndWrite();
             }
         }
     } catch (const CsvError& e) {
+        // The rows before the faulty line are written, as they always were.
+        computeAndWrite();
         throw InputError("line " + std::to_string(e.Line()) + ": " + e.what());
     }
+    computeAndWrite();
     return summary;
 }
 

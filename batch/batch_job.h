@@ -20,6 +20,7 @@ struct BatchOptions {
     std::vector<std::string> NotesLines;
     std::string InputPath;  // empty or "-": standard input
     std::string OutputPath; // empty or "-": standard output
+    int Jobs = 0;           // rows computed at once; 0: one per core
     bool ShowHelp = false;
     bool ShowVersion = false;
 };
@@ -41,8 +42,13 @@ struct BatchSummary {
     std::size_t RowsFailed = 0; // rows reported on the error stream
 };
 
+// The number of worker threads `options` asks for (one per core by default).
+int WorkerCount(const BatchOptions& options);
+
 // Reads every row from `in`, writes the output to `out` and one line per
-// failed row (and per warning) to `err`. A file-level fault (a header without
+// failed row (and per warning) to `err`. Rows are computed on WorkerCount
+// threads at once; everything is written in input order, byte for byte what
+// one thread would write. A file-level fault (a header without
 // a required column, an unclosed quote) throws InputError. `progress`, when
 // set, is told after every row.
 class InputError : public std::runtime_error {

@@ -22,7 +22,8 @@ constexpr int kExpansionCap = 4000;
 // width of the whole support; at the cap the current x is returned.
 constexpr int kRefinementCap = 2000;
 
-testing::QuantileTrace gQuantileTrace;
+// Per thread, like every other record of a computation.
+thread_local testing::QuantileTrace gQuantileTrace;
 
 } // namespace
 

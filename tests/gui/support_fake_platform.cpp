@@ -16,7 +16,15 @@ bool FakePlatform::ConfirmExit(QWidget*) {
 
 void FakePlatform::Beep() { ++beeps; }
 
-void FakePlatform::ShowErrorBox(QWidget*, const QString& message) { errors << message; }
+void FakePlatform::ShowErrorBox(QWidget*, const QString& message) {
+    errors << message;
+    if (busyDepth > 0) ++errorsWhileBusy;
+}
+
+void FakePlatform::SetBusy(bool busy) {
+    busyLog << QString::fromLatin1(busy ? "busy" : "idle");
+    busyDepth += busy ? 1 : -1;
+}
 
 QString FakePlatform::GetSaveFileName(QWidget*, const QString& caption, const QString& initialPath,
                                       const QString& filter) {
@@ -37,6 +45,9 @@ void FakePlatform::Clear() {
     confirmations = 0;
     quits = 0;
     saveDialogs = 0;
+    busyLog.clear();
+    busyDepth = 0;
+    errorsWhileBusy = 0;
     lastSaveCaption.clear();
     lastSaveInitialPath.clear();
     lastSaveFilter.clear();

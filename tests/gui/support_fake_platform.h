@@ -22,6 +22,7 @@ public:
     QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
                             const QString& filter) override;
     void Quit() override;
+    void SetBusy(bool busy) override;
 
     // Forgets everything recorded so far (the answers stay).
     void Clear();
@@ -34,6 +35,9 @@ public:
     int confirmations = 0;      // "Exit from program?" questions asked
     int quits = 0;
     int saveDialogs = 0;
+    QStringList busyLog;        // "busy" and "idle", in order
+    int busyDepth = 0;          // > 0 while the wait cursor is shown
+    int errorsWhileBusy = 0;    // error boxes shown under the wait cursor
     QString lastSaveCaption;
     QString lastSaveInitialPath;
     QString lastSaveFilter;

@@ -50,6 +50,7 @@ private slots:
     void returnToWorksheetFocusesTheIndividualsFirstScore();
     void notesAndRestoredTextsGoIntoTheReport();
     void libraryErrorEndsTheClickAfterSavingAndChangesNoWindow();
+    void theWaitCursorCoversTheComputationOnly();
 
 private:
     void Fill(const char* const texts[8]);
@@ -250,6 +251,31 @@ void TestCompute::libraryErrorEndsTheClickAfterSavingAndChangesNoWindow() {
     QVERIFY(!program_->Results()->HasLines());
     QVERIFY(program_->Results()->windowTitle() !=
             QStringLiteral("Results viewer: ") + ProgramTitle());
+}
+
+// The wait cursor is shown while the analysis runs and gone before any box:
+// a refused field never shows it, an error box comes after it is restored.
+void TestCompute::theWaitCursorCoversTheComputationOnly() {
+    FakePlatform& platform = *program_->Platform();
+    const char* const refused[8] = {"100", "0", "100", "15", ".6", "20", "70", "95"};
+    Fill(refused);
+    program_->ClickCompute();
+    QCOMPARE(platform.warnings.size(), 1);
+    QVERIFY(platform.busyLog.isEmpty());
+
+    platform.Clear();
+    const char* const extreme[8] = {"0", "0.000001", "0", "1", "0", "20", "999999", "0"};
+    Fill(extreme);
+    program_->ClickCompute();
+    QCOMPARE(platform.errors.size(), 1);
+    QCOMPARE(platform.busyLog, (QStringList{QStringLiteral("busy"), QStringLiteral("idle")}));
+    QCOMPARE(platform.errorsWhileBusy, 0);
+
+    platform.Clear();
+    program_->FillValidFields();
+    program_->ClickCompute();
+    QVERIFY(program_->Results()->HasLines());
+    QCOMPARE(platform.busyLog, (QStringList{QStringLiteral("busy"), QStringLiteral("idle")}));
 }
 
 QTEST_MAIN(TestCompute)

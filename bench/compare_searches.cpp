@@ -1,0 +1,90 @@
+// Runs the fast noncentrality search and its reference on generated inputs
+// and counts the searches whose results (value, or error message) differ in
+// any bit. Too slow for every CI run at large counts; run by hand:
+//
+//   veskarn_compare_searches [COUNT] [realistic|extreme] [SEED]
+//
+// Prints each difference and a summary line; exits 1 when any was found.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "analysis/limits.h"
+#include "generated_cases.h"
+
+namespace {
+
+struct Outcome {
+    bool Failed = false;
+    std::string Message;
+    long double Value = 0;
+
+    bool SameAs(const Outcome& other) const {
+        if (Failed || other.Failed) {
+            return Failed == other.Failed && Message == other.Message;
+        }
+        return std::memcmp(&Value, &other.Value, 10) == 0; // the 80 bits of the value
+    }
+};
+
+template <class Search>
+Outcome Run(Search search) {
+    Outcome outcome;
+    try {
+        outcome.Value = search();
+    } catch (const std::exception& e) {
+        outcome.Failed = true;
+        outcome.Message = e.what();
+    }
+    return outcome;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace analysis;
+    const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const bool extreme = argc > 2 && std::string(argv[2]) == "extreme";
+    const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261216;
+    const auto inputs = testing::GenerateInputs(
+        extreme ? testing::CaseKind::Extreme : testing::CaseKind::Realistic, count, seed);
+
+    long searches = 0, differences = 0;
+    SearchCost fastCost, referenceCost;
+    double fastSeconds = 0, referenceSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (const AnalysisInputs& in : inputs) {
+        const long double df = static_cast<long double>(in.SampleSize) - 1;
+        for (const double t : testing::SearchedStatistics(in)) {
+            for (const long double p : {0.975L, 0.025L}) {
+                const auto start = Clock::now();
+                const Outcome fast = Run([&] { return FindNoncentrality(df, t, p, &fastCost); });
+                const auto middle = Clock::now();
+                const Outcome reference =
+                    Run([&] { return FindNoncentralityReference(df, t, p, &referenceCost); });
+                const auto end = Clock::now();
+                fastSeconds += std::chrono::duration<double>(middle - start).count();
+                referenceSeconds += std::chrono::duration<double>(end - middle).count();
+                ++searches;
+                if (!fast.SameAs(reference)) {
+                    ++differences;
+                    std::printf("DIFFERENT: N %d t %.17g p %.3f: fast %s%.21Lg, reference %s%.21Lg\n",
+                                in.SampleSize, t, static_cast<double>(p), fast.Message.c_str(),
+                                fast.Value, reference.Message.c_str(), reference.Value);
+                }
+            }
+        }
+    }
+    std::printf("%d %s inputs (seed %llu), %ld searches, %ld differences\n"
+                "fast: %.2f Cdf evaluations and %.4f quantiles per search, %.3f s\n"
+                "reference: %.1f quantiles per search, %.3f s\n",
+                count, extreme ? "extreme" : "realistic", static_cast<unsigned long long>(seed),
+                searches, differences, static_cast<double>(fastCost.CdfEvaluations) / searches,
+                static_cast<double>(fastCost.QuantileCalls) / searches, fastSeconds,
+                static_cast<double>(referenceCost.QuantileCalls) / searches, referenceSeconds);
+    return differences == 0 ? 0 : 1;
+}
