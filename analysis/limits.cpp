@@ -109,6 +109,22 @@ Side QuantileSide(tNon_central_t_distribution& distribution, Real df, Real t, Re
     return Compare(t, distribution.Quantile(p));
 }
 
+// The same answer from the quantile search stopped as soon as it tells.
+Side ProbedQuantileSide(tNon_central_t_distribution& distribution, Real df, Real t, Real p,
+                        Real delta, SearchCost* cost) {
+    distribution.SetParameters(df, delta, 0);
+    if (cost) {
+        ++cost->QuantileCalls;
+    }
+    switch (distribution.CompareWithQuantile(t, p)) {
+    case distrib::QuantileOrder::Below: return Side::Below;
+    case distrib::QuantileOrder::Equal: return Side::Equal;
+    case distrib::QuantileOrder::Above: return Side::Above;
+    case distrib::QuantileOrder::Unordered: break;
+    }
+    return Side::Unordered;
+}
+
 // ---------------------------------------------------------------------------
 // The fast answers.
 //
@@ -124,18 +140,22 @@ Side QuantileSide(tNon_central_t_distribution& distribution, Real df, Real t, Re
 //   delta^2, through 1 - y = df / (t^2 + df) and the powers y^k with k near
 //   delta^2 / 2: scanning the Cdf over x in steps of 1e-12 relative found it
 //   below 1e-13 for moderate arguments and up to 1.2e-10 at |t| and |delta|
-//   near 3e4 (df 2 to 2000), about 1.1 eps (t^2 + delta^2).
+//   near 3e4 (df 2 to 2000), about 0.8 eps (t^2 + delta^2) with eps the
+//   spacing of extended reals at 1.
 //
 // * Between noncentralities, G is monotone only up to the errors of the
 //   series' start factors, which are exponentials of sums of size about
 //   lambda ln(lambda) (lambda = delta^2 / 2): scanning delta in steps of 1e-12
 //   relative found upward steps of G of up to 1.5e-9 at delta near 3e4, about
-//   0.3 eps lambda ln(lambda), and none above 1e-13 for |delta| below 100.
+//   1.6 eps lambda ln(lambda), and none above 1e-13 for |delta| below 100.
 //   A point a with G(a) > BracketMargin(a) therefore answers "above" for every
 //   delta <= a as well, and a point b with G(b) < -BracketMargin(b) answers
 //   "below" for every delta >= b.
 //
-// Both margins are ten times and more the largest noise measured.
+// Both margins are more than ten times the largest noise measured. Near a
+// root closer than that, the quantile's own answer is taken (stopped as soon
+// as it tells): at large delta and small df the noise itself decides the
+// last few bisection steps, and only the quantile reproduces them.
 //
 // Near delta = 0 neither holds: below |delta| = 4e-6 the series takes
 // Phi(-delta) as exactly 1/2 and the incomplete gamma ratio of delta^2/2 as 0,
@@ -220,7 +240,7 @@ class FastSide {
 
     Side operator()(Real delta) {
         if (std::fabs(delta) > kSeriesLimit) {
-            return QuantileSide(Distribution_, Df_, T_, P_, delta, Cost_);
+            return ProbedQuantileSide(Distribution_, Df_, T_, P_, delta, Cost_);
         }
         const bool nearZero = std::fabs(delta) < kZeroZone;
         if (!nearZero) {
@@ -245,7 +265,7 @@ class FastSide {
                 // The quantile below meets the same failure, or none.
             }
         }
-        return QuantileSide(Distribution_, Df_, T_, P_, delta, Cost_);
+        return ProbedQuantileSide(Distribution_, Df_, T_, P_, delta, Cost_);
     }
 
   private:

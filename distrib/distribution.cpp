@@ -121,6 +121,46 @@ long double tDistribution::RandomValue()
 
 long double tContinuous_distribution::Quantile(const long double& p) const
 {
+    return SearchQuantile(p, nullptr);
+}
+
+QuantileOrder tContinuous_distribution::CompareWithQuantile(long double x, const long double& p) const
+{
+    Probe probe{x};
+    const long double quantile = SearchQuantile(p, &probe);
+    if (probe.Decided) {
+        return probe.Order;
+    }
+    if (x < quantile) {
+        return QuantileOrder::Below;
+    }
+    if (x > quantile) {
+        return QuantileOrder::Above;
+    }
+    return x == quantile ? QuantileOrder::Equal : QuantileOrder::Unordered;
+}
+
+long double tContinuous_distribution::SearchQuantile(const long double& p, Probe* probe) const
+{
+    // Every point the refinement visits, and so its result, lies in [lo, hi]:
+    // a Newton step is taken only when shorter than half the bracket, from a
+    // bracket end, and bisection stays inside. A probe outside the bracket is
+    // therefore on the same side of the result.
+    const auto decided = [probe](long double lo, long double hi) {
+        if (probe == nullptr) {
+            return false;
+        }
+        if (probe->X < lo) {
+            probe->Order = QuantileOrder::Below;
+        } else if (probe->X > hi) {
+            probe->Order = QuantileOrder::Above;
+        } else {
+            return false;
+        }
+        probe->Decided = true;
+        return true;
+    };
+
     gQuantileTrace = testing::QuantileTrace{};
     CheckArgumentBound(1302, p, 0.0L);
     if (NearlyEqual(0.0L, p)) {
@@ -179,9 +219,11 @@ long double tContinuous_distribution::Quantile(const long double& p) const
     gQuantileTrace.StartHi = hi;
 
     long double x = (lo + hi) / 2.0L;
+    if (decided(lo, hi)) {
+        return x;
+    }
     for (int n = 0; n < kRefinementCap; ++n) {
         const long double d = Cdf(x) - p;
-        const long double f = Density(x);
         const long double previous = x;
         ++gQuantileTrace.Refinements;
         if (d <= 0.0L) {
@@ -190,6 +232,10 @@ long double tContinuous_distribution::Quantile(const long double& p) const
         if (d >= 0.0L) {
             hi = x;
         }
+        if (decided(lo, hi)) {
+            break;
+        }
+        const long double f = Density(x);
         if (std::fabs(2.0L * d) < (hi - lo) * f) {
             x = x - d / f;
         } else {

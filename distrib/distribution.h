@@ -57,12 +57,31 @@ protected:
     long double SupportUpper_ = Unbounded;
 };
 
+// Where a value lies against a quantile.
+enum class QuantileOrder { Below, Equal, Above, Unordered };
+
 class tContinuous_distribution : public tDistribution {
 public:
-    long double Quantile(const long double& p) const override;
+    long double Quantile(const long double& p) const final;
+
+    // Where x lies against Quantile(p), exactly as comparing x with
+    // Quantile(p) would tell (Unordered when either is NaN), found by the same
+    // search stopped as soon as x falls outside its bracket: every later
+    // point of the search, and so the quantile, lies inside that bracket.
+    QuantileOrder CompareWithQuantile(long double x, const long double& p) const;
 
 protected:
     tContinuous_distribution() = default;
+
+private:
+    // The quantile search; with a probe, it may stop early once the probe
+    // lies outside the bracket, recording where.
+    struct Probe {
+        long double X;
+        bool Decided = false;
+        QuantileOrder Order = QuantileOrder::Unordered;
+    };
+    long double SearchQuantile(const long double& p, Probe* probe) const;
 };
 
 namespace testing {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan (g++) and runs the tests there. The input sweep is left to the
-# normal build: under the sanitizers it would take many times longer and
+# build-asan (g++) and runs the tests there. The input sweep and the search
+# agreement tests (whose reference search is slow by design) are left to the
+# normal build: under the sanitizers they would take many times longer and
 # finds nothing the replayed fuzz inputs and the unit tests do not reach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DVESKARN_SANITIZE=ON -DVESKARN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E "Sweep"
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E "Sweep|SearchAgreement"
