@@ -251,7 +251,10 @@ class FastSide {
                 return Side::Below;
             }
         }
-        if (!nearZero || delta == 0) {
+        // So close to the root that the Cdf could not tell: only the quantile can.
+        const bool hopeless =
+            HaveRoot_ && std::fabs(RootSlope_ * (delta - Root_)) < PointMargin(T_, delta) / 8;
+        if ((!nearZero || delta == 0) && !hopeless) {
             try {
                 const Real g = Evaluate(delta);
                 const Real margin = PointMargin(T_, delta);
@@ -330,7 +333,7 @@ class FastSide {
 
         // A root beyond the search's reach: one evaluation at the edge tells.
         Real x = std::clamp<Real>(guess, -kReach, kReach);
-        if (std::fabs(x) > kReach / 2) {
+        if (std::fabs(guess) >= kReach) {
             const Real edge = x > 0 ? kReach : -kReach;
             Step(edge);
             if ((edge > 0 && HaveAbove_ && Above_ == edge) || (edge < 0 && HaveBelow_ && Below_ == edge)) {
@@ -409,6 +412,10 @@ class FastSide {
             return;
         }
 
+        HaveRoot_ = true;
+        Root_ = root;
+        RootSlope_ = slope;
+
         // Decisive points a little either side of the root: G beyond the
         // bracket margin, so that every later step outside them is answered.
         for (const Real direction : {-1.0L, 1.0L}) {
@@ -440,6 +447,9 @@ class FastSide {
     bool HaveBelow_ = false; // G(Below_) < -BracketMargin
     Real Below_ = 0;
     bool Abandoned_ = false;
+    bool HaveRoot_ = false; // the root estimate and the slope of G there
+    Real Root_ = 0;
+    Real RootSlope_ = 0;
     int Evaluations_ = 0;
 };
 
@@ -468,10 +478,11 @@ long double FindNoncentrality(long double df, long double t, long double p, Sear
     });
 }
 
-PercentLimits LimitsFromStatistic(std::int32_t n, double t) {
+PercentLimits LimitsFromStatistic(std::int32_t n, double t, SearchMethod method) {
     const Real df = static_cast<Real>(n) - 1;
-    const double deltaLower = static_cast<double>(FindNoncentrality(df, t, kLowerTarget));
-    const double deltaUpper = static_cast<double>(FindNoncentrality(df, t, kUpperTarget));
+    const auto find = method == SearchMethod::Fast ? FindNoncentrality : FindNoncentralityReference;
+    const double deltaLower = static_cast<double>(find(df, t, kLowerTarget, nullptr));
+    const double deltaUpper = static_cast<double>(find(df, t, kUpperTarget, nullptr));
     const Real rootN = std::sqrt(static_cast<Real>(n));
     PercentLimits limits;
     limits.Upper = static_cast<double>(
@@ -497,17 +508,19 @@ double DeficitStatistic(double score, double mean, double sd, std::int32_t n) {
                                sd);
 }
 
-void FillLimits(const AnalysisInputs& in, AnalysisResults& results) {
+void FillLimits(const AnalysisInputs& in, AnalysisResults& results, SearchMethod method) {
     const std::int32_t n = in.SampleSize;
     if (in.Test == DifferenceTest::Udt) {
-        const PercentLimits d = LimitsFromStatistic(n, DiscrepancyStatistic(in));
+        const PercentLimits d = LimitsFromStatistic(n, DiscrepancyStatistic(in), method);
         results.DiscrepancyLower = d.Lower;
         results.DiscrepancyUpper = d.Upper;
     }
-    const PercentLimits x = LimitsFromStatistic(n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n));
+    const PercentLimits x =
+        LimitsFromStatistic(n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n), method);
     results.DeficitX.Lower = x.Lower;
     results.DeficitX.Upper = x.Upper;
-    const PercentLimits y = LimitsFromStatistic(n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n));
+    const PercentLimits y =
+        LimitsFromStatistic(n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n), method);
     results.DeficitY.Lower = y.Lower;
     results.DeficitY.Upper = y.Upper;
 }

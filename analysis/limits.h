@@ -43,9 +43,14 @@ struct PercentLimits {
     double Upper = 0;
 };
 
+// Which search finds the noncentralities (the same numbers either way; the
+// reference is there to be compared with).
+enum class SearchMethod { Fast, Reference };
+
 // The 95% limits, as percentages, for the observed statistic `t` of a control
 // sample of size `n`.
-PercentLimits LimitsFromStatistic(std::int32_t n, double t);
+PercentLimits LimitsFromStatistic(std::int32_t n, double t,
+                                  SearchMethod method = SearchMethod::Fast);
 
 // The observed statistics the limits are built on.
 // -sqrt(N) |D| / sD, never positive (sD without the (N + 1)/N factor).
@@ -55,6 +60,7 @@ double DeficitStatistic(double score, double mean, double sd, std::int32_t n);
 
 // Fills the limit fields of `results`: the discrepancy limits for Udt only,
 // then the limits for X, then those for Y.
-void FillLimits(const AnalysisInputs& inputs, AnalysisResults& results);
+void FillLimits(const AnalysisInputs& inputs, AnalysisResults& results,
+                SearchMethod method = SearchMethod::Fast);
 
 } // namespace analysis

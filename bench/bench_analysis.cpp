@@ -8,6 +8,7 @@
 #include "analysis/analysis_run.h"
 #include "analysis/limits.h"
 #include "analysis/probability.h"
+#include "analysis/report.h"
 #include "analysis/statistics.h"
 
 namespace {
@@ -44,7 +45,8 @@ BENCHMARK_CAPTURE(BM_NormalCdf, at_1_959964, 1.959964);
 BENCHMARK_CAPTURE(BM_NormalCdf, at_100, 100.0);
 
 // The deficit X statistic of the first worked example (-8.944): both roots
-// lie below -1, so each search brackets downwards before bisecting.
+// lie below -1, so each search brackets downwards before bisecting. Arg 0:
+// target 0.975, 1: 0.025; the reference answers every step by a quantile.
 void BM_FindNoncentrality(benchmark::State& state) {
     const long double target = state.range(0) == 0 ? 0.975L : 0.025L;
     for (auto _ : state) {
@@ -52,6 +54,14 @@ void BM_FindNoncentrality(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindNoncentrality)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_FindNoncentralityReference(benchmark::State& state) {
+    const long double target = state.range(0) == 0 ? 0.975L : 0.025L;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(analysis::FindNoncentralityReference(19, -8.94427191, target));
+    }
+}
+BENCHMARK(BM_FindNoncentralityReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 analysis::AnalysisRequest Request(const analysis::AnalysisInputs& inputs) {
     analysis::AnalysisRequest request;
@@ -75,6 +85,20 @@ BENCHMARK(BM_RunAnalysis)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The same with the reference search.
+void BM_RunAnalysisReference(benchmark::State& state) {
+    const auto request = Request(FirstExample(analysis::DifferenceTest::Udt));
+    for (auto _ : state) {
+        analysis::AnalysisResults results = analysis::ComputeStatistics(request.Inputs);
+        analysis::FillLimits(request.Inputs, results, analysis::SearchMethod::Reference);
+        benchmark::DoNotOptimize(analysis::ComposeReport(request, results));
+    }
+}
+BENCHMARK(BM_RunAnalysisReference)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 // Slow corners among the inputs six-character fields can hold.
 void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inputs) {
     const auto request = Request(inputs);
@@ -86,22 +110,32 @@ void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inpu
         }
     }
 }
-BENCHMARK_CAPTURE(BM_RunAnalysisCorner, largest_sample,
-                  analysis::AnalysisInputs{100, 15, 100, 15, 0.6, 999999, 70, 95,
-                                           analysis::DifferenceTest::Udt})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-// A score 1000 standard deviations from the control mean with N = 20: the
-// noncentralities run into the thousands, where each quantile is costly.
-BENCHMARK_CAPTURE(BM_RunAnalysisCorner, extreme_score_small_sample,
-                  analysis::AnalysisInputs{0, 1, 0, 1, 0, 20, 1000, 0,
-                                           analysis::DifferenceTest::Udt})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-// Beyond the library's noncentrality range: ends in its argument error.
-BENCHMARK_CAPTURE(BM_RunAnalysisCorner, out_of_range,
-                  analysis::AnalysisInputs{0, .00001, 0, 1, 0, 999999, 999999, 0,
-                                           analysis::DifferenceTest::Rsdt})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// The slowest inputs known (each ends in a report or in the library's
+// argument error; both count). Every one should take well under a second or
+// two; the slowest are statistics in the tens of thousands with few degrees of
+// freedom, where the series' rounding noise leaves the last bisection steps
+// to the quantile itself.
+#define VESKARN_CORNER(name, ...)                                                         \
+    BENCHMARK_CAPTURE(BM_RunAnalysisCorner, name, analysis::AnalysisInputs{__VA_ARGS__}) \
+        ->Unit(benchmark::kMillisecond)                                                   \
+        ->Iterations(1)
+constexpr auto kUdt = analysis::DifferenceTest::Udt;
+constexpr auto kRsdt = analysis::DifferenceTest::Rsdt;
+VESKARN_CORNER(largest_sample, 100, 15, 100, 15, 0.6, 999999, 70, 95, kUdt);
+VESKARN_CORNER(largest_sample_both_20sd_below, 100, 15, 100, 15, 0.6, 999999, -200, -200, kUdt);
+VESKARN_CORNER(largest_sample_20sd_either_way, 0, 1, 0, 1, 0, 999999, 20, -20, kUdt);
+VESKARN_CORNER(largest_sample_32sd_above, 0, 1, 0, 1, 0, 999999, 32, 0, kRsdt);
+VESKARN_CORNER(largest_sample_65sd_either_way, 0, 1, 0, 1, 0, 999999, 65, -65, kUdt);
+VESKARN_CORNER(n100_r999_120sd, 0, 1, 0, 1, 0.999, 100, 120, 0, kUdt);
+VESKARN_CORNER(n500_1200sd, 0, 1, 0, 1, 0, 500, 1200, 0, kRsdt);
+VESKARN_CORNER(n20_1000sd, 0, 1, 0, 1, 0, 20, 1000, 0, kUdt);
+VESKARN_CORNER(n20_6000sd, 0, 1, 0, 1, 0, 20, 6000, 0, kRsdt);
+VESKARN_CORNER(n20_10000sd_udt, 0, 1, 0, 1, 0, 20, 10000, 0, kUdt);
+VESKARN_CORNER(n20_10000sd_rsdt, 0, 1, 0, 1, 0, 20, 10000, 0, kRsdt);
+VESKARN_CORNER(n3_99999sd, 0, 1, 0, 1, 0, 3, 99999, -99999, kUdt);
+VESKARN_CORNER(sd_00001_score_999999, 0, .00001, 0, .00001, 0, 999999, 999999, 999999, kRsdt);
+VESKARN_CORNER(r_9999, 0, 1, 0, 1, 0.9999, 999, 2, -2, kUdt);
+VESKARN_CORNER(r_minus_9999, 0, 1, 0, 1, -0.9999, 999999, 1, 1, kUdt);
+#undef VESKARN_CORNER
+
 } // namespace

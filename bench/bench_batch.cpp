@@ -28,11 +28,14 @@ std::string RealisticSeries(int rows) {
     return csv.str();
 }
 
+// Args: rows, jobs (0: one per core).
 void BM_BatchRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const std::string input = RealisticSeries(rows);
     batch::BatchOptions options;
     options.Format = batch::OutputFormat::Csv;
+    options.Jobs = static_cast<int>(state.range(1));
+    state.counters["threads"] = batch::WorkerCount(options);
     for (auto _ : state) {
         std::istringstream in(input);
         std::ostringstream out;
@@ -45,6 +48,11 @@ void BM_BatchRows(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * rows);
 }
-BENCHMARK(BM_BatchRows)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BatchRows)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
