@@ -235,6 +235,37 @@ TEST_F(BatchCommand, BadRowsAreReportedAndTheOthersGoOn) {
     EXPECT_EQ(result.Err, expectedErrors);
 }
 
+// Rows computed side by side come out as one thread writes them: the same
+// output, the same error lines in the same order, the same exit status, also
+// when a library error, refused rows and a broken last line are among them.
+TEST_F(BatchCommand, EveryNumberOfJobsWritesTheSameBytes) {
+    std::string csv = "id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n";
+    for (int i = 0; i < 300; ++i) {
+        const int n = 5 + (i * 37) % 190;
+        const double zx = ((i * 13) % 81 - 40) / 10.0;
+        const double zy = ((i * 29) % 81 - 40) / 10.0;
+        csv += "p" + std::to_string(i) + ",100,15,50,10," + std::to_string((i % 17) / 20.0) + "," +
+               std::to_string(n) + "," + std::to_string(100 + 15 * zx) + "," +
+               std::to_string(50 + 10 * zy) + "," + (i % 2 ? "udt" : "rsdt") + "\n";
+        if (i % 50 == 7) csv += "bad" + std::to_string(i) + ",100,0,50,10,.5,20,90,45,udt\n";
+        if (i % 90 == 11) csv += "far" + std::to_string(i) + ",0,.00001,0,1,0,20,999999,0,rsdt\n";
+    }
+    for (const std::string& tail : {std::string(), std::string("q,1,2,3,4,.5,6,7,\"8\n")}) {
+        for (const char* format : {"report", "csv"}) {
+            const std::string common = std::string("--format ") + format + " --jobs ";
+            const RunResult one = Run(common + "1", csv + tail);
+            EXPECT_EQ(one.Status, tail.empty() ? 1 : 2);
+            EXPECT_NE(one.Err.find("noncentrality is too large"), std::string::npos) << one.Err;
+            for (const char* jobs : {"2", "7"}) {
+                const RunResult many = Run(common + jobs, csv + tail);
+                EXPECT_EQ(many.Status, one.Status) << format << " jobs " << jobs;
+                EXPECT_EQ(many.Out, one.Out) << format << " jobs " << jobs;
+                EXPECT_EQ(many.Err, one.Err) << format << " jobs " << jobs;
+            }
+        }
+    }
+}
+
 TEST_F(BatchCommand, ExitStatusTwoForUnusableCommandLinesAndFiles) {
     struct Case {
         const char* name;
@@ -256,6 +287,8 @@ TEST_F(BatchCommand, ExitStatusTwoForUnusableCommandLinesAndFiles) {
         {"missing input", "'" + (dir_ / "nope.csv").string() + "'", "", "File not found"},
         {"missing column", "", "mean_x,sd_x,mean_y,sd_y,r,n,case_x\n", "no column \"case_y\""},
         {"unclosed quote", "", "1,2,3,4,5,6,7,\"8\n", "not closed"},
+        {"no jobs", "--jobs 0", "", "--jobs takes a whole number from 1 to 256"},
+        {"jobs not a number", "-j two", "", "--jobs takes a whole number from 1 to 256"},
     };
     if (!canWriteAnyway) {
         cases.push_back({"read-only output", "-o '" + (readOnly / "out.txt").string() + "'",
