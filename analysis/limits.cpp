@@ -14,6 +14,7 @@
 
 #include "analysis/probability.h"
 #include "distrib/errors.h"
+#include "distrib/special_functions.h"
 #include "distrib/tnon_central_t_distribution.h"
 
 namespace analysis {
@@ -313,7 +314,9 @@ class FastSide {
         // 1 + t^2 (1 - m^2) and third cumulant -t^3 k3, where m and k3 are the
         // mean and third cumulant of S; a Cornish-Fisher quantile of W gives
         // delta.
-        double m = std::sqrt(2 / df) * std::exp(std::lgamma((df + 1) / 2) - std::lgamma(df / 2));
+        // (std::lgamma would do, but it writes the process-wide signgam.)
+        double m = std::sqrt(2 / df) *
+                   static_cast<double>(std::exp(distrib::LogGamma((Df_ + 1) / 2) - distrib::LogGamma(Df_ / 2)));
         if (!std::isfinite(m) || m <= 0 || m > 1) {
             m = 1;
         }
