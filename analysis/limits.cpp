@@ -139,10 +139,14 @@ Side ProbedQuantileSide(tNon_central_t_distribution& distribution, Real df, Real
 //   |G| clears that noise and the tolerance (times a density of at most about
 //   0.4) with room to spare: PointMargin. The noise grows with t^2 and
 //   delta^2, through 1 - y = df / (t^2 + df) and the powers y^k with k near
-//   delta^2 / 2: scanning the Cdf over x in steps of 1e-12 relative found it
-//   below 1e-13 for moderate arguments and up to 1.2e-10 at |t| and |delta|
-//   near 3e4 (df 2 to 2000), about 0.8 eps (t^2 + delta^2) with eps the
-//   spacing of extended reals at 1.
+//   delta^2 / 2. Measured: scanning the Cdf over x in steps of 1e-12 relative
+//   found steps against its rise of up to 1.2e-10 at |t| and |delta| near 3e4
+//   (df 2 to 2000), about 0.8 eps (t^2 + delta^2) with eps the spacing of
+//   extended reals at 1; and over 300 extreme searches (df 2 to 2000, |t| 100
+//   to 60000) asking the quantile wherever |G| < 1 eps (t^2 + delta^2), the
+//   quantile contradicted the sign of G 8 times in 551, never with |G| above
+//   0.06 eps (t^2 + delta^2). The margin is 2 eps (t^2 + delta^2), and never
+//   below 2e-11.
 //
 // * Between noncentralities, G is monotone only up to the errors of the
 //   series' start factors, which are exponentials of sums of size about
@@ -153,7 +157,7 @@ Side ProbedQuantileSide(tNon_central_t_distribution& distribution, Real df, Real
 //   delta <= a as well, and a point b with G(b) < -BracketMargin(b) answers
 //   "below" for every delta >= b.
 //
-// Both margins are more than ten times the largest noise measured. Near a
+// Both margins are well above the largest noise measured. Near a
 // root closer than that, the quantile's own answer is taken (stopped as soon
 // as it tells): at large delta and small df the noise itself decides the
 // last few bisection steps, and only the quantile reproduces them.
@@ -172,14 +176,22 @@ Side ProbedQuantileSide(tNon_central_t_distribution& distribution, Real df, Real
 
 constexpr Real kEpsilon = std::numeric_limits<Real>::epsilon();
 
+// The noise grows with t^2 only while the terms it scales carry the Cdf's
+// mass: far beyond the quantiles (|t| in the millions, where the formula
+// would pass 1e-6) the Cdf is within a hair of 0 or 1. The caps are still
+// thousands of times the largest noise measured anywhere.
+constexpr Real kPointMarginCap = 1e-6L;
+constexpr Real kBracketMarginCap = 2e-6L;
+
 Real PointMargin(Real t, Real delta) {
-    return 2e-11L + 10 * kEpsilon * (t * t + delta * delta);
+    return std::min(kPointMarginCap, 2e-11L + 2 * kEpsilon * (t * t + delta * delta));
 }
 
 Real BracketMargin(Real t, Real delta) {
     const Real lambda = delta * delta / 2;
     const Real logLambda = lambda > 2.718281828L ? std::log(lambda) : 1;
-    return 1e-9L + 20 * kEpsilon * lambda * logLambda + PointMargin(t, delta);
+    return std::min(kBracketMarginCap,
+                    1e-9L + 20 * kEpsilon * lambda * logLambda + PointMargin(t, delta));
 }
 
 constexpr Real kZeroZone = 4e-6L;

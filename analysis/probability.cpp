@@ -5,6 +5,7 @@
 
 #include "analysis/probability.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -83,7 +84,10 @@ double StudentTCdf(std::int32_t df, double t) {
     if (df % 2 != 0) {
         sum = static_cast<double>((static_cast<long double>(sum) + theta) * kTwoOverPi);
     }
-    return static_cast<double>((1.0L + sum) * 0.5L);
+    // Far in a tail of a large sample, the hundreds of thousands of rounded
+    // terms can carry the sum a hair past 1 in size: a probability stays in
+    // [0, 1] (else a p value would print as -0.00000).
+    return std::min(1.0, std::max(0.0, static_cast<double>((1.0L + sum) * 0.5L)));
 }
 
 double NormalDensity(double x) {

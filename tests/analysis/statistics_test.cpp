@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/probability.h"
 #include "analysis/report.h"
 
 namespace analysis {
@@ -181,6 +182,26 @@ TEST(ComputeStatistics, LargeSamplePercentagesMatchExactReferences) {
         EXPECT_NEAR(r.DeficitY.PercentBelow, c.belowY, 2e-6) << "N " << c.in.SampleSize;
         EXPECT_EQ(r.Verdict, c.verdict) << "N " << c.in.SampleSize;
     }
+}
+
+} // namespace
+} // namespace analysis
+
+namespace analysis {
+namespace {
+
+// Far in the tail of a very large sample the t series' rounded terms carry
+// the cumulative probability a hair past 1; the deficit's p must still not
+// go below 0 (it used to be -1.7e-14 here and print as -0.00000).
+TEST(ComputeStatistics, ProbabilitiesStayWithinZeroAndOne) {
+    EXPECT_LE(StudentTCdf(703562, 7.9166610322144075), 1.0);
+    EXPECT_GE(StudentTCdf(703562, -7.9166610322144075), 0.0);
+    const AnalysisInputs in{100, 15, 95, 12, 0, 703563, 7.4492440587386509e-68,
+                            9.5000000000000004e-08, DifferenceTest::Rsdt};
+    const AnalysisResults r = ComputeStatistics(in);
+    EXPECT_EQ(r.DeficitY.P, 0.0);
+    EXPECT_EQ(r.DeficitY.PercentBelow, 0.0);
+    EXPECT_GE(r.DeficitX.P, 0.0);
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 //
 // Input: per value a selector byte, then either a raw double (8 bytes) or a
 // worksheet-like decimal (a 32-bit integer scaled by a power of ten); then
-// the sample size, and a byte for the test, the separator and the notes.
+// the sample size (log-uniform from 3 to 999999), and a byte for the test,
+// the separator and the notes.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -27,6 +29,15 @@ double NextValue(fuzz::ByteReader& in) {
     return whole / std::pow(10.0, selector % 10);
 }
 
+// 3 to 999999, spread evenly over the orders of magnitude: the Student t
+// series runs N/2 terms, so uniform sample sizes would spend nearly every run
+// on samples in the hundreds of thousands.
+std::int32_t SampleSize(std::uint32_t bits) {
+    const double fraction = (bits % 1000000u) / 1e6;
+    const double n = 3 * std::pow(999999.0 / 3, fraction);
+    return static_cast<std::int32_t>(std::min(999999.0, std::max(3.0, std::floor(n))));
+}
+
 std::string Text(double value) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.17g", value);
@@ -44,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputs.MeanY = NextValue(in);
     inputs.SdY = NextValue(in);
     inputs.CorrelationXY = NextValue(in);
-    inputs.SampleSize = static_cast<std::int32_t>(in.Uint32() % 999997u + 3u);
+    inputs.SampleSize = SampleSize(in.Uint32());
     inputs.CaseX = NextValue(in);
     inputs.CaseY = NextValue(in);
     const std::uint8_t flags = in.Byte();
