@@ -6,9 +6,11 @@
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
 # Targets: field_parser control_data_file batch_csv analysis_run (all when
-# none is named). Each runs on tests/fuzz/corpus/<target>/work (what it finds,
-# not kept in git) and .../seed (committed seeds); a crash input lands in
-# .../crash, which ctest replays from then on: commit it with its fix.
+# none is named). Each runs on build-fuzz/corpus/<target> (what it finds) and
+# tests/fuzz/corpus/<target>/seed (committed seeds). Crash, timeout and slow
+# inputs land in build-fuzz/findings/<target>, outside the source tree: a
+# finding is committed to tests/fuzz/corpus/<target>/crash (which ctest
+# replays) only once reviewed and minimised (-minimize_crash=1), with its fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,15 +30,17 @@ cmake --build build-fuzz --target "${build_targets[@]}" -j"$(nproc)"
 
 status=0
 for t in "${targets[@]}"; do
-  corpus="tests/fuzz/corpus/$t"
-  mkdir -p "$corpus/work" "$corpus/seed" "$corpus/crash"
+  seeds="tests/fuzz/corpus/$t/seed"
+  work="build-fuzz/corpus/$t"
+  findings="build-fuzz/findings/$t"
+  mkdir -p "$work" "$findings"
   echo "fuzz.sh: $t for ${seconds}s" >&2
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      "build-fuzz/tests/fuzz/fuzz_$t" "$corpus/work" "$corpus/seed" \
+      "build-fuzz/tests/fuzz/fuzz_$t" "$work" "$seeds" \
       -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=4096 \
-      -artifact_prefix="$corpus/crash/" -print_final_stats=1 2> "build-fuzz/fuzz_$t.log"; then
+      -artifact_prefix="$findings/" -print_final_stats=1 2> "build-fuzz/fuzz_$t.log"; then
     status=1
-    echo "fuzz.sh: $t FAILED; see build-fuzz/fuzz_$t.log and $corpus/crash/" >&2
+    echo "fuzz.sh: $t FAILED; see build-fuzz/fuzz_$t.log and $findings/" >&2
   fi
   grep -E "stat::number_of_executed_units|Done [0-9]+ runs" "build-fuzz/fuzz_$t.log" >&2 || true
 done

@@ -9,4 +9,4 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DVESKARN_SANITIZE=ON -DVESKARN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E "Sweep|SearchAgreement"
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE slow
