@@ -13,8 +13,8 @@
 #include <string>
 
 #include "analysis/probability.h"
-#include "app/platform.h"
-#include "app/program_texts.h"
+#include "platform/platform.h"
+#include "platform/program_texts.h"
 #include "distrib/number_settings.h"
 #include "distrib/special_functions.h"
 #include "results/tfrmtemplateresults.h"

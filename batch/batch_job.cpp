@@ -1,7 +1,5 @@
 #include "batch/batch_job.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -18,12 +16,11 @@
 #include "analysis/analysis_run.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
-#include "app/platform.h"
-#include "app/program_texts.h"
+#include "input/field_reading.h"
+#include "input/field_table.h"
+#include "input/program_identity.h"
 #include "batch/csv_reader.h"
 #include "distrib/errors.h"
-#include "worksheet/field_captions.h"
-#include "worksheet/field_validation.h"
 
 #ifndef VESKARN_VERSION
 #define VESKARN_VERSION "0"
@@ -33,33 +30,13 @@ namespace batch {
 
 namespace {
 
-constexpr int kRequiredColumns = worksheet::kInputFieldCount;
+constexpr int kRequiredColumns = input::kFieldCount;
 
 // More threads than this would only wait for each other.
 constexpr int kMaxJobs = 256;
 
 // Rows read ahead per worker before the block is computed and written.
 constexpr std::size_t kRowsPerWorker = 64;
-
-// The column names of the eight worksheet fields, in field order.
-constexpr std::array<const char*, kRequiredColumns> kColumnNames = {
-    "mean_x", "sd_x", "mean_y", "sd_y", "r", "n", "case_x", "case_y"};
-
-// The worksheet's input routines announce every refusal through the platform
-// layer. Here there is no window: the message is kept for the error line.
-class MessageCollector final : public Platform {
-public:
-    void ShowWarning(QWidget*, const QString& text, const QString&) override { last = text; }
-    bool ConfirmExit(QWidget*) override { return false; }
-    void Beep() override {}
-    void ShowErrorBox(QWidget*, const QString& message) override { last = message; }
-    QString GetSaveFileName(QWidget*, const QString&, const QString&, const QString&) override {
-        return QString();
-    }
-    void Quit() override {}
-
-    QString last;
-};
 
 std::string Trim(const std::string& text) {
     const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
@@ -75,10 +52,10 @@ std::string Lower(std::string text) {
 }
 
 // Message boxes break their text over lines; an error line holds it on one.
-std::string Flatten(const QString& message) {
+std::string Flatten(const std::string& message) {
     std::string flat;
     bool lastWasBreak = false;
-    for (const char c : message.toLatin1().toStdString()) {
+    for (const char c : message) {
         if (c == '\r' || c == '\n') {
             if (!lastWasBreak && !flat.empty()) {
                 flat += ' ';
@@ -167,11 +144,11 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header) {
     ColumnLayout layout;
     layout.Width = 0;
     for (int k = 0; k < kRequiredColumns; ++k) {
-        const auto found = positions.find(kColumnNames[static_cast<std::size_t>(k)]);
+        const char* column = input::kFields[static_cast<std::size_t>(k)].Column;
+        const auto found = positions.find(column);
         if (found == positions.end()) {
             throw InputError("line " + std::to_string(header.LineNumber) +
-                             ": the header has no column \"" +
-                             kColumnNames[static_cast<std::size_t>(k)] + "\"");
+                             ": the header has no column \"" + column + "\"");
         }
         layout.Required[static_cast<std::size_t>(k)] = found->second;
         layout.Width = std::max(layout.Width, found->second + 1);
@@ -337,8 +314,7 @@ private:
 // Reads one data row: its test, its eight values through the worksheet's
 // own field routines, and its id. A row that cannot be used is marked refused
 // with its column and message.
-RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const BatchOptions& options,
-                MessageCollector& messages) {
+RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const BatchOptions& options) {
     RowWork row;
     row.Line = record.LineNumber;
     const auto refuse = [&row](const std::string& column, const std::string& text) {
@@ -353,7 +329,7 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const Batch
     }
 
     analysis::AnalysisRequest& request = row.Request;
-    request.ProgramTitle = kProgramTitle;
+    request.ProgramTitle = input::kProgramTitle;
     request.NotesLines = options.NotesLines;
     request.Inputs.Test = options.Test;
     if (layout.Test >= 0 && static_cast<std::size_t>(layout.Test) < record.Fields.size()) {
@@ -363,20 +339,19 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const Batch
         }
     }
 
-    double values[kRequiredColumns] = {};
+    std::array<double, input::kFieldCount> values{};
     for (int k = 0; k < kRequiredColumns; ++k) {
         const auto ku = static_cast<std::size_t>(k);
+        const input::FieldSpec& field = input::kFields[ku];
         const std::string& text = record.Fields[layout.Required[ku]];
-        const char* caption = worksheet::kFieldCaptions[ku];
-        messages.last.clear();
-        if (!worksheet::ReadFieldValue(
-                k, QString::fromLatin1(text.data(), static_cast<int>(text.size())),
-                QString::fromLatin1(caption), values[k])) {
-            return refuse(kColumnNames[ku], Flatten(messages.last));
+        const input::FieldReading reading = input::ReadField(k, text, field.Caption);
+        if (!reading.Ok()) {
+            return refuse(field.Column, Flatten(input::MessageFor(*reading.Error)));
         }
-        request.Fields[ku] = analysis::InputField{true, caption, text};
+        values[ku] = reading.Value;
+        request.Fields[ku] = analysis::InputField{true, field.Caption, text};
     }
-    request.Inputs = worksheet::InputsFromFieldValues(values, request.Inputs.Test);
+    request.Inputs = input::InputsFromFieldValues(values, request.Inputs.Test);
 
     if (options.Format == OutputFormat::Csv) {
         if (layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size()) {
@@ -507,9 +482,6 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
 
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, ProgressSink* progress) {
-    MessageCollector messages;
-    ScopedPlatform platform(&messages);
-
     BatchSummary summary;
     CsvReader reader(in);
     CsvRecord record;
@@ -585,7 +557,7 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
                 }
                 layout = HeaderlessLayout();
             }
-            block.push_back(ReadRow(record, layout, options, messages));
+            block.push_back(ReadRow(record, layout, options));
             if (block.size() >= blockSize) {
                 computeAndWrite();
             }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/io_error.h"
+#include "input/io_error.h"
 #include "batch/batch_job.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "results/report_printer.h"
 
-#include "app/io_error.h"
+#include "input/io_error.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -10,7 +10,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
+
+// The printer could not be used.
+class EPrinterError : public std::runtime_error {
+public:
+    explicit EPrinterError(const std::string& message) : std::runtime_error(message) {}
+};
 
 namespace results {
 

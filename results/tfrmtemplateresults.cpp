@@ -1,7 +1,7 @@
 #include "results/tfrmtemplateresults.h"
 
-#include "app/io_error.h"
-#include "app/platform.h"
+#include "input/io_error.h"
+#include "platform/platform.h"
 #include "results/report_printer.h"
 
 #include <QAction>

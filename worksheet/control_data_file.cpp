@@ -13,8 +13,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/io_error.h"
-#include "app/program_texts.h"
+#include "input/io_error.h"
+#include "platform/program_texts.h"
 
 namespace worksheet {
 

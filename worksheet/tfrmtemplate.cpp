@@ -23,10 +23,11 @@
 #include <QTextLayout>
 
 #include "analysis/report.h"
-#include "app/platform.h"
-#include "app/program_texts.h"
+#include "platform/platform.h"
+#include "platform/program_texts.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/field_captions.h"
+#include "input/field_reading.h"
+#include "input/field_table.h"
 #include "worksheet/input_routines.h"
 
 namespace {
@@ -214,7 +215,7 @@ void TfrmTemplate::FormCreate() {
                              QString::fromStdString(analysis::PaperTitle()) +
                              QStringLiteral("\".") + QString::fromLatin1(kDescription));
     for (int i = 0; i < kFieldCount; ++i)
-        labels_[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(worksheet::kFieldCaptions[static_cast<std::size_t>(i)]));
+        labels_[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(input::kFields[static_cast<std::size_t>(i)].Caption));
     fieldCount_ = kFieldCount;
     restoredFields_ = worksheet::kRestoredFields;
     LoadPreviousData();
@@ -316,7 +317,7 @@ bool TfrmTemplate::FieldKeyPress(QLineEdit*, QEvent* event) {
 
 void TfrmTemplate::FieldKeyUp(QLineEdit* field, QEvent* event) {
     if (static_cast<QKeyEvent*>(event)->isAutoRepeat()) return;
-    if (field->text().size() <= worksheet::kMaxInputLength) return;
+    if (field->text().size() <= input::kMaxInputLength) return;
     field->setText(worksheet::LimitInputLength(field->text()));
     field->selectAll();
 }

@@ -15,11 +15,11 @@
 
 #include "analysis/analysis_run.h"
 #include "analysis/report.h"
-#include "app/program_texts.h"
+#include "input/program_identity.h"
 #include "batch/batch_job.h"
 #include "batch/csv_reader.h"
 #include "distrib/number_settings.h"
-#include "worksheet/field_captions.h"
+#include "input/field_table.h"
 
 namespace fs = std::filesystem;
 
@@ -100,13 +100,13 @@ std::string WindowText(const std::vector<Patient>& patients,
         analysis::AnalysisRequest request;
         std::vector<double> values;
         for (std::size_t i = 0; i < 8; ++i) {
-            request.Fields[i] = {true, worksheet::kFieldCaptions[i], patient.Texts[i]};
+            request.Fields[i] = {true, input::kFields[i].Caption, patient.Texts[i]};
             values.push_back(std::stod(patient.Texts[i]));
         }
         request.Inputs = {values[0], values[1], values[2], values[3], values[4],
                           static_cast<std::int32_t>(values[5]), values[6], values[7],
                           patient.Test};
-        request.ProgramTitle = kProgramTitle;
+        request.ProgramTitle = input::kProgramTitle;
         request.NotesLines = notes;
         request.WindowHasText = hasText;
         for (const std::string& line : analysis::RunAnalysis(request).ReportLines) {

@@ -14,12 +14,11 @@
 #include <cmath>
 #include <memory>
 
-#include "app/io_error.h"
-#include "app/program_texts.h"
-#include "fuzz_platform.h"
+#include "input/io_error.h"
+#include "platform/program_texts.h"
 #include "fuzz_support.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/input_routines.h"
+#include "input/field_reading.h"
 
 namespace {
 
@@ -64,9 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    static_cast<qint64>(size));
     }
 
-    fuzz::RecordingPlatform platform;
-    ScopedPlatform installed(&platform);
-
     const Loaded first = Load();
     if (first.errorCode == 0) {
         FUZZ_CHECK(first.texts.size() == worksheet::kRestoredFields);
@@ -74,15 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(first.errorCode == 106);
         FUZZ_CHECK(first.texts.size() < worksheet::kRestoredFields);
     }
-    // Reading shows nothing by itself: the error travels to the caller.
-    FUZZ_CHECK(platform.warnings.isEmpty() && platform.errors.isEmpty());
 
     for (const QString& text : first.texts) {
         FUZZ_CHECK(!text.isEmpty());
-        const double value = worksheet::ParseFieldValue(text, QStringLiteral("Field:"));
-        FUZZ_CHECK(!worksheet::InputErrorFlag());
-        FUZZ_CHECK(std::isfinite(value));
-        FUZZ_CHECK(platform.warnings.isEmpty());
+        const input::FieldReading reading = input::ParseFieldText(text.toStdString(), "Field:");
+        FUZZ_CHECK(reading.Ok());
+        FUZZ_CHECK(std::isfinite(reading.Value));
     }
 
     // The restored texts, saved as Compute saves them and read back, are

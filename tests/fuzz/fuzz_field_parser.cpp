@@ -1,23 +1,21 @@
 // Fuzz target: one worksheet field's text through the parser, the three range
-// checks and ReadFieldValue. A text either fails with exactly one "INPUT
-// ERROR" warning and the input-error flag, or parses silently to a finite
-// double close to the decimal value it spells; each check passes exactly on
-// its range and warns exactly when it refuses.
+// checks and ReadField. A text either fails with an "INPUT ERROR" record, or
+// parses to a finite double close to the decimal value it spells; each check
+// passes exactly on its range and refuses with a record otherwise.
 //
-// Input: the first byte picks the field (0..7), the rest is the text (UTF-8).
-
-#include <QString>
+// Input: the first byte picks the field (0..7), the rest is the text (bytes).
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
 
-#include "fuzz_platform.h"
+#include <cstring>
+#include <string_view>
+
 #include "fuzz_support.h"
-#include "worksheet/field_captions.h"
-#include "worksheet/field_validation.h"
-#include "worksheet/input_routines.h"
+#include "input/field_reading.h"
+#include "input/field_table.h"
 
 namespace {
 
@@ -30,21 +28,21 @@ struct Spelling {
     int leadingFractionZeros = 0;  // zeros after the point before the first significant digit
 };
 
-Spelling Spell(const QString& text) {
+Spelling Spell(std::string_view text) {
     Spelling s;
     bool point = false;
     bool leading = true;
-    for (int i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u' ') continue;
-        if (c == u'-' && i == 0) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ') continue;
+        if (c == '-' && i == 0) {
             s.negative = true;
-        } else if (c == u'.' && !point) {
+        } else if (c == '.' && !point) {
             point = true;
             s.digits += '.';
-        } else if (c >= u'0' && c <= u'9') {
-            s.digits += static_cast<char>(c);
-            if (c != u'0') leading = false;
+        } else if (c >= '0' && c <= '9') {
+            s.digits += c;
+            if (c != '0') leading = false;
             if (leading && point) ++s.leadingFractionZeros;
             if (!leading) {
                 ++s.significantDigits;
@@ -58,27 +56,26 @@ Spelling Spell(const QString& text) {
     return s;
 }
 
-bool StartsAsInputError(const QString& warning) {
-    return warning.startsWith(QStringLiteral("INPUT ERROR"));
+bool StartsAsInputError(const input::FieldError& error) {
+    return input::MessageFor(error).rfind("INPUT ERROR", 0) == 0;
 }
 
-// Each check must pass exactly on its range and warn exactly when it refuses.
-void CheckRangeChecks(fuzz::RecordingPlatform& platform, double value) {
-    const QString caption = QStringLiteral("Caption:");
+// Each check must pass exactly on its range and refuse with a record otherwise.
+void CheckRangeChecks(double value) {
+    const std::string caption = "Caption:";
     const struct {
-        bool (*check)(const QString&, double);
+        input::RangeCheck check;
         bool expected;
     } checks[] = {
-        {worksheet::CheckStandardDeviation, value > 0},
-        {worksheet::CheckCorrelation, value > -1 && value < 1},
-        {worksheet::CheckSampleSize, value == std::trunc(value) && value > 2 && value <= 2147483647.0},
+        {input::RangeCheck::StandardDeviation, value > 0},
+        {input::RangeCheck::Correlation, value > -1 && value < 1},
+        {input::RangeCheck::SampleSize,
+         value == std::trunc(value) && value > 2 && value <= 2147483647.0},
     };
     for (const auto& c : checks) {
-        platform.Clear();
-        const bool passed = c.check(caption, value);
-        FUZZ_CHECK(passed == c.expected);
-        FUZZ_CHECK(platform.warnings.size() == (passed ? 0 : 1));
-        if (!passed) FUZZ_CHECK(StartsAsInputError(platform.warnings.front()));
+        const auto error = input::CheckRange(c.check, caption, value);
+        FUZZ_CHECK(!error.has_value() == c.expected);
+        if (error) FUZZ_CHECK(StartsAsInputError(*error));
     }
 }
 
@@ -86,32 +83,26 @@ void CheckRangeChecks(fuzz::RecordingPlatform& platform, double value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const int field = data[0] % worksheet::kInputFieldCount;
-    const QString text =
-        QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-    const QString caption = QString::fromLatin1(worksheet::kFieldCaptions[static_cast<std::size_t>(field)]);
+    const int field = data[0] % input::kFieldCount;
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string caption = input::kFields[static_cast<std::size_t>(field)].Caption;
 
-    fuzz::RecordingPlatform platform;
-    ScopedPlatform installed(&platform);
-
-    const double value = worksheet::ParseFieldValue(text, caption);
-    const bool failed = worksheet::InputErrorFlag();
+    const input::FieldReading parsed = input::ParseFieldText(text, caption);
+    const double value = parsed.Value;
+    const bool failed = !parsed.Ok();
     const Spelling spelling = Spell(text);
 
     if (failed) {
-        // One warning, and a reason for it: no text, a stray character, a
-        // whole part too long for a double, or a first significant digit so
-        // far after the point that the value is below the smallest normal
-        // double (the parser refuses those as well).
-        FUZZ_CHECK(platform.warnings.size() == 1);
-        FUZZ_CHECK(StartsAsInputError(platform.warnings.front()));
+        // A reason for it: no text, a stray character, a whole part too long
+        // for a double, or a first significant digit so far after the point
+        // that the value is below the smallest normal double (the parser
+        // refuses those as well).
+        FUZZ_CHECK(StartsAsInputError(*parsed.Error));
         const bool tooSmall = spelling.wholeDigits == 0 && spelling.significantDigits > 0 &&
                               spelling.leadingFractionZeros >= 307;
-        FUZZ_CHECK(text.isEmpty() || !spelling.wellFormed || spelling.wholeDigits > 308 || tooSmall);
-        if (text.isEmpty()) FUZZ_CHECK(value == 0);
+        FUZZ_CHECK(text.empty() || !spelling.wellFormed || spelling.wholeDigits > 308 || tooSmall);
+        if (text.empty()) FUZZ_CHECK(value == 0);
     } else {
-        FUZZ_CHECK(platform.warnings.isEmpty());
-        FUZZ_CHECK(platform.beeps == 0);
         FUZZ_CHECK(std::isfinite(value));
         FUZZ_CHECK(spelling.wellFormed);
         FUZZ_CHECK(spelling.negative ? !(value > 0) : !(value < 0));
@@ -127,23 +118,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             FUZZ_CHECK(value == 0);
         }
-        CheckRangeChecks(platform, value);
+        CheckRangeChecks(value);
     }
 
     // Compute's reading of the field: the parse, then the field's own check.
-    platform.Clear();
-    double read = 0;
-    const bool accepted = worksheet::ReadFieldValue(field, text, caption, read);
+    const input::FieldReading read = input::ReadField(field, text, caption);
     if (failed) {
-        FUZZ_CHECK(!accepted);
+        FUZZ_CHECK(!read.Ok());
     } else {
-        FUZZ_CHECK(std::memcmp(&read, &value, sizeof read) == 0);
+        FUZZ_CHECK(std::memcmp(&read.Value, &value, sizeof value) == 0);
         bool inRange = true;
         if (field == 1 || field == 3) inRange = value > 0;
         if (field == 4) inRange = value > -1 && value < 1;
         if (field == 5) inRange = value == std::trunc(value) && value > 2 && value <= 2147483647.0;
-        FUZZ_CHECK(accepted == inRange);
+        FUZZ_CHECK(read.Ok() == inRange);
     }
-    FUZZ_CHECK(platform.warnings.size() == (accepted ? 0 : 1));
     return 0;
 }

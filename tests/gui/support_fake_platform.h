@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 class FakePlatform final : public Platform {
 public:

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/program_texts.h"
+#include "platform/program_texts.h"
 #include "worksheet/control_data_file.h"
 
 void ProgramUnderTest::SetProgramTextsAndCLocale() {

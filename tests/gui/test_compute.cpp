@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "analysis/analysis_run.h"
-#include "app/platform.h"
-#include "app/program_texts.h"
+#include "platform/platform.h"
+#include "platform/program_texts.h"
 #include "distrib/number_settings.h"
 #include "results/tfrmtemplateresults.h"
 #include "support_program.h"

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "app/program_texts.h"
+#include "platform/program_texts.h"
 #include "distrib/number_settings.h"
 #include "results/tfrmtemplateresults.h"
 #include "support_program.h"

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "app/io_error.h"
-#include "app/program_texts.h"
+#include "input/io_error.h"
+#include "platform/program_texts.h"
 #include "distrib/number_settings.h"
 #include "results/tfrmtemplateresults.h"
 #include "support_program.h"

@@ -1,6 +1,6 @@
 // The worksheet's number fields: what the key filter lets through, the cut to
-// six characters, the parser's values, and the messages and focus of Compute's
-// checks (the first failing field wins).
+// six characters, and the messages and focus of Compute's checks (the first
+// failing field wins). The parser's own table is in tests/input.
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,12 +11,11 @@
 #include <cmath>
 #include <memory>
 
-#include "app/program_texts.h"
+#include "platform/program_texts.h"
 #include "distrib/number_settings.h"
 #include "results/tfrmtemplateresults.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/input_routines.h"
 #include "worksheet/tfrmtemplate.h"
 
 namespace {
@@ -56,15 +55,11 @@ private slots:
     void seventhCharacterCutsToSixAndSelectsAll_data();
     void seventhCharacterCutsToSixAndSelectsAll();
 
-    void parserValues_data();
-    void parserValues();
-    void parserAddsEachDecimalExactlyThenRounds();
 
     void computeShowsFirstFailureAndFocusesIt_data();
     void computeShowsFirstFailureAndFocusesIt();
     void computeAcceptsBoundaryTexts_data();
     void computeAcceptsBoundaryTexts();
-    void rangeMessagesUseTheUsersDecimalSeparator();
 
 private:
     QLineEdit* FieldAt(int index) const { return program_->Worksheet()->Field(index); }
@@ -157,60 +152,6 @@ void TestWorksheetInput::seventhCharacterCutsToSixAndSelectsAll() {
     QCOMPARE(field->text(), QStringLiteral("8"));
 }
 
-void TestWorksheetInput::parserValues_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<bool>("error");
-    QTest::newRow("whole") << "12" << 12.0 << false;
-    QTest::newRow("negative decimal") << "-3.5" << -3.5 << false;
-    QTest::newRow("leading point") << ".5" << 0.5 << false;
-    QTest::newRow("trailing point") << "5." << 5.0 << false;
-    QTest::newRow("space between digits") << "1 2" << 12.0 << false;
-    QTest::newRow("lone minus") << "-" << 0.0 << false;
-    QTest::newRow("lone point") << "." << 0.0 << false;
-    QTest::newRow("minus point") << "-." << 0.0 << false;
-    QTest::newRow("many decimals") << "0.000001" << 1e-6 << false;
-    QTest::newRow("minus inside") << "1-2" << 1.0 << true;
-    QTest::newRow("second point") << "1.2.3" << 1.2 << true;
-    QTest::newRow("space before minus") << " -5" << 0.0 << true;
-    QTest::newRow("exponent") << "1E5" << 1.0 << true;
-    QTest::newRow("comma") << "1,5" << 1.0 << true;
-    QTest::newRow("empty") << "" << 0.0 << true;
-    QTest::newRow("hundreds of digits overflow") << QString(400, QLatin1Char('9')) << 0.0 << true;
-    QTest::newRow("too small to tell from zero")
-        << QStringLiteral("0.") + QString(330, QLatin1Char('0')) + QStringLiteral("1") << 0.0 << false;
-    QTest::newRow("smallest doubles still parse")
-        << QStringLiteral(".") + QString(309, QLatin1Char('0')) + QStringLiteral("1") << 1e-310 << false;
-}
-
-void TestWorksheetInput::parserValues() {
-    QFETCH(QString, text);
-    QFETCH(double, value);
-    QFETCH(bool, error);
-    const double parsed = worksheet::ParseFieldValue(text, QStringLiteral("Label:"));
-    QCOMPARE(worksheet::InputErrorFlag(), error);
-    QCOMPARE(program_->Platform()->warnings.size(), error ? 1 : 0);
-    if (!error || (value != 0 && std::isfinite(value)))
-        QVERIFY2(std::fabs(parsed - value) <= 1e-15 * std::fabs(value),
-                 qPrintable(QString::number(parsed, 'g', 17)));
-    if (error && text.size() > 300)
-        QVERIFY(
-            program_->Platform()->warnings[0].endsWith(QStringLiteral("Enter numeric data only.")));
-}
-
-void TestWorksheetInput::parserAddsEachDecimalExactlyThenRounds() {
-    // 0.7 is stored as a double just below 0.7; adding exactly 7/100 and
-    // rounding lands on the double just below 0.77 (a decimal converter
-    // would give 0.77 itself). A huge but finite text still parses.
-    QCOMPARE(worksheet::ParseFieldValue(QStringLiteral("0.77"), QString()),
-             std::nextafter(0.77, 0.0));
-    QCOMPARE(worksheet::ParseFieldValue(QStringLiteral("0.1"), QString()), 0.1);
-    const double big = worksheet::ParseFieldValue(QString(300, QLatin1Char('9')), QString());
-    QVERIFY(!worksheet::InputErrorFlag());
-    QVERIFY(std::isfinite(big) && big > 9.9e299);
-    QVERIFY(program_->Platform()->warnings.isEmpty());
-}
-
 void TestWorksheetInput::computeShowsFirstFailureAndFocusesIt_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
@@ -273,14 +214,6 @@ void TestWorksheetInput::computeAcceptsBoundaryTexts() {
              qPrintable(program_->Platform()->warnings.join(u'|')));
     QVERIFY(program_->Platform()->errors.isEmpty());
     QVERIFY(QFile::exists(worksheet::ControlDataFilePath()));
-}
-
-void TestWorksheetInput::rangeMessagesUseTheUsersDecimalSeparator() {
-    distrib::SetDecimalSeparator(',');
-    QVERIFY(!worksheet::CheckCorrelation(QStringLiteral("r:"), 1.25));
-    QCOMPARE(program_->Platform()->warnings,
-             QStringList{QStringLiteral("INPUT ERROR\n(  r:  1,250  )\n") +
-                         QLatin1String(kCorrelationSentence)});
 }
 
 QTEST_MAIN(TestWorksheetInput)

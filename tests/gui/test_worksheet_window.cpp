@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "app/program_texts.h"
+#include "platform/program_texts.h"
 #include "results/tfrmtemplateresults.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"

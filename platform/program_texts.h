@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "input/program_identity.h"
+
 const QString& ProgramTitle();
 const QString& ControlDataFileName();
 
@@ -13,6 +15,5 @@ void SetProgramTitle(const QString& title);
 void SetControlDataFileName(const QString& fileName);
 
 // The values the program uses.
-inline constexpr const char* kProgramTitle =
-    "VESKARN.EXE: Testing for dissociations in single-case studies";
-inline constexpr const char* kControlDataFileName = "veskarn.txt";
+inline constexpr const char* kProgramTitle = input::kProgramTitle;
+inline constexpr const char* kControlDataFileName = input::kControlDataFileName;

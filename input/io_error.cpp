@@ -1,4 +1,4 @@
-#include "app/io_error.h"
+#include "input/io_error.h"
 
 #include <cerrno>
 #include <cstdio>

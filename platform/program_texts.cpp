@@ -1,4 +1,4 @@
-#include "app/program_texts.h"
+#include "platform/program_texts.h"
 
 namespace {
 QString& TitleStorage() {

@@ -8,16 +8,18 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_run.h"
-#include "app/platform.h"
-#include "app/program_texts.h"
+#include "platform/platform.h"
+#include "platform/program_texts.h"
 #include "results/tfrmtemplateresults.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/field_validation.h"
+#include "input/field_table.h"
+#include "worksheet/input_routines.h"
 #include "worksheet/tfrmtemplate.h"
 
 namespace {
@@ -28,12 +30,12 @@ std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); 
 
 void TfrmTemplate::cmdComputeClick() {
     RunCommand(this, [this] {
-        double values[kFieldCount] = {};
+        std::array<double, input::kFieldCount> values{};
         QStringList texts;
         for (int i = 0; i < fieldCount_; ++i) {
             QLineEdit* field = Field(i);
             const QString caption = FieldLabel(i)->text();
-            if (!worksheet::ReadFieldValue(i, field->text(), caption, values[i])) {
+            if (!worksheet::ReadFieldValue(i, field->text(), caption, values[static_cast<std::size_t>(i)])) {
                 field->setFocus();
                 return;
             }
@@ -43,7 +45,7 @@ void TfrmTemplate::cmdComputeClick() {
         worksheet::SaveCurrentData(texts);
 
         analysis::AnalysisRequest request;
-        request.Inputs = worksheet::InputsFromFieldValues(
+        request.Inputs = input::InputsFromFieldValues(
             values, RadioButton2->isChecked() ? analysis::DifferenceTest::Udt
                                               : analysis::DifferenceTest::Rsdt);
         for (int i = 0; i < kFieldCount; ++i) {

@@ -20,9 +20,3 @@ public:
 private:
     int code_;
 };
-
-// The printer could not be used.
-class EPrinterError : public std::runtime_error {
-public:
-    explicit EPrinterError(const std::string& message) : std::runtime_error(message) {}
-};

@@ -1,0 +1,195 @@
+// The parser reads a field the way a person would read the digits: each digit
+// of the whole-number part multiplies by ten and adds, each digit after the
+// point adds exactly d/10^k, and the running value is rounded to a double after
+// every digit. The exact sums are formed in decimal text (a double has a
+// finite decimal expansion) and rounded once by the correctly-rounding
+// from_chars, so no digit is rounded twice.
+
+#include "input/field_reading.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "distrib/number_settings.h"
+
+namespace input {
+
+namespace {
+
+constexpr const char* kInputError = "INPUT ERROR";
+constexpr const char* kBreak = "\n";
+
+// The exact decimal expansion of a finite, non-negative double, as
+// "<whole digits>.<fraction digits>" with at least one digit on each side.
+std::string ExactDecimal(double value) {
+    // 1100 fraction digits hold every double's expansion exactly.
+    char buffer[1500];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1100);
+    std::string text(buffer, result.ptr);
+    const auto point = text.find('.');
+    std::size_t end = text.find_last_not_of('0');
+    if (end == point) ++end; // keep one fraction digit
+    text.erase(end + 1);
+    return text;
+}
+
+double RoundDecimal(const std::string& text) {
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
+                                        std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range one way is too large to hold (not a number the program
+        // can use); the other way is too small to tell from zero.
+        const std::size_t point = text.find('.');
+        const std::string whole = text.substr(0, point);
+        if (whole.find_first_not_of('0') == std::string::npos) return 0.0;
+        return std::numeric_limits<double>::infinity();
+    }
+    return value;
+}
+
+// value * 10 + digit, rounded once.
+double AppendWholeDigit(double value, int digit) {
+    std::string text = ExactDecimal(value);
+    text.erase(text.find('.')); // the whole part is a whole number
+    if (text == "0") text.clear();
+    text += static_cast<char>('0' + digit);
+    return RoundDecimal(text);
+}
+
+// value + digit / 10^position, rounded once.
+double AddFractionDigit(double value, int digit, std::size_t position) {
+    std::string text = ExactDecimal(value);
+    const std::size_t point = text.find('.');
+    const std::size_t place = point + position;
+    if (text.size() <= place) text.append(place + 1 - text.size(), '0');
+    // Add the digit at its place and carry to the left.
+    int carry = digit;
+    for (std::size_t i = place; carry != 0; --i) {
+        if (i == point) continue;
+        const int sum = (text[i] - '0') + carry;
+        text[i] = static_cast<char>('0' + sum % 10);
+        carry = sum / 10;
+        if (i == 0) {
+            if (carry != 0) text.insert(text.begin(), static_cast<char>('0' + carry));
+            break;
+        }
+    }
+    return RoundDecimal(text);
+}
+
+// "%3.3f" without the C library's locale: three decimals, then the user's
+// decimal separator. (With three decimals the text is always wider than 3.)
+std::string FormatInputValue(double value) {
+    if (value == 0) value = 0; // no "-0.000"
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    std::string text(buffer, result.ptr);
+    for (char& c : text) {
+        if (c == '.') c = distrib::DecimalSeparator();
+    }
+    return text;
+}
+
+std::string RangeMessage(const FieldError& error, const char* sentence) {
+    return std::string(kInputError) + kBreak + "(  " + error.Caption + "  " +
+           FormatInputValue(error.Value) + "  )" + kBreak + sentence;
+}
+
+} // namespace
+
+bool IsNumericKey(char32_t c) {
+    return c == 8 || c == 9 || c == 13 || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9');
+}
+
+std::string MessageFor(const FieldError& error) {
+    switch (error.Problem) {
+    case FieldProblem::Empty:
+        return std::string(kInputError) + kBreak + kBreak + "(  " + error.Caption + "  )" +
+               kBreak + kBreak + "Data has not been entered in this field.";
+    case FieldProblem::NotNumeric:
+        return std::string(kInputError) + kBreak + "(  " + error.Caption + "  " + error.Text +
+               "  )" + kBreak + kBreak + "Enter numeric data only.";
+    case FieldProblem::NotPositive:
+        return RangeMessage(error, "Standard deviations must have a positive value.");
+    case FieldProblem::NotCorrelation:
+        return RangeMessage(error, "The correlation must lie between  -1.0 and 1.0. ");
+    case FieldProblem::NotSampleSize:
+        return RangeMessage(error, "The value for sample size must be an integer greater than 2.");
+    }
+    return std::string();
+}
+
+FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
+    FieldReading reading;
+    if (text.empty()) {
+        reading.Error = FieldError{FieldProblem::Empty, caption, std::string(), 0};
+        return reading;
+    }
+    double value = 0;
+    bool negative = false;
+    bool inFraction = false;
+    std::size_t fractionDigits = 0;
+    bool malformed = false;
+    for (std::size_t i = 0; i < text.size() && !malformed; ++i) {
+        const char c = text[i];
+        if (c == ' ') continue;
+        if (c == '-' && i == 0) {
+            negative = true;
+        } else if (c == '.' && !inFraction) {
+            inFraction = true;
+        } else if (c >= '0' && c <= '9') {
+            const int digit = c - '0';
+            value = inFraction ? AddFractionDigit(value, digit, ++fractionDigits)
+                               : AppendWholeDigit(value, digit);
+            // Hundreds of pasted digits would overflow: that is not a number
+            // the program can work with.
+            if (!std::isfinite(value)) malformed = true;
+        } else {
+            malformed = true;
+        }
+    }
+    reading.Value = negative ? -value : value;
+    if (malformed) {
+        reading.Error = FieldError{FieldProblem::NotNumeric, caption, std::string(text), 0};
+    }
+    return reading;
+}
+
+std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value) {
+    switch (check) {
+    case RangeCheck::StandardDeviation:
+        if (value > 0) return std::nullopt;
+        return FieldError{FieldProblem::NotPositive, caption, std::string(), value};
+    case RangeCheck::Correlation:
+        if (value > -1 && value < 1) return std::nullopt;
+        return FieldError{FieldProblem::NotCorrelation, caption, std::string(), value};
+    case RangeCheck::SampleSize: {
+        const double whole = std::trunc(value);
+        // The sample size becomes a 32-bit count; a larger "integer" cannot be one.
+        if (value - whole == 0 && whole > 2 &&
+            whole <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+            return std::nullopt;
+        return FieldError{FieldProblem::NotSampleSize, caption, std::string(), value};
+    }
+    case RangeCheck::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+FieldReading ReadField(int index, std::string_view text, const std::string& caption) {
+    FieldReading reading = ParseFieldText(text, caption);
+    if (!reading.Ok()) return reading;
+    const RangeCheck check =
+        index >= 0 && index < kFieldCount ? kFields[static_cast<std::size_t>(index)].Check
+                                          : RangeCheck::None;
+    reading.Error = CheckRange(check, caption, reading.Value);
+    return reading;
+}
+
+} // namespace input

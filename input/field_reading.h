@@ -1,0 +1,65 @@
+#pragma once
+// Reading one number field: the parser and the range checks. Each returns the
+// value or an error record; nothing is shown here. The worksheet turns an
+// error into its beep-less warning box, the batch command into one line.
+//
+// Texts are bytes: UTF-8 from the worksheet, the file's own bytes from the
+// batch command. Any byte outside ASCII makes the text not a number, so both
+// read the same values and quote the text back as they got it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "input/field_table.h"
+
+namespace input {
+
+// Field texts longer than this are cut when a key is released in the field.
+inline constexpr int kMaxInputLength = 6;
+
+// The refusals of the worksheet's key filter and length limit.
+inline constexpr const char* kNumericOnlyMessage = "INPUT ERROR\n\nEnter numeric data only.";
+inline constexpr const char* kMaxLengthMessage = "Maximum length of input is 6 characters.";
+
+// Backspace, tab, carriage return, "-", "." and the digits; anything else is
+// refused by the key filter.
+bool IsNumericKey(char32_t key);
+
+enum class FieldProblem {
+    Empty,          // nothing was entered
+    NotNumeric,     // a character that is not part of a number, or too many digits to hold
+    NotPositive,    // a standard deviation of 0 or less
+    NotCorrelation, // a correlation outside (-1, 1)
+    NotSampleSize,  // a sample size that is not a whole number above 2
+};
+
+struct FieldError {
+    FieldProblem Problem = FieldProblem::Empty;
+    std::string Caption; // the field's label
+    std::string Text;    // the text as entered (NotNumeric)
+    double Value = 0;    // the value read (range problems)
+};
+
+// The warning text, its pieces joined by "\n"; values with the user's
+// decimal separator.
+std::string MessageFor(const FieldError& error);
+
+struct FieldReading {
+    double Value = 0;
+    std::optional<FieldError> Error;
+
+    bool Ok() const { return !Error.has_value(); }
+};
+
+// The text as a number: blanks are skipped, a minus only first, one point;
+// every digit is added exactly and the sum rounded to a double once per digit.
+FieldReading ParseFieldText(std::string_view text, const std::string& caption);
+
+// The range check of `check` for an accepted value.
+std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value);
+
+// Parse, then the range check of field `index` (0..7; others are not checked).
+FieldReading ReadField(int index, std::string_view text, const std::string& caption);
+
+} // namespace input
