@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <exception>
 #include <memory>
+#include <streambuf>
+#include <string_view>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "input/io_error.h"
+#include "input/safe_file.h"
 #include "batch/batch_job.h"
 
 namespace {
@@ -50,6 +54,48 @@ private:
 };
 
 std::string ErrnoMessage(int error) { return EInOutError::MessageFor(EInOutError::CodeFromErrno(error)); }
+
+// An output stream's buffer that hands its bytes to a safe file writer. A
+// write failure is kept and thrown again by Finish, after the run.
+class WriterBuffer final : public std::streambuf {
+public:
+    explicit WriterBuffer(input::SafeFileWriter& writer) : writer_(writer) {
+        setp(buffer_, buffer_ + sizeof buffer_);
+    }
+
+    void Finish() {
+        Drain();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+protected:
+    int overflow(int c) override {
+        if (!Drain()) return traits_type::eof();
+        if (c != traits_type::eof()) {
+            *pptr() = static_cast<char>(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain() {
+        if (failure_) return false;
+        try {
+            writer_.Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
+        } catch (const EInOutError&) {
+            failure_ = std::current_exception();
+        }
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return !failure_;
+    }
+
+    input::SafeFileWriter& writer_;
+    char buffer_[1 << 16];
+    std::exception_ptr failure_;
+};
 
 int Fail(const std::string& message) {
     std::cerr << "veskarn-batch: " << message << "\n";
@@ -92,15 +138,19 @@ int main(int argc, char** argv) {
     // The output goes to a temporary file beside the target and replaces it
     // only when everything is written, so a failure never destroys a good file.
     const bool toFile = !options.OutputPath.empty() && options.OutputPath != "-";
-    const std::string temporary = options.OutputPath + ".part";
-    std::ofstream outputFile;
+    std::unique_ptr<input::SafeFileWriter> writer;
+    std::unique_ptr<WriterBuffer> buffer;
+    std::unique_ptr<std::ostream> fileStream;
     std::ostream* out = &std::cout;
     if (toFile) {
-        outputFile.open(temporary, std::ios::binary | std::ios::trunc);
-        if (!outputFile) {
-            return Fail("cannot write " + options.OutputPath + ": " + ErrnoMessage(errno));
+        try {
+            writer = std::make_unique<input::SafeFileWriter>(options.OutputPath);
+        } catch (const EInOutError& e) {
+            return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
-        out = &outputFile;
+        buffer = std::make_unique<WriterBuffer>(*writer);
+        fileStream = std::make_unique<std::ostream>(buffer.get());
+        out = fileStream.get();
     } else {
         std::ios::sync_with_stdio(false);
     }
@@ -113,26 +163,18 @@ int main(int argc, char** argv) {
         }
         summary = batch::RunBatch(options, *in, *out, std::cerr, progress.get());
     } catch (const batch::InputError& e) {
-        if (toFile) {
-            outputFile.close();
-            std::remove(temporary.c_str());
-        }
+        // The writer's temporary file goes with it.
         return Fail(options.InputPath.empty() ? std::string("standard input: ") + e.what()
                                               : options.InputPath + ": " + e.what());
     }
 
     out->flush();
     if (toFile) {
-        outputFile.close();
-        const int writeError = errno;
-        if (!outputFile) {
-            std::remove(temporary.c_str());
-            return Fail("cannot write " + options.OutputPath + ": " + ErrnoMessage(writeError));
-        }
-        if (std::rename(temporary.c_str(), options.OutputPath.c_str()) != 0) {
-            const int renameError = errno;
-            std::remove(temporary.c_str());
-            return Fail("cannot write " + options.OutputPath + ": " + ErrnoMessage(renameError));
+        try {
+            buffer->Finish();
+            writer->Commit();
+        } catch (const EInOutError& e) {
+            return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
     } else if (!*out) {
         return Fail("cannot write the output");

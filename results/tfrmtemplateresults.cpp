@@ -1,6 +1,7 @@
 #include "results/tfrmtemplateresults.h"
 
 #include "input/io_error.h"
+#include "input/safe_file.h"
 #include "platform/platform.h"
 #include "results/report_printer.h"
 
@@ -13,7 +14,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextBlock>
@@ -52,22 +53,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     button->setFont(font);
     button->setAutoDefault(false);
     return button;
-}
-
-// The I/O error code of a failed save. The errno left by the failing call is
-// the best witness; Qt's own refusals (an existing file that is not writable)
-// leave none, and are access errors.
-int SaveFailureCode(int savedErrno, const QSaveFile& file) {
-    if (savedErrno != 0) return EInOutError::CodeFromErrno(savedErrno);
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return 101;
-    case QFileDevice::PermissionsError:
-    case QFileDevice::WriteError:
-    case QFileDevice::OpenError:
-    default:
-        return 5;
-    }
 }
 
 }  // namespace
@@ -201,31 +186,8 @@ void TfrmTemplateResults::SaveMemoTo(const QString& path) {
     // Write-then-rename: a failure leaves any old file as it was. Writing
     // straight into the target is never allowed, even where no temporary file
     // can be made beside it.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EInOutError(SaveFailureCode(errno, file));
-    }
-    errno = 0;
-    if (file.write(bytes) != bytes.size()) {
-        const int code = SaveFailureCode(errno, file);
-        file.cancelWriting();
-        throw EInOutError(code);
-    }
-    // The data must reach the disk before the rename: QSaveFile::commit does
-    // not report a failed final flush and would put an empty file in place of
-    // the old one when the disk is full.
-    errno = 0;
-    if (!file.flush()) {
-        const int code = SaveFailureCode(errno, file);
-        file.cancelWriting();
-        throw EInOutError(code);
-    }
-    errno = 0;
-    if (!file.commit()) {
-        throw EInOutError(SaveFailureCode(errno, file));
-    }
+    input::WriteFileSafely(QFile::encodeName(path).toStdString(),
+                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void TfrmTemplateResults::cmdClearResultsClick() { memoResults->clear(); }

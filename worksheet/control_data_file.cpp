@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -12,8 +11,10 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "input/io_error.h"
+#include "input/safe_file.h"
 #include "platform/program_texts.h"
 
 namespace worksheet {
@@ -64,27 +65,9 @@ void SaveCurrentData(const QStringList& fieldTexts) {
             if (static_cast<unsigned char>(c) > 32) contents += c;
         contents += ' ';
     }
-    const QString path = ControlDataFilePath();
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) ThrowFileError(errno, path);
-    errno = 0;
-    if (file.write(contents) != contents.size()) {
-        const int saved = errno;
-        file.cancelWriting();
-        ThrowFileError(saved != 0 ? saved : ENOSPC, path);
-    }
-    // The data must reach the disk before the rename: QSaveFile::commit does
-    // not report a failed final flush and would put an empty file in place of
-    // the old one when the disk is full.
-    errno = 0;
-    if (!file.flush()) {
-        const int saved = errno;
-        file.cancelWriting();
-        ThrowFileError(saved != 0 ? saved : ENOSPC, path);
-    }
-    errno = 0;
-    if (!file.commit()) ThrowFileError(errno, path);
+    input::WriteFileSafely(QFile::encodeName(ControlDataFilePath()).toStdString(),
+                           std::string_view(contents.constData(),
+                                            static_cast<std::size_t>(contents.size())));
 }
 
 void DeleteControlData() { QFile::remove(ControlDataFilePath()); }

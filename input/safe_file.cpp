@@ -1,0 +1,106 @@
+#include "input/safe_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "input/io_error.h"
+
+namespace input {
+
+namespace {
+
+std::string Folder(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The I/O code of a failed step: errno when the failing call left one,
+// otherwise what the folder tells.
+int CodeFor(int savedErrno, const std::string& path) {
+    if (savedErrno != 0) return EInOutError::CodeFromErrno(savedErrno);
+    struct stat folder {};
+    if (::stat(Folder(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return 3;
+    return 5;
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
+    struct stat target {};
+    if (::stat(path_.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+        ::access(path_.c_str(), W_OK) != 0) {
+        throw EInOutError(5);
+    }
+    std::vector<char> name(path_.begin(), path_.end());
+    for (const char c : std::string(".XXXXXX")) name.push_back(c);
+    name.push_back('\0');
+    errno = 0;
+    descriptor_ = ::mkstemp(name.data());
+    if (descriptor_ < 0) throw EInOutError(CodeFor(errno, path_));
+    temporary_ = name.data();
+}
+
+SafeFileWriter::~SafeFileWriter() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void SafeFileWriter::Fail(int savedErrno) {
+    const int code = CodeFor(savedErrno, path_);
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    throw EInOutError(code);
+}
+
+void SafeFileWriter::Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+        errno = 0;
+        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) Fail(written == 0 ? ENOSPC : errno);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void SafeFileWriter::Commit() {
+    // The data must be on the disk before the rename, or a full disk could
+    // put an empty file in place of the old one.
+    errno = 0;
+    if (::fsync(descriptor_) != 0 && errno != EINVAL) Fail(errno);
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    struct stat target {};
+    const mode_t mode = ::stat(path_.c_str(), &target) == 0 ? (target.st_mode & 07777)
+                                                            : (0666 & ~CurrentUmask());
+    errno = 0;
+    if (::fchmod(descriptor_, mode) != 0) Fail(errno);
+    errno = 0;
+    const int closed = ::close(descriptor_);
+    descriptor_ = -1;
+    if (closed != 0) Fail(errno);
+    errno = 0;
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
+    committed_ = true;
+}
+
+void WriteFileSafely(const std::string& path, std::string_view bytes) {
+    SafeFileWriter writer(path);
+    writer.Write(bytes);
+    writer.Commit();
+}
+
+} // namespace input
