@@ -3,6 +3,7 @@
 #include "input/io_error.h"
 #include "input/safe_file.h"
 #include "platform/platform.h"
+#include "platform/window_helpers.h"
 #include "results/report_printer.h"
 
 #include <QAction>
@@ -41,19 +42,6 @@ namespace {
 
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 554;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int left) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(left, 488, 161, 37);
-    QFont font(QStringLiteral("System"));
-    font.setStyleHint(QFont::System);
-    font.setBold(true);
-    font.setPixelSize(13);
-    button->setFont(font);
-    button->setAutoDefault(false);
-    return button;
-}
 
 }  // namespace
 
@@ -109,10 +97,10 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Sunken);
 
-    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", QStringLiteral("Save Output"), 28);
-    cmdClearResults = MakeButton(client, "cmdClearResults", QStringLiteral("Clear Results"), 220);
-    cmdReturn = MakeButton(client, "cmdReturn", QStringLiteral("Return to Worksheet"), 411);
-    cmdExit = MakeButton(client, "cmdExit", QStringLiteral("Exit"), 603);
+    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", QStringLiteral("Save Output"), QRect(28, 488, 161, 37));
+    cmdClearResults = MakeButton(client, "cmdClearResults", QStringLiteral("Clear Results"), QRect(220, 488, 161, 37));
+    cmdReturn = MakeButton(client, "cmdReturn", QStringLiteral("Return to Worksheet"), QRect(411, 488, 161, 37));
+    cmdExit = MakeButton(client, "cmdExit", QStringLiteral("Exit"), QRect(603, 488, 161, 37));
 
     setTabOrder(memoResults, cmdSaveOutput);
     setTabOrder(cmdSaveOutput, cmdClearResults);
@@ -197,9 +185,7 @@ void TfrmTemplateResults::cmdReturnClick() {
     if (worksheet_ != nullptr) worksheet_->show();
 }
 
-void TfrmTemplateResults::cmdExitClick() {
-    if (ThePlatform().ConfirmExit(this)) ThePlatform().Quit();
-}
+void TfrmTemplateResults::cmdExitClick() { ExitOnConfirmation(this); }
 
 void TfrmTemplateResults::mnuPrintClick() {
     RunCommand(this, [this] { results::PrintOnDefaultPrinter(MemoText()); });
@@ -225,11 +211,7 @@ void TfrmTemplateResults::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(this);
     }
     // Compute brings the program to the front of the desktop with its report.
     raise();

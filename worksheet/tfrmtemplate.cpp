@@ -24,6 +24,7 @@
 
 #include "analysis/report.h"
 #include "platform/platform.h"
+#include "platform/window_helpers.h"
 #include "platform/program_texts.h"
 #include "worksheet/control_data_file.h"
 #include "input/field_reading.h"
@@ -59,30 +60,6 @@ const char* const kDescription =
     "to the program when it is re-run for use with additional individuals.  If you want to "
     "enter new control data then click on \"Clear Data\".";
 
-// "System" and "Courier New" are what the window asks for. Where a system
-// lacks them, families of the same width class come next (Arial-metric sans,
-// Courier-metric mono), and the style hint covers systems with none of these.
-QFont SystemFont(bool bold) {
-    QFont font(QStringLiteral("System"));
-    font.setFamilies({QStringLiteral("System"), QStringLiteral("Arial"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(13);
-    font.setBold(bold);
-    return font;
-}
-
-QFont CourierFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
-                      QStringLiteral("Nimbus Mono PS"), QStringLiteral("Courier")});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(12);
-    return font;
-}
-
 // A caption that must fit a fixed width: the font shrinks (not below 9
 // pixels) where the system's fallback family runs wider than intended.
 void FitCaption(QLabel* label, int width) {
@@ -100,16 +77,6 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFra
     panel->setLineWidth(1);
     panel->setGeometry(geometry);
     return panel;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
-                        const QRect& geometry) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    button->setFont(SystemFont(true));
-    button->setAutoDefault(false);
-    return button;
 }
 
 // A line break counts as two characters, as in an 8-bit text with CR LF.
@@ -245,11 +212,7 @@ void TfrmTemplate::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;  // the window system restoring it is no new showing
     if (!centred_) {
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        CentreOnScreen(this);
         centred_ = true;
     }
     FormShow();
@@ -270,9 +233,7 @@ void TfrmTemplate::closeEvent(QCloseEvent* event) {
     ThePlatform().Quit();
 }
 
-void TfrmTemplate::ExitBtnClick() {
-    if (ThePlatform().ConfirmExit(this)) ThePlatform().Quit();
-}
+void TfrmTemplate::ExitBtnClick() { ExitOnConfirmation(this); }
 
 void TfrmTemplate::btnclearDataClick() {
     for (QLineEdit* field : fields_) field->clear();
