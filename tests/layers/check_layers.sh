@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a layer above its own. The
+# layers, lowest first; batch/ stands beside the windows and may use only the
+# statistics and the input layer.
+set -euo pipefail
+root="${1:?usage: check_layers.sh SOURCE_DIR}"
+cd "$root"
+
+allowed_for() {
+  case "$1" in
+    distrib)   echo "distrib" ;;
+    analysis)  echo "distrib analysis" ;;
+    input)     echo "distrib analysis input" ;;
+    platform)  echo "distrib analysis input platform" ;;
+    results)   echo "distrib analysis input platform results" ;;
+    worksheet) echo "distrib analysis input platform results worksheet" ;;
+    app)       echo "distrib analysis input platform results worksheet app" ;;
+    batch)     echo "distrib analysis input batch" ;;
+  esac
+}
+
+status=0
+for layer in distrib analysis input platform results worksheet app batch; do
+  allowed=" $(allowed_for "$layer") "
+  while IFS= read -r line; do
+    file="${line%%:*}"
+    included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$line")
+    if [[ "$allowed" != *" $included "* ]]; then
+      echo "$file includes a header of $included/, a layer above $layer/: ${line#*:}" >&2
+      status=1
+    fi
+  done < <(grep -HE '^\s*#include "[^/"]+/' "$layer"/*.h "$layer"/*.cpp 2>/dev/null || true)
+done
+if [ "$status" -eq 0 ]; then
+  echo "every include points to the same layer or one below it"
+fi
+exit "$status"
