@@ -37,7 +37,7 @@ struct AnalysisOutcome {
 AnalysisResults ComputeResults(const AnalysisInputs& inputs);
 
 // Statistics, then the limits (discrepancy for Udt only, then X, then Y), then
-// the report. Throws distrib::EArgumentError or distrib::EFloatingPointError
+// the report. Throws distrib::ArgumentError or distrib::FloatingPointError
 // from the distribution library; nothing else is caught or shown here.
 AnalysisOutcome RunAnalysis(const AnalysisRequest& request);
 

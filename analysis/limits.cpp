@@ -15,14 +15,14 @@
 #include "analysis/probability.h"
 #include "distrib/errors.h"
 #include "distrib/special_functions.h"
-#include "distrib/tnon_central_t_distribution.h"
+#include "distrib/noncentral_t_distribution.h"
 
 namespace analysis {
 
 namespace {
 
 using Real = long double;
-using distrib::tNon_central_t_distribution;
+using distrib::NoncentralTDistribution;
 
 constexpr Real kLowerTarget = 0.975L;
 constexpr Real kUpperTarget = 0.025L;
@@ -35,7 +35,7 @@ constexpr int kMaxBracketSteps = 64;
 constexpr int kMaxBisectionSteps = 200;
 
 [[noreturn]] void OutOfReach(Real t) {
-    throw distrib::EArgumentError("The observed statistic " +
+    throw distrib::ArgumentError("The observed statistic " +
                                   std::to_string(static_cast<double>(t)) +
                                   " is too extreme for the confidence-limit search");
 }
@@ -101,7 +101,7 @@ Real Search(Real t, SideAt&& sideAt) {
 }
 
 // The answer by a whole quantile search at delta.
-Side QuantileSide(tNon_central_t_distribution& distribution, Real df, Real t, Real p, Real delta,
+Side QuantileSide(NoncentralTDistribution& distribution, Real df, Real t, Real p, Real delta,
                   SearchCost* cost) {
     distribution.SetParameters(df, delta, 0);
     if (cost) {
@@ -111,7 +111,7 @@ Side QuantileSide(tNon_central_t_distribution& distribution, Real df, Real t, Re
 }
 
 // The same answer from the quantile search stopped as soon as it tells.
-Side ProbedQuantileSide(tNon_central_t_distribution& distribution, Real df, Real t, Real p,
+Side ProbedQuantileSide(NoncentralTDistribution& distribution, Real df, Real t, Real p,
                         Real delta, SearchCost* cost) {
     distribution.SetParameters(df, delta, 0);
     if (cost) {
@@ -237,8 +237,8 @@ double NormalQuantileGuess(double p) {
 
 class FastSide {
   public:
-    FastSide(tNon_central_t_distribution& distribution, Real df, Real t, Real p, SearchCost* cost)
-        : Distribution_(distribution), Df_(df), T_(t), P_(p), Cost_(cost) {}
+    FastSide(NoncentralTDistribution& distribution, Real df, Real t, Real p, SearchCost* cost)
+        : distribution_(distribution), df_(df), t_(t), p_(p), cost_(cost) {}
 
     // Locates the root of G and keeps the evaluated points that decide
     // others. Never throws: whatever fails here is left to the answers one by
@@ -253,24 +253,24 @@ class FastSide {
 
     Side operator()(Real delta) {
         if (std::fabs(delta) > kSeriesLimit) {
-            return ProbedQuantileSide(Distribution_, Df_, T_, P_, delta, Cost_);
+            return ProbedQuantileSide(distribution_, df_, t_, p_, delta, cost_);
         }
         const bool nearZero = std::fabs(delta) < kZeroZone;
         if (!nearZero) {
-            if (HaveAbove_ && delta <= Above_) {
+            if (haveAbove_ && delta <= above_) {
                 return Side::Above;
             }
-            if (HaveBelow_ && delta >= Below_) {
+            if (haveBelow_ && delta >= below_) {
                 return Side::Below;
             }
         }
         // So close to the root that the Cdf could not tell: only the quantile can.
         const bool hopeless =
-            HaveRoot_ && std::fabs(RootSlope_ * (delta - Root_)) < PointMargin(T_, delta) / 8;
+            haveRoot_ && std::fabs(rootSlope_ * (delta - root_)) < PointMargin(t_, delta) / 8;
         if ((!nearZero || delta == 0) && !hopeless) {
             try {
                 const Real g = Evaluate(delta);
-                const Real margin = PointMargin(T_, delta);
+                const Real margin = PointMargin(t_, delta);
                 if (g > margin) {
                     return Side::Above;
                 }
@@ -281,46 +281,46 @@ class FastSide {
                 // The quantile below meets the same failure, or none.
             }
         }
-        return ProbedQuantileSide(Distribution_, Df_, T_, P_, delta, Cost_);
+        return ProbedQuantileSide(distribution_, df_, t_, p_, delta, cost_);
     }
 
   private:
     // G at delta; a decisive value outside the zone near 0 is kept as a bound
     // for later answers.
     Real Evaluate(Real delta) {
-        Distribution_.SetParameters(Df_, delta, 0);
-        if (Cost_) {
-            ++Cost_->CdfEvaluations;
+        distribution_.SetParameters(df_, delta, 0);
+        if (cost_) {
+            ++cost_->CdfEvaluations;
         }
-        const Real g = Distribution_.Cdf(T_) - P_;
+        const Real g = distribution_.Cdf(t_) - p_;
         if (std::fabs(delta) >= kZeroZone) {
-            const Real margin = BracketMargin(T_, delta);
-            if (g > margin && (!HaveAbove_ || delta > Above_)) {
-                Above_ = delta;
-                HaveAbove_ = true;
-            } else if (g < -margin && (!HaveBelow_ || delta < Below_)) {
-                Below_ = delta;
-                HaveBelow_ = true;
+            const Real margin = BracketMargin(t_, delta);
+            if (g > margin && (!haveAbove_ || delta > above_)) {
+                above_ = delta;
+                haveAbove_ = true;
+            } else if (g < -margin && (!haveBelow_ || delta < below_)) {
+                below_ = delta;
+                haveBelow_ = true;
             }
-            if (HaveAbove_ && HaveBelow_ && !(Above_ < Below_)) {
+            if (haveAbove_ && haveBelow_ && !(above_ < below_)) {
                 // Inconsistent bounds: infer nothing from here on.
-                HaveAbove_ = HaveBelow_ = false;
-                Abandoned_ = true;
+                haveAbove_ = haveBelow_ = false;
+                abandoned_ = true;
             }
         }
         return g;
     }
 
-    bool Done() const { return Abandoned_ || Evaluations_ >= kMaxRootEvaluations; }
+    bool Done() const { return abandoned_ || evaluations_ >= kMaxRootEvaluations; }
 
     Real Step(Real delta) {
-        ++Evaluations_;
+        ++evaluations_;
         return Evaluate(delta);
     }
 
     void FindRoot() {
-        const double df = static_cast<double>(Df_);
-        const double t = static_cast<double>(T_);
+        const double df = static_cast<double>(df_);
+        const double t = static_cast<double>(t_);
         // Start: T = (Z + delta) / S with S = sqrt(V / df), so P(T <= t) =
         // P(W <= -delta) for W = Z - t S. W has mean -t m, variance
         // 1 + t^2 (1 - m^2) and third cumulant -t^3 k3, where m and k3 are the
@@ -328,12 +328,12 @@ class FastSide {
         // delta.
         // (std::lgamma would do, but it writes the process-wide signgam.)
         double m = std::sqrt(2 / df) *
-                   static_cast<double>(std::exp(distrib::LogGamma((Df_ + 1) / 2) - distrib::LogGamma(Df_ / 2)));
+                   static_cast<double>(std::exp(distrib::LogGamma((df_ + 1) / 2) - distrib::LogGamma(df_ / 2)));
         if (!std::isfinite(m) || m <= 0 || m > 1) {
             m = 1;
         }
         const double k3 = m * (df + 1) / df - 3 * m + 2 * m * m * m;
-        const double z = NormalQuantileGuess(static_cast<double>(P_));
+        const double z = NormalQuantileGuess(static_cast<double>(p_));
         const double spread = std::sqrt(1 + t * t * (1 - m * m));
         const double skew = -t * t * t * k3 / (spread * spread * spread);
         double guess = t * m - spread * (z + (z * z - 1) * skew / 6);
@@ -351,7 +351,7 @@ class FastSide {
         if (std::fabs(guess) >= kReach) {
             const Real edge = x > 0 ? kReach : -kReach;
             Step(edge);
-            if ((edge > 0 && HaveAbove_ && Above_ == edge) || (edge < 0 && HaveBelow_ && Below_ == edge)) {
+            if ((edge > 0 && haveAbove_ && above_ == edge) || (edge < 0 && haveBelow_ && below_ == edge)) {
                 return;
             }
         }
@@ -427,17 +427,17 @@ class FastSide {
             return;
         }
 
-        HaveRoot_ = true;
-        Root_ = root;
-        RootSlope_ = slope;
+        haveRoot_ = true;
+        root_ = root;
+        rootSlope_ = slope;
 
         // Decisive points a little either side of the root: G beyond the
         // bracket margin, so that every later step outside them is answered.
         for (const Real direction : {-1.0L, 1.0L}) {
             Real h = Resolution(root, root, slope);
             while (!Done()) {
-                const bool decided = direction < 0 ? HaveAbove_ && Above_ >= root - 4 * h
-                                                   : HaveBelow_ && Below_ <= root + 4 * h;
+                const bool decided = direction < 0 ? haveAbove_ && above_ >= root - 4 * h
+                                                   : haveBelow_ && below_ <= root + 4 * h;
                 if (decided) {
                     break;
                 }
@@ -451,28 +451,28 @@ class FastSide {
     // width, but not below the spacing of the numbers there.
     Real Resolution(Real a, Real b, Real slope) const {
         const Real scale = std::max<Real>(1, std::max(std::fabs(a), std::fabs(b)));
-        return std::max<Real>(4 * BracketMargin(T_, scale) / -slope, scale * 1e-15L);
+        return std::max<Real>(4 * BracketMargin(t_, scale) / -slope, scale * 1e-15L);
     }
 
-    tNon_central_t_distribution& Distribution_;
-    Real Df_, T_, P_;
-    SearchCost* Cost_;
-    bool HaveAbove_ = false; // G(Above_) > BracketMargin
-    Real Above_ = 0;
-    bool HaveBelow_ = false; // G(Below_) < -BracketMargin
-    Real Below_ = 0;
-    bool Abandoned_ = false;
-    bool HaveRoot_ = false; // the root estimate and the slope of G there
-    Real Root_ = 0;
-    Real RootSlope_ = 0;
-    int Evaluations_ = 0;
+    NoncentralTDistribution& distribution_;
+    Real df_, t_, p_;
+    SearchCost* cost_;
+    bool haveAbove_ = false; // G(above_) > BracketMargin
+    Real above_ = 0;
+    bool haveBelow_ = false; // G(below_) < -BracketMargin
+    Real below_ = 0;
+    bool abandoned_ = false;
+    bool haveRoot_ = false; // the root estimate and the slope of G there
+    Real root_ = 0;
+    Real rootSlope_ = 0;
+    int evaluations_ = 0;
 };
 
 } // namespace
 
 long double FindNoncentralityReference(long double df, long double t, long double p,
                                        SearchCost* cost) {
-    auto distribution = std::make_unique<tNon_central_t_distribution>(df, 1);
+    auto distribution = std::make_unique<NoncentralTDistribution>(df, 1);
     return Search(t, [&](Real delta) {
         if (cost) {
             ++cost->Decisions;
@@ -482,7 +482,7 @@ long double FindNoncentralityReference(long double df, long double t, long doubl
 }
 
 long double FindNoncentrality(long double df, long double t, long double p, SearchCost* cost) {
-    auto distribution = std::make_unique<tNon_central_t_distribution>(df, 1);
+    auto distribution = std::make_unique<NoncentralTDistribution>(df, 1);
     FastSide fast(*distribution, df, t, p, cost);
     fast.LocateRoot();
     return Search(t, [&](Real delta) {

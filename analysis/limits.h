@@ -20,9 +20,9 @@ struct SearchCost {
 // The noncentrality at which the quantile of probability `p` of the
 // noncentral t distribution with `df` degrees of freedom equals `t`, found by
 // bracketing (doubling) and bisection to a bracket narrower than 1e-6.
-// Returns the last midpoint tried. Throws distrib::EArgumentError when the
+// Returns the last midpoint tried. Throws distrib::ArgumentError when the
 // statistic is so extreme that the bracket reaches the library's parameter
-// limits, and distrib::EFloatingPointError from the library.
+// limits, and distrib::FloatingPointError from the library.
 //
 // Each step of the search asks on which side of Quantile(p) at some
 // noncentrality the statistic lies. This function answers from the Cdf at t

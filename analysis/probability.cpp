@@ -101,9 +101,9 @@ double TrapezoidRule::TrapezoidStage(std::int32_t n, double a, double b) {
     if (n == 1) {
         estimate = static_cast<double>(
             width * 0.5L * (static_cast<long double>(NormalDensity(a)) + NormalDensity(b)));
-        PointCount_ = 1;
+        pointCount_ = 1;
     } else {
-        const std::int32_t m = PointCount_;
+        const std::int32_t m = pointCount_;
         const double h = static_cast<double>(width / m);
         double x = static_cast<double>(a + 0.5L * h);
         double sum = 0;
@@ -112,10 +112,10 @@ double TrapezoidRule::TrapezoidStage(std::int32_t n, double a, double b) {
             x = static_cast<double>(static_cast<long double>(x) + h);
         }
         estimate = static_cast<double>(
-            0.5L * (static_cast<long double>(PreviousEstimate_) + width * sum / m));
-        PointCount_ = 2 * m;
+            0.5L * (static_cast<long double>(previousEstimate_) + width * sum / m));
+        pointCount_ = 2 * m;
     }
-    PreviousEstimate_ = estimate;
+    previousEstimate_ = estimate;
     return estimate;
 }
 

@@ -34,13 +34,13 @@ void Warn(const std::string& message);
 // Installs a hook for the lifetime of the object and restores the previous one.
 class ScopedWarningHook {
   public:
-    explicit ScopedWarningHook(WarningHook hook) : Previous_(SetWarningHook(std::move(hook))) {}
-    ~ScopedWarningHook() { SetWarningHook(std::move(Previous_)); }
+    explicit ScopedWarningHook(WarningHook hook) : previous_(SetWarningHook(std::move(hook))) {}
+    ~ScopedWarningHook() { SetWarningHook(std::move(previous_)); }
     ScopedWarningHook(const ScopedWarningHook&) = delete;
     ScopedWarningHook& operator=(const ScopedWarningHook&) = delete;
 
   private:
-    WarningHook Previous_;
+    WarningHook previous_;
 };
 
 // The message shown when the normal integration uses all its stages.
@@ -65,8 +65,8 @@ class TrapezoidRule {
     double TrapezoidStage(std::int32_t n, double a, double b);
 
   private:
-    std::int32_t PointCount_ = 1; // new points the next stage adds
-    double PreviousEstimate_ = 0; // estimate of the stage before
+    std::int32_t pointCount_ = 1; // new points the next stage adds
+    double previousEstimate_ = 0; // estimate of the stage before
 };
 
 // Simpson estimate of the integral of NormalDensity from a to b, at most 20

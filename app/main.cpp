@@ -17,8 +17,8 @@
 #include "platform/program_texts.h"
 #include "distrib/number_settings.h"
 #include "distrib/special_functions.h"
-#include "results/tfrmtemplateresults.h"
-#include "worksheet/tfrmtemplate.h"
+#include "results/results_window.h"
+#include "worksheet/worksheet_window.h"
 
 namespace {
 
@@ -67,9 +67,9 @@ int main(int argc, char** argv) {
         ThePlatform().ShowWarning(QApplication::activeWindow(), QString::fromLatin1(message.c_str()));
     });
 
-    TfrmTemplateResults results;
+    ResultsWindow results;
     results.hide();
-    TfrmTemplate worksheet(&results);
+    WorksheetWindow worksheet(&results);
     results.SetWorksheet(&worksheet);
     worksheet.show();
     return application.exec();

@@ -221,9 +221,9 @@ void ComputeRow(RowWork& row) {
         [&row](const std::string& text) { row.Warnings.push_back(text); });
     try {
         row.Results = analysis::ComputeResults(row.Request.Inputs);
-    } catch (const distrib::EArgumentError& e) {
+    } catch (const distrib::ArgumentError& e) {
         row.Error = e.what();
-    } catch (const distrib::EFloatingPointError& e) {
+    } catch (const distrib::FloatingPointError& e) {
         row.Error = e.what();
     } catch (...) {
         row.Fault = std::current_exception();

@@ -53,7 +53,7 @@ private:
     bool shown_ = false;
 };
 
-std::string ErrnoMessage(int error) { return EInOutError::MessageFor(EInOutError::CodeFromErrno(error)); }
+std::string ErrnoMessage(int error) { return IoError::MessageFor(IoError::CodeFromErrno(error)); }
 
 // An output stream's buffer that hands its bytes to a safe file writer. A
 // write failure is kept and thrown again by Finish, after the run.
@@ -85,7 +85,7 @@ private:
         if (failure_) return false;
         try {
             writer_.Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
-        } catch (const EInOutError&) {
+        } catch (const IoError&) {
             failure_ = std::current_exception();
         }
         setp(buffer_, buffer_ + sizeof buffer_);
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
             // code for a missing folder when creating one.
             const int error = errno;
             return Fail("cannot read " + options.InputPath + ": " +
-                        (error == ENOENT ? EInOutError::MessageFor(2) : ErrnoMessage(error)));
+                        (error == ENOENT ? IoError::MessageFor(2) : ErrnoMessage(error)));
         }
         in = &inputFile;
     }
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     if (toFile) {
         try {
             writer = std::make_unique<input::SafeFileWriter>(options.OutputPath);
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
         buffer = std::make_unique<WriterBuffer>(*writer);
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
         try {
             buffer->Finish();
             writer->Commit();
-        } catch (const EInOutError& e) {
+        } catch (const IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
     } else if (!*out) {

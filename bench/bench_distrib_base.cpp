@@ -2,17 +2,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include "distrib/tgamma_distribution.h"
-#include "distrib/tnormal_distribution.h"
+#include "distrib/gamma_distribution.h"
+#include "distrib/normal_distribution.h"
 
 namespace {
 
-using distrib::tGamma_distribution;
-using distrib::tNormal_distribution;
+using distrib::GammaDistribution;
+using distrib::NormalDistribution;
 
 void BM_tNormal_Cdf(benchmark::State& state)
 {
-    const tNormal_distribution normal(0.0L, 1.0L);
+    const NormalDistribution normal(0.0L, 1.0L);
     long double x = -4.0L;
     for (auto _ : state) {
         benchmark::DoNotOptimize(normal.Cdf(x));
@@ -23,7 +23,7 @@ BENCHMARK(BM_tNormal_Cdf);
 
 void BM_tNormal_Density(benchmark::State& state)
 {
-    const tNormal_distribution normal(0.0L, 1.0L);
+    const NormalDistribution normal(0.0L, 1.0L);
     long double x = -4.0L;
     for (auto _ : state) {
         benchmark::DoNotOptimize(normal.Density(x));
@@ -34,7 +34,7 @@ BENCHMARK(BM_tNormal_Density);
 
 void BM_tNormal_Quantile(benchmark::State& state)
 {
-    const tNormal_distribution normal(0.0L, 1.0L);
+    const NormalDistribution normal(0.0L, 1.0L);
     long double p = 0.001L;
     for (auto _ : state) {
         benchmark::DoNotOptimize(normal.Quantile(p));
@@ -46,7 +46,7 @@ BENCHMARK(BM_tNormal_Quantile);
 void BM_tGamma_Cdf(benchmark::State& state)
 {
     const long double shape = static_cast<long double>(state.range(0)) / 10.0L;
-    const tGamma_distribution gamma(shape, 1.0L);
+    const GammaDistribution gamma(shape, 1.0L);
     long double x = 0.01L;
     const long double step = shape / 50.0L;
     for (auto _ : state) {
@@ -58,7 +58,7 @@ BENCHMARK(BM_tGamma_Cdf)->Arg(3)->Arg(25)->Arg(500)->Arg(6000);
 
 void BM_tGamma_Density(benchmark::State& state)
 {
-    const tGamma_distribution gamma(2.5L, 1.0L);
+    const GammaDistribution gamma(2.5L, 1.0L);
     long double x = 0.01L;
     for (auto _ : state) {
         benchmark::DoNotOptimize(gamma.Density(x));
@@ -70,7 +70,7 @@ BENCHMARK(BM_tGamma_Density);
 void BM_tGamma_Quantile(benchmark::State& state)
 {
     const long double shape = static_cast<long double>(state.range(0)) / 10.0L;
-    const tGamma_distribution gamma(shape, 1.0L);
+    const GammaDistribution gamma(shape, 1.0L);
     long double p = 0.001L;
     for (auto _ : state) {
         benchmark::DoNotOptimize(gamma.Quantile(p));

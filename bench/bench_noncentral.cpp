@@ -8,17 +8,17 @@
 
 #include <cmath>
 
-#include "distrib/tnon_central_t_distribution.h"
-#include "distrib/tt_distribution.h"
+#include "distrib/noncentral_t_distribution.h"
+#include "distrib/student_t_distribution.h"
 
 namespace {
 
-using distrib::tNon_central_t_distribution;
-using distrib::tT_distribution;
+using distrib::NoncentralTDistribution;
+using distrib::StudentTDistribution;
 
 void StudentTCdf(benchmark::State& state)
 {
-    tT_distribution t(19.0L);
+    StudentTDistribution t(19.0L);
     long double x = -2.1L;
     for (auto _ : state)
         benchmark::DoNotOptimize(t.Cdf(x));
@@ -27,7 +27,7 @@ BENCHMARK(StudentTCdf);
 
 void StudentTDensity(benchmark::State& state)
 {
-    tT_distribution t(19.0L);
+    StudentTDistribution t(19.0L);
     long double x = -2.1L;
     for (auto _ : state)
         benchmark::DoNotOptimize(t.Density(x));
@@ -36,7 +36,7 @@ BENCHMARK(StudentTDensity);
 
 void StudentTQuantile(benchmark::State& state)
 {
-    tT_distribution t(19.0L);
+    StudentTDistribution t(19.0L);
     const long double p = 0.975L;
     for (auto _ : state)
         benchmark::DoNotOptimize(t.Quantile(p));
@@ -57,7 +57,7 @@ long double Delta(const Case& c, bool fresh, long iteration)
 
 void NoncentralCdf(benchmark::State& state, Case c, bool fresh)
 {
-    tNon_central_t_distribution d(c.nu, c.delta);
+    NoncentralTDistribution d(c.nu, c.delta);
     long i = 0;
     for (auto _ : state) {
         d.SetParameters(c.nu, Delta(c, fresh, ++i), 0.0L);
@@ -67,7 +67,7 @@ void NoncentralCdf(benchmark::State& state, Case c, bool fresh)
 
 void NoncentralDensity(benchmark::State& state, Case c, bool fresh)
 {
-    tNon_central_t_distribution d(c.nu, c.delta);
+    NoncentralTDistribution d(c.nu, c.delta);
     long i = 0;
     for (auto _ : state) {
         d.SetParameters(c.nu, Delta(c, fresh, ++i), 0.0L);
@@ -79,7 +79,7 @@ void NoncentralDensity(benchmark::State& state, Case c, bool fresh)
 // then Quantile.
 void NoncentralQuantile(benchmark::State& state, Case c, bool fresh)
 {
-    tNon_central_t_distribution d(c.nu, 1.0L);
+    NoncentralTDistribution d(c.nu, 1.0L);
     const long double p = 0.975L;
     long i = 0;
     for (auto _ : state) {

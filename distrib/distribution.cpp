@@ -31,22 +31,22 @@ namespace testing {
 const QuantileTrace& LastQuantileTrace() { return gQuantileTrace; }
 } // namespace testing
 
-bool tDistribution::SetParameters(long double p1, long double p2, long double p3)
+bool Distribution::SetParameters(long double p1, long double p2, long double p3)
 {
-    Parameters_[0].Value = p1;
-    Parameters_[1].Value = p2;
-    Parameters_[2].Value = p3;
-    for (int i = 1; i <= ParameterCount_; ++i) {
+    parameters_[0].Value = p1;
+    parameters_[1].Value = p2;
+    parameters_[2].Value = p3;
+    for (int i = 1; i <= parameterCount_; ++i) {
         CheckParameter(i);
     }
-    SupportLower_ = -Unbounded;
-    SupportUpper_ = Unbounded;
+    supportLower_ = -Unbounded;
+    supportUpper_ = Unbounded;
     return true;
 }
 
-void tDistribution::CheckParameter(int i) const
+void Distribution::CheckParameter(int i) const
 {
-    const ParameterEntry& entry = Parameters_[i - 1];
+    const ParameterEntry& entry = parameters_[i - 1];
     const long double v = entry.Value;
     if (!entry.WholeNumber) {
         CheckArgumentBound(1297 + 4 * i, v, entry.LowerLimit);
@@ -58,33 +58,33 @@ void tDistribution::CheckParameter(int i) const
     }
 }
 
-bool tDistribution::InSupport(long double x) const
+bool Distribution::InSupport(long double x) const
 {
-    return SupportLower_ <= x && x <= SupportUpper_;
+    return supportLower_ <= x && x <= supportUpper_;
 }
 
-long double tDistribution::Density(long double) const { return 0.0L; }
+long double Distribution::Density(long double) const { return 0.0L; }
 
-long double tDistribution::PointProbability(long double) const { return 0.0L; }
+long double Distribution::PointProbability(long double) const { return 0.0L; }
 
-long double tDistribution::Cdf(long double x) const
+long double Distribution::Cdf(long double x) const
 {
-    if (x < SupportLower_) {
+    if (x < supportLower_) {
         return 0.0L;
     }
-    if (x >= SupportUpper_) {
+    if (x >= supportUpper_) {
         return 1.0L;
     }
-    return IntervalProbability(SupportLower_, x);
+    return IntervalProbability(supportLower_, x);
 }
 
-long double tDistribution::IntervalProbability(long double a, long double b) const
+long double Distribution::IntervalProbability(long double a, long double b) const
 {
-    if (a < SupportLower_) {
-        a = SupportLower_;
+    if (a < supportLower_) {
+        a = supportLower_;
     }
-    if (b > SupportUpper_) {
-        b = SupportUpper_;
+    if (b > supportUpper_) {
+        b = supportUpper_;
     }
     long double r;
     if (b >= Unbounded) {
@@ -103,28 +103,28 @@ long double tDistribution::IntervalProbability(long double a, long double b) con
     return r;
 }
 
-bool tDistribution::HasMean() const { return true; }
+bool Distribution::HasMean() const { return true; }
 
-bool tDistribution::HasVariance() const { return true; }
+bool Distribution::HasVariance() const { return true; }
 
-long double tDistribution::StdDev() const
+long double Distribution::StdDev() const
 {
     RequireArgument(!HasVariance(), 1363);
     return std::sqrt(Variance());
 }
 
-long double tDistribution::RandomValue()
+long double Distribution::RandomValue()
 {
     const long double u = UniformRandom();
     return Quantile(u);
 }
 
-long double tContinuous_distribution::Quantile(const long double& p) const
+long double ContinuousDistribution::Quantile(const long double& p) const
 {
     return SearchQuantile(p, nullptr);
 }
 
-QuantileOrder tContinuous_distribution::CompareWithQuantile(long double x, const long double& p) const
+QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x, const long double& p) const
 {
     Probe probe{x};
     const long double quantile = SearchQuantile(p, &probe);
@@ -140,7 +140,7 @@ QuantileOrder tContinuous_distribution::CompareWithQuantile(long double x, const
     return x == quantile ? QuantileOrder::Equal : QuantileOrder::Unordered;
 }
 
-long double tContinuous_distribution::SearchQuantile(const long double& p, Probe* probe) const
+long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* probe) const
 {
     // Every point the refinement visits, and so its result, lies in [lo, hi]:
     // a Newton step is taken only when shorter than half the bracket, from a
@@ -164,15 +164,15 @@ long double tContinuous_distribution::SearchQuantile(const long double& p, Probe
     gQuantileTrace = testing::QuantileTrace{};
     CheckArgumentBound(1302, p, 0.0L);
     if (NearlyEqual(0.0L, p)) {
-        return SupportLower_;
+        return supportLower_;
     }
     CheckArgumentBound(1315, p, 1.0L);
     if (NearlyEqual(1.0L, p)) {
-        return SupportUpper_;
+        return supportUpper_;
     }
 
-    long double lo = SupportLower_;
-    long double hi = SupportUpper_;
+    long double lo = supportLower_;
+    long double hi = supportUpper_;
     const long double c = HasMean() ? Mean() : (lo + hi) / 2.0L;
     const long double s = HasVariance() ? 2.0L * StdDev() : 8.0L;
     if (hi > c + s) {
@@ -187,13 +187,13 @@ long double tContinuous_distribution::SearchQuantile(const long double& p, Probe
     // Grow upwards while the root lies above the bracket. Once the bracket
     // has reached the upper support end it cannot move any further.
     for (int n = 0; Cdf(hi) < p && n < kExpansionCap; ++n) {
-        if (hi >= SupportUpper_) {
+        if (hi >= supportUpper_) {
             break;
         }
         lo = hi;
         hi = c + 8.0L * (hi - c);
-        if (hi > SupportUpper_) {
-            hi = SupportUpper_;
+        if (hi > supportUpper_) {
+            hi = supportUpper_;
         }
         ++gQuantileTrace.UpwardExpansions;
         initialWidth = false;
@@ -204,13 +204,13 @@ long double tContinuous_distribution::SearchQuantile(const long double& p, Probe
     // search would then miss every quantile below c - s.
     if (initialWidth) {
         for (int n = 0; Cdf(lo) > p && n < kExpansionCap; ++n) {
-            if (lo <= SupportLower_) {
+            if (lo <= supportLower_) {
                 break;
             }
             hi = lo;
             lo = c + 8.0L * (lo - c);
-            if (lo < SupportLower_) {
-                lo = SupportLower_;
+            if (lo < supportLower_) {
+                lo = supportLower_;
             }
             ++gQuantileTrace.DownwardExpansions;
         }

@@ -18,11 +18,11 @@ struct ParameterEntry {
     long double UpperLimit = 0.0L; // the value must be strictly less
 };
 
-class tDistribution {
+class Distribution {
 public:
-    virtual ~tDistribution() = default;
-    tDistribution(const tDistribution&) = delete;
-    tDistribution& operator=(const tDistribution&) = delete;
+    virtual ~Distribution() = default;
+    Distribution(const Distribution&) = delete;
+    Distribution& operator=(const Distribution&) = delete;
 
     // The thirteen operations, in slot order.
     virtual bool SetParameters(long double p1, long double p2, long double p3);  // 0
@@ -39,28 +39,28 @@ public:
     virtual long double StdDev() const;                                         // 11
     virtual long double RandomValue();                                          // 12
 
-    std::uint8_t ParameterCount() const { return ParameterCount_; }
+    std::uint8_t ParameterCount() const { return parameterCount_; }
     // i = 1, 2, 3
-    const ParameterEntry& Parameter(int i) const { return Parameters_[i - 1]; }
-    long double SupportLower() const { return SupportLower_; }
-    long double SupportUpper() const { return SupportUpper_; }
+    const ParameterEntry& Parameter(int i) const { return parameters_[i - 1]; }
+    long double SupportLower() const { return supportLower_; }
+    long double SupportUpper() const { return supportUpper_; }
 
 protected:
-    tDistribution() = default;
+    Distribution() = default;
 
-    // Validates parameter i (1..3); raises EArgumentError.
+    // Validates parameter i (1..3); raises ArgumentError.
     void CheckParameter(int i) const;
 
-    std::uint8_t ParameterCount_ = 0;
-    std::array<ParameterEntry, 3> Parameters_{};
-    long double SupportLower_ = -Unbounded;
-    long double SupportUpper_ = Unbounded;
+    std::uint8_t parameterCount_ = 0;
+    std::array<ParameterEntry, 3> parameters_{};
+    long double supportLower_ = -Unbounded;
+    long double supportUpper_ = Unbounded;
 };
 
 // Where a value lies against a quantile.
 enum class QuantileOrder { Below, Equal, Above, Unordered };
 
-class tContinuous_distribution : public tDistribution {
+class ContinuousDistribution : public Distribution {
 public:
     long double Quantile(const long double& p) const final;
 
@@ -71,7 +71,7 @@ public:
     QuantileOrder CompareWithQuantile(long double x, const long double& p) const;
 
 protected:
-    tContinuous_distribution() = default;
+    ContinuousDistribution() = default;
 
 private:
     // The quantile search; with a probe, it may stop early once the probe

@@ -8,17 +8,17 @@
 namespace distrib {
 
 // An argument outside a routine's limits. Carries only its message.
-class EArgumentError : public std::runtime_error {
+class ArgumentError : public std::runtime_error {
 public:
-    explicit EArgumentError(const std::string& message) : std::runtime_error(message) {}
+    explicit ArgumentError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A floating-point failure (overflow, division by zero, an invalid operation
 // such as the logarithm of a non-positive number). There are no hardware traps:
 // the routine detects the condition and throws this.
-class EFloatingPointError : public std::runtime_error {
+class FloatingPointError : public std::runtime_error {
 public:
-    explicit EFloatingPointError(const std::string& message) : std::runtime_error(message) {}
+    explicit FloatingPointError(const std::string& message) : std::runtime_error(message) {}
 };
 
 } // namespace distrib

@@ -10,7 +10,7 @@
 //
 // There are no floating-point traps: each routine tests once, where a fault
 // can arise (a logarithm's argument, a non-finite result), and throws
-// EFloatingPointError. The iterative routines are capped so that no argument
+// FloatingPointError. The iterative routines are capped so that no argument
 // can make them run forever.
 
 #include "distrib/special_functions.h"
@@ -74,7 +74,7 @@ GeneratorState gGenerator = ClockSeeded();
 
 [[noreturn]] void FloatingPointFailure(const char* what)
 {
-    throw EFloatingPointError(what);
+    throw FloatingPointError(what);
 }
 
 } // namespace
@@ -147,7 +147,7 @@ std::string ArgumentErrorText(std::int32_t identifier)
 bool RequireArgument(bool violated, std::int32_t identifier)
 {
     if (violated) {
-        throw EArgumentError(ArgumentErrorText(identifier));
+        throw ArgumentError(ArgumentErrorText(identifier));
     }
     return true;
 }
@@ -163,7 +163,7 @@ bool CheckArgumentBound(std::int32_t identifier, long double value, long double 
     default: break;
     }
     if (violated) {
-        throw EArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound));
+        throw ArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound));
     }
     return true;
 }
@@ -228,7 +228,7 @@ std::int32_t FloorToInt(long double x)
         t -= 1.0L;
     }
     if (!(t >= -2147483648.0L && t <= 2147483647.0L)) {
-        throw EArgumentError("The value " + FormatNumber(x) +
+        throw ArgumentError("The value " + FormatNumber(x) +
                              " is too large for a 32-bit whole number");
     }
     return static_cast<std::int32_t>(t);
@@ -384,7 +384,7 @@ long double IncompleteBetaRatio(long double x, long double a, long double b)
     try {
         const BetaLogGammas logGammas{LogGamma(a + b), LogGamma(a), LogGamma(b)};
         return IncompleteBetaRatio(x, a, b, logGammas);
-    } catch (const EFloatingPointError&) {
+    } catch (const FloatingPointError&) {
         return 1.0L;
     }
 }
@@ -409,7 +409,7 @@ long double IncompleteBetaRatio(long double x, long double a, long double b,
         }
         // Any failure inside, trapped or not, gives 1.
         return std::isfinite(result) ? result : 1.0L;
-    } catch (const EFloatingPointError&) {
+    } catch (const FloatingPointError&) {
         return 1.0L;
     }
 }

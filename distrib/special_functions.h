@@ -28,10 +28,10 @@ std::string FormatNumber(long double x);
 // The message text of an argument-error identifier (without any bound).
 std::string ArgumentErrorText(std::int32_t identifier);
 
-// Raise EArgumentError(ArgumentErrorText(identifier)) when violated.
+// Raise ArgumentError(ArgumentErrorText(identifier)) when violated.
 bool RequireArgument(bool violated, std::int32_t identifier);
 
-// Raise EArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound))
+// Raise ArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound))
 // when the identifier's test fails.
 bool CheckArgumentBound(std::int32_t identifier, long double value, long double bound);
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-std::string EInOutError::MessageFor(int code) {
+std::string IoError::MessageFor(int code) {
     switch (code) {
     case 2: return "File not found";
     case 3: return "Invalid filename";
@@ -20,7 +20,7 @@ std::string EInOutError::MessageFor(int code) {
     }
 }
 
-int EInOutError::CodeFromErrno(int error) {
+int IoError::CodeFromErrno(int error) {
     switch (error) {
     case EACCES:
     case EPERM:

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-class EInOutError : public std::runtime_error {
+class IoError : public std::runtime_error {
 public:
-    explicit EInOutError(int code) : std::runtime_error(MessageFor(code)), code_(code) {}
+    explicit IoError(int code) : std::runtime_error(MessageFor(code)), code_(code) {}
     int Code() const { return code_; }
 
     // 2 "File not found", 3 "Invalid filename", 4 "Too many open files",

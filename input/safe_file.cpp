@@ -24,7 +24,7 @@ std::string Folder(const std::string& path) {
 // The I/O code of a failed step: errno when the failing call left one,
 // otherwise what the folder tells.
 int CodeFor(int savedErrno, const std::string& path) {
-    if (savedErrno != 0) return EInOutError::CodeFromErrno(savedErrno);
+    if (savedErrno != 0) return IoError::CodeFromErrno(savedErrno);
     struct stat folder {};
     if (::stat(Folder(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return 3;
     return 5;
@@ -42,14 +42,14 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
     struct stat target {};
     if (::stat(path_.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
         ::access(path_.c_str(), W_OK) != 0) {
-        throw EInOutError(5);
+        throw IoError(5);
     }
     std::vector<char> name(path_.begin(), path_.end());
     for (const char c : std::string(".XXXXXX")) name.push_back(c);
     name.push_back('\0');
     errno = 0;
     descriptor_ = ::mkstemp(name.data());
-    if (descriptor_ < 0) throw EInOutError(CodeFor(errno, path_));
+    if (descriptor_ < 0) throw IoError(CodeFor(errno, path_));
     temporary_ = name.data();
 }
 
@@ -64,7 +64,7 @@ void SafeFileWriter::Fail(int savedErrno) {
     descriptor_ = -1;
     ::unlink(temporary_.c_str());
     temporary_.clear();
-    throw EInOutError(code);
+    throw IoError(code);
 }
 
 void SafeFileWriter::Write(std::string_view bytes) {

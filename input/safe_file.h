@@ -3,7 +3,7 @@
 // good one stood: the bytes go to a new temporary file beside the target,
 // reach the disk, and only then is the temporary renamed over the target.
 // Every writer of the program (the control-data file, Save Output and the
-// batch command's -o) goes through here. Failures are EInOutError with the
+// batch command's -o) goes through here. Failures are IoError with the
 // code the user's message comes from.
 
 #include <cstddef>

@@ -97,14 +97,14 @@ QFont PrinterFont() {
 void PrintOnDefaultPrinter(const QString& text) {
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull()) {
-        throw EPrinterError("There is no default printer currently selected");
+        throw PrinterError("There is no default printer currently selected");
     }
     QPrinter printer(defaultPrinter, QPrinter::HighResolution);
     printer.setFullPage(false);  // the origin is the printable area's top-left
     printer.setDocName(QString());
     QPainter painter;
     if (!printer.isValid() || !painter.begin(&printer)) {
-        throw EPrinterError("Printer selected is not valid");
+        throw PrinterError("Printer selected is not valid");
     }
     painter.setFont(PrinterFont());
     painter.setPen(Qt::black);

@@ -15,9 +15,9 @@
 #include <vector>
 
 // The printer could not be used.
-class EPrinterError : public std::runtime_error {
+class PrinterError : public std::runtime_error {
 public:
-    explicit EPrinterError(const std::string& message) : std::runtime_error(message) {}
+    explicit PrinterError(const std::string& message) : std::runtime_error(message) {}
 };
 
 namespace results {
@@ -47,9 +47,9 @@ std::vector<PrintedPage> LayOutPages(const QStringList& lines, double pageWidth,
                                      const std::function<double(const QString&)>& textWidth);
 
 // Prints the text and one more line break as one job on the default printer:
-// the font is the memo's family (a Courier-style typewriter face) at 8 points,
+// the font is the report box's family (a Courier-style typewriter face) at 8 points,
 // scaled to the printer's resolution; no dialog, empty document name.
-// Throws EPrinterError "There is no default printer currently selected" when
+// Throws PrinterError "There is no default printer currently selected" when
 // the system has none and "Printer selected is not valid" when it cannot be
 // opened; no job is started then.
 void PrintOnDefaultPrinter(const QString& text);

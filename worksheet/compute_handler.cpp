@@ -16,11 +16,11 @@
 #include "analysis/analysis_run.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "worksheet/control_data_file.h"
 #include "input/field_table.h"
 #include "worksheet/input_routines.h"
-#include "worksheet/tfrmtemplate.h"
+#include "worksheet/worksheet_window.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); 
 
 } // namespace
 
-void TfrmTemplate::cmdComputeClick() {
+void WorksheetWindow::compute() {
     RunCommand(this, [this] {
         std::array<double, input::kFieldCount> values{};
         QStringList texts;
@@ -46,7 +46,7 @@ void TfrmTemplate::cmdComputeClick() {
 
         analysis::AnalysisRequest request;
         request.Inputs = input::InputsFromFieldValues(
-            values, RadioButton2->isChecked() ? analysis::DifferenceTest::Udt
+            values, udtChoice_->isChecked() ? analysis::DifferenceTest::Udt
                                               : analysis::DifferenceTest::Rsdt);
         for (int i = 0; i < kFieldCount; ++i) {
             analysis::InputField& field = request.Fields[static_cast<std::size_t>(i)];
@@ -55,8 +55,8 @@ void TfrmTemplate::cmdComputeClick() {
             field.Text = Latin1(Field(i)->text());
         }
         request.ProgramTitle = Latin1(ProgramTitle());
-        request.NotesCaption = Latin1(lblComments->text());
-        for (const QString& line : memoCommentsLines()) request.NotesLines.push_back(Latin1(line));
+        request.NotesCaption = Latin1(notesLabel_->text());
+        for (const QString& line : NotesLines()) request.NotesLines.push_back(Latin1(line));
         request.WindowHasText = results_ != nullptr && results_->HasLines();
 
         // Everything is computed before any window changes, under the wait

@@ -29,10 +29,10 @@ QString& DirectoryOverride() {
 // The I/O code of a failed file operation: errno when the failing call left
 // one, otherwise what the directory tells us.
 [[noreturn]] void ThrowFileError(int savedErrno, const QString& path) {
-    if (savedErrno != 0) throw EInOutError(EInOutError::CodeFromErrno(savedErrno));
+    if (savedErrno != 0) throw IoError(IoError::CodeFromErrno(savedErrno));
     const QFileInfo directory(QFileInfo(path).absolutePath());
-    if (!directory.exists() || !directory.isDir()) throw EInOutError(3);
-    throw EInOutError(5);
+    if (!directory.exists() || !directory.isDir()) throw IoError(3);
+    throw IoError(5);
 }
 
 } // namespace
@@ -207,7 +207,7 @@ void LoadPreviousData(const std::function<void(int index, const QString& text)>&
                    static_cast<unsigned char>(contents[position]) > 32)
                 ++position;
             if (!ReadStoredNumber(contents.mid(start, position - start), value))
-                throw EInOutError(106);
+                throw IoError(106);
         }
         showValue(field, FormatRestoredValue(value));
     }

@@ -159,8 +159,8 @@ TEST(FillLimits, LargeControlSamplesMatchExactReferences) {
 // A statistic beyond any noncentrality the library accepts ends in its
 // argument error rather than a hang or a made-up limit.
 TEST(LimitsFromStatistic, AStatisticOutOfReachIsAnArgumentError) {
-    EXPECT_THROW(LimitsFromStatistic(999999, 1e14), distrib::EArgumentError);
-    EXPECT_THROW(LimitsFromStatistic(20, -1e14), distrib::EArgumentError);
+    EXPECT_THROW(LimitsFromStatistic(999999, 1e14), distrib::ArgumentError);
+    EXPECT_THROW(LimitsFromStatistic(20, -1e14), distrib::ArgumentError);
 }
 
 } // namespace

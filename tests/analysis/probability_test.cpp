@@ -18,11 +18,11 @@ namespace {
 // Records every warning while alive.
 class WarningRecorder {
   public:
-    WarningRecorder() : Hook_([this](const std::string& m) { Messages.push_back(m); }) {}
+    WarningRecorder() : hook_([this](const std::string& m) { Messages.push_back(m); }) {}
     std::vector<std::string> Messages;
 
   private:
-    ScopedWarningHook Hook_;
+    ScopedWarningHook hook_;
 };
 
 TEST(StudentTCdf, IsExactlyOneHalfAtZero) {

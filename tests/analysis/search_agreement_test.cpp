@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/limits.h"
-#include "distrib/tnon_central_t_distribution.h"
+#include "distrib/noncentral_t_distribution.h"
 #include "generated_cases.h"
 
 namespace analysis {
@@ -55,7 +55,7 @@ bool ExpectSameSearch(long double df, double t, long double p, SearchCost* fastC
 
 // A statistic whose root lies within rounding of `delta`: the quantile there.
 double StatisticWithRootAt(long double df, long double delta, long double p) {
-    const distrib::tNon_central_t_distribution distribution(df, delta);
+    const distrib::NoncentralTDistribution distribution(df, delta);
     return static_cast<double>(distribution.Quantile(p));
 }
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "distrib/distribution.h"
-#include "distrib/tnormal_distribution.h"
+#include "distrib/normal_distribution.h"
 
 namespace distrib {
 namespace {
@@ -19,65 +19,65 @@ std::string MessageOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const EArgumentError& error) {
+    } catch (const ArgumentError& error) {
         return error.what();
     }
     return "(no error)";
 }
 
 // A standard normal that claims to have neither mean nor variance.
-class tNoMoments : public tContinuous_distribution {
+class tNoMoments : public ContinuousDistribution {
 public:
-    tNoMoments() : Normal_(0.0L, 1.0L) { ParameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
+    tNoMoments() : normal_(0.0L, 1.0L) { parameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
     long double Cdf(long double x) const override
     {
-        return InSupport(x) ? Normal_.Cdf(x) : tDistribution::Cdf(x);
+        return InSupport(x) ? normal_.Cdf(x) : Distribution::Cdf(x);
     }
-    long double Density(long double x) const override { return Normal_.Density(x); }
+    long double Density(long double x) const override { return normal_.Density(x); }
     bool HasMean() const override { return false; }
     bool HasVariance() const override { return false; }
     long double Mean() const override { return 0.0L; }
     long double Variance() const override { return 0.0L; }
 
 private:
-    tNormal_distribution Normal_;
+    NormalDistribution normal_;
 };
 
 // A standard normal that reports a density a million times too large, so
 // that every Newton step falls short: the refinement creeps towards the root
 // by a millionth of the distance per step and would run for millions of
 // steps.
-class tCreeping : public tContinuous_distribution {
+class tCreeping : public ContinuousDistribution {
 public:
-    tCreeping() : Normal_(0.0L, 1.0L) { ParameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
+    tCreeping() : normal_(0.0L, 1.0L) { parameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
     long double Cdf(long double x) const override
     {
-        return InSupport(x) ? Normal_.Cdf(x) : tDistribution::Cdf(x);
+        return InSupport(x) ? normal_.Cdf(x) : Distribution::Cdf(x);
     }
-    long double Density(long double x) const override { return 1e6L * Normal_.Density(x); }
+    long double Density(long double x) const override { return 1e6L * normal_.Density(x); }
     long double Mean() const override { return 0.0L; }
     long double Variance() const override { return 1.0L; }
 
 private:
-    tNormal_distribution Normal_;
+    NormalDistribution normal_;
 };
 
 
 // A defective distribution whose Cdf never rises above 0.9: the upward
 // expansion reaches the upper support end with Cdf still below p.
-class tDefective : public tContinuous_distribution {
+class tDefective : public ContinuousDistribution {
 public:
-    tDefective() : Normal_(0.0L, 1.0L) { ParameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
+    tDefective() : normal_(0.0L, 1.0L) { parameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
     long double Cdf(long double x) const override
     {
-        return 0.9L * Normal_.Cdf(std::fmin(std::fmax(x, -50.0L), 50.0L));
+        return 0.9L * normal_.Cdf(std::fmin(std::fmax(x, -50.0L), 50.0L));
     }
-    long double Density(long double x) const override { return 0.9L * Normal_.Density(x); }
+    long double Density(long double x) const override { return 0.9L * normal_.Density(x); }
     long double Mean() const override { return 0.0L; }
     long double Variance() const override { return 1.0L; }
 
 private:
-    tNormal_distribution Normal_;
+    NormalDistribution normal_;
 };
 
 TEST(DistributionModel, SetParametersRejectsOutOfRangeValues)
@@ -92,7 +92,7 @@ TEST(DistributionModel, SetParametersRejectsOutOfRangeValues)
         {-2147483647.0L, 0.0L, 1301, "-2147483647"}, // the first entry is checked first
     };
     for (const Row& row : rows) {
-        tNormal_distribution normal(10.0L, 4.0L);
+        NormalDistribution normal(10.0L, 4.0L);
         const std::string message = MessageOf([&] { normal.SetParameters(row.mean, row.variance, 7.0L); });
         EXPECT_EQ(message, ArgumentErrorText(row.id) + row.bound);
         // The entries hold the rejected values; everything derived from the
@@ -111,9 +111,9 @@ TEST(DistributionModel, SetParametersRejectsOutOfRangeValues)
         EXPECT_TRUE(normal.SetParameters(0.0L, 1.0L, 0.0L));
         EXPECT_EQ(normal.StdDev(), 1.0L);
     }
-    EXPECT_EQ(MessageOf([] { tNormal_distribution bad(0.0L, 0.0L); }), ArgumentErrorText(1305) + "0");
+    EXPECT_EQ(MessageOf([] { NormalDistribution bad(0.0L, 0.0L); }), ArgumentErrorText(1305) + "0");
 
-    const tNormal_distribution normal(1.0L, 2.0L);
+    const NormalDistribution normal(1.0L, 2.0L);
     EXPECT_EQ(normal.ParameterCount(), 2);
     EXPECT_EQ(normal.Parameter(1).LowerLimit, -Unbounded);
     EXPECT_EQ(normal.Parameter(2).LowerLimit, 0.0L);
@@ -123,7 +123,7 @@ TEST(DistributionModel, SetParametersRejectsOutOfRangeValues)
 
 TEST(DistributionModel, SupportCdfAndIntervalProbability)
 {
-    const tNormal_distribution normal(0.0L, 1.0L);
+    const NormalDistribution normal(0.0L, 1.0L);
     EXPECT_TRUE(normal.InSupport(-Unbounded));
     EXPECT_TRUE(normal.InSupport(Unbounded));
     EXPECT_FALSE(normal.InSupport(std::nextafter(Unbounded, 3e9L)));
@@ -161,7 +161,7 @@ TEST(DistributionModel, StdDevNeedsAVariance)
 
 TEST(Quantile, ArgumentChecksAndSupportEnds)
 {
-    const tNormal_distribution normal(0.0L, 1.0L);
+    const NormalDistribution normal(0.0L, 1.0L);
     EXPECT_EQ(MessageOf([&] { normal.Quantile(-0.1L); }), ArgumentErrorText(1302) + "0");
     EXPECT_EQ(MessageOf([&] { normal.Quantile(1.5L); }), ArgumentErrorText(1315) + "1");
     // The sign checks come before the tolerance tests.
@@ -181,7 +181,7 @@ TEST(Quantile, ArgumentChecksAndSupportEnds)
 
 TEST(Quantile, SearchPaths)
 {
-    const tNormal_distribution standard(0.0L, 1.0L);
+    const NormalDistribution standard(0.0L, 1.0L);
     struct Row {
         long double p;
         long double expected;
@@ -213,7 +213,7 @@ TEST(Quantile, SearchPaths)
     EXPECT_EQ(testing::LastQuantileTrace().Refinements, 1);
     EXPECT_EQ(std::round(standard.Quantile(0.975L) * 1e9L) / 1e9L, std::round(1.959963985L * 1e9L) / 1e9L);
 
-    const tNormal_distribution shifted(10.0L, 4.0L);
+    const NormalDistribution shifted(10.0L, 4.0L);
     EXPECT_EQ(shifted.StdDev(), 2.0L);
     EXPECT_NEAR(static_cast<double>(shifted.Quantile(0.5L)), 10.0, 1e-12);
     EXPECT_NEAR(static_cast<double>(shifted.Quantile(0.975L)), 13.91992797, 1e-8);
@@ -231,7 +231,7 @@ TEST(Quantile, FarFromZeroTheDownwardSearchStillRuns)
     // At 1e9 the spacing of 80-bit values (about 1e-10) exceeds the tolerance:
     // the bracket's width cannot be compared with 2s to 5e-12, yet the
     // downward expansion must still happen.
-    const tNormal_distribution narrow(1e9L, 1e-6L);
+    const NormalDistribution narrow(1e9L, 1e-6L);
     const long double x = narrow.Quantile(0.000001L);
     EXPECT_EQ(testing::LastQuantileTrace().DownwardExpansions, 1);
     EXPECT_NEAR(static_cast<double>(x - 1e9L), -4.753424308822899e-3, 1e-9);

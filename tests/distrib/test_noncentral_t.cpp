@@ -15,12 +15,12 @@
 #include <string>
 
 #include "distrib/special_functions.h"
-#include "distrib/tnon_central_t_distribution.h"
+#include "distrib/noncentral_t_distribution.h"
 
 namespace {
 
-using distrib::EArgumentError;
-using distrib::tNon_central_t_distribution;
+using distrib::ArgumentError;
+using distrib::NoncentralTDistribution;
 using BoostNct = boost::math::non_central_t_distribution<long double>;
 
 template <typename F>
@@ -28,10 +28,10 @@ std::string ArgumentErrorMessage(F&& f)
 {
     try {
         f();
-    } catch (const EArgumentError& e) {
+    } catch (const ArgumentError& e) {
         return e.what();
     }
-    return "<no EArgumentError>";
+    return "<no ArgumentError>";
 }
 
 std::string Where(long double nu, long double delta, long double t)
@@ -61,7 +61,7 @@ TEST(NoncentralT, CdfReferenceValues)
         {30.0L, 10.0L, 1.0L, 2.1071537473145975e-19L, 1e-23L},
     };
     for (const Row& r : rows) {
-        tNon_central_t_distribution d(r.nu, r.delta);
+        NoncentralTDistribution d(r.nu, r.delta);
         EXPECT_NEAR(static_cast<double>(d.Cdf(r.t)), static_cast<double>(r.cdf), static_cast<double>(r.tolerance))
             << Where(r.nu, r.delta, r.t);
     }
@@ -81,7 +81,7 @@ TEST(NoncentralT, DensityReferenceValues)
         {7.0L, 1.2L, 0.0L, 0.187395, 5e-7},
     };
     for (const Row& r : rows) {
-        tNon_central_t_distribution d(r.nu, r.delta);
+        NoncentralTDistribution d(r.nu, r.delta);
         EXPECT_NEAR(static_cast<double>(d.Density(r.t)), r.density, r.tolerance) << Where(r.nu, r.delta, r.t);
     }
 }
@@ -92,10 +92,10 @@ TEST(NoncentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsScaledCentral)
 {
     for (long double nu : {1.0L, 3.0L, 25.0L, 5000.0L}) {
         SCOPED_TRACE(static_cast<double>(nu));
-        EXPECT_NEAR(static_cast<double>(tNon_central_t_distribution(nu, 1.0L).Cdf(0.0L)), 0.15865525393145705, 3e-12);
-        EXPECT_NEAR(static_cast<double>(tNon_central_t_distribution(nu, -1.0L).Cdf(0.0L)), 0.84134474606854295, 3e-12);
+        EXPECT_NEAR(static_cast<double>(NoncentralTDistribution(nu, 1.0L).Cdf(0.0L)), 0.15865525393145705, 3e-12);
+        EXPECT_NEAR(static_cast<double>(NoncentralTDistribution(nu, -1.0L).Cdf(0.0L)), 0.84134474606854295, 3e-12);
         for (long double delta : {-3.0L, 0.5L, 1.2L, 12.0L}) {
-            tNon_central_t_distribution d(nu, delta);
+            NoncentralTDistribution d(nu, delta);
             const long double expected = std::exp(-delta * delta / 2.0L) * d.CentralT().Density(0.0L);
             EXPECT_NEAR(static_cast<double>(d.Density(0.0L) / expected), 1.0, 2e-11);
         }
@@ -106,7 +106,7 @@ TEST(NoncentralT, ReflectionIdentities)
 {
     for (long double nu : {2.5L, 19.0L, 400.0L}) {
         for (long double delta : {0.2L, 1.0L, 8.9L, 60.0L}) {
-            tNon_central_t_distribution positive(nu, delta), negative(nu, -delta);
+            NoncentralTDistribution positive(nu, delta), negative(nu, -delta);
             for (long double t : {-70.0L, -9.0L, -1.0L, 0.0L, 0.4L, 3.0L, 9.5L, 64.0L}) {
                 EXPECT_EQ(negative.Cdf(t), 1.0L - positive.Cdf(-t)) << Where(nu, delta, t);
                 EXPECT_EQ(negative.Density(t), positive.Density(-t)) << Where(nu, delta, t);
@@ -119,7 +119,7 @@ TEST(NoncentralT, ZeroNoncentralityIsHandedToTheCentralT)
 {
     for (long double nu : {0.7L, 6.0L, 1500.0L}) {
         for (long double delta : {0.0L, 4.9e-12L, -4.9e-12L}) {
-            tNon_central_t_distribution d(nu, delta);
+            NoncentralTDistribution d(nu, delta);
             for (long double t : {-3.0L, 0.0L, 1.7L}) {
                 EXPECT_EQ(d.Cdf(t), d.CentralT().Cdf(t)) << Where(nu, delta, t);
                 EXPECT_EQ(d.Density(t), d.CentralT().Density(t)) << Where(nu, delta, t);
@@ -127,7 +127,7 @@ TEST(NoncentralT, ZeroNoncentralityIsHandedToTheCentralT)
         }
         // Just above the tolerance the series runs: exact even where the central
         // t takes its normal approximation (ν > 1000).
-        tNon_central_t_distribution d(nu, 1e-11L);
+        NoncentralTDistribution d(nu, 1e-11L);
         const boost::math::students_t_distribution<long double> central(nu);
         for (long double t : {-3.0L, 1.7L}) {
             EXPECT_NE(d.Cdf(t), d.CentralT().Cdf(t)) << Where(nu, 1e-11L, t);
@@ -140,7 +140,7 @@ TEST(NoncentralT, ZeroNoncentralityIsHandedToTheCentralT)
 TEST(NoncentralT, SupportEnds)
 {
     for (long double delta : {-30.0L, 2.0L}) {
-        tNon_central_t_distribution d(9.0L, delta);
+        NoncentralTDistribution d(9.0L, delta);
         EXPECT_EQ(d.Cdf(-2147483648.0L), 0.0L);
         EXPECT_EQ(d.Cdf(2147483648.0L), 1.0L);
         EXPECT_EQ(d.Density(-2147483648.0L), 0.0L);
@@ -150,7 +150,7 @@ TEST(NoncentralT, SupportEnds)
 
 TEST(NoncentralT, RejectedParametersLeaveTheDistributionAsItWas)
 {
-    tNon_central_t_distribution d(12.0L, -2.5L);
+    NoncentralTDistribution d(12.0L, -2.5L);
     const long double cdf = d.Cdf(-1.0L), density = d.Density(-1.0L);
     struct Row {
         long double nu, delta;
@@ -176,12 +176,12 @@ TEST(NoncentralT, RejectedParametersLeaveTheDistributionAsItWas)
 // accepted, but Cdf and Density refuse with an argument error.
 TEST(NoncentralT, NoncentralityTooLargeForTheSeries)
 {
-    tNon_central_t_distribution d(50.0L, 1.0L);
+    NoncentralTDistribution d(50.0L, 1.0L);
     for (long double delta : {65536.0L, -65536.0L, 1e6L}) {
         EXPECT_TRUE(d.SetParameters(50.0L, delta, 0.0L));
-        EXPECT_THROW(d.Cdf(delta), EArgumentError);
-        EXPECT_THROW(d.Density(delta), EArgumentError);
-        EXPECT_THROW(d.Density(0.0L), EArgumentError);
+        EXPECT_THROW(d.Cdf(delta), ArgumentError);
+        EXPECT_THROW(d.Density(delta), ArgumentError);
+        EXPECT_THROW(d.Density(0.0L), ArgumentError);
     }
     // Just inside the limit the series still runs (about 1.1 million terms),
     // and ends although rounding in the remaining Poisson mass keeps its
@@ -206,20 +206,20 @@ TEST(NoncentralT, Moments)
     };
     const Row rows[] = {{3.0L, 1.0L, 1.381977, 4.090141}, {10.0L, 2.0L, 2.167445, 1.552184}};
     for (const Row& r : rows) {
-        tNon_central_t_distribution d(r.nu, r.delta);
+        NoncentralTDistribution d(r.nu, r.delta);
         EXPECT_NEAR(static_cast<double>(d.Mean()), r.mean, 5e-7);
         EXPECT_NEAR(static_cast<double>(d.Variance()), r.variance, 5e-7);
         EXPECT_NEAR(static_cast<double>(d.StdDev()), std::sqrt(r.variance), 5e-7);
     }
-    tNon_central_t_distribution one(1.0L, 2.0L);
+    NoncentralTDistribution one(1.0L, 2.0L);
     EXPECT_FALSE(one.HasMean());
     EXPECT_EQ(ArgumentErrorMessage([&] { one.Mean(); }), distrib::ArgumentErrorText(1362));
-    tNon_central_t_distribution two(2.0L, 2.0L);
+    NoncentralTDistribution two(2.0L, 2.0L);
     EXPECT_TRUE(two.HasMean());
     EXPECT_FALSE(two.HasVariance());
     EXPECT_EQ(ArgumentErrorMessage([&] { two.Variance(); }), distrib::ArgumentErrorText(1363));
     EXPECT_EQ(ArgumentErrorMessage([&] { two.StdDev(); }), distrib::ArgumentErrorText(1363));
-    EXPECT_TRUE(tNon_central_t_distribution(2.0001L, 2.0L).HasVariance());
+    EXPECT_TRUE(NoncentralTDistribution(2.0001L, 2.0L).HasVariance());
 }
 
 // The start factors keep their direct form (coefficient times two powers)
@@ -265,21 +265,21 @@ TEST(NoncentralT, ResultsDoNotDependOnEarlierCalls)
         {19.0L, -8.94427191L, -9.3L}, {19.0L, -8.94427191L, -7.0L}, {19.0L, 3.0L, 2.0L},
         {19999.0L, -141.4L, -140.0L}, {19.0L, -8.94427191L, -9.3L}, {7.0L, 0.5L, 0.0L},
     };
-    tNon_central_t_distribution reused(3.0L, 1.0L);
+    NoncentralTDistribution reused(3.0L, 1.0L);
     for (int pass = 0; pass < 2; ++pass) {
         for (const Point& p : points) {
-            tNon_central_t_distribution fresh(p.nu, p.delta);
+            NoncentralTDistribution fresh(p.nu, p.delta);
             reused.SetParameters(p.nu, p.delta, 0.0L);
             EXPECT_EQ(reused.Cdf(p.t), fresh.Cdf(p.t)) << Where(p.nu, p.delta, p.t);
-            EXPECT_EQ(reused.Density(p.t), tNon_central_t_distribution(p.nu, p.delta).Density(p.t));
-            EXPECT_EQ(reused.Density(p.t + 0.25L), tNon_central_t_distribution(p.nu, p.delta).Density(p.t + 0.25L));
-            EXPECT_EQ(reused.Cdf(p.t - 0.5L), tNon_central_t_distribution(p.nu, p.delta).Cdf(p.t - 0.5L));
+            EXPECT_EQ(reused.Density(p.t), NoncentralTDistribution(p.nu, p.delta).Density(p.t));
+            EXPECT_EQ(reused.Density(p.t + 0.25L), NoncentralTDistribution(p.nu, p.delta).Density(p.t + 0.25L));
+            EXPECT_EQ(reused.Cdf(p.t - 0.5L), NoncentralTDistribution(p.nu, p.delta).Cdf(p.t - 0.5L));
         }
     }
 }
 
 // Density as the derivative of the Cdf: a Richardson-extrapolated central difference.
-long double CdfSlope(const tNon_central_t_distribution& d, long double t, long double h)
+long double CdfSlope(const NoncentralTDistribution& d, long double t, long double h)
 {
     const long double wide = (d.Cdf(t + h) - d.Cdf(t - h)) / (2.0L * h);
     const long double narrow = (d.Cdf(t + h / 2.0L) - d.Cdf(t - h / 2.0L)) / h;
@@ -304,7 +304,7 @@ TEST(NoncentralT, AgreesWithBoostOverAGrid)
     std::string worstCdfAt, worstDensityAt, worstSlopeAt;
     for (long double nu : nus) {
         for (long double delta : deltas) {
-            tNon_central_t_distribution d(nu, delta);
+            NoncentralTDistribution d(nu, delta);
             const BoostNct ref(nu, delta);
             // A spread that works also where the variance does not exist.
             const long double spread = 1.0L + std::fabs(delta) / std::sqrt(2.0L * nu);
@@ -351,7 +351,7 @@ TEST(NoncentralT, LargeDegreesOfFreedomStayFiniteAndAgreeWithBoost)
     std::string worstCdfAt, worstDensityAt;
     for (long double nu : {19999.0L, 99999.0L}) {
         for (long double delta : {-2000.0L, -512.0L, -141.4L, -8.9L, 128.0L, 700.0L, 2000.0L}) {
-            tNon_central_t_distribution d(nu, delta);
+            NoncentralTDistribution d(nu, delta);
             const BoostNct ref(nu, delta);
             const long double mean = d.Mean(), sd = d.StdDev();
             for (long double z : {-40.0L, -8.0L, -2.0L, -0.5L, 0.0L, 1.0L, 3.0L, 8.0L, 40.0L}) {

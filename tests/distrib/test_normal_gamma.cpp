@@ -9,8 +9,8 @@
 #include <boost/math/distributions/normal.hpp>
 #include <gtest/gtest.h>
 
-#include "distrib/tgamma_distribution.h"
-#include "distrib/tnormal_distribution.h"
+#include "distrib/gamma_distribution.h"
+#include "distrib/normal_distribution.h"
 
 namespace distrib {
 namespace {
@@ -21,7 +21,7 @@ std::string MessageOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const EArgumentError& error) {
+    } catch (const ArgumentError& error) {
         return error.what();
     }
     return "(no error)";
@@ -31,7 +31,7 @@ std::string MessageOf(const std::function<void()>& action)
 
 TEST(Normal, ReferenceValues)
 {
-    const tNormal_distribution standard(0.0L, 1.0L);
+    const NormalDistribution standard(0.0L, 1.0L);
     EXPECT_EQ(standard.Cdf(0.0L), 0.5L);
     EXPECT_NEAR(static_cast<double>(standard.Cdf(1.959963984540054L)), 0.975, 1e-11);
     EXPECT_NEAR(static_cast<double>(standard.Cdf(-1.959963984540054L)), 0.025, 1e-11);
@@ -40,7 +40,7 @@ TEST(Normal, ReferenceValues)
         EXPECT_NEAR(static_cast<double>(standard.Cdf(d) + standard.Cdf(-d)), 1.0, 1e-18);
     }
 
-    const tNormal_distribution wide(10.0L, 4.0L);
+    const NormalDistribution wide(10.0L, 4.0L);
     EXPECT_EQ(wide.Cdf(10.0L), 0.5L);
     EXPECT_NEAR(static_cast<double>(wide.Density(10.0L)), 0.1994711402007164, 1e-15);
     EXPECT_EQ(wide.Mean(), 10.0L);
@@ -66,7 +66,7 @@ TEST(Normal, AgreesWithBoost)
     // and only the absolute accuracy remains.
     long double worstDensity = 0.0L, worstAbsolute = 0.0L, worstRelative = 0.0L;
     for (long double variance : {0.01L, 1.0L, 4.0L, 1e4L}) {
-        const tNormal_distribution ours(-3.25L, variance);
+        const NormalDistribution ours(-3.25L, variance);
         const boost::math::normal_distribution<long double> reference(-3.25L, std::sqrt(variance));
         for (long double z = -38.0L; z <= 38.0L; z += 0.173L) {
             const long double x = -3.25L + z * std::sqrt(variance);
@@ -91,7 +91,7 @@ TEST(Normal, RandomValues)
     const int n = 200000;
     testing::SetSeeds(20240601, 777);
     for (const Row& row : rows) {
-        tNormal_distribution normal(row.mean, row.variance);
+        NormalDistribution normal(row.mean, row.variance);
         long double sum = 0.0L, sumSquares = 0.0L;
         for (int i = 0; i < n; ++i) {
             const long double x = normal.RandomValue() - row.mean;
@@ -105,7 +105,7 @@ TEST(Normal, RandomValues)
     }
 
     // Every value takes whole trials of two uniform draws.
-    tNormal_distribution standard(0.0L, 1.0L);
+    NormalDistribution standard(0.0L, 1.0L);
     for (std::int32_t start = 1; start < 40; ++start) {
         testing::SetSeeds(start, 3 * start);
         standard.RandomValue();
@@ -125,7 +125,7 @@ TEST(Normal, RandomValues)
 TEST(Gamma, ReferenceValues)
 {
     for (long double rate : {0.5L, 1.0L, 3.0L}) {
-        const tGamma_distribution exponential(1.0L, rate);
+        const GammaDistribution exponential(1.0L, rate);
         EXPECT_EQ(exponential.Density(0.0L), rate);
         EXPECT_EQ(exponential.Mean(), 1.0L / rate);
         EXPECT_EQ(exponential.Variance(), 1.0L / (rate * rate));
@@ -134,7 +134,7 @@ TEST(Gamma, ReferenceValues)
         }
     }
 
-    const tGamma_distribution half(0.5L, 1.0L);
+    const GammaDistribution half(0.5L, 1.0L);
     EXPECT_FALSE(half.InSupport(0.0L));
     EXPECT_TRUE(half.InSupport(1e-300L));
     EXPECT_EQ(half.Density(0.0L), 0.0L);
@@ -147,28 +147,28 @@ TEST(Gamma, ReferenceValues)
     EXPECT_NEAR(static_cast<double>(half.GeneratorC1()), 1.1839397205857212, 1e-12);
     EXPECT_EQ(half.GeneratorC2(), 2.0L);
 
-    const tGamma_distribution two(2.0L, 1.0L);
+    const GammaDistribution two(2.0L, 1.0L);
     EXPECT_TRUE(two.InSupport(0.0L));
     EXPECT_NEAR(static_cast<double>(two.Density(1.0L)), 0.36787944117144233, 1e-11);
     EXPECT_NEAR(static_cast<double>(two.Cdf(1.0L)), 0.26424111765711533, 1e-11);
 
     // Just below 1 the exponential density at 0 applies although 0 lies
     // outside the support.
-    const tGamma_distribution nearlyOne(1.0L - 1e-12L, 2.5L);
+    const GammaDistribution nearlyOne(1.0L - 1e-12L, 2.5L);
     EXPECT_FALSE(nearlyOne.InSupport(0.0L));
     EXPECT_EQ(nearlyOne.Density(0.0L), 2.5L);
 
     // Above 500 the Wilson-Hilferty approximation, on both sides of t = 0.
-    const tGamma_distribution large(600.0L, 1.0L);
+    const GammaDistribution large(600.0L, 1.0L);
     EXPECT_NEAR(static_cast<double>(large.Cdf(600.0L)), 0.5054287, 1e-7);
     EXPECT_NEAR(static_cast<double>(large.Cdf(550.0L)), 0.0184389, 1e-7);
     EXPECT_NEAR(static_cast<double>(large.Cdf(650.0L)), 0.9772842, 1e-7);
     EXPECT_NEAR(static_cast<double>(large.Cdf(0.0L)), 0.0, 1e-300);
 
-    const tGamma_distribution fast(2.0L, 1000.0L);
+    const GammaDistribution fast(2.0L, 1000.0L);
     EXPECT_EQ(MessageOf([&] { fast.Cdf(3000000.0L); }), ArgumentErrorText(1361));
 
-    const tGamma_distribution oneAndHalf(1.5L, 1.0L);
+    const GammaDistribution oneAndHalf(1.5L, 1.0L);
     EXPECT_NEAR(static_cast<double>(oneAndHalf.GeneratorC1()), -0.3279, 1e-4);
     EXPECT_NEAR(static_cast<double>(oneAndHalf.GeneratorC2()), 1.1218, 1e-4);
     EXPECT_FALSE(oneAndHalf.UsesExponentialMethod());
@@ -190,7 +190,7 @@ TEST(Gamma, SetParametersFailuresKeepTheLastGoodState)
         {2.0L, 2147483647.0L, 1303, "2147483647"},
     };
     for (const Row& row : rows) {
-        tGamma_distribution gamma(0.5L, 2.0L);
+        GammaDistribution gamma(0.5L, 2.0L);
         const long double density = gamma.Density(0.7L);
         const long double c1 = gamma.GeneratorC1();
         EXPECT_EQ(MessageOf([&] { gamma.SetParameters(row.shape, row.rate, 0.0L); }),
@@ -204,7 +204,7 @@ TEST(Gamma, SetParametersFailuresKeepTheLastGoodState)
         EXPECT_EQ(gamma.SupportLower(), 0.0L);
         EXPECT_EQ(gamma.SupportUpper(), Unbounded);
     }
-    EXPECT_EQ(MessageOf([] { tGamma_distribution bad(1.0L, -1.0L); }), ArgumentErrorText(1305) + "0");
+    EXPECT_EQ(MessageOf([] { GammaDistribution bad(1.0L, -1.0L); }), ArgumentErrorText(1305) + "0");
 }
 
 TEST(Gamma, AgreesWithBoost)
@@ -216,7 +216,7 @@ TEST(Gamma, AgreesWithBoost)
     long double worstCdf = 0.0L, worstDensity = 0.0L;
     for (long double shape : {0.05L, 0.3L, 0.5L, 1.0L, 2.5L, 10.0L, 50.0L, 200.0L}) {
         for (long double rate : {0.2L, 1.0L, 3.0L}) {
-            const tGamma_distribution ours(shape, rate);
+            const GammaDistribution ours(shape, rate);
             const boost::math::gamma_distribution<long double> reference(shape, 1.0L / rate);
             const long double mean = shape / rate, sd = std::sqrt(shape) / rate;
             for (long double k = -6.0L; k <= 12.0L; k += 0.25L) {
@@ -236,7 +236,7 @@ TEST(Gamma, AgreesWithBoost)
 
     // Wilson-Hilferty above shape 500: absolute error about 0.0052 / a.
     for (long double shape : {500.5L, 600.0L, 2000.0L, 1e5L}) {
-        const tGamma_distribution ours(shape, 2.0L);
+        const GammaDistribution ours(shape, 2.0L);
         const boost::math::gamma_distribution<long double> reference(shape, 0.5L);
         long double worst = 0.0L;
         for (long double k = -6.0L; k <= 6.0L; k += 0.1L) {
@@ -258,7 +258,7 @@ TEST(Gamma, RandomValues)
     const int n = 200000;
     testing::SetSeeds(424242, 135791);
     for (const Row& row : rows) {
-        tGamma_distribution gamma(row.shape, row.rate);
+        GammaDistribution gamma(row.shape, row.rate);
         const long double mean = row.shape / row.rate;
         const long double variance = row.shape / (row.rate * row.rate);
         long double sum = 0.0L, sumSquares = 0.0L;
@@ -284,7 +284,7 @@ TEST(Gamma, RandomValues)
 TEST(Gamma, ShapesAtAndJustAboveOneDrawAsTheExponential)
 {
     for (long double shape : {1.0L, 1.0L + 3e-10L, 1.0L + 1e-10L, 1.0L + 1e-15L}) {
-        tGamma_distribution gamma(shape, 4.0L);
+        GammaDistribution gamma(shape, 4.0L);
         EXPECT_TRUE(gamma.UsesExponentialMethod()) << static_cast<double>(shape - 1.0L);
         // One uniform per value: -ln(u) / rate.
         testing::SetSeeds(99, 12345);
@@ -292,7 +292,7 @@ TEST(Gamma, ShapesAtAndJustAboveOneDrawAsTheExponential)
         testing::SetSeeds(99, 12345);
         EXPECT_EQ(gamma.RandomValue(), -std::log(u) / 4.0L);
     }
-    tGamma_distribution reused(2.5L, 1.0L);
+    GammaDistribution reused(2.5L, 1.0L);
     reused.SetParameters(1.0L + 1e-12L, 1.0L, 0.0L);
     EXPECT_TRUE(reused.UsesExponentialMethod());
     reused.SetParameters(1.0L + 1e-6L, 1.0L, 0.0L);

@@ -66,7 +66,7 @@ TEST(SpecialFunctions, CheckArgumentBoundRaisesByIdentifier)
     };
     for (const Row& row : rows) {
         if (row.raises) {
-            EXPECT_THROW(CheckArgumentBound(row.id, row.value, row.bound), EArgumentError) << row.id;
+            EXPECT_THROW(CheckArgumentBound(row.id, row.value, row.bound), ArgumentError) << row.id;
         } else {
             EXPECT_TRUE(CheckArgumentBound(row.id, row.value, row.bound)) << row.id;
         }
@@ -86,7 +86,7 @@ TEST(SpecialFunctions, ArgumentMessagesAppendTheBound)
         try {
             CheckArgumentBound(row.id, row.value, row.bound);
             ADD_FAILURE() << "no error for " << row.id;
-        } catch (const EArgumentError& error) {
+        } catch (const ArgumentError& error) {
             const std::string message = error.what();
             EXPECT_EQ(message, ArgumentErrorText(row.id) + row.tail);
             EXPECT_TRUE(EndsWith(message, std::string(" ") + row.tail)) << message;
@@ -104,7 +104,7 @@ TEST(SpecialFunctions, ArgumentMessagesAppendTheBound)
     try {
         RequireArgument(true, 1363);
         ADD_FAILURE();
-    } catch (const EArgumentError& error) {
+    } catch (const ArgumentError& error) {
         EXPECT_EQ(std::string(error.what()), ArgumentErrorText(1363));
     }
     EXPECT_TRUE(RequireArgument(false, 1363));
@@ -130,11 +130,11 @@ TEST(SpecialFunctions, Powers)
     EXPECT_EQ(IntegerPower(2.0L, -16382), std::ldexp(1.0L, -16382));
 
     // Faults the platform would trap arrive as floating-point errors.
-    EXPECT_THROW(RaisePower(-8.0L, 1.0L / 3.0L), EFloatingPointError);
-    EXPECT_THROW(RaisePower(0.0L, -0.5L), EFloatingPointError);
-    EXPECT_THROW(RaisePower(0.0L, -2.0L), EFloatingPointError);
-    EXPECT_THROW(RaisePower(1e10L, 1e5L + 0.5L), EFloatingPointError);
-    EXPECT_THROW(IntegerPower(10.0L, 5000), EFloatingPointError);
+    EXPECT_THROW(RaisePower(-8.0L, 1.0L / 3.0L), FloatingPointError);
+    EXPECT_THROW(RaisePower(0.0L, -0.5L), FloatingPointError);
+    EXPECT_THROW(RaisePower(0.0L, -2.0L), FloatingPointError);
+    EXPECT_THROW(RaisePower(1e10L, 1e5L + 0.5L), FloatingPointError);
+    EXPECT_THROW(IntegerPower(10.0L, 5000), FloatingPointError);
 }
 
 TEST(SpecialFunctions, FloorToInt)
@@ -147,8 +147,8 @@ TEST(SpecialFunctions, FloorToInt)
     for (const Row& row : rows) {
         EXPECT_EQ(FloorToInt(row.x), row.floor) << static_cast<double>(row.x);
     }
-    EXPECT_THROW(FloorToInt(2147483648.0L), EArgumentError);
-    EXPECT_THROW(FloorToInt(-2147483648.5L), EArgumentError);
+    EXPECT_THROW(FloorToInt(2147483648.0L), ArgumentError);
+    EXPECT_THROW(FloorToInt(-2147483648.5L), ArgumentError);
 }
 
 TEST(SpecialFunctions, LogGamma)
@@ -165,8 +165,8 @@ TEST(SpecialFunctions, LogGamma)
         worst = std::max(worst, error);
     }
     EXPECT_LT(static_cast<double>(worst), 3e-10);
-    EXPECT_THROW(LogGamma(-5.0L), EFloatingPointError);
-    EXPECT_THROW(LogGamma(0.0L), EFloatingPointError);
+    EXPECT_THROW(LogGamma(-5.0L), FloatingPointError);
+    EXPECT_THROW(LogGamma(0.0L), FloatingPointError);
 }
 
 TEST(SpecialFunctions, IncompleteGammaRatioEdges)
@@ -186,7 +186,7 @@ TEST(SpecialFunctions, IncompleteGammaRatioEdges)
         try {
             IncompleteGammaRatio(row.x, row.a);
             ADD_FAILURE();
-        } catch (const EArgumentError& error) {
+        } catch (const ArgumentError& error) {
             const std::int32_t id = row.x < 0.0L ? 1302 : 1301;
             EXPECT_EQ(std::string(error.what()), ArgumentErrorText(id) + row.message);
         }
@@ -195,7 +195,7 @@ TEST(SpecialFunctions, IncompleteGammaRatioEdges)
         try {
             IncompleteGammaRatio(args.first, args.second);
             ADD_FAILURE();
-        } catch (const EArgumentError& error) {
+        } catch (const ArgumentError& error) {
             EXPECT_EQ(std::string(error.what()), ArgumentErrorText(1361));
         }
     }
@@ -221,8 +221,8 @@ TEST(SpecialFunctions, IncompleteGammaRatioAgreesWithBoost)
 TEST(SpecialFunctions, ContinuedFractionsAreCapped)
 {
     // A NaN point never meets the convergence test: the cap ends the loop.
-    EXPECT_THROW(GammaContinuedFraction(NAN, 2.0L), EFloatingPointError);
-    EXPECT_THROW(BetaContinuedFraction(0.5L, NAN, 2.0L), EFloatingPointError);
+    EXPECT_THROW(GammaContinuedFraction(NAN, 2.0L), FloatingPointError);
+    EXPECT_THROW(BetaContinuedFraction(0.5L, NAN, 2.0L), FloatingPointError);
 }
 
 TEST(SpecialFunctions, IncompleteBetaRatio)

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "distrib/special_functions.h"
-#include "distrib/tgamma_distribution.h"
-#include "distrib/tnormal_distribution.h"
-#include "distrib/tt_distribution.h"
+#include "distrib/gamma_distribution.h"
+#include "distrib/normal_distribution.h"
+#include "distrib/student_t_distribution.h"
 
 namespace {
 
-using distrib::EArgumentError;
-using distrib::tT_distribution;
+using distrib::ArgumentError;
+using distrib::StudentTDistribution;
 
 constexpr long double Pi = 3.14159265358979323851L;
 
@@ -34,17 +34,17 @@ std::string ArgumentErrorMessage(F&& f)
 {
     try {
         f();
-    } catch (const EArgumentError& e) {
+    } catch (const ArgumentError& e) {
         return e.what();
     }
-    return "<no EArgumentError>";
+    return "<no ArgumentError>";
 }
 
 TEST(StudentT, CdfAtZeroIsHalfAndCdfIsSymmetric)
 {
     // 0.5 and 1000 use the incomplete beta; 1001 and 1e6 the normal approximation.
     for (long double nu : {0.5L, 1.0L, 2.0L, 7.5L, 1000.0L, 1001.0L, 1e6L}) {
-        tT_distribution t(nu);
+        StudentTDistribution t(nu);
         EXPECT_EQ(t.Cdf(0.0L), 0.5L) << "nu " << static_cast<double>(nu);
         for (long double x : {0.01L, 0.7L, 1.96L, 4.0L, 30.0L, 6e4L}) {
             EXPECT_NEAR(static_cast<double>(t.Cdf(-x) + t.Cdf(x)), 1.0, 1e-18)
@@ -56,28 +56,28 @@ TEST(StudentT, CdfAtZeroIsHalfAndCdfIsSymmetric)
 TEST(StudentT, DensityAtZeroIsTheNormaliser)
 {
     for (long double nu : {0.3L, 1.0L, 4.0L, 250.0L}) {
-        tT_distribution t(nu);
+        StudentTDistribution t(nu);
         EXPECT_EQ(t.Density(0.0L), std::exp(t.LogNormaliser()));
     }
-    EXPECT_NEAR(static_cast<double>(tT_distribution(1.0L).Density(0.0L)), static_cast<double>(1.0L / Pi), 1e-10);
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1.0L).Density(0.0L)), static_cast<double>(1.0L / Pi), 1e-10);
 }
 
 TEST(StudentT, NormalApproximationStartsAbove1000DegreesOfFreedom)
 {
     const long double x = 1.96L;
     const long double beta = distrib::IncompleteBetaRatio(1000.0L / (1000.0L + x * x), 500.0L, 0.5L);
-    EXPECT_EQ(tT_distribution(1000.0L).Cdf(x), 1.0L - beta / 2.0L);
-    EXPECT_EQ(tT_distribution(1000.0L).Cdf(-x), beta / 2.0L);
+    EXPECT_EQ(StudentTDistribution(1000.0L).Cdf(x), 1.0L - beta / 2.0L);
+    EXPECT_EQ(StudentTDistribution(1000.0L).Cdf(-x), beta / 2.0L);
 
     const long double p = distrib::IncompleteGammaRatio(x * x / 2.0L, 0.5L);
-    EXPECT_EQ(tT_distribution(1001.0L).Cdf(x), (1.0L + p) / 2.0L);
-    EXPECT_EQ(tT_distribution(1001.0L).Cdf(-x), (1.0L - p) / 2.0L);
-    EXPECT_NEAR(static_cast<double>(tT_distribution(1001.0L).Cdf(x)), 0.9750021048517795, 1e-11);
+    EXPECT_EQ(StudentTDistribution(1001.0L).Cdf(x), (1.0L + p) / 2.0L);
+    EXPECT_EQ(StudentTDistribution(1001.0L).Cdf(-x), (1.0L - p) / 2.0L);
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1001.0L).Cdf(x)), 0.9750021048517795, 1e-11);
 }
 
 TEST(StudentT, SupportEnds)
 {
-    tT_distribution t(3.0L);
+    StudentTDistribution t(3.0L);
     const long double below = -2147483648.0L, above = 2147483648.0L;
     EXPECT_EQ(t.Density(below), 0.0L);
     EXPECT_EQ(t.Density(above), 0.0L);
@@ -101,7 +101,7 @@ TEST(StudentT, MomentsAndTheirExistence)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<double>(r.nu));
-        tT_distribution t(r.nu);
+        StudentTDistribution t(r.nu);
         EXPECT_EQ(t.HasMean(), r.hasMean);
         EXPECT_EQ(t.HasVariance(), r.hasVariance);
         if (r.hasMean)
@@ -120,16 +120,16 @@ TEST(StudentT, MomentsAndTheirExistence)
 
 TEST(StudentT, RandomScale)
 {
-    EXPECT_EQ(tT_distribution(1.0L).RandomScale(), 1.0L);
-    EXPECT_EQ(tT_distribution(0.5L).RandomScale(), 0.5L);
-    EXPECT_EQ(tT_distribution(0.02L).RandomScale(), std::sqrt(0.01L));
+    EXPECT_EQ(StudentTDistribution(1.0L).RandomScale(), 1.0L);
+    EXPECT_EQ(StudentTDistribution(0.5L).RandomScale(), 0.5L);
+    EXPECT_EQ(StudentTDistribution(0.02L).RandomScale(), std::sqrt(0.01L));
     // ν = 5: √10 · 4 / 6^(3/2).
-    EXPECT_NEAR(static_cast<double>(tT_distribution(5.0L).RandomScale()),
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(5.0L).RandomScale()),
                 std::sqrt(10.0) * 4.0 / std::pow(6.0, 1.5), 1e-15);
     // The direct form overflows from about ν = 5297; large ν go through
     // logarithms and tend to √2·e^(−1/2).
     for (long double nu : {4096.0L, 4097.0L, 5297.0L, 1e6L, 2147483646.0L}) {
-        const long double scale = tT_distribution(nu).RandomScale();
+        const long double scale = StudentTDistribution(nu).RandomScale();
         EXPECT_TRUE(std::isfinite(scale)) << static_cast<double>(nu);
         EXPECT_NEAR(static_cast<double>(scale), std::sqrt(2.0) * std::exp(-0.5), 0.5 / static_cast<double>(nu));
     }
@@ -140,8 +140,8 @@ TEST(StudentT, RandomScale)
     const long double direct = distrib::RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) * std::sqrt(2.0L * nu)
         / distrib::RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
     EXPECT_NEAR(static_cast<double>(logForm / direct), 1.0, 1e-14);
-    EXPECT_NEAR(static_cast<double>(tT_distribution(nu).RandomScale() / direct), 1.0, 1e-14);
-    EXPECT_EQ(tT_distribution(4000.0L).RandomScale(),
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(nu).RandomScale() / direct), 1.0, 1e-14);
+    EXPECT_EQ(StudentTDistribution(4000.0L).RandomScale(),
               distrib::RaisePower(3999.0L, 3999.0L / 4.0L) * std::sqrt(8000.0L) / distrib::RaisePower(4001.0L, 4001.0L / 4.0L));
 }
 
@@ -168,7 +168,7 @@ TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom)
     };
     for (long double nu : {1.0L, 3.0L, 1.0000001L, 1.5L, 2.9999999L, 8.0L, 0.5L, 0.9999999L}) {
         SCOPED_TRACE(static_cast<double>(nu));
-        tT_distribution t(nu);
+        StudentTDistribution t(nu);
         for (int seed = 1; seed <= 5; ++seed) {
             SetSeeds(12345 * seed, 67890 + seed);
             long double expected;
@@ -177,8 +177,8 @@ TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom)
             } else if (nu > 1.0L) {
                 expected = ratioOfUniforms(nu, t.RandomScale());
             } else {
-                distrib::tNormal_distribution normal(0.0L, 1.0L);
-                distrib::tGamma_distribution gamma(nu / 2.0L, 1.0L);
+                distrib::NormalDistribution normal(0.0L, 1.0L);
+                distrib::GammaDistribution gamma(nu / 2.0L, 1.0L);
                 const long double z = normal.RandomValue();
                 const long double g = gamma.RandomValue();
                 expected = z * std::sqrt(nu / 2.0L) / std::sqrt(g);
@@ -198,7 +198,7 @@ TEST(StudentT, RandomSamplesFollowTheDistribution)
     for (long double nu : {0.5L, 1.0L, 1.5L, 3.0L, 10.0L, 40.0L}) {
         SCOPED_TRACE(static_cast<double>(nu));
         distrib::testing::SetSeeds(271828, 314159);
-        tT_distribution t(nu);
+        StudentTDistribution t(nu);
         std::vector<long double> sample(n);
         for (auto& x : sample)
             x = t.RandomValue();
@@ -232,14 +232,14 @@ TEST(StudentT, RandomSamplesFollowTheDistribution)
 TEST(StudentT, TinyDegreesOfFreedomNeverGiveNaN)
 {
     distrib::testing::SetSeeds(11, 13);
-    tT_distribution t(2e-5L);
+    StudentTDistribution t(2e-5L);
     int finite = 0, failed = 0;
     for (int i = 0; i < 1000; ++i) {
         try {
             const long double x = t.RandomValue();
             ASSERT_TRUE(std::isfinite(x));
             ++finite;
-        } catch (const distrib::EFloatingPointError&) {
+        } catch (const distrib::FloatingPointError&) {
             ++failed;
         }
     }
@@ -249,7 +249,7 @@ TEST(StudentT, TinyDegreesOfFreedomNeverGiveNaN)
 
 TEST(StudentT, RejectedParametersLeaveThePreviousDegreesOfFreedom)
 {
-    tT_distribution t(4.0L);
+    StudentTDistribution t(4.0L);
     const long double cdf = t.Cdf(1.3L), density = t.Density(1.3L), scale = t.RandomScale();
     EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(0.0L, 0.0L, 0.0L); }), MessageOf(1301, "0"));
     EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(2147483647.0L, 0.0L, 0.0L); }), MessageOf(1303, "2147483647"));
@@ -259,7 +259,7 @@ TEST(StudentT, RejectedParametersLeaveThePreviousDegreesOfFreedom)
     EXPECT_EQ(t.Cdf(1.3L), cdf);
     EXPECT_EQ(t.Density(1.3L), density);
     EXPECT_EQ(t.RandomScale(), scale);
-    EXPECT_EQ(ArgumentErrorMessage([] { tT_distribution bad(0.0L); }), MessageOf(1301, "0"));
+    EXPECT_EQ(ArgumentErrorMessage([] { StudentTDistribution bad(0.0L); }), MessageOf(1301, "0"));
 }
 
 // Accuracy against Boost where the Cdf is exact (ν ≤ 1000), and what the
@@ -273,7 +273,7 @@ TEST(StudentT, AgreesWithBoost)
     double worstCdf = 0, worstDensity = 0;
     for (long double nu : nus) {
         boost::math::students_t_distribution<long double> ref(nu);
-        tT_distribution t(nu);
+        StudentTDistribution t(nu);
         for (long double x : ts) {
             // The lower tail, where the values are small, is compared relatively.
             const long double expected = boost::math::cdf(ref, x);
@@ -293,7 +293,7 @@ TEST(StudentT, AgreesWithBoost)
     double worstApprox = 0;
     for (long double nu : {1001.0L, 1e4L, 1e6L}) {
         boost::math::students_t_distribution<long double> ref(nu);
-        tT_distribution t(nu);
+        StudentTDistribution t(nu);
         for (long double x : {-4.0L, -1.0L, 0.5L, 2.0L, 3.5L}) {
             const double error = static_cast<double>(std::fabs(t.Cdf(x) - boost::math::cdf(ref, x)));
             EXPECT_LT(error, 0.2 / static_cast<double>(nu));

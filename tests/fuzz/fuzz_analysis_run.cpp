@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     analysis::AnalysisOutcome outcome;
     try {
         outcome = analysis::RunAnalysis(request);
-    } catch (const distrib::EArgumentError&) {
+    } catch (const distrib::ArgumentError&) {
         return 0;
-    } catch (const distrib::EFloatingPointError&) {
+    } catch (const distrib::FloatingPointError&) {
         return 0;
     }
     const std::string violation = fuzz::CheckOutcome(request, outcome);

@@ -46,7 +46,7 @@ Loaded Load() {
             FUZZ_CHECK(index == loaded.texts.size());
             loaded.texts << text;
         });
-    } catch (const EInOutError& error) {
+    } catch (const IoError& error) {
         loaded.errorCode = error.Code();
     }
     return loaded;

@@ -33,8 +33,8 @@ ProgramUnderTest::~ProgramUnderTest() {
 
 void ProgramUnderTest::Start() {
     worksheet_.reset();
-    results_ = std::make_unique<TfrmTemplateResults>();
-    worksheet_ = std::make_unique<TfrmTemplate>(results_.get());
+    results_ = std::make_unique<ResultsWindow>();
+    worksheet_ = std::make_unique<WorksheetWindow>(results_.get());
     results_->SetWorksheet(worksheet_.get());
     worksheet_->show();
     worksheet_->activateWindow();
@@ -43,7 +43,7 @@ void ProgramUnderTest::Start() {
 
 void ProgramUnderTest::StartResultsWindowOnly() {
     worksheet_.reset();
-    results_ = std::make_unique<TfrmTemplateResults>();
+    results_ = std::make_unique<ResultsWindow>();
 }
 
 void ProgramUnderTest::FillValidFields() {

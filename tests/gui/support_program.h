@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_fake_platform.h"
-#include "worksheet/tfrmtemplate.h"
+#include "worksheet/worksheet_window.h"
 
 // The label captions as the worksheet must show them, written out here rather
 // than taken from the program's own table so that the tests check the texts.
@@ -47,14 +47,14 @@ public:
 
     QTemporaryDir* Directory() { return &directory_; }
     FakePlatform* Platform() { return platform_.get(); }
-    TfrmTemplateResults* Results() { return results_.get(); }
-    TfrmTemplate* Worksheet() { return worksheet_.get(); }
+    ResultsWindow* Results() { return results_.get(); }
+    WorksheetWindow* Worksheet() { return worksheet_.get(); }
 
     // Sets the eight field texts (no typing) to a control sample and an
     // individual that Compute accepts: 100 15 95 12 .6 20 70 95.
     void FillValidFields();
     void ClickWorksheetButton(const char* objectName);
-    void ClickCompute() { ClickWorksheetButton("cmdCompute"); }
+    void ClickCompute() { ClickWorksheetButton("computeButton"); }
 
     // The control-data file in the temporary program directory.
     QByteArray ReadControlDataFile() const;
@@ -63,8 +63,8 @@ public:
 private:
     QTemporaryDir directory_;
     std::unique_ptr<FakePlatform> platform_;
-    std::unique_ptr<TfrmTemplateResults> results_;
-    std::unique_ptr<TfrmTemplate> worksheet_;
+    std::unique_ptr<ResultsWindow> results_;
+    std::unique_ptr<WorksheetWindow> worksheet_;
 };
 
 // A whole file's bytes, or "<cannot read>" so that a comparison shows why.

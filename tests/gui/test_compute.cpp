@@ -18,10 +18,10 @@
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "distrib/number_settings.h"
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/tfrmtemplate.h"
+#include "worksheet/worksheet_window.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void TestCompute::Fill(const char* const texts[8]) {
 }
 
 QStringList TestCompute::ResultLines() const {
-    QStringList lines = program_->Results()->MemoText().split(QStringLiteral("\r\n"));
+    QStringList lines = program_->Results()->ReportText().split(QStringLiteral("\r\n"));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
@@ -130,7 +130,7 @@ void TestCompute::differenceTestChoosesTheDiscrepancyLimits() {
     QFETCH(bool, unstandardized);
     program_->FillValidFields();
     program_->Worksheet()->findChild<QRadioButton*>(
-        QLatin1String(unstandardized ? "RadioButton2" : "RadioButton1"))
+        QLatin1String(unstandardized ? "udtChoice" : "rsdtChoice"))
         ->setChecked(true);
     program_->ClickCompute();
     QVERIFY2(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty(),
@@ -164,7 +164,7 @@ void TestCompute::twoRunsGiveTwoSeparatedReportsAndTheSecondInputsInTheFile() {
     QVERIFY(first > 20);
     QVERIFY(!ResultLines().contains(kSeparator));
 
-    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
+    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("returnButton")),
                       Qt::LeftButton);
     QVERIFY(program_->Worksheet()->isVisible());
     program_->Worksheet()->Field(6)->setText(QStringLiteral("60"));
@@ -184,10 +184,10 @@ void TestCompute::clearResultsThenComputeHasNoSeparator() {
     program_->FillValidFields();
     program_->ClickCompute();
     QTest::mouseClick(
-        program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdClearResults")),
+        program_->Results()->findChild<QPushButton*>(QStringLiteral("clearResultsButton")),
         Qt::LeftButton);
     QVERIFY(!program_->Results()->HasLines());
-    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
+    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("returnButton")),
                       Qt::LeftButton);
     program_->ClickCompute();
     const QStringList lines = ResultLines();
@@ -200,7 +200,7 @@ void TestCompute::returnToWorksheetFocusesTheIndividualsFirstScore() {
     program_->FillValidFields();
     program_->ClickCompute();
     QVERIFY(program_->Results()->isVisible());
-    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdReturn")),
+    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("returnButton")),
                       Qt::LeftButton);
     QVERIFY(!program_->Results()->isVisible());
     QVERIFY(program_->Worksheet()->isVisible());
@@ -214,7 +214,7 @@ void TestCompute::notesAndRestoredTextsGoIntoTheReport() {
     // A restart restores the control sample; computing saves those texts again.
     QVERIFY(program_->WriteControlDataFile("100 15 95 12 .6 20 70 95 "));
     program_->Start();
-    auto* notes = program_->Worksheet()->findChild<QPlainTextEdit*>(QStringLiteral("memoComments"));
+    auto* notes = program_->Worksheet()->findChild<QPlainTextEdit*>(QStringLiteral("notes"));
     notes->setPlainText(QStringLiteral("patient AB\nseen 3 May"));
     program_->Worksheet()->Field(6)->setText(QStringLiteral("70"));
     program_->Worksheet()->Field(7)->setText(QStringLiteral("95"));

@@ -14,10 +14,10 @@
 
 #include "platform/program_texts.h"
 #include "distrib/number_settings.h"
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/tfrmtemplate.h"
+#include "worksheet/worksheet_window.h"
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -106,7 +106,7 @@ void TestFaultInjection::cleanup() {
 
 void TestFaultInjection::SaveAs(const QString& path) {
     program_->Platform()->saveFileAnswer = path;
-    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("cmdSaveOutput")),
+    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("saveOutputButton")),
                       Qt::LeftButton);
 }
 
@@ -195,7 +195,7 @@ void TestFaultInjection::saveOutputOnAFullDisk() {
     QCOMPARE(ReadWholeFile(path), QByteArray("old text\r\n"));
     QCOMPARE(QDir(program_->Directory()->path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{QStringLiteral("filler"), QStringLiteral("results.txt")}));
-    QCOMPARE(program_->Results()->MemoText(), QStringLiteral(" new text\r\n"));
+    QCOMPARE(program_->Results()->ReportText(), QStringLiteral(" new text\r\n"));
 
     program_->Platform()->Clear();
     disk.Empty();

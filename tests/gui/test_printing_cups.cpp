@@ -19,7 +19,7 @@
 #include <QTextCursor>
 
 #include "results/report_printer.h"
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_fake_platform.h"
 
 #include <unistd.h>
@@ -161,11 +161,11 @@ void TestPrintingCups::printAllGivesTwoPagesWithWrappedLongLine() {
         report.push_back(line.toStdString());
     }
 
-    TfrmTemplateResults window;
+    ResultsWindow window;
     window.AppendReportLines(report);
 
     const QSet<QString> before = PdfsIn(outputFolder_);
-    window.mnuPrintClick();
+    window.print();
     QVERIFY2(platform.errors.isEmpty(), qPrintable(platform.errors.join(u'|')));
 
     QString pdf;
@@ -205,9 +205,9 @@ void TestPrintingCups::printAllGivesTwoPagesWithWrappedLongLine() {
 
 void TestPrintingCups::printSelectionPrintsTheSelectedCharactersFromTheLeftEdge() {
     FakePlatform platform;
-    TfrmTemplateResults window;
+    ResultsWindow window;
     window.AppendReportLines({" alpha line", " bravo line", "charlie line", " delta line"});
-    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("report"));
     QVERIFY(memo);
 
     // From "line" of the second line to "char" of the third, made backwards.
@@ -220,7 +220,7 @@ void TestPrintingCups::printSelectionPrintsTheSelectedCharactersFromTheLeftEdge(
     memo->setTextCursor(cursor);
 
     const QSet<QString> before = PdfsIn(outputFolder_);
-    window.mnuPrintSelectionClick();
+    window.printSelection();
     QVERIFY2(platform.errors.isEmpty(), qPrintable(platform.errors.join(u'|')));
     QVERIFY(platform.warnings.isEmpty());
 

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_fake_platform.h"
 
 #include <cstdlib>
@@ -39,37 +39,37 @@ void TestPrintingNoPrinter::printCommandsShowNoDefaultPrinter_data() {
 void TestPrintingNoPrinter::printCommandsShowNoDefaultPrinter() {
     QFETCH(bool, selectionOnly);
     FakePlatform platform;
-    TfrmTemplateResults window;
+    ResultsWindow window;
     window.AppendReportLines({" first line", " second line"});
-    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("report"));
     QVERIFY(memo);
-    const QString before = window.MemoText();
+    const QString before = window.ReportText();
 
     if (selectionOnly) {
         QTextCursor cursor = memo->textCursor();
         cursor.setPosition(3);
         cursor.setPosition(15, QTextCursor::KeepAnchor);
         memo->setTextCursor(cursor);
-        window.mnuPrintSelectionClick();
+        window.printSelection();
     } else {
-        window.mnuPrintClick();
+        window.print();
     }
 
     QCOMPARE(platform.errors,
              QStringList{QStringLiteral("There is no default printer currently selected.")});
     QVERIFY(platform.warnings.isEmpty());
-    QCOMPARE(window.MemoText(), before);
+    QCOMPARE(window.ReportText(), before);
 }
 
 void TestPrintingNoPrinter::printSelectionWithNothingSelectedWarnsAndPrintsNothing() {
     FakePlatform platform;
-    TfrmTemplateResults window;
+    ResultsWindow window;
     window.AppendReportLines({" first line"});
-    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+    auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("report"));
     QVERIFY(memo);
     memo->moveCursor(QTextCursor::Start);
 
-    window.mnuPrintSelectionClick();
+    window.printSelection();
 
     QCOMPARE(platform.warnings, QStringList{QStringLiteral("You have not selected any text.")});
     QCOMPARE(platform.warningTitles, QStringList{QStringLiteral("Warning")});

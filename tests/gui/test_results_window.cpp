@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_fake_platform.h"
 #include "support_program.h"
 
@@ -63,7 +63,7 @@ private slots:
 
 private:
     QPlainTextEdit* Memo() const {
-        return window_->findChild<QPlainTextEdit*>(QStringLiteral("memoResults"));
+        return window_->findChild<QPlainTextEdit*>(QStringLiteral("report"));
     }
     QPushButton* Button(const char* name) const {
         return window_->findChild<QPushButton*>(QLatin1String(name));
@@ -71,18 +71,18 @@ private:
     QString SaveAs(const QString& name) {
         const QString path = dir_->filePath(name);
         platform_->saveFileAnswer = path;
-        QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+        QTest::mouseClick(Button("saveOutputButton"), Qt::LeftButton);
         return path;
     }
 
     FakePlatform* platform_ = nullptr;
-    TfrmTemplateResults* window_ = nullptr;
+    ResultsWindow* window_ = nullptr;
     QTemporaryDir* dir_ = nullptr;
 };
 
 void TestResultsWindow::init() {
     platform_ = new FakePlatform;
-    window_ = new TfrmTemplateResults;
+    window_ = new ResultsWindow;
     dir_ = new QTemporaryDir;
     QVERIFY(dir_->isValid());
 }
@@ -116,40 +116,40 @@ void TestResultsWindow::windowAsBuilt() {
              memo->palette().color(QPalette::Active, QPalette::Highlight));
 
     const QList<std::pair<const char*, QString>> buttons = {
-        {"cmdSaveOutput", "Save Output"},
-        {"cmdClearResults", "Clear Results"},
-        {"cmdReturn", "Return to Worksheet"},
-        {"cmdExit", "Exit"}};
+        {"saveOutputButton", "Save Output"},
+        {"clearResultsButton", "Clear Results"},
+        {"returnButton", "Return to Worksheet"},
+        {"exitButton", "Exit"}};
     for (const auto& [name, caption] : buttons) {
         QVERIFY2(Button(name), name);
         QCOMPARE(Button(name)->text(), caption);
     }
-    QCOMPARE(window_->findChild<QAction*>(QStringLiteral("mnuPrint"))->text(),
+    QCOMPARE(window_->findChild<QAction*>(QStringLiteral("printAction"))->text(),
              QStringLiteral("Print All"));
-    QCOMPARE(window_->findChild<QAction*>(QStringLiteral("mnuPrintSelection"))->text(),
+    QCOMPARE(window_->findChild<QAction*>(QStringLiteral("printSelectionAction"))->text(),
              QStringLiteral("Print Selection"));
     QCOMPARE(window_->menuBar()->actions().value(0)->text(), QStringLiteral("Printer options..."));
 
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_));
-    QCOMPARE(window_->focusWidget(), Button("cmdReturn"));
+    QCOMPARE(window_->focusWidget(), Button("returnButton"));
 }
 
 void TestResultsWindow::appendedLinesAndTypingMakeTheLines() {
     QVERIFY(!window_->HasLines());
     window_->AppendReportLines({"", " one"});
     QVERIFY(window_->HasLines());
-    QCOMPARE(window_->MemoText(), QStringLiteral("\r\n one\r\n"));
+    QCOMPARE(window_->ReportText(), QStringLiteral("\r\n one\r\n"));
 
     // A line typed at the end and not ended with Enter gets its line end
     // before the next report, which starts on a line of its own.
     Memo()->moveCursor(QTextCursor::End);
     QTest::keyClicks(Memo(), QStringLiteral("note"));
-    QCOMPARE(window_->MemoText(), QStringLiteral("\r\n one\r\nnote"));
+    QCOMPARE(window_->ReportText(), QStringLiteral("\r\n one\r\nnote"));
     window_->AppendReportLines({" two"});
-    QCOMPARE(window_->MemoText(), QStringLiteral("\r\n one\r\nnote\r\n two\r\n"));
+    QCOMPARE(window_->ReportText(), QStringLiteral("\r\n one\r\nnote\r\n two\r\n"));
 
-    window_->findChild<QPushButton*>(QStringLiteral("cmdClearResults"))->click();
+    window_->findChild<QPushButton*>(QStringLiteral("clearResultsButton"))->click();
     QVERIFY(!window_->HasLines());
     QTest::keyClicks(Memo(), QStringLiteral("x"));
     QVERIFY(window_->HasLines());
@@ -198,7 +198,7 @@ void TestResultsWindow::saveReplacesAnOldFile() {
     QCOMPARE(ReadWholeFile(path),
              QByteArray(" first text that is rather longer than the second\r\n"));
 
-    QTest::mouseClick(Button("cmdClearResults"), Qt::LeftButton);
+    QTest::mouseClick(Button("clearResultsButton"), Qt::LeftButton);
     window_->AppendReportLines({" second"});
     SaveAs(QStringLiteral("results.txt"));
     QCOMPARE(ReadWholeFile(path), QByteArray(" second\r\n"));
@@ -211,24 +211,24 @@ void TestResultsWindow::saveReplacesAnOldFile() {
 void TestResultsWindow::cancelledSaveWritesNothing() {
     window_->AppendReportLines({" line"});
     platform_->saveFileAnswer.clear();
-    QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+    QTest::mouseClick(Button("saveOutputButton"), Qt::LeftButton);
     QCOMPARE(platform_->saveDialogs, 1);
     QVERIFY(platform_->errors.isEmpty());
     QVERIFY(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QVERIFY(QDir::current().entryList({QStringLiteral("results.txt")}).isEmpty());
-    QCOMPARE(window_->MemoText(), QStringLiteral(" line\r\n"));
+    QCOMPARE(window_->ReportText(), QStringLiteral(" line\r\n"));
 }
 
 void TestResultsWindow::saveDialogRemembersTheLastPath() {
     platform_->saveFileAnswer.clear();
-    QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+    QTest::mouseClick(Button("saveOutputButton"), Qt::LeftButton);
     QCOMPARE(platform_->lastSaveInitialPath, QStringLiteral("results.txt"));
     QCOMPARE(platform_->lastSaveFilter, QStringLiteral("*.txt"));
 
     const QString path = SaveAs(QStringLiteral("patient 7"));  // no extension added
     QVERIFY(QFile::exists(path));
     platform_->saveFileAnswer.clear();
-    QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+    QTest::mouseClick(Button("saveOutputButton"), Qt::LeftButton);
     QCOMPARE(platform_->lastSaveInitialPath, path);
 }
 
@@ -257,7 +257,7 @@ void TestResultsWindow::failedSaveShowsTheErrorAndKeepsTheOldFile() {
         {
             UnprivilegedWhileAlive unprivileged;
             platform_->saveFileAnswer = path;
-            QTest::mouseClick(Button("cmdSaveOutput"), Qt::LeftButton);
+            QTest::mouseClick(Button("saveOutputButton"), Qt::LeftButton);
         }
         QVERIFY(chmod(QFile::encodeName(folder).constData(), 0755) == 0);
         QCOMPARE(ReadWholeFile(path), QByteArray("old text\r\n"));
@@ -268,15 +268,15 @@ void TestResultsWindow::failedSaveShowsTheErrorAndKeepsTheOldFile() {
         QVERIFY(!QFile::exists(path));
     }
     QCOMPARE(platform_->errors, QStringList{message});
-    QCOMPARE(window_->MemoText(), QStringLiteral(" new text\r\n"));
+    QCOMPARE(window_->ReportText(), QStringLiteral(" new text\r\n"));
 }
 
 void TestResultsWindow::clearResultsEmptiesTheMemo() {
     window_->AppendReportLines({" a", " b"});
     const QString path = SaveAs(QStringLiteral("kept.txt"));
-    QTest::mouseClick(Button("cmdClearResults"), Qt::LeftButton);
+    QTest::mouseClick(Button("clearResultsButton"), Qt::LeftButton);
     QVERIFY(!window_->HasLines());
-    QCOMPARE(window_->MemoText(), QString());
+    QCOMPARE(window_->ReportText(), QString());
     QCOMPARE(ReadWholeFile(path), QByteArray(" a\r\n b\r\n"));  // no file is touched
     QCOMPARE(platform_->confirmations, 0);
 }
@@ -287,14 +287,14 @@ void TestResultsWindow::exitAsksAndQuitsOnlyOnYes() {
     QVERIFY(QTest::qWaitForWindowExposed(window_));
 
     platform_->confirmExitAnswer = false;
-    QTest::mouseClick(Button("cmdExit"), Qt::LeftButton);
+    QTest::mouseClick(Button("exitButton"), Qt::LeftButton);
     QCOMPARE(platform_->confirmations, 1);
     QCOMPARE(platform_->quits, 0);
     QVERIFY(window_->isVisible());
-    QCOMPARE(window_->MemoText(), QStringLiteral(" kept\r\n"));
+    QCOMPARE(window_->ReportText(), QStringLiteral(" kept\r\n"));
 
     platform_->confirmExitAnswer = true;
-    QTest::mouseClick(Button("cmdExit"), Qt::LeftButton);
+    QTest::mouseClick(Button("exitButton"), Qt::LeftButton);
     QCOMPARE(platform_->confirmations, 2);
     QCOMPARE(platform_->quits, 1);
     QVERIFY(platform_->saveDialogs == 0);
@@ -307,10 +307,10 @@ void TestResultsWindow::returnToWorksheetSwapsTheWindows() {
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_));
 
-    QTest::mouseClick(Button("cmdReturn"), Qt::LeftButton);
+    QTest::mouseClick(Button("returnButton"), Qt::LeftButton);
     QVERIFY(!window_->isVisible());
     QVERIFY(worksheet.isVisible());
-    QCOMPARE(window_->MemoText(), QStringLiteral(" kept\r\n"));
+    QCOMPARE(window_->ReportText(), QStringLiteral(" kept\r\n"));
 }
 
 QTEST_MAIN(TestResultsWindow)

@@ -13,10 +13,10 @@
 #include "input/io_error.h"
 #include "platform/program_texts.h"
 #include "distrib/number_settings.h"
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/tfrmtemplate.h"
+#include "worksheet/worksheet_window.h"
 
 #if defined(__linux__)
 #include <linux/capability.h>
@@ -196,26 +196,26 @@ void TestWorksheetFile::missingFileGivesEmptyFieldsWithoutMessage() {
     QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
     QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
     QVERIFY(program_->Worksheet()
-                ->findChild<QRadioButton*>(QStringLiteral("RadioButton1"))
+                ->findChild<QRadioButton*>(QStringLiteral("rsdtChoice"))
                 ->isChecked());
 }
 
 void TestWorksheetFile::clearDataEmptiesFieldsAndNotesAndDeletesTheFile() {
     QVERIFY(program_->WriteControlDataFile("100 15 95 12 .6 20 70 95 "));
     program_->Start();
-    auto* notes = program_->Worksheet()->findChild<QPlainTextEdit*>(QStringLiteral("memoComments"));
+    auto* notes = program_->Worksheet()->findChild<QPlainTextEdit*>(QStringLiteral("notes"));
     notes->setPlainText(QStringLiteral("patient AB"));
     program_->Worksheet()->Field(6)->setText(QStringLiteral("70"));
-    auto* udt = program_->Worksheet()->findChild<QRadioButton*>(QStringLiteral("RadioButton2"));
+    auto* udt = program_->Worksheet()->findChild<QRadioButton*>(QStringLiteral("udtChoice"));
     udt->setChecked(true);
-    program_->ClickWorksheetButton("btnclearData");
+    program_->ClickWorksheetButton("clearDataButton");
     QCOMPARE(FieldTexts(), QStringList(8, QString()));
     QVERIFY(notes->toPlainText().isEmpty());
     QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
     QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
     QVERIFY(udt->isChecked());
     // Again with no file: still no message.
-    program_->ClickWorksheetButton("btnclearData");
+    program_->ClickWorksheetButton("clearDataButton");
     QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
     // The next start has nothing to restore.
     program_->Start();
@@ -335,15 +335,15 @@ void TestWorksheetFile::programDirectoryFromExecutablePath() {
 }
 
 void TestWorksheetFile::ioMessagesByCode() {
-    QCOMPARE(EInOutError(5).what(), std::string("File access denied"));
-    QCOMPARE(EInOutError(106).what(), std::string("Invalid numeric input"));
-    QCOMPARE(EInOutError(32).what(), std::string("I/O error 32"));
-    QCOMPARE(EInOutError::CodeFromErrno(EACCES), 5);
-    QCOMPARE(EInOutError::CodeFromErrno(EROFS), 5);
-    QCOMPARE(EInOutError::CodeFromErrno(ENOSPC), 101);
-    QCOMPARE(EInOutError::CodeFromErrno(ENOENT), 3);
-    QCOMPARE(EInOutError::CodeFromErrno(EMFILE), 4);
-    QCOMPARE(EInOutError::CodeFromErrno(EIO), EIO);
+    QCOMPARE(IoError(5).what(), std::string("File access denied"));
+    QCOMPARE(IoError(106).what(), std::string("Invalid numeric input"));
+    QCOMPARE(IoError(32).what(), std::string("I/O error 32"));
+    QCOMPARE(IoError::CodeFromErrno(EACCES), 5);
+    QCOMPARE(IoError::CodeFromErrno(EROFS), 5);
+    QCOMPARE(IoError::CodeFromErrno(ENOSPC), 101);
+    QCOMPARE(IoError::CodeFromErrno(ENOENT), 3);
+    QCOMPARE(IoError::CodeFromErrno(EMFILE), 4);
+    QCOMPARE(IoError::CodeFromErrno(EIO), EIO);
 }
 
 QTEST_MAIN(TestWorksheetFile)

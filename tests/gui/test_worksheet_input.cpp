@@ -13,10 +13,10 @@
 
 #include "platform/program_texts.h"
 #include "distrib/number_settings.h"
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/tfrmtemplate.h"
+#include "worksheet/worksheet_window.h"
 
 namespace {
 

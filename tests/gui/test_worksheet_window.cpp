@@ -14,10 +14,16 @@
 #include <memory>
 
 #include "platform/program_texts.h"
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/tfrmtemplate.h"
+#include "worksheet/worksheet_window.h"
+
+namespace {
+// The fields' and labels' object names: the role, then "Field" or "Label".
+const char* const kRoles[8] = {"meanX", "sdX",        "meanY", "sdY",
+                               "correlation", "sampleSize", "caseX", "caseY"};
+} // namespace
 
 class TestWorksheetWindow : public QObject {
     Q_OBJECT
@@ -68,51 +74,50 @@ void TestWorksheetWindow::captionsAndFixedSize() {
     QVERIFY(program_->Worksheet()->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const auto& captions = kExpectedCaptions;
-    const char* const fields[8] = {"txtInput1", "txtInput2", "txtInput3", "txtInput4",
-                                   "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
     for (int i = 0; i < 8; ++i) {
-        const QByteArray label = "Label" + QByteArray::number(i + 1);
+        const QByteArray label = QByteArray(kRoles[i]) + "Label";
+        const QByteArray fieldName = QByteArray(kRoles[i]) + "Field";
         QCOMPARE(Child<QLabel>(label.constData())->text(), QLatin1String(captions[i]));
-        QLineEdit* field = Child<QLineEdit>(fields[i]);
+        QLineEdit* field = Child<QLineEdit>(fieldName.constData());
         QVERIFY(field->isVisible());
         QCOMPARE(field->geometry(), QRect(640, 88 + 32 * i, 56, 24));
         QVERIFY(field->font().bold());
     }
-    QCOMPARE(Child<QLabel>("lblComments")->text(), QStringLiteral("User's Notes:"));
-    QCOMPARE(Child<QPushButton>("cmdCompute")->text(), QStringLiteral("Compute"));
-    QCOMPARE(Child<QPushButton>("btnclearData")->text(), QStringLiteral("Clear Data "));
-    QCOMPARE(Child<QPushButton>("ExitBtn")->text(), QStringLiteral("Exit"));
-    QCOMPARE(Child<QRadioButton>("RadioButton1")->text(),
+    QCOMPARE(Child<QLabel>("notesLabel")->text(), QStringLiteral("User's Notes:"));
+    QCOMPARE(Child<QPushButton>("computeButton")->text(), QStringLiteral("Compute"));
+    QCOMPARE(Child<QPushButton>("clearDataButton")->text(), QStringLiteral("Clear Data "));
+    QCOMPARE(Child<QPushButton>("exitButton")->text(), QStringLiteral("Exit"));
+    QCOMPARE(Child<QRadioButton>("rsdtChoice")->text(),
              QStringLiteral("Revised STANDARDIZED difference test"));
-    QCOMPARE(Child<QRadioButton>("RadioButton2")->text(),
+    QCOMPARE(Child<QRadioButton>("udtChoice")->text(),
              QStringLiteral("UNSTANDARDIZED difference test"));
-    QVERIFY(Child<QRadioButton>("RadioButton1")->isChecked());
-    QVERIFY(Child<QPlainTextEdit>("memoComments")->toPlainText().isEmpty());
+    QVERIFY(Child<QRadioButton>("rsdtChoice")->isChecked());
+    QVERIFY(Child<QPlainTextEdit>("notes")->toPlainText().isEmpty());
 }
 
 void TestWorksheetWindow::captionsFitTheirPlaces() {
     // Whatever family the system substitutes, no caption may be clipped.
-    for (int i = 1; i <= 8; ++i) {
-        const QByteArray name = "Label" + QByteArray::number(i);
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray name = QByteArray(kRoles[i]) + "Label";
         QLabel* label = Child<QLabel>(name.constData());
         QCOMPARE(label->width(), 441);
         QVERIFY2(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= label->width(),
                  name.constData());
         QCOMPARE(QFontInfo(label->font()).pixelSize(), 13);
     }
-    QLabel* notes = Child<QLabel>("lblComments");
+    QLabel* notes = Child<QLabel>("notesLabel");
     const QPoint right = notes->mapTo(program_->Worksheet(), QPoint(notes->width(), 0));
     QVERIFY(notes->font().bold());
     QVERIFY(QFontMetrics(notes->font()).horizontalAdvance(notes->text()) <= notes->width());
-    QVERIFY(right.x() <= Child<QPlainTextEdit>("memoComments")->x());
-    for (const char* name : {"cmdCompute", "btnclearData", "ExitBtn"}) {
+    QVERIFY(right.x() <= Child<QPlainTextEdit>("notes")->x());
+    for (const char* name : {"computeButton", "clearDataButton", "exitButton"}) {
         QPushButton* button = Child<QPushButton>(name);
         QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
     }
 }
 
 void TestWorksheetWindow::descriptionScrollsAndEndsWithClearDataHint() {
-    auto* description = Child<QPlainTextEdit>("DescripFld");
+    auto* description = Child<QPlainTextEdit>("description");
     const QString text = description->toPlainText();
     QVERIFY(text.size() > 550);
     QVERIFY(!text.contains(u'\n'));
@@ -126,10 +131,10 @@ void TestWorksheetWindow::descriptionScrollsAndEndsWithClearDataHint() {
 }
 
 void TestWorksheetWindow::tabOrder() {
-    const QStringList expected{"txtInput2",    "txtInput3", "txtInput4",  "txtInput5",
-                               "txtInput6",    "txtInput7", "txtinput8",  "RadioButton1",
-                               "memoComments", "cmdCompute", "btnclearData", "ExitBtn",
-                               "txtInput1"};
+    const QStringList expected{"sdXField",    "meanYField", "sdYField",  "correlationField",
+                               "sampleSizeField",    "caseXField", "caseYField",  "rsdtChoice",
+                               "notes", "computeButton", "clearDataButton", "exitButton",
+                               "meanXField"};
     QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
@@ -143,14 +148,14 @@ void TestWorksheetWindow::tabOrder() {
 void TestWorksheetWindow::exitAsksAndQuitsOnlyOnYes() {
     program_->Worksheet()->Field(0)->setText(QStringLiteral("12"));
     program_->Platform()->confirmExitAnswer = false;
-    QTest::mouseClick(Child<QPushButton>("ExitBtn"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("exitButton"), Qt::LeftButton);
     QCOMPARE(program_->Platform()->confirmations, 1);
     QCOMPARE(program_->Platform()->quits, 0);
     QVERIFY(program_->Worksheet()->isVisible());
     QCOMPARE(program_->Worksheet()->Field(0)->text(), QStringLiteral("12"));
 
     program_->Platform()->confirmExitAnswer = true;
-    QTest::mouseClick(Child<QPushButton>("ExitBtn"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("exitButton"), Qt::LeftButton);
     QCOMPARE(program_->Platform()->confirmations, 2);
     QCOMPARE(program_->Platform()->quits, 1);
 }
@@ -162,7 +167,7 @@ void TestWorksheetWindow::closingTheWindowQuitsWithoutQuestion() {
 }
 
 void TestWorksheetWindow::notesGrowOnEnterShrinkOnLeaveAndStayOutOfTheFile() {
-    auto* notes = Child<QPlainTextEdit>("memoComments");
+    auto* notes = Child<QPlainTextEdit>("notes");
     QCOMPARE(notes->height(), 25);
     notes->setFocus();
     QTest::keyClicks(notes, QStringLiteral("patient AB"));
@@ -184,14 +189,14 @@ void TestWorksheetWindow::notesGrowOnEnterShrinkOnLeaveAndStayOutOfTheFile() {
     QCOMPARE(notes->height(), 70);
 
     program_->FillValidFields();
-    QTest::mouseClick(Child<QPushButton>("cmdCompute"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>("computeButton"), Qt::LeftButton);
     QFile file(worksheet::ControlDataFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("100 15 95 12 .6 20 70 95 "));
 }
 
 void TestWorksheetWindow::notesHoldAtMost250Characters() {
-    auto* notes = Child<QPlainTextEdit>("memoComments");
+    auto* notes = Child<QPlainTextEdit>("notes");
     notes->setFocus();
     QTest::keyClicks(notes, QString(240, QLatin1Char('a')));
     QTest::keyClick(notes, Qt::Key_Return);  // a line break counts as two

@@ -96,7 +96,7 @@ TEST_P(Sweep, EveryCaseEndsInAReportWithinRangeOrInTheArgumentError) {
                     try {
                         const analysis::AnalysisOutcome outcome = analysis::RunAnalysis(request);
                         EXPECT_EQ(fuzz::CheckOutcome(request, outcome), "") << where;
-                    } catch (const distrib::EArgumentError&) {
+                    } catch (const distrib::ArgumentError&) {
                         ++argumentErrors;
                     } catch (const std::exception& error) {
                         ADD_FAILURE() << where << ": " << error.what();

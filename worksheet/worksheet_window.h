@@ -18,9 +18,9 @@ class QPushButton;
 class QRadioButton;
 class QShowEvent;
 class QCloseEvent;
-class TfrmTemplateResults;
+class ResultsWindow;
 
-class TfrmTemplate : public QWidget {
+class WorksheetWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -28,16 +28,16 @@ public:
 
     // The results window is where Compute puts its reports; not owned. A test
     // of the worksheet alone may pass nullptr.
-    explicit TfrmTemplate(TfrmTemplateResults* results, QWidget* parent = nullptr);
+    explicit WorksheetWindow(ResultsWindow* results, QWidget* parent = nullptr);
 
     // Field i (0-based) and its label.
     QLineEdit* Field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
     QLabel* FieldLabel(int index) const { return labels_[static_cast<std::size_t>(index)]; }
 
 public slots:
-    void cmdComputeClick();
-    void btnclearDataClick();
-    void ExitBtnClick();
+    void compute();
+    void clearData();
+    void exitProgram();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,34 +45,34 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
-    void DescripFldChange();
+    void BuildWindow();
+    void FocusFirstField();
+    void UpdateDescriptionScrollBar();
     void LoadPreviousData();
-    bool FieldKeyPress(QLineEdit* field, QEvent* event);
-    void FieldKeyUp(QLineEdit* field, QEvent* event);
-    void memoCommentsKeyUp(QEvent* event);
-    void memoCommentsEnter();
-    void memoCommentsExit();
-    void memoCommentsChange();
-    QStringList memoCommentsLines() const;
+    bool FilterFieldKey(QLineEdit* field, QEvent* event);
+    void LimitFieldLength(QLineEdit* field, QEvent* event);
+    void NotesKeyUp(QEvent* event);
+    void NotesEntered();
+    void NotesLeft();
+    void NotesChanged();
+    QStringList NotesLines() const;
 
-    TfrmTemplateResults* results_;
+    ResultsWindow* results_;
 
-    QPlainTextEdit* DescripFld = nullptr;
-    QFrame* pnlNotes = nullptr;
-    QLabel* lblComments = nullptr;
-    QPlainTextEdit* memoComments = nullptr;
-    QFrame* pnlInput = nullptr;
-    QGroupBox* grpTest = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
+    QPlainTextEdit* description_ = nullptr;
+    QFrame* notesPanel_ = nullptr;
+    QLabel* notesLabel_ = nullptr;
+    QPlainTextEdit* notes_ = nullptr;
+    QFrame* inputPanel_ = nullptr;
+    QGroupBox* testGroup_ = nullptr;
+    QRadioButton* rsdtChoice_ = nullptr;
+    QRadioButton* udtChoice_ = nullptr;
     std::array<QLabel*, kFieldCount> labels_{};
     std::array<QLineEdit*, kFieldCount> fields_{};
-    QFrame* pnlButtons = nullptr;
-    QPushButton* cmdCompute = nullptr;
-    QPushButton* btnclearData = nullptr;
-    QPushButton* ExitBtn = nullptr;
+    QFrame* buttonPanel_ = nullptr;
+    QPushButton* computeButton_ = nullptr;
+    QPushButton* clearDataButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
 
     int fieldCount_ = 0;      // fields that Compute reads
     int restoredFields_ = 0;  // fields that the control-data file fills

@@ -6,9 +6,9 @@
 
 namespace distrib {
 
-class tGamma_distribution : public tContinuous_distribution {
+class GammaDistribution : public ContinuousDistribution {
 public:
-    tGamma_distribution(long double shape, long double rate);
+    GammaDistribution(long double shape, long double rate);
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
     bool InSupport(long double x) const override;
@@ -22,19 +22,19 @@ public:
     // highest second coordinate of the ratio-of-uniforms region; below 1
     // b = (e + a) / e and 1 / a. Unused (and not set) when the shape draws
     // by the exponential method.
-    long double GeneratorC1() const { return GeneratorC1_; }
-    long double GeneratorC2() const { return GeneratorC2_; }
+    long double GeneratorC1() const { return generatorC1_; }
+    long double GeneratorC2() const { return generatorC2_; }
     // True when RandomValue draws by -ln(u): a shape of exactly 1, or one so
     // close above 1 that the ratio-of-uniforms constants cannot be formed.
-    bool UsesExponentialMethod() const { return ExponentialMethod_; }
+    bool UsesExponentialMethod() const { return exponentialMethod_; }
 
 private:
-    long double Shape_ = 1.0L;
-    long double Rate_ = 1.0L;
-    long double LogNormaliser_ = 0.0L; // a ln(lambda) - ln Gamma(a)
-    long double GeneratorC1_ = 0.0L;
-    long double GeneratorC2_ = 0.0L;
-    bool ExponentialMethod_ = true;
+    long double shape_ = 1.0L;
+    long double rate_ = 1.0L;
+    long double logNormaliser_ = 0.0L; // a ln(lambda) - ln Gamma(a)
+    long double generatorC1_ = 0.0L;
+    long double generatorC2_ = 0.0L;
+    bool exponentialMethod_ = true;
 };
 
 } // namespace distrib

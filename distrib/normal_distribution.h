@@ -6,9 +6,9 @@
 
 namespace distrib {
 
-class tNormal_distribution : public tContinuous_distribution {
+class NormalDistribution : public ContinuousDistribution {
 public:
-    tNormal_distribution(long double mean, long double variance);
+    NormalDistribution(long double mean, long double variance);
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double x) const override;
@@ -18,11 +18,11 @@ public:
     long double RandomValue() override;
 
 private:
-    long double StoredMean_ = 0.0L;
-    long double StoredVariance_ = 1.0L;
-    long double StoredStdDev_ = 1.0L;
-    long double LogNormaliser_ = 0.0L; // ln(1 / sqrt(2 pi variance))
-    long double RatioBound_ = 0.0L;    // sqrt(2 / e)
+    long double storedMean_ = 0.0L;
+    long double storedVariance_ = 1.0L;
+    long double storedStdDev_ = 1.0L;
+    long double logNormaliser_ = 0.0L; // ln(1 / sqrt(2 pi variance))
+    long double ratioBound_ = 0.0L;    // sqrt(2 / e)
 };
 
 } // namespace distrib

@@ -7,34 +7,34 @@
 // ratio of uniforms about the mode a - 1 with squeeze tests; for shapes below
 // 1 the rejection method GS of Ahrens and Dieter.
 
-#include "distrib/tgamma_distribution.h"
+#include "distrib/gamma_distribution.h"
 
 #include <cmath>
 
 namespace distrib {
 
-tGamma_distribution::tGamma_distribution(long double shape, long double rate)
+GammaDistribution::GammaDistribution(long double shape, long double rate)
 {
-    ParameterCount_ = 2;
+    parameterCount_ = 2;
     for (int i = 0; i < 2; ++i) {
-        Parameters_[i].LowerLimit = 0.0L;
-        Parameters_[i].UpperLimit = Unbounded;
-        Parameters_[i].WholeNumber = false;
+        parameters_[i].LowerLimit = 0.0L;
+        parameters_[i].UpperLimit = Unbounded;
+        parameters_[i].WholeNumber = false;
     }
     SetParameters(shape, rate, 0.0L);
 }
 
-bool tGamma_distribution::SetParameters(long double p1, long double p2, long double p3)
+bool GammaDistribution::SetParameters(long double p1, long double p2, long double p3)
 {
-    const bool result = tDistribution::SetParameters(p1, p2, p3);
+    const bool result = Distribution::SetParameters(p1, p2, p3);
     const long double a = p1;
-    Shape_ = a;
-    Rate_ = p2;
-    LogNormaliser_ = a * std::log(p2) - LogGamma(a);
-    SupportLower_ = 0.0L;
-    SupportUpper_ = Unbounded;
+    shape_ = a;
+    rate_ = p2;
+    logNormaliser_ = a * std::log(p2) - LogGamma(a);
+    supportLower_ = 0.0L;
+    supportUpper_ = Unbounded;
 
-    ExponentialMethod_ = true;
+    exponentialMethod_ = true;
     if (a > 1.0L) {
         const long double s = std::sqrt(2.0L * a - 1.0L);
         // Just above 1 (a - 1 below about 3e-10) a - s rounds to zero or
@@ -48,69 +48,69 @@ bool tGamma_distribution::SetParameters(long double p1, long double p2, long dou
             const long double high = (1.0L + s) *
                 std::sqrt(std::exp(am1 * (std::log(a + s) - std::log(am1)) - s - 1.0L));
             if (std::isfinite(low) && std::isfinite(high)) {
-                GeneratorC1_ = low;
-                GeneratorC2_ = high;
-                ExponentialMethod_ = false;
+                generatorC1_ = low;
+                generatorC2_ = high;
+                exponentialMethod_ = false;
             }
         }
     } else if (a < 1.0L) {
         const long double e = std::exp(1.0L);
-        GeneratorC1_ = (e + a) / e;
-        GeneratorC2_ = 1.0L / a;
-        ExponentialMethod_ = false;
+        generatorC1_ = (e + a) / e;
+        generatorC2_ = 1.0L / a;
+        exponentialMethod_ = false;
     }
     return result;
 }
 
-bool tGamma_distribution::InSupport(long double x) const
+bool GammaDistribution::InSupport(long double x) const
 {
-    if (Shape_ >= 1.0L) {
-        return tDistribution::InSupport(x);
+    if (shape_ >= 1.0L) {
+        return Distribution::InSupport(x);
     }
-    return 0.0L < x && x <= SupportUpper_;
+    return 0.0L < x && x <= supportUpper_;
 }
 
-long double tGamma_distribution::Density(long double x) const
+long double GammaDistribution::Density(long double x) const
 {
     if (InSupport(x) && x > 0.0L) {
-        return std::exp(std::log(x) * (Shape_ - 1.0L) + LogNormaliser_ - Rate_ * x);
+        return std::exp(std::log(x) * (shape_ - 1.0L) + logNormaliser_ - rate_ * x);
     }
-    if (NearlyEqual(1.0L, Shape_) && x == 0.0L) {
-        return Rate_; // the exponential density at 0
+    if (NearlyEqual(1.0L, shape_) && x == 0.0L) {
+        return rate_; // the exponential density at 0
     }
     return 0.0L;
 }
 
-long double tGamma_distribution::Cdf(long double x) const
+long double GammaDistribution::Cdf(long double x) const
 {
     if (!InSupport(x)) {
         return x <= 0.0L ? 0.0L : 1.0L;
     }
-    const long double a = Shape_;
+    const long double a = shape_;
     if (a <= 500.0L) {
-        return IncompleteGammaRatio(Rate_ * x, a);
+        return IncompleteGammaRatio(rate_ * x, a);
     }
-    const long double w = RaisePower(Rate_ * x / a, 1.0L / 3.0L);
+    const long double w = RaisePower(rate_ * x / a, 1.0L / 3.0L);
     const long double t = w - 1.0L + 1.0L / (9.0L * a);
     const long double h = IncompleteGammaRatio(4.5L * a * t * t, 0.5L);
     return t >= 0.0L ? (1.0L + h) / 2.0L : (1.0L - h) / 2.0L;
 }
 
-long double tGamma_distribution::Mean() const { return Shape_ / Rate_; }
+long double GammaDistribution::Mean() const { return shape_ / rate_; }
 
-long double tGamma_distribution::Variance() const { return Shape_ / (Rate_ * Rate_); }
+long double GammaDistribution::Variance() const { return shape_ / (rate_ * rate_); }
 
-long double tGamma_distribution::RandomValue()
+long double GammaDistribution::RandomValue()
 {
-    const long double a = Shape_;
+    const long double a = shape_;
     long double y;
-    if (ExponentialMethod_) {
+    if (exponentialMethod_) {
         y = -std::log(UniformRandom());
     } else if (a > 1.0L) {
         const long double am1 = a - 1.0L;
         for (;;) {
             const long double u = UniformRandom();
-            const long double v = GeneratorC1_ + UniformRandom() * (GeneratorC2_ - GeneratorC1_);
+            const long double v = generatorC1_ + UniformRandom() * (generatorC2_ - generatorC1_);
             const long double x = v / u;
             const long double w = x + am1;
             const long double q = x * x;
@@ -137,22 +137,22 @@ long double tGamma_distribution::RandomValue()
         }
     } else {
         for (;;) {
-            const long double p = GeneratorC1_ * UniformRandom();
+            const long double p = generatorC1_ * UniformRandom();
             const long double u2 = UniformRandom();
             if (p <= 1.0L) {
-                y = RaisePower(p, GeneratorC2_);
+                y = RaisePower(p, generatorC2_);
                 if (std::log(u2) <= -y) {
                     break;
                 }
             } else {
-                y = -std::log((GeneratorC1_ - p) * GeneratorC2_);
+                y = -std::log((generatorC1_ - p) * generatorC2_);
                 if (u2 <= RaisePower(y, a - 1.0L)) {
                     break;
                 }
             }
         }
     }
-    return y / Rate_;
+    return y / rate_;
 }
 
 } // namespace distrib

@@ -15,52 +15,52 @@ class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
 
-class TfrmTemplateResults : public QMainWindow {
+class ResultsWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmTemplateResults(QWidget* parent = nullptr);
+    explicit ResultsWindow(QWidget* parent = nullptr);
 
     // The window that "Return to Worksheet" shows. Not owned.
     void SetWorksheet(QWidget* worksheet);
 
-    // True when the memo holds at least one line (any text at all).
+    // True when the report box holds at least one line (any text at all).
     bool HasLines() const;
 
-    // Appends one memo line per entry, each taken as 8-bit (Latin-1) text.
+    // Appends one line per entry, each taken as 8-bit (Latin-1) text.
     void AppendReportLines(const std::vector<std::string>& lines);
 
-    // The memo's text in the window's line model: each line that was appended
+    // The report box's text in the window's line model: each line that was appended
     // or typed, separated and (where the user or a report ended it) ended by
     // CR LF. This is exactly what Save Output writes, before the 8-bit
     // conversion.
-    QString MemoText() const;
+    QString ReportText() const;
 
 public slots:
-    void cmdSaveOutputClick();
-    void cmdClearResultsClick();
-    void cmdReturnClick();
-    void cmdExitClick();
-    void mnuPrintClick();
-    void mnuPrintSelectionClick();
+    void saveOutput();
+    void clearResults();
+    void returnToWorksheet();
+    void exitProgram();
+    void print();
+    void printSelection();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void SaveMemoTo(const QString& path);
+    void SaveReportTo(const QString& path);
     void PrintText(const QString& text);
 
-    QFrame* Panel1 = nullptr;
-    QPlainTextEdit* memoResults = nullptr;
-    QFrame* Panel2 = nullptr;
-    QPushButton* cmdSaveOutput = nullptr;
-    QPushButton* cmdClearResults = nullptr;
-    QPushButton* cmdReturn = nullptr;
-    QPushButton* cmdExit = nullptr;
-    QAction* mnuPrint = nullptr;
-    QAction* mnuPrintSelection = nullptr;
+    QFrame* reportPanel_ = nullptr;
+    QPlainTextEdit* report_ = nullptr;
+    QFrame* buttonPanel_ = nullptr;
+    QPushButton* saveOutputButton_ = nullptr;
+    QPushButton* clearResultsButton_ = nullptr;
+    QPushButton* returnButton_ = nullptr;
+    QPushButton* exitButton_ = nullptr;
+    QAction* printAction_ = nullptr;
+    QAction* printSelectionAction_ = nullptr;
 
     QWidget* worksheet_ = nullptr;
     QString saveDialogPath_;  // what the save dialog offers next

@@ -1,4 +1,4 @@
-#include "results/tfrmtemplateresults.h"
+#include "results/results_window.h"
 
 #include "input/io_error.h"
 #include "input/safe_file.h"
@@ -24,13 +24,13 @@
 
 #include <cerrno>
 
-// How the memo's text maps to lines.
+// How the report box's text maps to lines.
 //
 // The window's text is a sequence of lines, each that a report appended ended
 // by CR LF. QPlainTextEdit holds text as blocks separated by paragraph breaks,
 // so a line end is a block boundary: the text reads as the blocks joined by
 // CR LF. A report of N lines is appended as N blocks followed by the empty block
-// in which the cursor then stands, so the memo's text is those N lines, each
+// in which the cursor then stands, so the report box's text is those N lines, each
 // followed by CR LF, and an empty memo is no text at all. Whatever the user
 // types is part of the text as it stands: a line typed after the last report
 // and not ended with Enter has no CR LF after it, an Enter typed anywhere is a
@@ -45,12 +45,12 @@ constexpr int kClientHeight = 554;
 
 }  // namespace
 
-TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
+ResultsWindow::ResultsWindow(QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::MSWindowsFixedSizeDialogHint),
       saveDialogPath_(QStringLiteral("results.txt")) {
-    setObjectName(QStringLiteral("frmTemplateResults"));
+    setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(QStringLiteral("Output"));
 
     QFont windowFont(QStringLiteral("MS Sans Serif"));
@@ -62,80 +62,80 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
 
-    Panel1 = new QFrame(client);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(12, 2, 765, 468);
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    Panel1->setFrameShadow(QFrame::Raised);
+    reportPanel_ = new QFrame(client);
+    reportPanel_->setObjectName(QStringLiteral("reportPanel"));
+    reportPanel_->setGeometry(12, 2, 765, 468);
+    reportPanel_->setFrameShape(QFrame::StyledPanel);
+    reportPanel_->setFrameShadow(QFrame::Raised);
 
-    memoResults = new QPlainTextEdit(Panel1);
-    memoResults->setObjectName(QStringLiteral("memoResults"));
-    memoResults->setGeometry(8, 8, 749, 452);
-    QFont memoFont(QStringLiteral("Courier New"));
-    memoFont.setStyleHint(QFont::TypeWriter);
-    memoFont.setFixedPitch(true);
-    memoFont.setPixelSize(12);
-    memoResults->setFont(memoFont);
-    memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memoResults->setReadOnly(false);
+    report_ = new QPlainTextEdit(reportPanel_);
+    report_->setObjectName(QStringLiteral("report"));
+    report_->setGeometry(8, 8, 749, 452);
+    QFont reportFont(QStringLiteral("Courier New"));
+    reportFont.setStyleHint(QFont::TypeWriter);
+    reportFont.setFixedPitch(true);
+    reportFont.setPixelSize(12);
+    report_->setFont(reportFont);
+    report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    report_->setReadOnly(false);
     {
         // The selection stays visible while the menu or a button has the focus,
         // so the user sees what "Print Selection" will print.
-        QPalette palette = memoResults->palette();
+        QPalette palette = report_->palette();
         palette.setColor(QPalette::Text, Qt::black);
         palette.setColor(QPalette::Inactive, QPalette::Highlight,
                          palette.color(QPalette::Active, QPalette::Highlight));
         palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          palette.color(QPalette::Active, QPalette::HighlightedText));
-        memoResults->setPalette(palette);
+        report_->setPalette(palette);
     }
 
-    Panel2 = new QFrame(client);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(12, 482, 765, 49);
-    Panel2->setFrameShape(QFrame::Panel);
-    Panel2->setFrameShadow(QFrame::Sunken);
+    buttonPanel_ = new QFrame(client);
+    buttonPanel_->setObjectName(QStringLiteral("buttonPanel"));
+    buttonPanel_->setGeometry(12, 482, 765, 49);
+    buttonPanel_->setFrameShape(QFrame::Panel);
+    buttonPanel_->setFrameShadow(QFrame::Sunken);
 
-    cmdSaveOutput = MakeButton(client, "cmdSaveOutput", QStringLiteral("Save Output"), QRect(28, 488, 161, 37));
-    cmdClearResults = MakeButton(client, "cmdClearResults", QStringLiteral("Clear Results"), QRect(220, 488, 161, 37));
-    cmdReturn = MakeButton(client, "cmdReturn", QStringLiteral("Return to Worksheet"), QRect(411, 488, 161, 37));
-    cmdExit = MakeButton(client, "cmdExit", QStringLiteral("Exit"), QRect(603, 488, 161, 37));
+    saveOutputButton_ = MakeButton(client, "saveOutputButton", QStringLiteral("Save Output"), QRect(28, 488, 161, 37));
+    clearResultsButton_ = MakeButton(client, "clearResultsButton", QStringLiteral("Clear Results"), QRect(220, 488, 161, 37));
+    returnButton_ = MakeButton(client, "returnButton", QStringLiteral("Return to Worksheet"), QRect(411, 488, 161, 37));
+    exitButton_ = MakeButton(client, "exitButton", QStringLiteral("Exit"), QRect(603, 488, 161, 37));
 
-    setTabOrder(memoResults, cmdSaveOutput);
-    setTabOrder(cmdSaveOutput, cmdClearResults);
-    setTabOrder(cmdClearResults, cmdReturn);
-    setTabOrder(cmdReturn, cmdExit);
+    setTabOrder(report_, saveOutputButton_);
+    setTabOrder(saveOutputButton_, clearResultsButton_);
+    setTabOrder(clearResultsButton_, returnButton_);
+    setTabOrder(returnButton_, exitButton_);
 
-    QMenu* File1 = menuBar()->addMenu(QStringLiteral("Printer options..."));
-    File1->setObjectName(QStringLiteral("File1"));
-    mnuPrint = File1->addAction(QStringLiteral("Print All"));
-    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
-    mnuPrintSelection = File1->addAction(QStringLiteral("Print Selection"));
-    mnuPrintSelection->setObjectName(QStringLiteral("mnuPrintSelection"));
+    QMenu* fileMenu_ = menuBar()->addMenu(QStringLiteral("Printer options..."));
+    fileMenu_->setObjectName(QStringLiteral("fileMenu"));
+    printAction_ = fileMenu_->addAction(QStringLiteral("Print All"));
+    printAction_->setObjectName(QStringLiteral("printAction"));
+    printSelectionAction_ = fileMenu_->addAction(QStringLiteral("Print Selection"));
+    printSelectionAction_->setObjectName(QStringLiteral("printSelectionAction"));
 
-    connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
-    connect(cmdClearResults, &QPushButton::clicked, this,
-            &TfrmTemplateResults::cmdClearResultsClick);
-    connect(cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
-    connect(cmdExit, &QPushButton::clicked, this, &TfrmTemplateResults::cmdExitClick);
-    connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
-    connect(mnuPrintSelection, &QAction::triggered, this,
-            &TfrmTemplateResults::mnuPrintSelectionClick);
+    connect(saveOutputButton_, &QPushButton::clicked, this, &ResultsWindow::saveOutput);
+    connect(clearResultsButton_, &QPushButton::clicked, this,
+            &ResultsWindow::clearResults);
+    connect(returnButton_, &QPushButton::clicked, this, &ResultsWindow::returnToWorksheet);
+    connect(exitButton_, &QPushButton::clicked, this, &ResultsWindow::exitProgram);
+    connect(printAction_, &QAction::triggered, this, &ResultsWindow::print);
+    connect(printSelectionAction_, &QAction::triggered, this,
+            &ResultsWindow::printSelection);
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
-    memoResults->clear();
-    cmdReturn->setFocus();  // takes effect when the window first opens
+    report_->clear();
+    returnButton_->setFocus();  // takes effect when the window first opens
 }
 
-void TfrmTemplateResults::SetWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
+void ResultsWindow::SetWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
 
-bool TfrmTemplateResults::HasLines() const { return !memoResults->document()->isEmpty(); }
+bool ResultsWindow::HasLines() const { return !report_->document()->isEmpty(); }
 
-void TfrmTemplateResults::AppendReportLines(const std::vector<std::string>& lines) {
-    QTextCursor cursor(memoResults->document());
+void ResultsWindow::AppendReportLines(const std::vector<std::string>& lines) {
+    QTextCursor cursor(report_->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     if (!cursor.block().text().isEmpty()) cursor.insertBlock();
@@ -144,32 +144,32 @@ void TfrmTemplateResults::AppendReportLines(const std::vector<std::string>& line
         cursor.insertBlock();
     }
     cursor.endEditBlock();
-    memoResults->setTextCursor(cursor);
-    memoResults->ensureCursorVisible();
+    report_->setTextCursor(cursor);
+    report_->ensureCursorVisible();
 }
 
-QString TfrmTemplateResults::MemoText() const {
+QString ResultsWindow::ReportText() const {
     // toRawText keeps every character (toPlainText would turn no-break spaces
     // into spaces); blocks come separated by U+2029.
-    QString text = results::WithLineFeeds(memoResults->document()->toRawText());
+    QString text = results::WithLineFeeds(report_->document()->toRawText());
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
 }
 
-void TfrmTemplateResults::cmdSaveOutputClick() {
+void ResultsWindow::saveOutput() {
     RunCommand(this, [this] {
         const QString chosen = ThePlatform().GetSaveFileName(this, QString(), saveDialogPath_,
                                                              QStringLiteral("*.txt"));
         if (chosen.isEmpty()) return;  // cancelled: nothing is written
         saveDialogPath_ = QFileInfo(chosen).absoluteFilePath();
-        SaveMemoTo(saveDialogPath_);
+        SaveReportTo(saveDialogPath_);
     });
 }
 
-void TfrmTemplateResults::SaveMemoTo(const QString& path) {
+void ResultsWindow::SaveReportTo(const QString& path) {
     // Latin-1 is the program's 8-bit character set; characters typed beyond it
     // are written as '?'.
-    const QByteArray bytes = MemoText().toLatin1();
+    const QByteArray bytes = ReportText().toLatin1();
 
     // Write-then-rename: a failure leaves any old file as it was. Writing
     // straight into the target is never allowed, even where no temporary file
@@ -178,22 +178,22 @@ void TfrmTemplateResults::SaveMemoTo(const QString& path) {
                            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void TfrmTemplateResults::cmdClearResultsClick() { memoResults->clear(); }
+void ResultsWindow::clearResults() { report_->clear(); }
 
-void TfrmTemplateResults::cmdReturnClick() {
+void ResultsWindow::returnToWorksheet() {
     hide();
     if (worksheet_ != nullptr) worksheet_->show();
 }
 
-void TfrmTemplateResults::cmdExitClick() { ExitOnConfirmation(this); }
+void ResultsWindow::exitProgram() { ExitOnConfirmation(this); }
 
-void TfrmTemplateResults::mnuPrintClick() {
-    RunCommand(this, [this] { results::PrintOnDefaultPrinter(MemoText()); });
+void ResultsWindow::print() {
+    RunCommand(this, [this] { results::PrintOnDefaultPrinter(ReportText()); });
 }
 
-void TfrmTemplateResults::mnuPrintSelectionClick() {
+void ResultsWindow::printSelection() {
     RunCommand(this, [this] {
-        const QTextCursor cursor = memoResults->textCursor();
+        const QTextCursor cursor = report_->textCursor();
         if (!cursor.hasSelection()) {
             ThePlatform().ShowWarning(this, QStringLiteral("You have not selected any text."),
                                       QStringLiteral("Warning"));
@@ -207,7 +207,7 @@ void TfrmTemplateResults::mnuPrintSelectionClick() {
     });
 }
 
-void TfrmTemplateResults::showEvent(QShowEvent* event) {
+void ResultsWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!centred_) {
         centred_ = true;
@@ -218,7 +218,7 @@ void TfrmTemplateResults::showEvent(QShowEvent* event) {
     activateWindow();
 }
 
-void TfrmTemplateResults::closeEvent(QCloseEvent* event) {
+void ResultsWindow::closeEvent(QCloseEvent* event) {
     // The window has no close box; the desktop's own close shortcut must not
     // leave the program with no window on screen. "Exit" is the way out.
     if (event->spontaneous()) {

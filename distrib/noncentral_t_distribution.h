@@ -9,14 +9,14 @@
 #include <memory>
 
 #include "distrib/distribution.h"
-#include "distrib/tt_distribution.h"
+#include "distrib/student_t_distribution.h"
 
 namespace distrib {
 
-class tNon_central_t_distribution : public tContinuous_distribution {
+class NoncentralTDistribution : public ContinuousDistribution {
 public:
-    tNon_central_t_distribution(long double nu, long double delta);
-    ~tNon_central_t_distribution() override;
+    NoncentralTDistribution(long double nu, long double delta);
+    ~NoncentralTDistribution() override;
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double t) const override;
@@ -26,9 +26,9 @@ public:
     long double Mean() const override;
     long double Variance() const override;
 
-    long double DegreesOfFreedom() const { return DegreesOfFreedom_; }
-    long double Noncentrality() const { return Noncentrality_; }
-    const tT_distribution& CentralT() const { return *CentralT_; }
+    long double DegreesOfFreedom() const { return degreesOfFreedom_; }
+    long double Noncentrality() const { return noncentrality_; }
+    const StudentTDistribution& CentralT() const { return *centralT_; }
 
 private:
     // Everything the series needs that depends on (ν, δ) alone. Computed on the
@@ -58,17 +58,17 @@ private:
     const DensitySetup& SetupDensity() const;
     long double LogGammaHalfNu() const;
 
-    long double DegreesOfFreedom_ = 0.0L;
-    long double Noncentrality_ = 0.0L;
-    std::unique_ptr<tT_distribution> CentralT_;
+    long double degreesOfFreedom_ = 0.0L;
+    long double noncentrality_ = 0.0L;
+    std::unique_ptr<StudentTDistribution> centralT_;
 
-    mutable SeriesSetup Setup_{};
-    mutable bool SetupValid_ = false;
-    mutable DensitySetup DensitySetup_{};
-    mutable bool DensitySetupValid_ = false;
+    mutable SeriesSetup setup_{};
+    mutable bool setupValid_ = false;
+    mutable DensitySetup densitySetup_{};
+    mutable bool densitySetupValid_ = false;
     // ln Γ(ν/2), kept while ν stays the same (δ changes far more often).
-    mutable long double LogGammaHalfNu_ = 0.0L;
-    mutable long double LogGammaHalfNuFor_ = -1.0L;
+    mutable long double logGammaHalfNu_ = 0.0L;
+    mutable long double logGammaHalfNuFor_ = -1.0L;
 };
 
 namespace detail {

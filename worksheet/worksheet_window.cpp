@@ -1,4 +1,4 @@
-#include "worksheet/tfrmtemplate.h"
+#include "worksheet/worksheet_window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
@@ -40,9 +40,9 @@ constexpr int kNotesExpandedHeight = 70;
 constexpr int kNotesMaxLength = 250;       // a line break counts as two
 constexpr int kDescriptionScrollLimit = 550;
 
-const char* const kFieldNames[TfrmTemplate::kFieldCount] = {
-    "txtInput1", "txtInput2", "txtInput3", "txtInput4",
-    "txtInput5", "txtInput6", "txtInput7", "txtinput8"};
+const char* const kFieldNames[WorksheetWindow::kFieldCount] = {
+    "meanXField", "sdXField", "meanYField", "sdYField",
+    "correlationField", "sampleSizeField", "caseXField", "caseYField"};
 
 // Follows the sentence that cites the paper.
 const char* const kDescription =
@@ -84,12 +84,12 @@ int NotesLength(const QString& text) { return static_cast<int>(text.size() + tex
 
 } // namespace
 
-TfrmTemplate::TfrmTemplate(TfrmTemplateResults* results, QWidget* parent)
+WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       results_(results) {
-    setObjectName(QStringLiteral("frmTemplate"));
+    setObjectName(QStringLiteral("worksheetWindow"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SystemFont(false));
     QPalette windowPalette = palette();
@@ -97,43 +97,43 @@ TfrmTemplate::TfrmTemplate(TfrmTemplateResults* results, QWidget* parent)
     setPalette(windowPalette);
     setAutoFillBackground(true);
 
-    DescripFld = new QPlainTextEdit(this);
-    DescripFld->setObjectName(QStringLiteral("DescripFld"));
-    DescripFld->setGeometry(12, 7, 768, 94);
-    DescripFld->setReadOnly(true);
-    DescripFld->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
-    DescripFld->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    DescripFld->setFrameShape(QFrame::NoFrame);
-    QPalette descriptionPalette = DescripFld->palette();
+    description_ = new QPlainTextEdit(this);
+    description_->setObjectName(QStringLiteral("description"));
+    description_->setGeometry(12, 7, 768, 94);
+    description_->setReadOnly(true);
+    description_->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+    description_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    description_->setFrameShape(QFrame::NoFrame);
+    QPalette descriptionPalette = description_->palette();
     descriptionPalette.setColor(QPalette::Base, descriptionPalette.color(QPalette::Button));
-    DescripFld->setPalette(descriptionPalette);
+    description_->setPalette(descriptionPalette);
 
-    pnlNotes = MakePanel(this, "pnlNotes", QRect(12, 106, 768, 33), QFrame::Raised);
-    lblComments = new QLabel(QStringLiteral("User's Notes:"), pnlNotes);
-    lblComments->setObjectName(QStringLiteral("lblComments"));
-    lblComments->setFont(SystemFont(true));
-    lblComments->move(6, 8);
-    FitCaption(lblComments, 112 - 12 - 6 - 2);  // room left of the notes box
+    notesPanel_ = MakePanel(this, "notesPanel", QRect(12, 106, 768, 33), QFrame::Raised);
+    notesLabel_ = new QLabel(QStringLiteral("User's Notes:"), notesPanel_);
+    notesLabel_->setObjectName(QStringLiteral("notesLabel"));
+    notesLabel_->setFont(SystemFont(true));
+    notesLabel_->move(6, 8);
+    FitCaption(notesLabel_, 112 - 12 - 6 - 2);  // room left of the notes box
 
-    pnlInput = MakePanel(this, "pnlInput", QRect(12, 143, 768, 346), QFrame::Raised);
-    grpTest = new QGroupBox(QStringLiteral("Apply..."), pnlInput);
-    grpTest->setObjectName(QStringLiteral("grpTest"));
-    grpTest->setGeometry(8, 16, 745, 57);
-    RadioButton1 = new QRadioButton(QStringLiteral("Revised STANDARDIZED difference test"), grpTest);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setGeometry(64, 16, 289, 33);
-    RadioButton2 = new QRadioButton(QStringLiteral("UNSTANDARDIZED difference test"), grpTest);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton2->setGeometry(408, 16, 321, 33);
-    RadioButton1->setChecked(true);
+    inputPanel_ = MakePanel(this, "inputPanel", QRect(12, 143, 768, 346), QFrame::Raised);
+    testGroup_ = new QGroupBox(QStringLiteral("Apply..."), inputPanel_);
+    testGroup_->setObjectName(QStringLiteral("testGroup"));
+    testGroup_->setGeometry(8, 16, 745, 57);
+    rsdtChoice_ = new QRadioButton(QStringLiteral("Revised STANDARDIZED difference test"), testGroup_);
+    rsdtChoice_->setObjectName(QStringLiteral("rsdtChoice"));
+    rsdtChoice_->setGeometry(64, 16, 289, 33);
+    udtChoice_ = new QRadioButton(QStringLiteral("UNSTANDARDIZED difference test"), testGroup_);
+    udtChoice_->setObjectName(QStringLiteral("udtChoice"));
+    udtChoice_->setGeometry(408, 16, 321, 33);
+    rsdtChoice_->setChecked(true);
 
     for (int i = 0; i < kFieldCount; ++i) {
-        auto* label = new QLabel(pnlInput);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        auto* label = new QLabel(inputPanel_);
+        label->setObjectName(QLatin1String(kFieldNames[i]).chopped(5) + QStringLiteral("Label"));
         label->setGeometry(192, 92 + 32 * i, 441, 16);
         labels_[static_cast<std::size_t>(i)] = label;
 
-        auto* field = new QLineEdit(pnlInput);
+        auto* field = new QLineEdit(inputPanel_);
         field->setObjectName(QLatin1String(kFieldNames[i]));
         field->setGeometry(640, 88 + 32 * i, 56, 24);
         field->setFont(SystemFont(true));
@@ -142,42 +142,42 @@ TfrmTemplate::TfrmTemplate(TfrmTemplateResults* results, QWidget* parent)
     }
 
     // The notes box stands over its panel; expanded, it overlaps the one below.
-    memoComments = new QPlainTextEdit(this);
-    memoComments->setObjectName(QStringLiteral("memoComments"));
-    memoComments->setGeometry(112, 110, 666, kNotesCollapsedHeight);
-    memoComments->setFont(CourierFont());
-    memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memoComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memoComments->setTabChangesFocus(true);
-    memoComments->setPlainText(QStringLiteral("memoComments"));
-    memoComments->installEventFilter(this);
-    connect(memoComments, &QPlainTextEdit::textChanged, this, &TfrmTemplate::memoCommentsChange);
+    notes_ = new QPlainTextEdit(this);
+    notes_->setObjectName(QStringLiteral("notes"));
+    notes_->setGeometry(112, 110, 666, kNotesCollapsedHeight);
+    notes_->setFont(CourierFont());
+    notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notes_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    notes_->setTabChangesFocus(true);
+    notes_->setPlainText(QStringLiteral("notes"));
+    notes_->installEventFilter(this);
+    connect(notes_, &QPlainTextEdit::textChanged, this, &WorksheetWindow::NotesChanged);
 
-    pnlButtons = MakePanel(this, "pnlButtons", QRect(12, 500, 768, 49), QFrame::Sunken);
-    cmdCompute = MakeButton(this, "cmdCompute", QStringLiteral("Compute"), QRect(28, 506, 165, 37));
-    btnclearData =
-        MakeButton(this, "btnclearData", QStringLiteral("Clear Data "), QRect(220, 506, 161, 37));
-    ExitBtn = MakeButton(this, "ExitBtn", QStringLiteral("Exit"), QRect(603, 506, 161, 37));
+    buttonPanel_ = MakePanel(this, "buttonPanel", QRect(12, 500, 768, 49), QFrame::Sunken);
+    computeButton_ = MakeButton(this, "computeButton", QStringLiteral("Compute"), QRect(28, 506, 165, 37));
+    clearDataButton_ =
+        MakeButton(this, "clearDataButton", QStringLiteral("Clear Data "), QRect(220, 506, 161, 37));
+    exitButton_ = MakeButton(this, "exitButton", QStringLiteral("Exit"), QRect(603, 506, 161, 37));
 
-    connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
-    connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
-    connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
-    connect(DescripFld, &QPlainTextEdit::textChanged, this, &TfrmTemplate::DescripFldChange);
+    connect(computeButton_, &QPushButton::clicked, this, &WorksheetWindow::compute);
+    connect(clearDataButton_, &QPushButton::clicked, this, &WorksheetWindow::clearData);
+    connect(exitButton_, &QPushButton::clicked, this, &WorksheetWindow::exitProgram);
+    connect(description_, &QPlainTextEdit::textChanged, this, &WorksheetWindow::UpdateDescriptionScrollBar);
 
     // Tab order: the fields, the choice of test, the notes, the buttons.
     QWidget* order[] = {fields_[0], fields_[1], fields_[2], fields_[3],   fields_[4],
-                        fields_[5], fields_[6], fields_[7], RadioButton1, RadioButton2,
-                        memoComments, cmdCompute, btnclearData, ExitBtn};
+                        fields_[5], fields_[6], fields_[7], rsdtChoice_, udtChoice_,
+                        notes_, computeButton_, clearDataButton_, exitButton_};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-    FormCreate();
+    BuildWindow();
 }
 
-void TfrmTemplate::FormCreate() {
-    memoComments->clear();
+void WorksheetWindow::BuildWindow() {
+    notes_->clear();
     for (QLineEdit* field : fields_) field->clear();
     setWindowTitle(ProgramTitle());
-    DescripFld->setPlainText(QStringLiteral("This program accompanies the paper by Velmore and "
+    description_->setPlainText(QStringLiteral("This program accompanies the paper by Velmore and "
                                             "Ashdene (2005), \"") +
                              QString::fromStdString(analysis::PaperTitle()) +
                              QStringLiteral("\".") + QString::fromLatin1(kDescription));
@@ -188,7 +188,7 @@ void TfrmTemplate::FormCreate() {
     LoadPreviousData();
 }
 
-void TfrmTemplate::LoadPreviousData() {
+void WorksheetWindow::LoadPreviousData() {
     // A file that cannot be read shows its error; the fields read before the
     // failure keep their values and the worksheet opens normally.
     RunCommand(this, [this] {
@@ -202,23 +202,23 @@ void TfrmTemplate::LoadPreviousData() {
     }
 }
 
-void TfrmTemplate::DescripFldChange() {
-    DescripFld->setVerticalScrollBarPolicy(DescripFld->toPlainText().size() > kDescriptionScrollLimit
+void WorksheetWindow::UpdateDescriptionScrollBar() {
+    description_->setVerticalScrollBarPolicy(description_->toPlainText().size() > kDescriptionScrollLimit
                                                ? Qt::ScrollBarAlwaysOn
                                                : Qt::ScrollBarAlwaysOff);
 }
 
-void TfrmTemplate::showEvent(QShowEvent* event) {
+void WorksheetWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (event->spontaneous()) return;  // the window system restoring it is no new showing
     if (!centred_) {
         CentreOnScreen(this);
         centred_ = true;
     }
-    FormShow();
+    FocusFirstField();
 }
 
-void TfrmTemplate::FormShow() {
+void WorksheetWindow::FocusFirstField() {
     if (!fields_[0]->text().isEmpty()) {
         activateWindow();  // window managers raise the window they activate
         fields_[static_cast<std::size_t>(restoredFields_)]->setFocus();
@@ -227,41 +227,41 @@ void TfrmTemplate::FormShow() {
     }
 }
 
-void TfrmTemplate::closeEvent(QCloseEvent* event) {
+void WorksheetWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program without a question.
     event->accept();
     ThePlatform().Quit();
 }
 
-void TfrmTemplate::ExitBtnClick() { ExitOnConfirmation(this); }
+void WorksheetWindow::exitProgram() { ExitOnConfirmation(this); }
 
-void TfrmTemplate::btnclearDataClick() {
+void WorksheetWindow::clearData() {
     for (QLineEdit* field : fields_) field->clear();
-    memoComments->clear();
+    notes_->clear();
     worksheet::DeleteControlData();
     fields_[0]->setFocus();
 }
 
-bool TfrmTemplate::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memoComments) {
+bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == notes_) {
         switch (event->type()) {
-        case QEvent::KeyRelease: memoCommentsKeyUp(event); break;
-        case QEvent::FocusIn: memoCommentsEnter(); break;
-        case QEvent::FocusOut: memoCommentsExit(); break;
+        case QEvent::KeyRelease: NotesKeyUp(event); break;
+        case QEvent::FocusIn: NotesEntered(); break;
+        case QEvent::FocusOut: NotesLeft(); break;
         default: break;
         }
         return QWidget::eventFilter(watched, event);
     }
     for (QLineEdit* field : fields_) {
         if (watched != field) continue;
-        if (event->type() == QEvent::KeyPress) return FieldKeyPress(field, event);
-        if (event->type() == QEvent::KeyRelease) FieldKeyUp(field, event);
+        if (event->type() == QEvent::KeyPress) return FilterFieldKey(field, event);
+        if (event->type() == QEvent::KeyRelease) LimitFieldLength(field, event);
         break;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool TfrmTemplate::FieldKeyPress(QLineEdit*, QEvent* event) {
+bool WorksheetWindow::FilterFieldKey(QLineEdit*, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // Keys that type no character (arrows, Home, Delete, Shift...) are editing
     // and navigation, not input.
@@ -276,18 +276,18 @@ bool TfrmTemplate::FieldKeyPress(QLineEdit*, QEvent* event) {
     return false;
 }
 
-void TfrmTemplate::FieldKeyUp(QLineEdit* field, QEvent* event) {
+void WorksheetWindow::LimitFieldLength(QLineEdit* field, QEvent* event) {
     if (static_cast<QKeyEvent*>(event)->isAutoRepeat()) return;
     if (field->text().size() <= input::kMaxInputLength) return;
     field->setText(worksheet::LimitInputLength(field->text()));
     field->selectAll();
 }
 
-QStringList TfrmTemplate::memoCommentsLines() const {
+QStringList WorksheetWindow::NotesLines() const {
     // The displayed lines: a long line that wraps gives several; an empty last
     // line after a final line break is not a line.
     QStringList lines;
-    const QTextDocument* document = memoComments->document();
+    const QTextDocument* document = notes_->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (!block.next().isValid() && text.isEmpty()) break;
@@ -304,32 +304,32 @@ QStringList TfrmTemplate::memoCommentsLines() const {
     return lines;
 }
 
-void TfrmTemplate::memoCommentsKeyUp(QEvent* event) {
+void WorksheetWindow::NotesKeyUp(QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    if (memoCommentsLines().size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        memoComments->resize(memoComments->width(), kNotesExpandedHeight);
-        memoComments->raise();
+    if (NotesLines().size() > 1 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        notes_->resize(notes_->width(), kNotesExpandedHeight);
+        notes_->raise();
     }
 }
 
-void TfrmTemplate::memoCommentsEnter() {
-    if (memoCommentsLines().size() > 1) {
-        memoComments->resize(memoComments->width(), kNotesExpandedHeight);
-        memoComments->raise();
+void WorksheetWindow::NotesEntered() {
+    if (NotesLines().size() > 1) {
+        notes_->resize(notes_->width(), kNotesExpandedHeight);
+        notes_->raise();
     }
 }
 
-void TfrmTemplate::memoCommentsExit() {
-    memoComments->resize(memoComments->width(), kNotesCollapsedHeight);
+void WorksheetWindow::NotesLeft() {
+    notes_->resize(notes_->width(), kNotesCollapsedHeight);
 }
 
-void TfrmTemplate::memoCommentsChange() {
+void WorksheetWindow::NotesChanged() {
     // At most 250 characters: what goes beyond is cut from what was just
     // typed or pasted, just before the cursor.
-    int excess = NotesLength(memoComments->toPlainText()) - kNotesMaxLength;
+    int excess = NotesLength(notes_->toPlainText()) - kNotesMaxLength;
     if (excess <= 0) return;
-    const QSignalBlocker blocker(memoComments);
-    QTextCursor cursor = memoComments->textCursor();
+    const QSignalBlocker blocker(notes_);
+    QTextCursor cursor = notes_->textCursor();
     cursor.clearSelection();
     while (excess > 0 && cursor.position() > 0) {
         cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
@@ -337,5 +337,5 @@ void TfrmTemplate::memoCommentsChange() {
         excess -= (removed == QString(QChar::ParagraphSeparator)) ? 2 : 1;
         cursor.removeSelectedText();
     }
-    memoComments->setTextCursor(cursor);
+    notes_->setTextCursor(cursor);
 }

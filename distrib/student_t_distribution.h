@@ -8,15 +8,15 @@
 #include <memory>
 
 #include "distrib/distribution.h"
-#include "distrib/tgamma_distribution.h"
-#include "distrib/tnormal_distribution.h"
+#include "distrib/gamma_distribution.h"
+#include "distrib/normal_distribution.h"
 
 namespace distrib {
 
-class tT_distribution : public tContinuous_distribution {
+class StudentTDistribution : public ContinuousDistribution {
 public:
-    explicit tT_distribution(long double nu);
-    ~tT_distribution() override;
+    explicit StudentTDistribution(long double nu);
+    ~StudentTDistribution() override;
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double t) const override;
@@ -27,19 +27,19 @@ public:
     long double Variance() const override;
     long double RandomValue() override;
 
-    long double DegreesOfFreedom() const { return DegreesOfFreedom_; }
-    long double LogNormaliser() const { return LogNormaliser_; }
+    long double DegreesOfFreedom() const { return degreesOfFreedom_; }
+    long double LogNormaliser() const { return logNormaliser_; }
     // Half-width of the ratio-of-uniforms rectangle (ν > 1), 1 at ν = 1,
     // √(ν/2) below 1.
-    long double RandomScale() const { return RandomScale_; }
+    long double RandomScale() const { return randomScale_; }
 
 private:
-    long double DegreesOfFreedom_ = 0.0L;
-    long double LogNormaliser_ = 0.0L;
-    long double RandomScale_ = 0.0L;
+    long double degreesOfFreedom_ = 0.0L;
+    long double logNormaliser_ = 0.0L;
+    long double randomScale_ = 0.0L;
     // Used only by the ν < 1 random values.
-    std::unique_ptr<tNormal_distribution> StandardNormal_;
-    std::unique_ptr<tGamma_distribution> HalfDfGamma_;
+    std::unique_ptr<NormalDistribution> standardNormal_;
+    std::unique_ptr<GammaDistribution> halfDfGamma_;
 };
 
 } // namespace distrib

@@ -9,7 +9,7 @@
 // tolerance; neighbouring terms come from ratio recurrences, so log-gamma and
 // exp are needed only at the start index.
 
-#include "distrib/tnon_central_t_distribution.h"
+#include "distrib/noncentral_t_distribution.h"
 
 #include <cfloat>
 #include <cmath>
@@ -46,7 +46,7 @@ std::int64_t RoundHalfEven(long double lambda)
 void RequireIndexRange(long double lambda)
 {
     if (lambda > Unbounded)
-        throw EArgumentError(
+        throw ArgumentError(
             "The noncentrality is too large for the noncentral t series: its magnitude must be below 65535.99998");
 }
 
@@ -72,13 +72,13 @@ long double SeriesStartFactor(long double logCoefficient, long double coefficien
         if (base == 0.0L) {
             if (power > 0.0L)
                 return 0.0L;
-            throw EFloatingPointError("Noncentral t series: a zero base raised to a negative power");
+            throw FloatingPointError("Noncentral t series: a zero base raised to a negative power");
         }
         logSum += power * std::log(base);
     }
     const long double logged = std::exp(logSum);
     if (!std::isfinite(logged))
-        throw EFloatingPointError("Noncentral t series: overflow in the first term");
+        throw FloatingPointError("Noncentral t series: overflow in the first term");
     // Where the product is below the normal range anyway, the direct form is as good.
     if (std::isfinite(direct) && logged < LDBL_MIN)
         return direct;
@@ -87,41 +87,41 @@ long double SeriesStartFactor(long double logCoefficient, long double coefficien
 
 } // namespace detail
 
-tNon_central_t_distribution::tNon_central_t_distribution(long double nu, long double delta)
+NoncentralTDistribution::NoncentralTDistribution(long double nu, long double delta)
 {
-    ParameterCount_ = 2;
-    Parameters_[0].LowerLimit = 0.0L;
-    Parameters_[0].UpperLimit = Unbounded;
-    Parameters_[0].WholeNumber = false;
-    Parameters_[1].LowerLimit = -Unbounded;
-    Parameters_[1].UpperLimit = Unbounded;
-    Parameters_[1].WholeNumber = false;
-    CentralT_ = std::make_unique<tT_distribution>(nu);
-    tNon_central_t_distribution::SetParameters(nu, delta, 0.0L);
+    parameterCount_ = 2;
+    parameters_[0].LowerLimit = 0.0L;
+    parameters_[0].UpperLimit = Unbounded;
+    parameters_[0].WholeNumber = false;
+    parameters_[1].LowerLimit = -Unbounded;
+    parameters_[1].UpperLimit = Unbounded;
+    parameters_[1].WholeNumber = false;
+    centralT_ = std::make_unique<StudentTDistribution>(nu);
+    NoncentralTDistribution::SetParameters(nu, delta, 0.0L);
 }
 
-tNon_central_t_distribution::~tNon_central_t_distribution()
+NoncentralTDistribution::~NoncentralTDistribution()
 {
-    CentralT_.reset();
+    centralT_.reset();
 }
 
-bool tNon_central_t_distribution::SetParameters(long double p1, long double p2, long double p3)
+bool NoncentralTDistribution::SetParameters(long double p1, long double p2, long double p3)
 {
-    const bool result = tDistribution::SetParameters(p1, p2, p3);
-    if (p1 != DegreesOfFreedom_ || p2 != Noncentrality_)
-        SetupValid_ = DensitySetupValid_ = false;
-    DegreesOfFreedom_ = p1;
-    Noncentrality_ = p2;
-    CentralT_->SetParameters(p1, 0.0L, 0.0L);
+    const bool result = Distribution::SetParameters(p1, p2, p3);
+    if (p1 != degreesOfFreedom_ || p2 != noncentrality_)
+        setupValid_ = densitySetupValid_ = false;
+    degreesOfFreedom_ = p1;
+    noncentrality_ = p2;
+    centralT_->SetParameters(p1, 0.0L, 0.0L);
     return result;
 }
 
-const tNon_central_t_distribution::SeriesSetup& tNon_central_t_distribution::Setup() const
+const NoncentralTDistribution::SeriesSetup& NoncentralTDistribution::Setup() const
 {
-    if (SetupValid_)
-        return Setup_;
-    const long double nu = DegreesOfFreedom_;
-    const long double d = std::fabs(Noncentrality_);
+    if (setupValid_)
+        return setup_;
+    const long double nu = degreesOfFreedom_;
+    const long double d = std::fabs(noncentrality_);
     SeriesSetup s{};
     s.Lambda = d * d / 2.0L;
     const long double lambda = s.Lambda;
@@ -151,53 +151,53 @@ const tNon_central_t_distribution::SeriesSetup& tNon_central_t_distribution::Set
     s.ExpG = std::exp(s.LogG);
     s.ExpH = std::exp(s.LogH);
 
-    Setup_ = s;
-    SetupValid_ = true;
-    return Setup_;
+    setup_ = s;
+    setupValid_ = true;
+    return setup_;
 }
 
-long double tNon_central_t_distribution::LogGammaHalfNu() const
+long double NoncentralTDistribution::LogGammaHalfNu() const
 {
-    const long double nu = DegreesOfFreedom_;
-    if (LogGammaHalfNuFor_ != nu) {
-        LogGammaHalfNu_ = LogGamma(nu / 2.0L);
-        LogGammaHalfNuFor_ = nu;
+    const long double nu = degreesOfFreedom_;
+    if (logGammaHalfNuFor_ != nu) {
+        logGammaHalfNu_ = LogGamma(nu / 2.0L);
+        logGammaHalfNuFor_ = nu;
     }
-    return LogGammaHalfNu_;
+    return logGammaHalfNu_;
 }
 
-const tNon_central_t_distribution::DensitySetup& tNon_central_t_distribution::SetupDensity() const
+const NoncentralTDistribution::DensitySetup& NoncentralTDistribution::SetupDensity() const
 {
-    if (DensitySetupValid_)
-        return DensitySetup_;
+    if (densitySetupValid_)
+        return densitySetup_;
     const SeriesSetup& setup = Setup();
-    const long double nu = DegreesOfFreedom_;
+    const long double nu = degreesOfFreedom_;
     const auto k = static_cast<long double>(setup.K);
     DensitySetup s{};
     s.LogA = LogGamma(nu / 2.0L + k + 0.5L) - setup.LogGammaKHalf - setup.LogGammaHalfNu;
     s.LogB = LogGamma(nu / 2.0L + k + 1.0L) - setup.LogGammaK1 - setup.LogGammaHalfNu;
     s.ExpA = std::exp(s.LogA);
     s.ExpB = std::exp(s.LogB);
-    DensitySetup_ = s;
-    DensitySetupValid_ = true;
-    return DensitySetup_;
+    densitySetup_ = s;
+    densitySetupValid_ = true;
+    return densitySetup_;
 }
 
-long double tNon_central_t_distribution::Cdf(long double t) const
+long double NoncentralTDistribution::Cdf(long double t) const
 {
-    const long double delta = Noncentrality_;
+    const long double delta = noncentrality_;
     if (NearlyEqual(0.0L, delta))
-        return CentralT_->Cdf(t);
+        return centralT_->Cdf(t);
     if (std::isnan(t))
-        throw EFloatingPointError("Noncentral t probability of a value that is not a number");
+        throw FloatingPointError("Noncentral t probability of a value that is not a number");
     if (!InSupport(t))
-        return tDistribution::Cdf(t);
+        return Distribution::Cdf(t);
     const bool reflected = delta < 0.0L;
     if (reflected)
         t = -t;
 
     const SeriesSetup& setup = Setup();
-    const long double nu = DegreesOfFreedom_;
+    const long double nu = degreesOfFreedom_;
     const long double lambda = setup.Lambda;
     const std::int64_t k0 = setup.K0;
     const std::int64_t k = setup.K;
@@ -260,11 +260,11 @@ long double tNon_central_t_distribution::Cdf(long double t) const
     return reflected ? 1.0L - f : f;
 }
 
-long double tNon_central_t_distribution::Density(long double t) const
+long double NoncentralTDistribution::Density(long double t) const
 {
-    const long double delta = Noncentrality_;
+    const long double delta = noncentrality_;
     if (NearlyEqual(0.0L, delta))
-        return CentralT_->Density(t);
+        return centralT_->Density(t);
     if (!InSupport(t))
         return 0.0L;
     long double d = delta;
@@ -272,7 +272,7 @@ long double tNon_central_t_distribution::Density(long double t) const
         t = -t;
         d = -delta;
     }
-    const long double nu = DegreesOfFreedom_;
+    const long double nu = degreesOfFreedom_;
     const long double halfNu = nu / 2.0L;
 
     if (t == 0.0L) {
@@ -339,28 +339,28 @@ long double tNon_central_t_distribution::Density(long double t) const
     return f;
 }
 
-bool tNon_central_t_distribution::HasMean() const
+bool NoncentralTDistribution::HasMean() const
 {
-    return DegreesOfFreedom_ > 1.0L;
+    return degreesOfFreedom_ > 1.0L;
 }
 
-bool tNon_central_t_distribution::HasVariance() const
+bool NoncentralTDistribution::HasVariance() const
 {
-    return DegreesOfFreedom_ > 2.0L;
+    return degreesOfFreedom_ > 2.0L;
 }
 
-long double tNon_central_t_distribution::Mean() const
+long double NoncentralTDistribution::Mean() const
 {
     RequireArgument(!HasMean(), 1362);
-    const long double nu = DegreesOfFreedom_;
-    return Noncentrality_ * std::sqrt(nu / 2.0L) * std::exp(LogGamma((nu - 1.0L) / 2.0L) - LogGamma(nu / 2.0L));
+    const long double nu = degreesOfFreedom_;
+    return noncentrality_ * std::sqrt(nu / 2.0L) * std::exp(LogGamma((nu - 1.0L) / 2.0L) - LogGamma(nu / 2.0L));
 }
 
-long double tNon_central_t_distribution::Variance() const
+long double NoncentralTDistribution::Variance() const
 {
     RequireArgument(!HasVariance(), 1363);
-    const long double nu = DegreesOfFreedom_;
-    const long double delta = Noncentrality_;
+    const long double nu = degreesOfFreedom_;
+    const long double delta = noncentrality_;
     const long double mean = Mean();
     return (delta * delta + 1.0L) * nu / (nu - 2.0L) - mean * mean;
 }
