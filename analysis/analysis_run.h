@@ -19,17 +19,17 @@ struct InputField {
 };
 
 struct AnalysisRequest {
-    AnalysisInputs Inputs;                 // the validated values (Inputs.Test is the chosen test)
-    std::array<InputField, 8> Fields;      // fields 1 to 8 in order
-    std::string ProgramTitle;              // third line of the report
+    AnalysisInputs Inputs;            // the validated values (Inputs.Test is the chosen test)
+    std::array<InputField, 8> Fields; // fields 1 to 8 in order
+    std::string ProgramTitle;         // third line of the report
     std::string NotesCaption = "User's Notes:";
-    std::vector<std::string> NotesLines;   // the notes box's lines, possibly none
-    bool WindowHasText = false;            // the results window already holds a line
+    std::vector<std::string> NotesLines; // the notes box's lines, possibly none
+    bool WindowHasText = false;          // the results window already holds a line
 };
 
 struct AnalysisOutcome {
-    AnalysisResults Results;               // limits filled
-    std::vector<std::string> ReportLines;  // 8-bit text, no line terminators
+    AnalysisResults Results;              // limits filled
+    std::vector<std::string> ReportLines; // 8-bit text, no line terminators
 };
 
 // Statistics, then the limits (discrepancy for Udt only, then X, then Y): the

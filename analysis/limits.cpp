@@ -14,8 +14,8 @@
 
 #include "analysis/probability.h"
 #include "distrib/errors.h"
-#include "distrib/special_functions.h"
 #include "distrib/noncentral_t_distribution.h"
+#include "distrib/special_functions.h"
 
 namespace analysis {
 
@@ -36,8 +36,8 @@ constexpr int kMaxBisectionSteps = 200;
 
 [[noreturn]] void OutOfReach(Real t) {
     throw distrib::ArgumentError("The observed statistic " +
-                                  std::to_string(static_cast<double>(t)) +
-                                  " is too extreme for the confidence-limit search");
+                                 std::to_string(static_cast<double>(t)) +
+                                 " is too extreme for the confidence-limit search");
 }
 
 // Where the statistic lies against the quantile at one noncentrality.
@@ -59,8 +59,7 @@ Side Compare(Real t, Real quantile) {
 // Both searches below run this one routine, so they visit the same sequence
 // of noncentralities and return the same last midpoint whenever their answers
 // agree.
-template <class SideAt>
-Real Search(Real t, SideAt&& sideAt) {
+template <class SideAt> Real Search(Real t, SideAt&& sideAt) {
     Real lo = -1;
     Real hi = 1;
 
@@ -111,17 +110,21 @@ Side QuantileSide(NoncentralTDistribution& distribution, Real df, Real t, Real p
 }
 
 // The same answer from the quantile search stopped as soon as it tells.
-Side ProbedQuantileSide(NoncentralTDistribution& distribution, Real df, Real t, Real p,
-                        Real delta, SearchCost* cost) {
+Side ProbedQuantileSide(NoncentralTDistribution& distribution, Real df, Real t, Real p, Real delta,
+                        SearchCost* cost) {
     distribution.SetParameters(df, delta, 0);
     if (cost) {
         ++cost->QuantileCalls;
     }
     switch (distribution.CompareWithQuantile(t, p)) {
-    case distrib::QuantileOrder::Below: return Side::Below;
-    case distrib::QuantileOrder::Equal: return Side::Equal;
-    case distrib::QuantileOrder::Above: return Side::Above;
-    case distrib::QuantileOrder::Unordered: break;
+    case distrib::QuantileOrder::Below:
+        return Side::Below;
+    case distrib::QuantileOrder::Equal:
+        return Side::Equal;
+    case distrib::QuantileOrder::Above:
+        return Side::Above;
+    case distrib::QuantileOrder::Unordered:
+        break;
     }
     return Side::Unordered;
 }
@@ -328,7 +331,8 @@ class FastSide {
         // delta.
         // (std::lgamma would do, but it writes the process-wide signgam.)
         double m = std::sqrt(2 / df) *
-                   static_cast<double>(std::exp(distrib::LogGamma((df_ + 1) / 2) - distrib::LogGamma(df_ / 2)));
+                   static_cast<double>(
+                       std::exp(distrib::LogGamma((df_ + 1) / 2) - distrib::LogGamma(df_ / 2)));
         if (!std::isfinite(m) || m <= 0 || m > 1) {
             m = 1;
         }
@@ -351,7 +355,8 @@ class FastSide {
         if (std::fabs(guess) >= kReach) {
             const Real edge = x > 0 ? kReach : -kReach;
             Step(edge);
-            if ((edge > 0 && haveAbove_ && above_ == edge) || (edge < 0 && haveBelow_ && below_ == edge)) {
+            if ((edge > 0 && haveAbove_ && above_ == edge) ||
+                (edge < 0 && haveBelow_ && below_ == edge)) {
                 return;
             }
         }

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "analysis/probability.h"
-#include "platform/platform.h"
-#include "platform/program_texts.h"
 #include "distrib/number_settings.h"
 #include "distrib/special_functions.h"
+#include "platform/platform.h"
+#include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "worksheet/worksheet_window.h"
 
@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     distrib::SeedUniformRandom();
     distrib::SetDecimalSeparator(LocaleDecimalSeparator());
     analysis::SetWarningHook([](const std::string& message) {
-        ThePlatform().ShowWarning(QApplication::activeWindow(), QString::fromLatin1(message.c_str()));
+        ThePlatform().ShowWarning(QApplication::activeWindow(),
+                                  QString::fromLatin1(message.c_str()));
     });
 
     ResultsWindow results;

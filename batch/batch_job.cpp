@@ -16,11 +16,11 @@
 #include "analysis/analysis_run.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
+#include "batch/csv_reader.h"
+#include "distrib/errors.h"
 #include "input/field_reading.h"
 #include "input/field_table.h"
 #include "input/program_identity.h"
-#include "batch/csv_reader.h"
-#include "distrib/errors.h"
 
 #ifndef VESKARN_VERSION
 #define VESKARN_VERSION "0"
@@ -100,9 +100,12 @@ const char* TestName(analysis::DifferenceTest test) {
 
 const char* VerdictName(analysis::DissociationVerdict verdict) {
     switch (verdict) {
-    case analysis::DissociationVerdict::Strong: return "strong";
-    case analysis::DissociationVerdict::Classical: return "classical";
-    case analysis::DissociationVerdict::Neither: break;
+    case analysis::DissociationVerdict::Strong:
+        return "strong";
+    case analysis::DissociationVerdict::Classical:
+        return "classical";
+    case analysis::DissociationVerdict::Neither:
+        break;
     }
     return "neither";
 }
@@ -137,8 +140,8 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header) {
             continue;
         }
         if (!positions.emplace(name, i).second) {
-            throw InputError("line " + std::to_string(header.LineNumber) +
-                             ": the column \"" + name + "\" is named twice");
+            throw InputError("line " + std::to_string(header.LineNumber) + ": the column \"" +
+                             name + "\" is named twice");
         }
     }
     ColumnLayout layout;
@@ -181,11 +184,10 @@ void WriteCsvRow(std::ostream& out, const std::string& id, analysis::DifferenceT
                  const analysis::AnalysisResults& r) {
     const auto num = [](double v) { return ShortestRoundTrip(v); };
     const bool udt = test == analysis::DifferenceTest::Udt;
-    out << CsvQuote(id) << ',' << TestName(test) << ',' << num(r.ZScoreX) << ','
-        << num(r.ZScoreY) << ',' << r.TestDf << ',' << num(r.DifferenceT) << ','
-        << num(r.DifferenceP) << ',' << num(r.DiscrepancyPercent) << ','
-        << (udt ? num(r.DiscrepancyLower) : std::string()) << ','
-        << (udt ? num(r.DiscrepancyUpper) : std::string());
+    out << CsvQuote(id) << ',' << TestName(test) << ',' << num(r.ZScoreX) << ',' << num(r.ZScoreY)
+        << ',' << r.TestDf << ',' << num(r.DifferenceT) << ',' << num(r.DifferenceP) << ','
+        << num(r.DiscrepancyPercent) << ',' << (udt ? num(r.DiscrepancyLower) : std::string())
+        << ',' << (udt ? num(r.DiscrepancyUpper) : std::string());
     for (const analysis::DeficitTest* d : {&r.DeficitX, &r.DeficitY}) {
         out << ',' << num(d->T) << ',' << num(d->P) << ',' << num(d->PercentBelow) << ','
             << num(d->Lower) << ',' << num(d->Upper);
@@ -233,7 +235,7 @@ void ComputeRow(RowWork& row) {
 // A fixed set of threads that computes a block of rows; the calling thread
 // works on the block too, so one job means no extra thread at all.
 class WorkerPool {
-public:
+  public:
     explicit WorkerPool(int threads) {
         for (int i = 1; i < threads; ++i) {
             helpers_.emplace_back([this] { Serve(); });
@@ -270,7 +272,7 @@ public:
         rows_ = nullptr;
     }
 
-private:
+  private:
     void Drain(std::vector<RowWork>& rows) {
         for (std::size_t i = next_++; i < rows.size(); i = next_++) {
             ComputeRow(rows[i]);
@@ -407,7 +409,9 @@ std::string UsageText() {
            "2 the command line or a file could not be used.\n";
 }
 
-std::string VersionText() { return std::string("veskarn-batch ") + VESKARN_VERSION + "\n"; }
+std::string VersionText() {
+    return std::string("veskarn-batch ") + VESKARN_VERSION + "\n";
+}
 
 BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
     BatchOptions options;
@@ -467,8 +471,8 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
             const std::string text = Trim(takeValue());
             int jobs = 0;
             const auto parsed = std::from_chars(text.data(), text.data() + text.size(), jobs);
-            if (text.empty() || parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() ||
-                jobs < 1 || jobs > kMaxJobs) {
+            if (text.empty() || parsed.ec != std::errc() ||
+                parsed.ptr != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
                 throw UsageError("--jobs takes a whole number from 1 to " +
                                  std::to_string(kMaxJobs));
             }

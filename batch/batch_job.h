@@ -27,7 +27,7 @@ struct BatchOptions {
 
 // A command line that cannot be used; the message is one line.
 class UsageError : public std::runtime_error {
-public:
+  public:
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
@@ -52,7 +52,7 @@ int WorkerCount(const BatchOptions& options);
 // a required column, an unclosed quote) throws InputError. `progress`, when
 // set, is told after every row.
 class InputError : public std::runtime_error {
-public:
+  public:
     explicit InputError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -39,8 +39,8 @@ bool CsvReader::Next(CsvRecord& record) {
     record.Fields.clear();
 
     std::string field;
-    bool quoted = false;      // inside a quoted section
-    bool fieldStart = true;   // nothing of the current field read yet
+    bool quoted = false;    // inside a quoted section
+    bool fieldStart = true; // nothing of the current field read yet
     std::size_t i = 0;
     for (;;) {
         if (i == line.size()) {

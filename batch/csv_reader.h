@@ -18,24 +18,24 @@ struct CsvRecord {
 };
 
 class CsvError : public std::runtime_error {
-public:
+  public:
     CsvError(std::size_t line, const std::string& message)
         : std::runtime_error(message), line_(line) {}
     std::size_t Line() const { return line_; }
 
-private:
+  private:
     std::size_t line_;
 };
 
 class CsvReader {
-public:
+  public:
     explicit CsvReader(std::istream& in) : in_(in) {}
 
     // Reads the next record; false at the end of the input. A quoted field
     // left open at the end of the input throws CsvError naming its line.
     bool Next(CsvRecord& record);
 
-private:
+  private:
     bool ReadPhysicalLine(std::string& line);
 
     std::istream& in_;

@@ -6,25 +6,25 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <exception>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <streambuf>
-#include <string_view>
-#include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "batch/batch_job.h"
 #include "input/io_error.h"
 #include "input/safe_file.h"
-#include "batch/batch_job.h"
 
 namespace {
 
 // A progress line on a terminal: rows done and rows per second, redrawn at
 // most a few times a second.
 class TerminalProgress final : public batch::ProgressSink {
-public:
+  public:
     TerminalProgress() : start_(Clock::now()), last_(start_) {}
 
     void RowDone(std::size_t rows) override {
@@ -45,7 +45,7 @@ public:
         }
     }
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::size_t kFewRows = 20;
     Clock::time_point start_;
@@ -53,24 +53,28 @@ private:
     bool shown_ = false;
 };
 
-std::string ErrnoMessage(int error) { return IoError::MessageFor(IoError::CodeFromErrno(error)); }
+std::string ErrnoMessage(int error) {
+    return IoError::MessageFor(IoError::CodeFromErrno(error));
+}
 
 // An output stream's buffer that hands its bytes to a safe file writer. A
 // write failure is kept and thrown again by Finish, after the run.
 class WriterBuffer final : public std::streambuf {
-public:
+  public:
     explicit WriterBuffer(input::SafeFileWriter& writer) : writer_(writer) {
         setp(buffer_, buffer_ + sizeof buffer_);
     }
 
     void Finish() {
         Drain();
-        if (failure_) std::rethrow_exception(failure_);
+        if (failure_)
+            std::rethrow_exception(failure_);
     }
 
-protected:
+  protected:
     int overflow(int c) override {
-        if (!Drain()) return traits_type::eof();
+        if (!Drain())
+            return traits_type::eof();
         if (c != traits_type::eof()) {
             *pptr() = static_cast<char>(c);
             pbump(1);
@@ -80,9 +84,10 @@ protected:
 
     int sync() override { return Drain() ? 0 : -1; }
 
-private:
+  private:
     bool Drain() {
-        if (failure_) return false;
+        if (failure_)
+            return false;
         try {
             writer_.Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
         } catch (const IoError&) {

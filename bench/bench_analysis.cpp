@@ -115,9 +115,9 @@ void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inpu
 // two; the slowest are statistics in the tens of thousands with few degrees of
 // freedom, where the series' rounding noise leaves the last bisection steps
 // to the quantile itself.
-#define VESKARN_CORNER(name, ...)                                                         \
-    BENCHMARK_CAPTURE(BM_RunAnalysisCorner, name, analysis::AnalysisInputs{__VA_ARGS__}) \
-        ->Unit(benchmark::kMillisecond)                                                   \
+#define VESKARN_CORNER(name, ...)                                                                  \
+    BENCHMARK_CAPTURE(BM_RunAnalysisCorner, name, analysis::AnalysisInputs{__VA_ARGS__})           \
+        ->Unit(benchmark::kMillisecond)                                                            \
         ->Iterations(1)
 constexpr auto kUdt = analysis::DifferenceTest::Udt;
 constexpr auto kRsdt = analysis::DifferenceTest::Rsdt;

@@ -10,8 +10,7 @@ namespace {
 using distrib::GammaDistribution;
 using distrib::NormalDistribution;
 
-void BM_tNormal_Cdf(benchmark::State& state)
-{
+void BM_tNormal_Cdf(benchmark::State& state) {
     const NormalDistribution normal(0.0L, 1.0L);
     long double x = -4.0L;
     for (auto _ : state) {
@@ -21,8 +20,7 @@ void BM_tNormal_Cdf(benchmark::State& state)
 }
 BENCHMARK(BM_tNormal_Cdf);
 
-void BM_tNormal_Density(benchmark::State& state)
-{
+void BM_tNormal_Density(benchmark::State& state) {
     const NormalDistribution normal(0.0L, 1.0L);
     long double x = -4.0L;
     for (auto _ : state) {
@@ -32,8 +30,7 @@ void BM_tNormal_Density(benchmark::State& state)
 }
 BENCHMARK(BM_tNormal_Density);
 
-void BM_tNormal_Quantile(benchmark::State& state)
-{
+void BM_tNormal_Quantile(benchmark::State& state) {
     const NormalDistribution normal(0.0L, 1.0L);
     long double p = 0.001L;
     for (auto _ : state) {
@@ -43,8 +40,7 @@ void BM_tNormal_Quantile(benchmark::State& state)
 }
 BENCHMARK(BM_tNormal_Quantile);
 
-void BM_tGamma_Cdf(benchmark::State& state)
-{
+void BM_tGamma_Cdf(benchmark::State& state) {
     const long double shape = static_cast<long double>(state.range(0)) / 10.0L;
     const GammaDistribution gamma(shape, 1.0L);
     long double x = 0.01L;
@@ -56,8 +52,7 @@ void BM_tGamma_Cdf(benchmark::State& state)
 }
 BENCHMARK(BM_tGamma_Cdf)->Arg(3)->Arg(25)->Arg(500)->Arg(6000);
 
-void BM_tGamma_Density(benchmark::State& state)
-{
+void BM_tGamma_Density(benchmark::State& state) {
     const GammaDistribution gamma(2.5L, 1.0L);
     long double x = 0.01L;
     for (auto _ : state) {
@@ -67,8 +62,7 @@ void BM_tGamma_Density(benchmark::State& state)
 }
 BENCHMARK(BM_tGamma_Density);
 
-void BM_tGamma_Quantile(benchmark::State& state)
-{
+void BM_tGamma_Quantile(benchmark::State& state) {
     const long double shape = static_cast<long double>(state.range(0)) / 10.0L;
     const GammaDistribution gamma(shape, 1.0L);
     long double p = 0.001L;

@@ -16,8 +16,7 @@ namespace {
 using distrib::NoncentralTDistribution;
 using distrib::StudentTDistribution;
 
-void StudentTCdf(benchmark::State& state)
-{
+void StudentTCdf(benchmark::State& state) {
     StudentTDistribution t(19.0L);
     long double x = -2.1L;
     for (auto _ : state)
@@ -25,8 +24,7 @@ void StudentTCdf(benchmark::State& state)
 }
 BENCHMARK(StudentTCdf);
 
-void StudentTDensity(benchmark::State& state)
-{
+void StudentTDensity(benchmark::State& state) {
     StudentTDistribution t(19.0L);
     long double x = -2.1L;
     for (auto _ : state)
@@ -34,8 +32,7 @@ void StudentTDensity(benchmark::State& state)
 }
 BENCHMARK(StudentTDensity);
 
-void StudentTQuantile(benchmark::State& state)
-{
+void StudentTQuantile(benchmark::State& state) {
     StudentTDistribution t(19.0L);
     const long double p = 0.975L;
     for (auto _ : state)
@@ -50,13 +47,11 @@ constexpr Case Small{19.0L, -8.94427191L, -9.3L};
 constexpr Case Large{19999.0L, -141.42135623731L, -141.9L};
 
 // Alternates δ between two neighbouring values when fresh is set.
-long double Delta(const Case& c, bool fresh, long iteration)
-{
+long double Delta(const Case& c, bool fresh, long iteration) {
     return fresh && (iteration & 1) ? std::nextafter(c.delta, 0.0L) : c.delta;
 }
 
-void NoncentralCdf(benchmark::State& state, Case c, bool fresh)
-{
+void NoncentralCdf(benchmark::State& state, Case c, bool fresh) {
     NoncentralTDistribution d(c.nu, c.delta);
     long i = 0;
     for (auto _ : state) {
@@ -65,8 +60,7 @@ void NoncentralCdf(benchmark::State& state, Case c, bool fresh)
     }
 }
 
-void NoncentralDensity(benchmark::State& state, Case c, bool fresh)
-{
+void NoncentralDensity(benchmark::State& state, Case c, bool fresh) {
     NoncentralTDistribution d(c.nu, c.delta);
     long i = 0;
     for (auto _ : state) {
@@ -77,8 +71,7 @@ void NoncentralDensity(benchmark::State& state, Case c, bool fresh)
 
 // One quantile as the confidence-limit search asks for it: new parameters,
 // then Quantile.
-void NoncentralQuantile(benchmark::State& state, Case c, bool fresh)
-{
+void NoncentralQuantile(benchmark::State& state, Case c, bool fresh) {
     NoncentralTDistribution d(c.nu, 1.0L);
     const long double p = 0.975L;
     long i = 0;

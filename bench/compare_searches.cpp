@@ -31,8 +31,7 @@ struct Outcome {
     }
 };
 
-template <class Search>
-Outcome Run(Search search) {
+template <class Search> Outcome Run(Search search) {
     Outcome outcome;
     try {
         outcome.Value = search();
@@ -72,9 +71,10 @@ int main(int argc, char** argv) {
                 ++searches;
                 if (!fast.SameAs(reference)) {
                     ++differences;
-                    std::printf("DIFFERENT: N %d t %.17g p %.3f: fast %s%.21Lg, reference %s%.21Lg\n",
-                                in.SampleSize, t, static_cast<double>(p), fast.Message.c_str(),
-                                fast.Value, reference.Message.c_str(), reference.Value);
+                    std::printf(
+                        "DIFFERENT: N %d t %.17g p %.3f: fast %s%.21Lg, reference %s%.21Lg\n",
+                        in.SampleSize, t, static_cast<double>(p), fast.Message.c_str(), fast.Value,
+                        reference.Message.c_str(), reference.Value);
                 }
             }
         }

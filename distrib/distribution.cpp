@@ -28,11 +28,12 @@ thread_local testing::QuantileTrace gQuantileTrace;
 } // namespace
 
 namespace testing {
-const QuantileTrace& LastQuantileTrace() { return gQuantileTrace; }
+const QuantileTrace& LastQuantileTrace() {
+    return gQuantileTrace;
+}
 } // namespace testing
 
-bool Distribution::SetParameters(long double p1, long double p2, long double p3)
-{
+bool Distribution::SetParameters(long double p1, long double p2, long double p3) {
     parameters_[0].Value = p1;
     parameters_[1].Value = p2;
     parameters_[2].Value = p3;
@@ -44,8 +45,7 @@ bool Distribution::SetParameters(long double p1, long double p2, long double p3)
     return true;
 }
 
-void Distribution::CheckParameter(int i) const
-{
+void Distribution::CheckParameter(int i) const {
     const ParameterEntry& entry = parameters_[i - 1];
     const long double v = entry.Value;
     if (!entry.WholeNumber) {
@@ -58,17 +58,19 @@ void Distribution::CheckParameter(int i) const
     }
 }
 
-bool Distribution::InSupport(long double x) const
-{
+bool Distribution::InSupport(long double x) const {
     return supportLower_ <= x && x <= supportUpper_;
 }
 
-long double Distribution::Density(long double) const { return 0.0L; }
+long double Distribution::Density(long double) const {
+    return 0.0L;
+}
 
-long double Distribution::PointProbability(long double) const { return 0.0L; }
+long double Distribution::PointProbability(long double) const {
+    return 0.0L;
+}
 
-long double Distribution::Cdf(long double x) const
-{
+long double Distribution::Cdf(long double x) const {
     if (x < supportLower_) {
         return 0.0L;
     }
@@ -78,8 +80,7 @@ long double Distribution::Cdf(long double x) const
     return IntervalProbability(supportLower_, x);
 }
 
-long double Distribution::IntervalProbability(long double a, long double b) const
-{
+long double Distribution::IntervalProbability(long double a, long double b) const {
     if (a < supportLower_) {
         a = supportLower_;
     }
@@ -103,29 +104,30 @@ long double Distribution::IntervalProbability(long double a, long double b) cons
     return r;
 }
 
-bool Distribution::HasMean() const { return true; }
+bool Distribution::HasMean() const {
+    return true;
+}
 
-bool Distribution::HasVariance() const { return true; }
+bool Distribution::HasVariance() const {
+    return true;
+}
 
-long double Distribution::StdDev() const
-{
+long double Distribution::StdDev() const {
     RequireArgument(!HasVariance(), 1363);
     return std::sqrt(Variance());
 }
 
-long double Distribution::RandomValue()
-{
+long double Distribution::RandomValue() {
     const long double u = UniformRandom();
     return Quantile(u);
 }
 
-long double ContinuousDistribution::Quantile(const long double& p) const
-{
+long double ContinuousDistribution::Quantile(const long double& p) const {
     return SearchQuantile(p, nullptr);
 }
 
-QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x, const long double& p) const
-{
+QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x,
+                                                          const long double& p) const {
     Probe probe{x};
     const long double quantile = SearchQuantile(p, &probe);
     if (probe.Decided) {
@@ -140,8 +142,7 @@ QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x, const l
     return x == quantile ? QuantileOrder::Equal : QuantileOrder::Unordered;
 }
 
-long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* probe) const
-{
+long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* probe) const {
     // Every point the refinement visits, and so its result, lies in [lo, hi]:
     // a Newton step is taken only when shorter than half the bracket, from a
     // bracket end, and bisection stays inside. A probe outside the bracket is

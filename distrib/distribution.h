@@ -19,25 +19,25 @@ struct ParameterEntry {
 };
 
 class Distribution {
-public:
+  public:
     virtual ~Distribution() = default;
     Distribution(const Distribution&) = delete;
     Distribution& operator=(const Distribution&) = delete;
 
     // The thirteen operations, in slot order.
     virtual bool SetParameters(long double p1, long double p2, long double p3);  // 0
-    virtual bool InSupport(long double x) const;                                // 1
-    virtual long double Density(long double x) const;                           // 2
-    virtual long double PointProbability(long double x) const;                  // 3
-    virtual long double Cdf(long double x) const;                               // 4
+    virtual bool InSupport(long double x) const;                                 // 1
+    virtual long double Density(long double x) const;                            // 2
+    virtual long double PointProbability(long double x) const;                   // 3
+    virtual long double Cdf(long double x) const;                                // 4
     virtual long double IntervalProbability(long double a, long double b) const; // 5
-    virtual long double Quantile(const long double& p) const = 0;               // 6
-    virtual bool HasMean() const;                                               // 7
-    virtual bool HasVariance() const;                                           // 8
-    virtual long double Mean() const = 0;                                       // 9
-    virtual long double Variance() const = 0;                                   // 10
-    virtual long double StdDev() const;                                         // 11
-    virtual long double RandomValue();                                          // 12
+    virtual long double Quantile(const long double& p) const = 0;                // 6
+    virtual bool HasMean() const;                                                // 7
+    virtual bool HasVariance() const;                                            // 8
+    virtual long double Mean() const = 0;                                        // 9
+    virtual long double Variance() const = 0;                                    // 10
+    virtual long double StdDev() const;                                          // 11
+    virtual long double RandomValue();                                           // 12
 
     std::uint8_t ParameterCount() const { return parameterCount_; }
     // i = 1, 2, 3
@@ -45,7 +45,7 @@ public:
     long double SupportLower() const { return supportLower_; }
     long double SupportUpper() const { return supportUpper_; }
 
-protected:
+  protected:
     Distribution() = default;
 
     // Validates parameter i (1..3); raises ArgumentError.
@@ -61,7 +61,7 @@ protected:
 enum class QuantileOrder { Below, Equal, Above, Unordered };
 
 class ContinuousDistribution : public Distribution {
-public:
+  public:
     long double Quantile(const long double& p) const final;
 
     // Where x lies against Quantile(p), exactly as comparing x with
@@ -70,10 +70,10 @@ public:
     // point of the search, and so the quantile, lies inside that bracket.
     QuantileOrder CompareWithQuantile(long double x, const long double& p) const;
 
-protected:
+  protected:
     ContinuousDistribution() = default;
 
-private:
+  private:
     // The quantile search; with a probe, it may stop early once the probe
     // lies outside the bracket, recording where.
     struct Probe {

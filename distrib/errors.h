@@ -9,7 +9,7 @@ namespace distrib {
 
 // An argument outside a routine's limits. Carries only its message.
 class ArgumentError : public std::runtime_error {
-public:
+  public:
     explicit ArgumentError(const std::string& message) : std::runtime_error(message) {}
 };
 
@@ -17,7 +17,7 @@ public:
 // such as the logarithm of a non-positive number). There are no hardware traps:
 // the routine detects the condition and throws this.
 class FloatingPointError : public std::runtime_error {
-public:
+  public:
     explicit FloatingPointError(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -13,8 +13,7 @@
 
 namespace distrib {
 
-GammaDistribution::GammaDistribution(long double shape, long double rate)
-{
+GammaDistribution::GammaDistribution(long double shape, long double rate) {
     parameterCount_ = 2;
     for (int i = 0; i < 2; ++i) {
         parameters_[i].LowerLimit = 0.0L;
@@ -24,8 +23,7 @@ GammaDistribution::GammaDistribution(long double shape, long double rate)
     SetParameters(shape, rate, 0.0L);
 }
 
-bool GammaDistribution::SetParameters(long double p1, long double p2, long double p3)
-{
+bool GammaDistribution::SetParameters(long double p1, long double p2, long double p3) {
     const bool result = Distribution::SetParameters(p1, p2, p3);
     const long double a = p1;
     shape_ = a;
@@ -43,9 +41,11 @@ bool GammaDistribution::SetParameters(long double p1, long double p2, long doubl
         // sample could show.
         if (a - s > 0.0L) {
             const long double am1 = a - 1.0L;
-            const long double low = (1.0L - s) *
+            const long double low =
+                (1.0L - s) *
                 std::sqrt(std::exp(s - 1.0L + am1 * (std::log(a - s) - std::log(am1))));
-            const long double high = (1.0L + s) *
+            const long double high =
+                (1.0L + s) *
                 std::sqrt(std::exp(am1 * (std::log(a + s) - std::log(am1)) - s - 1.0L));
             if (std::isfinite(low) && std::isfinite(high)) {
                 generatorC1_ = low;
@@ -62,16 +62,14 @@ bool GammaDistribution::SetParameters(long double p1, long double p2, long doubl
     return result;
 }
 
-bool GammaDistribution::InSupport(long double x) const
-{
+bool GammaDistribution::InSupport(long double x) const {
     if (shape_ >= 1.0L) {
         return Distribution::InSupport(x);
     }
     return 0.0L < x && x <= supportUpper_;
 }
 
-long double GammaDistribution::Density(long double x) const
-{
+long double GammaDistribution::Density(long double x) const {
     if (InSupport(x) && x > 0.0L) {
         return std::exp(std::log(x) * (shape_ - 1.0L) + logNormaliser_ - rate_ * x);
     }
@@ -81,8 +79,7 @@ long double GammaDistribution::Density(long double x) const
     return 0.0L;
 }
 
-long double GammaDistribution::Cdf(long double x) const
-{
+long double GammaDistribution::Cdf(long double x) const {
     if (!InSupport(x)) {
         return x <= 0.0L ? 0.0L : 1.0L;
     }
@@ -96,12 +93,15 @@ long double GammaDistribution::Cdf(long double x) const
     return t >= 0.0L ? (1.0L + h) / 2.0L : (1.0L - h) / 2.0L;
 }
 
-long double GammaDistribution::Mean() const { return shape_ / rate_; }
+long double GammaDistribution::Mean() const {
+    return shape_ / rate_;
+}
 
-long double GammaDistribution::Variance() const { return shape_ / (rate_ * rate_); }
+long double GammaDistribution::Variance() const {
+    return shape_ / (rate_ * rate_);
+}
 
-long double GammaDistribution::RandomValue()
-{
+long double GammaDistribution::RandomValue() {
     const long double a = shape_;
     long double y;
     if (exponentialMethod_) {

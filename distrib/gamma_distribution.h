@@ -7,7 +7,7 @@
 namespace distrib {
 
 class GammaDistribution : public ContinuousDistribution {
-public:
+  public:
     GammaDistribution(long double shape, long double rate);
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
@@ -28,7 +28,7 @@ public:
     // close above 1 that the ratio-of-uniforms constants cannot be formed.
     bool UsesExponentialMethod() const { return exponentialMethod_; }
 
-private:
+  private:
     long double shape_ = 1.0L;
     long double rate_ = 1.0L;
     long double logNormaliser_ = 0.0L; // a ln(lambda) - ln Gamma(a)

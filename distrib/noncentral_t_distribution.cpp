@@ -26,14 +26,12 @@ namespace {
 // remaining Poisson mass can keep the Cdf's stopping test from ever passing
 // (it stays far above 2.5e-12 while the incomplete betas decay only over
 // hundreds of millions of terms): the sum is complete here all the same.
-long double UpwardLimit(long double k, long double lambda)
-{
+long double UpwardLimit(long double k, long double lambda) {
     return k + 1000.0L + 16.0L * std::sqrt(lambda);
 }
 
 // λ rounded to the nearest integer, halves to the even neighbour.
-std::int64_t RoundHalfEven(long double lambda)
-{
+std::int64_t RoundHalfEven(long double lambda) {
     const long double f = std::floor(lambda);
     const long double diff = lambda - f;
     auto k = static_cast<std::int64_t>(f);
@@ -43,11 +41,10 @@ std::int64_t RoundHalfEven(long double lambda)
 }
 
 // The term indices are 32-bit: λ = δ²/2 must stay within the library's bound.
-void RequireIndexRange(long double lambda)
-{
+void RequireIndexRange(long double lambda) {
     if (lambda > Unbounded)
-        throw ArgumentError(
-            "The noncentrality is too large for the noncentral t series: its magnitude must be below 65535.99998");
+        throw ArgumentError("The noncentrality is too large for the noncentral t series: its "
+                            "magnitude must be below 65535.99998");
 }
 
 } // namespace
@@ -55,9 +52,9 @@ void RequireIndexRange(long double lambda)
 namespace detail {
 
 long double SeriesStartFactor(long double logCoefficient, long double coefficient, long double y,
-                              long double oneMinusY, long double yPower, long double complementPower,
-                              long double yRaised, long double complementRaised)
-{
+                              long double oneMinusY, long double yPower,
+                              long double complementPower, long double yRaised,
+                              long double complementRaised) {
     long double direct = std::numeric_limits<long double>::quiet_NaN();
     if (std::isfinite(coefficient)) {
         direct = coefficient * yRaised * complementRaised;
@@ -66,7 +63,8 @@ long double SeriesStartFactor(long double logCoefficient, long double coefficien
             return direct;
     }
     long double logSum = logCoefficient;
-    for (const auto& [base, power] : {std::pair{y, yPower}, std::pair{oneMinusY, complementPower}}) {
+    for (const auto& [base, power] :
+         {std::pair{y, yPower}, std::pair{oneMinusY, complementPower}}) {
         if (power == 0.0L)
             continue;
         if (base == 0.0L) {
@@ -87,8 +85,7 @@ long double SeriesStartFactor(long double logCoefficient, long double coefficien
 
 } // namespace detail
 
-NoncentralTDistribution::NoncentralTDistribution(long double nu, long double delta)
-{
+NoncentralTDistribution::NoncentralTDistribution(long double nu, long double delta) {
     parameterCount_ = 2;
     parameters_[0].LowerLimit = 0.0L;
     parameters_[0].UpperLimit = Unbounded;
@@ -100,13 +97,11 @@ NoncentralTDistribution::NoncentralTDistribution(long double nu, long double del
     NoncentralTDistribution::SetParameters(nu, delta, 0.0L);
 }
 
-NoncentralTDistribution::~NoncentralTDistribution()
-{
+NoncentralTDistribution::~NoncentralTDistribution() {
     centralT_.reset();
 }
 
-bool NoncentralTDistribution::SetParameters(long double p1, long double p2, long double p3)
-{
+bool NoncentralTDistribution::SetParameters(long double p1, long double p2, long double p3) {
     const bool result = Distribution::SetParameters(p1, p2, p3);
     if (p1 != degreesOfFreedom_ || p2 != noncentrality_)
         setupValid_ = densitySetupValid_ = false;
@@ -116,8 +111,7 @@ bool NoncentralTDistribution::SetParameters(long double p1, long double p2, long
     return result;
 }
 
-const NoncentralTDistribution::SeriesSetup& NoncentralTDistribution::Setup() const
-{
+const NoncentralTDistribution::SeriesSetup& NoncentralTDistribution::Setup() const {
     if (setupValid_)
         return setup_;
     const long double nu = degreesOfFreedom_;
@@ -156,8 +150,7 @@ const NoncentralTDistribution::SeriesSetup& NoncentralTDistribution::Setup() con
     return setup_;
 }
 
-long double NoncentralTDistribution::LogGammaHalfNu() const
-{
+long double NoncentralTDistribution::LogGammaHalfNu() const {
     const long double nu = degreesOfFreedom_;
     if (logGammaHalfNuFor_ != nu) {
         logGammaHalfNu_ = LogGamma(nu / 2.0L);
@@ -166,8 +159,7 @@ long double NoncentralTDistribution::LogGammaHalfNu() const
     return logGammaHalfNu_;
 }
 
-const NoncentralTDistribution::DensitySetup& NoncentralTDistribution::SetupDensity() const
-{
+const NoncentralTDistribution::DensitySetup& NoncentralTDistribution::SetupDensity() const {
     if (densitySetupValid_)
         return densitySetup_;
     const SeriesSetup& setup = Setup();
@@ -183,8 +175,7 @@ const NoncentralTDistribution::DensitySetup& NoncentralTDistribution::SetupDensi
     return densitySetup_;
 }
 
-long double NoncentralTDistribution::Cdf(long double t) const
-{
+long double NoncentralTDistribution::Cdf(long double t) const {
     const long double delta = noncentrality_;
     if (NearlyEqual(0.0L, delta))
         return centralT_->Cdf(t);
@@ -210,18 +201,18 @@ long double NoncentralTDistribution::Cdf(long double t) const
     const long double y = tt / (tt + nu);
     const long double halfNu = nu / 2.0L;
 
-    long double a = IncompleteBetaRatio(y, kr + 0.5L, halfNu,
-                                        {setup.LogGammaKHalfNu, setup.LogGammaKHalf, setup.LogGammaHalfNu});
-    long double b = IncompleteBetaRatio(y, kr + 1.0L, halfNu,
-                                        {setup.LogGammaK1Nu, setup.LogGammaK1, setup.LogGammaHalfNu});
+    long double a = IncompleteBetaRatio(
+        y, kr + 0.5L, halfNu, {setup.LogGammaKHalfNu, setup.LogGammaKHalf, setup.LogGammaHalfNu});
+    long double b = IncompleteBetaRatio(
+        y, kr + 1.0L, halfNu, {setup.LogGammaK1Nu, setup.LogGammaK1, setup.LogGammaHalfNu});
     // g and h: the steps I_y(α, ν/2) − I_y(α + 1, ν/2) for α = k + ½ and k + 1.
     // (1 − y)^(ν/2) is common to both; computed once.
     const long double oneMinusY = 1.0L - y;
     const long double complementRaised = RaisePower(oneMinusY, halfNu);
-    long double g = detail::SeriesStartFactor(setup.LogG, setup.ExpG, y, oneMinusY, kr + 0.5L, halfNu,
-                                              RaisePower(y, kr + 0.5L), complementRaised);
-    long double h = detail::SeriesStartFactor(setup.LogH, setup.ExpH, y, oneMinusY, kr + 1.0L, halfNu,
-                                              RaisePower(y, kr + 1.0L), complementRaised);
+    long double g = detail::SeriesStartFactor(setup.LogG, setup.ExpG, y, oneMinusY, kr + 0.5L,
+                                              halfNu, RaisePower(y, kr + 0.5L), complementRaised);
+    long double h = detail::SeriesStartFactor(setup.LogH, setup.ExpH, y, oneMinusY, kr + 1.0L,
+                                              halfNu, RaisePower(y, kr + 1.0L), complementRaised);
 
     long double r = 0.5L - p; // half the Poisson mass not yet summed
     long double f = setup.PhiMinusD + sign * p * a + q * b;
@@ -260,8 +251,7 @@ long double NoncentralTDistribution::Cdf(long double t) const
     return reflected ? 1.0L - f : f;
 }
 
-long double NoncentralTDistribution::Density(long double t) const
-{
+long double NoncentralTDistribution::Density(long double t) const {
     const long double delta = noncentrality_;
     if (NearlyEqual(0.0L, delta))
         return centralT_->Density(t);
@@ -280,7 +270,8 @@ long double NoncentralTDistribution::Density(long double t) const
         const long double lambda = d * d / 2.0L;
         RequireIndexRange(lambda);
         const long double p = std::exp(0.0L * std::log(lambda) - lambda - LogGamma(1.0L));
-        const long double a = std::exp(LogGamma(halfNu + 0.5L) - LogGamma(0.5L) - LogGamma(halfNu) - 0.5L * std::log(nu));
+        const long double a = std::exp(LogGamma(halfNu + 0.5L) - LogGamma(0.5L) - LogGamma(halfNu) -
+                                       0.5L * std::log(nu));
         return p * a;
     }
 
@@ -305,12 +296,13 @@ long double NoncentralTDistribution::Density(long double t) const
 
     const long double complementRaised = RaisePower(oneMinusY, halfNu - 1.0L);
     const DensitySetup& density = SetupDensity();
-    long double a = detail::SeriesStartFactor(density.LogA, density.ExpA, y, oneMinusY, kr - 0.5L, halfNu - 1.0L,
-                                              RaisePower(y, kr - 0.5L), complementRaised)
-        * nu / squared * t;
-    long double b = detail::SeriesStartFactor(density.LogB, density.ExpB, y, oneMinusY, kr, halfNu - 1.0L,
-                                              RaisePower(y, kr), complementRaised)
-        * nu / squared * t;
+    long double a =
+        detail::SeriesStartFactor(density.LogA, density.ExpA, y, oneMinusY, kr - 0.5L,
+                                  halfNu - 1.0L, RaisePower(y, kr - 0.5L), complementRaised) *
+        nu / squared * t;
+    long double b = detail::SeriesStartFactor(density.LogB, density.ExpB, y, oneMinusY, kr,
+                                              halfNu - 1.0L, RaisePower(y, kr), complementRaised) *
+                    nu / squared * t;
     long double f = sign * p * a + q * b;
 
     {
@@ -339,25 +331,22 @@ long double NoncentralTDistribution::Density(long double t) const
     return f;
 }
 
-bool NoncentralTDistribution::HasMean() const
-{
+bool NoncentralTDistribution::HasMean() const {
     return degreesOfFreedom_ > 1.0L;
 }
 
-bool NoncentralTDistribution::HasVariance() const
-{
+bool NoncentralTDistribution::HasVariance() const {
     return degreesOfFreedom_ > 2.0L;
 }
 
-long double NoncentralTDistribution::Mean() const
-{
+long double NoncentralTDistribution::Mean() const {
     RequireArgument(!HasMean(), 1362);
     const long double nu = degreesOfFreedom_;
-    return noncentrality_ * std::sqrt(nu / 2.0L) * std::exp(LogGamma((nu - 1.0L) / 2.0L) - LogGamma(nu / 2.0L));
+    return noncentrality_ * std::sqrt(nu / 2.0L) *
+           std::exp(LogGamma((nu - 1.0L) / 2.0L) - LogGamma(nu / 2.0L));
 }
 
-long double NoncentralTDistribution::Variance() const
-{
+long double NoncentralTDistribution::Variance() const {
     RequireArgument(!HasVariance(), 1363);
     const long double nu = degreesOfFreedom_;
     const long double delta = noncentrality_;

@@ -14,7 +14,7 @@
 namespace distrib {
 
 class NoncentralTDistribution : public ContinuousDistribution {
-public:
+  public:
     NoncentralTDistribution(long double nu, long double delta);
     ~NoncentralTDistribution() override;
 
@@ -30,18 +30,18 @@ public:
     long double Noncentrality() const { return noncentrality_; }
     const StudentTDistribution& CentralT() const { return *centralT_; }
 
-private:
+  private:
     // Everything the series needs that depends on (ν, δ) alone. Computed on the
     // first Cdf or Density after the parameters change and reused while they
     // stay the same; every value is computed exactly as a fresh call would, so
     // results do not depend on what was called before.
     struct SeriesSetup {
-        long double Lambda;       // δ²/2
-        std::int64_t K0;          // lowest index summed
-        std::int64_t K;           // start index, next to the largest Poisson weight
-        long double PoissonK;     // e^(−λ)·λ^k/k!
-        long double OddK;         // |δ|·e^(−λ)·λ^k/(√2·Γ(k + 3/2))
-        long double PhiMinusD;    // Φ(−|δ|)
+        long double Lambda;    // δ²/2
+        std::int64_t K0;       // lowest index summed
+        std::int64_t K;        // start index, next to the largest Poisson weight
+        long double PoissonK;  // e^(−λ)·λ^k/k!
+        long double OddK;      // |δ|·e^(−λ)·λ^k/(√2·Γ(k + 3/2))
+        long double PhiMinusD; // Φ(−|δ|)
         // ln Γ at k + ½, k + 1, ν/2, k + ½ + ν/2 and k + 1 + ν/2: the
         // incomplete beta ratios at k take theirs from here.
         long double LogGammaKHalf, LogGammaK1, LogGammaHalfNu, LogGammaKHalfNu, LogGammaK1Nu;
@@ -81,8 +81,9 @@ namespace detail {
 // against it, while the product itself is small: then the same product is
 // taken in log space, as one exponential of the summed logarithms.
 long double SeriesStartFactor(long double logCoefficient, long double coefficient, long double y,
-                              long double oneMinusY, long double yPower, long double complementPower,
-                              long double yRaised, long double complementRaised);
+                              long double oneMinusY, long double yPower,
+                              long double complementPower, long double yRaised,
+                              long double complementRaised);
 
 } // namespace detail
 

@@ -15,8 +15,7 @@ namespace {
 constexpr long double kTwoPi = 6.283185307179586477L;
 }
 
-NormalDistribution::NormalDistribution(long double mean, long double variance)
-{
+NormalDistribution::NormalDistribution(long double mean, long double variance) {
     parameterCount_ = 2;
     parameters_[0].LowerLimit = -Unbounded;
     parameters_[0].UpperLimit = Unbounded;
@@ -29,8 +28,7 @@ NormalDistribution::NormalDistribution(long double mean, long double variance)
     SetParameters(mean, variance, 0.0L);
 }
 
-bool NormalDistribution::SetParameters(long double p1, long double p2, long double p3)
-{
+bool NormalDistribution::SetParameters(long double p1, long double p2, long double p3) {
     const bool result = Distribution::SetParameters(p1, p2, p3);
     storedMean_ = p1;
     storedVariance_ = p2;
@@ -40,8 +38,7 @@ bool NormalDistribution::SetParameters(long double p1, long double p2, long doub
     return result;
 }
 
-long double NormalDistribution::Density(long double x) const
-{
+long double NormalDistribution::Density(long double x) const {
     if (!InSupport(x)) {
         return 0.0L;
     }
@@ -49,8 +46,7 @@ long double NormalDistribution::Density(long double x) const
     return std::exp(logNormaliser_ - deviation * deviation / (2.0L * storedVariance_));
 }
 
-long double NormalDistribution::Cdf(long double x) const
-{
+long double NormalDistribution::Cdf(long double x) const {
     const long double z = (x - storedMean_) / storedStdDev_;
     if (!InSupport(x)) {
         return Distribution::Cdf(x);
@@ -59,12 +55,15 @@ long double NormalDistribution::Cdf(long double x) const
     return z >= 0.0L ? 0.5L + 0.5L * h : 0.5L - 0.5L * h;
 }
 
-long double NormalDistribution::Mean() const { return storedMean_; }
+long double NormalDistribution::Mean() const {
+    return storedMean_;
+}
 
-long double NormalDistribution::Variance() const { return storedVariance_; }
+long double NormalDistribution::Variance() const {
+    return storedVariance_;
+}
 
-long double NormalDistribution::RandomValue()
-{
+long double NormalDistribution::RandomValue() {
     long double x;
     for (;;) {
         const long double u = UniformRandom();

@@ -7,7 +7,7 @@
 namespace distrib {
 
 class NormalDistribution : public ContinuousDistribution {
-public:
+  public:
     NormalDistribution(long double mean, long double variance);
 
     bool SetParameters(long double p1, long double p2, long double p3) override;
@@ -17,7 +17,7 @@ public:
     long double Variance() const override;
     long double RandomValue() override;
 
-private:
+  private:
     long double storedMean_ = 0.0L;
     long double storedVariance_ = 1.0L;
     long double storedStdDev_ = 1.0L;

@@ -6,8 +6,12 @@ namespace {
 char gDecimalSeparator = '.';
 }
 
-char DecimalSeparator() { return gDecimalSeparator; }
+char DecimalSeparator() {
+    return gDecimalSeparator;
+}
 
-void SetDecimalSeparator(char separator) { gDecimalSeparator = separator; }
+void SetDecimalSeparator(char separator) {
+    gDecimalSeparator = separator;
+}
 
 } // namespace distrib

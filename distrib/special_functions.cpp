@@ -38,16 +38,14 @@ constexpr std::int32_t kModulus2 = 2147483399;
 // 1 + round(u * 2147483647) may reach 2147483648, which does not fit 32 bits,
 // and a seed at or above the modulus that is a multiple of it would freeze
 // that generator at 0; both are folded back into 1 .. modulus - 1.
-std::int32_t FoldSeed(std::int64_t seed, std::int32_t modulus)
-{
+std::int32_t FoldSeed(std::int64_t seed, std::int32_t modulus) {
     if (seed >= modulus) {
         seed -= modulus - 1;
     }
     return static_cast<std::int32_t>(seed);
 }
 
-std::int64_t SeedFrom(std::mt19937_64& source)
-{
+std::int64_t SeedFrom(std::mt19937_64& source) {
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     const long double u = uniform(source);
     return 1 + std::llround(u * 2147483647.0L);
@@ -58,8 +56,7 @@ struct GeneratorState {
     std::int32_t Seed2;
 };
 
-GeneratorState ClockSeeded()
-{
+GeneratorState ClockSeeded() {
     std::mt19937_64 source(static_cast<std::uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     GeneratorState state{};
@@ -72,25 +69,21 @@ GeneratorState ClockSeeded()
 // meet the degenerate state 0, 0. SeedUniformRandom draws fresh seeds.
 GeneratorState gGenerator = ClockSeeded();
 
-[[noreturn]] void FloatingPointFailure(const char* what)
-{
+[[noreturn]] void FloatingPointFailure(const char* what) {
     throw FloatingPointError(what);
 }
 
 } // namespace
 
-bool NearlyEqual(long double a, long double b)
-{
+bool NearlyEqual(long double a, long double b) {
     return std::fabs(b - a) < Tolerance;
 }
 
-bool IsWholeNumber(long double x)
-{
+bool IsWholeNumber(long double x) {
     return std::fabs(x) < Unbounded && NearlyEqual(x, std::round(x));
 }
 
-std::string FormatNumber(long double x)
-{
+std::string FormatNumber(long double x) {
     const int length = std::snprintf(nullptr, 0, "%.12Lf", x);
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     std::snprintf(text.data(), text.size(), "%.12Lf", x);
@@ -112,24 +105,38 @@ std::string FormatNumber(long double x)
     return text;
 }
 
-std::string ArgumentErrorText(std::int32_t identifier)
-{
+std::string ArgumentErrorText(std::int32_t identifier) {
     switch (identifier) {
-    case 1301: return "The first parameter must be greater than ";
-    case 1302: return "The argument must not be less than ";
-    case 1303: return "The parameter must be less than ";
-    case 1304: return "The first parameter must be a whole number";
-    case 1305: return "The second parameter must be greater than ";
-    case 1306: return "The second argument must not be less than ";
-    case 1307: return "The second parameter must be less than ";
-    case 1308: return "The second parameter must be a whole number";
-    case 1309: return "The third parameter must be greater than ";
-    case 1310: return "The third argument must not be less than ";
-    case 1311: return "The third parameter must be less than ";
-    case 1312: return "The third parameter must be a whole number";
-    case 1313: return "The argument is outside its allowed range: ";
-    case 1314: return "The argument is outside its allowed range: ";
-    case 1315: return "The argument must not be greater than ";
+    case 1301:
+        return "The first parameter must be greater than ";
+    case 1302:
+        return "The argument must not be less than ";
+    case 1303:
+        return "The parameter must be less than ";
+    case 1304:
+        return "The first parameter must be a whole number";
+    case 1305:
+        return "The second parameter must be greater than ";
+    case 1306:
+        return "The second argument must not be less than ";
+    case 1307:
+        return "The second parameter must be less than ";
+    case 1308:
+        return "The second parameter must be a whole number";
+    case 1309:
+        return "The third parameter must be greater than ";
+    case 1310:
+        return "The third argument must not be less than ";
+    case 1311:
+        return "The third parameter must be less than ";
+    case 1312:
+        return "The third parameter must be a whole number";
+    case 1313:
+        return "The argument is outside its allowed range: ";
+    case 1314:
+        return "The argument is outside its allowed range: ";
+    case 1315:
+        return "The argument must not be greater than ";
     case 1361:
         return "The argument of the incomplete gamma function is too large; "
                "use values of at most 2147483647";
@@ -144,23 +151,36 @@ std::string ArgumentErrorText(std::int32_t identifier)
     }
 }
 
-bool RequireArgument(bool violated, std::int32_t identifier)
-{
+bool RequireArgument(bool violated, std::int32_t identifier) {
     if (violated) {
         throw ArgumentError(ArgumentErrorText(identifier));
     }
     return true;
 }
 
-bool CheckArgumentBound(std::int32_t identifier, long double value, long double bound)
-{
+bool CheckArgumentBound(std::int32_t identifier, long double value, long double bound) {
     bool violated = false;
     switch (identifier) {
-    case 1301: case 1305: case 1309: violated = value <= bound; break;
-    case 1302: case 1306: case 1310: violated = value < bound; break;
-    case 1303: case 1307: case 1311: violated = value >= bound; break;
-    case 1315: violated = value > bound; break;
-    default: break;
+    case 1301:
+    case 1305:
+    case 1309:
+        violated = value <= bound;
+        break;
+    case 1302:
+    case 1306:
+    case 1310:
+        violated = value < bound;
+        break;
+    case 1303:
+    case 1307:
+    case 1311:
+        violated = value >= bound;
+        break;
+    case 1315:
+        violated = value > bound;
+        break;
+    default:
+        break;
     }
     if (violated) {
         throw ArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound));
@@ -168,8 +188,7 @@ bool CheckArgumentBound(std::int32_t identifier, long double value, long double 
     return true;
 }
 
-long double IntegerPower(long double base, std::int32_t n)
-{
+long double IntegerPower(long double base, std::int32_t n) {
     if (n == 0) {
         return 1.0L;
     }
@@ -198,8 +217,7 @@ long double IntegerPower(long double base, std::int32_t n)
     return result;
 }
 
-long double RaisePower(long double base, long double exponent)
-{
+long double RaisePower(long double base, long double exponent) {
     if (exponent == 0.0L) {
         return 1.0L;
     }
@@ -210,9 +228,10 @@ long double RaisePower(long double base, long double exponent)
         return IntegerPower(base, static_cast<std::int32_t>(exponent));
     }
     if (!(base > 0.0L)) {
-        FloatingPointFailure(base < 0.0L
-            ? "Invalid floating-point operation: a negative number raised to a fractional power"
-            : "Division by zero: zero raised to a negative power");
+        FloatingPointFailure(
+            base < 0.0L
+                ? "Invalid floating-point operation: a negative number raised to a fractional power"
+                : "Division by zero: zero raised to a negative power");
     }
     const long double result = std::exp(exponent * std::log(base));
     if (!std::isfinite(result)) {
@@ -221,30 +240,28 @@ long double RaisePower(long double base, long double exponent)
     return result;
 }
 
-std::int32_t FloorToInt(long double x)
-{
+std::int32_t FloorToInt(long double x) {
     long double t = std::trunc(x);
     if (x - t < 0.0L) {
         t -= 1.0L;
     }
     if (!(t >= -2147483648.0L && t <= 2147483647.0L)) {
         throw ArgumentError("The value " + FormatNumber(x) +
-                             " is too large for a 32-bit whole number");
+                            " is too large for a 32-bit whole number");
     }
     return static_cast<std::int32_t>(t);
 }
 
-long double LogGamma(long double x)
-{
+long double LogGamma(long double x) {
     static constexpr long double kCoefficients[6] = {
-        76.18009172947146L,     -86.50532032941677L,
-        24.01409824083091L,     -1.231739572450155L,
-        0.1208650973866179e-2L, -0.5395239384953e-5L,
+        76.18009172947146L,  -86.50532032941677L,    24.01409824083091L,
+        -1.231739572450155L, 0.1208650973866179e-2L, -0.5395239384953e-5L,
     };
     long double y = x - 1.0L;
     long double t = y + 5.5L;
     if (!(t > 0.0L)) {
-        FloatingPointFailure("Invalid floating-point operation: logarithm of a non-positive number in LogGamma");
+        FloatingPointFailure(
+            "Invalid floating-point operation: logarithm of a non-positive number in LogGamma");
     }
     t = (y + 0.5L) * std::log(y + 5.5L) - t;
     long double series = 1.0L;
@@ -263,8 +280,7 @@ namespace {
 
 // exp(a ln x - x - ln Gamma(a)), the factor shared by the series and the
 // continued fraction; x > 0.
-long double GammaPrefactor(long double x, long double a)
-{
+long double GammaPrefactor(long double x, long double a) {
     const long double result = std::exp(a * std::log(x) - x - LogGamma(a));
     if (!std::isfinite(result)) {
         FloatingPointFailure("Floating-point overflow in the incomplete gamma function");
@@ -274,13 +290,13 @@ long double GammaPrefactor(long double x, long double a)
 
 } // namespace
 
-long double GammaSeries(long double x, long double a)
-{
+long double GammaSeries(long double x, long double a) {
     if (NearlyEqual(0.0L, x)) {
         return 0.0L;
     }
     if (x < 0.0L) {
-        FloatingPointFailure("Invalid floating-point operation: logarithm of a negative number in the gamma series");
+        FloatingPointFailure(
+            "Invalid floating-point operation: logarithm of a negative number in the gamma series");
     }
     long double ap = a;
     long double del = 1.0L / a;
@@ -295,16 +311,17 @@ long double GammaSeries(long double x, long double a)
     return sum * GammaPrefactor(x, a);
 }
 
-long double GammaContinuedFraction(long double x, long double a)
-{
+long double GammaContinuedFraction(long double x, long double a) {
     if (!(x > 0.0L)) {
-        FloatingPointFailure("Invalid floating-point operation: logarithm of a non-positive number in the gamma continued fraction");
+        FloatingPointFailure("Invalid floating-point operation: logarithm of a non-positive number "
+                             "in the gamma continued fraction");
     }
     long double a0 = 1.0L, a1 = x, b0 = 0.0L, b1 = 1.0L, fac = 1.0L;
     long double g = 0.0L, gold = 1.0L;
     for (int n = 1;; ++n) {
         if (n > kContinuedFractionCap) {
-            FloatingPointFailure("The continued fraction of the incomplete gamma function does not converge");
+            FloatingPointFailure(
+                "The continued fraction of the incomplete gamma function does not converge");
         }
         const long double an = static_cast<long double>(n);
         const long double ana = an - a;
@@ -319,7 +336,8 @@ long double GammaContinuedFraction(long double x, long double a)
             g = b1 * fac;
         }
         if (g == 0.0L) {
-            FloatingPointFailure("Division by zero in the continued fraction of the incomplete gamma function");
+            FloatingPointFailure(
+                "Division by zero in the continued fraction of the incomplete gamma function");
         }
         if (std::fabs((g - gold) / g) < Tolerance) {
             break;
@@ -328,8 +346,7 @@ long double GammaContinuedFraction(long double x, long double a)
     return g * GammaPrefactor(x, a);
 }
 
-long double IncompleteGammaRatio(long double x, long double a)
-{
+long double IncompleteGammaRatio(long double x, long double a) {
     CheckArgumentBound(1302, x, 0.0L);
     RequireArgument(x > Unbounded, 1361);
     CheckArgumentBound(1301, a, 0.0L);
@@ -340,8 +357,7 @@ long double IncompleteGammaRatio(long double x, long double a)
     return 1.0L - GammaContinuedFraction(x, a);
 }
 
-long double BetaContinuedFraction(long double x, long double a, long double b)
-{
+long double BetaContinuedFraction(long double x, long double a, long double b) {
     const long double qab = a + b;
     const long double qap = a + 1.0L;
     const long double qam = a - 1.0L;
@@ -349,7 +365,8 @@ long double BetaContinuedFraction(long double x, long double a, long double b)
     long double bz = 1.0L - qab * x / qap;
     for (int m = 1;; ++m) {
         if (m > kContinuedFractionCap) {
-            FloatingPointFailure("The continued fraction of the incomplete beta function does not converge");
+            FloatingPointFailure(
+                "The continued fraction of the incomplete beta function does not converge");
         }
         const long double em = static_cast<long double>(m);
         const long double tem = em + em;
@@ -365,7 +382,8 @@ long double BetaContinuedFraction(long double x, long double a, long double b)
         az = app / bpp;
         bz = 1.0L;
         if (!std::isfinite(az)) {
-            FloatingPointFailure("Floating-point failure in the continued fraction of the incomplete beta function");
+            FloatingPointFailure(
+                "Floating-point failure in the continued fraction of the incomplete beta function");
         }
         if (std::fabs(az - aold) < Tolerance * std::fabs(az)) {
             return az;
@@ -373,8 +391,7 @@ long double BetaContinuedFraction(long double x, long double a, long double b)
     }
 }
 
-long double IncompleteBetaRatio(long double x, long double a, long double b)
-{
+long double IncompleteBetaRatio(long double x, long double a, long double b) {
     if (!(x > 0.0L)) {
         return 0.0L;
     }
@@ -390,8 +407,7 @@ long double IncompleteBetaRatio(long double x, long double a, long double b)
 }
 
 long double IncompleteBetaRatio(long double x, long double a, long double b,
-                                const BetaLogGammas& logGammas)
-{
+                                const BetaLogGammas& logGammas) {
     if (!(x > 0.0L)) {
         return 0.0L;
     }
@@ -399,8 +415,8 @@ long double IncompleteBetaRatio(long double x, long double a, long double b,
         return 1.0L;
     }
     try {
-        const long double bt = std::exp(logGammas.OfSum + a * std::log(x) +
-                                        b * std::log(1.0L - x) - logGammas.OfA - logGammas.OfB);
+        const long double bt = std::exp(logGammas.OfSum + a * std::log(x) + b * std::log(1.0L - x) -
+                                        logGammas.OfA - logGammas.OfB);
         long double result;
         if (x < (a + 1.0L) / (a + b + 2.0L)) {
             result = bt * BetaContinuedFraction(x, a, b) / a;
@@ -414,16 +430,18 @@ long double IncompleteBetaRatio(long double x, long double a, long double b,
     }
 }
 
-std::int32_t Seed1() { return gGenerator.Seed1; }
-std::int32_t Seed2() { return gGenerator.Seed2; }
+std::int32_t Seed1() {
+    return gGenerator.Seed1;
+}
+std::int32_t Seed2() {
+    return gGenerator.Seed2;
+}
 
-void SeedUniformRandom()
-{
+void SeedUniformRandom() {
     gGenerator = ClockSeeded();
 }
 
-long double UniformRandom()
-{
+long double UniformRandom() {
     std::int32_t k = gGenerator.Seed1 / 53668;
     gGenerator.Seed1 = 40014 * (gGenerator.Seed1 - k * 53668) - k * 12211;
     if (gGenerator.Seed1 < 0) {
@@ -443,8 +461,7 @@ long double UniformRandom()
 
 namespace testing {
 
-void SetSeeds(std::int32_t seed1, std::int32_t seed2)
-{
+void SetSeeds(std::int32_t seed1, std::int32_t seed2) {
     gGenerator.Seed1 = seed1;
     gGenerator.Seed2 = seed2;
 }

@@ -10,7 +10,8 @@
 
 namespace distrib {
 
-static_assert(std::numeric_limits<long double>::digits == 64, "long double must be the 80-bit extended real");
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the 80-bit extended real");
 
 namespace {
 
@@ -24,15 +25,13 @@ constexpr long double DirectScaleLimit = 4096.0L;
 // has not accepted after this many is broken, not unlucky.
 constexpr long MaxRandomTrials = 1000000;
 
-[[noreturn]] void NoSampleAccepted()
-{
+[[noreturn]] void NoSampleAccepted() {
     throw FloatingPointError("Student t random value: no sample accepted after 1000000 trials");
 }
 
 } // namespace
 
-StudentTDistribution::StudentTDistribution(long double nu)
-{
+StudentTDistribution::StudentTDistribution(long double nu) {
     parameterCount_ = 1;
     parameters_[0].LowerLimit = 0.0L;
     parameters_[0].UpperLimit = Unbounded;
@@ -42,27 +41,26 @@ StudentTDistribution::StudentTDistribution(long double nu)
     StudentTDistribution::SetParameters(nu, 0.0L, 0.0L);
 }
 
-StudentTDistribution::~StudentTDistribution()
-{
+StudentTDistribution::~StudentTDistribution() {
     standardNormal_.reset();
     halfDfGamma_.reset();
 }
 
-bool StudentTDistribution::SetParameters(long double p1, long double p2, long double p3)
-{
+bool StudentTDistribution::SetParameters(long double p1, long double p2, long double p3) {
     const bool result = Distribution::SetParameters(p1, p2, p3);
     const long double nu = p1;
     degreesOfFreedom_ = nu;
     logNormaliser_ = LogGamma((nu + 1.0L) / 2.0L) - LogGamma(nu / 2.0L) - 0.5L * std::log(nu * Pi);
     if (nu > 1.0L) {
         if (nu <= DirectScaleLimit) {
-            randomScale_ = RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) * std::sqrt(2.0L * nu)
-                / RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
+            randomScale_ = RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) * std::sqrt(2.0L * nu) /
+                           RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
         } else {
             // The two powers leave the 80-bit range although their quotient is
             // modest (it tends to √2·e^(-1/2)): combine them as logarithms.
-            randomScale_ = std::exp((nu - 1.0L) / 4.0L * std::log(nu - 1.0L) + 0.5L * std::log(2.0L * nu)
-                                    - (nu + 1.0L) / 4.0L * std::log(nu + 1.0L));
+            randomScale_ =
+                std::exp((nu - 1.0L) / 4.0L * std::log(nu - 1.0L) + 0.5L * std::log(2.0L * nu) -
+                         (nu + 1.0L) / 4.0L * std::log(nu + 1.0L));
         }
     } else if (nu == 1.0L) {
         randomScale_ = 1.0L;
@@ -73,16 +71,14 @@ bool StudentTDistribution::SetParameters(long double p1, long double p2, long do
     return result;
 }
 
-long double StudentTDistribution::Density(long double t) const
-{
+long double StudentTDistribution::Density(long double t) const {
     if (!InSupport(t))
         return 0.0L;
     const long double nu = degreesOfFreedom_;
     return std::exp(logNormaliser_ + ((nu + 1.0L) / 2.0L) * std::log(nu / (t * t + nu)));
 }
 
-long double StudentTDistribution::Cdf(long double t) const
-{
+long double StudentTDistribution::Cdf(long double t) const {
     if (std::isnan(t))
         throw FloatingPointError("Student t probability of a value that is not a number");
     if (!InSupport(t))
@@ -96,30 +92,25 @@ long double StudentTDistribution::Cdf(long double t) const
     return t >= 0.0L ? 1.0L - i / 2.0L : i / 2.0L;
 }
 
-bool StudentTDistribution::HasMean() const
-{
+bool StudentTDistribution::HasMean() const {
     return Distribution::HasMean() && degreesOfFreedom_ > 1.0L;
 }
 
-bool StudentTDistribution::HasVariance() const
-{
+bool StudentTDistribution::HasVariance() const {
     return degreesOfFreedom_ > 2.0L;
 }
 
-long double StudentTDistribution::Mean() const
-{
+long double StudentTDistribution::Mean() const {
     RequireArgument(!HasMean(), 1362);
     return 0.0L;
 }
 
-long double StudentTDistribution::Variance() const
-{
+long double StudentTDistribution::Variance() const {
     RequireArgument(!HasVariance(), 1363);
     return degreesOfFreedom_ / (degreesOfFreedom_ - 2.0L);
 }
 
-long double StudentTDistribution::RandomValue()
-{
+long double StudentTDistribution::RandomValue() {
     const long double nu = degreesOfFreedom_;
     if (nu == 1.0L || nu == 3.0L) {
         // Polar method: a uniform point of the unit disc.
@@ -148,8 +139,8 @@ long double StudentTDistribution::RandomValue()
     if (!(g > 0.0L)) {
         // Very small ν: the gamma variate underflowed, and the quotient lies
         // beyond the 80-bit range.
-        throw FloatingPointError(
-            "Student t random value: division by zero (the degrees of freedom are too small for a finite value)");
+        throw FloatingPointError("Student t random value: division by zero (the degrees of freedom "
+                                 "are too small for a finite value)");
     }
     return z * randomScale_ / std::sqrt(g);
 }

@@ -14,7 +14,7 @@
 namespace distrib {
 
 class StudentTDistribution : public ContinuousDistribution {
-public:
+  public:
     explicit StudentTDistribution(long double nu);
     ~StudentTDistribution() override;
 
@@ -33,7 +33,7 @@ public:
     // √(ν/2) below 1.
     long double RandomScale() const { return randomScale_; }
 
-private:
+  private:
     long double degreesOfFreedom_ = 0.0L;
     long double logNormaliser_ = 0.0L;
     long double randomScale_ = 0.0L;

@@ -31,21 +31,23 @@ std::string ExactDecimal(double value) {
     std::string text(buffer, result.ptr);
     const auto point = text.find('.');
     std::size_t end = text.find_last_not_of('0');
-    if (end == point) ++end; // keep one fraction digit
+    if (end == point)
+        ++end; // keep one fraction digit
     text.erase(end + 1);
     return text;
 }
 
 double RoundDecimal(const std::string& text) {
     double value = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value,
-                                        std::chars_format::fixed);
+    const auto result =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range one way is too large to hold (not a number the program
         // can use); the other way is too small to tell from zero.
         const std::size_t point = text.find('.');
         const std::string whole = text.substr(0, point);
-        if (whole.find_first_not_of('0') == std::string::npos) return 0.0;
+        if (whole.find_first_not_of('0') == std::string::npos)
+            return 0.0;
         return std::numeric_limits<double>::infinity();
     }
     return value;
@@ -55,7 +57,8 @@ double RoundDecimal(const std::string& text) {
 double AppendWholeDigit(double value, int digit) {
     std::string text = ExactDecimal(value);
     text.erase(text.find('.')); // the whole part is a whole number
-    if (text == "0") text.clear();
+    if (text == "0")
+        text.clear();
     text += static_cast<char>('0' + digit);
     return RoundDecimal(text);
 }
@@ -65,16 +68,19 @@ double AddFractionDigit(double value, int digit, std::size_t position) {
     std::string text = ExactDecimal(value);
     const std::size_t point = text.find('.');
     const std::size_t place = point + position;
-    if (text.size() <= place) text.append(place + 1 - text.size(), '0');
+    if (text.size() <= place)
+        text.append(place + 1 - text.size(), '0');
     // Add the digit at its place and carry to the left.
     int carry = digit;
     for (std::size_t i = place; carry != 0; --i) {
-        if (i == point) continue;
+        if (i == point)
+            continue;
         const int sum = (text[i] - '0') + carry;
         text[i] = static_cast<char>('0' + sum % 10);
         carry = sum / 10;
         if (i == 0) {
-            if (carry != 0) text.insert(text.begin(), static_cast<char>('0' + carry));
+            if (carry != 0)
+                text.insert(text.begin(), static_cast<char>('0' + carry));
             break;
         }
     }
@@ -84,13 +90,15 @@ double AddFractionDigit(double value, int digit, std::size_t position) {
 // "%3.3f" without the C library's locale: three decimals, then the user's
 // decimal separator. (With three decimals the text is always wider than 3.)
 std::string FormatInputValue(double value) {
-    if (value == 0) value = 0; // no "-0.000"
+    if (value == 0)
+        value = 0; // no "-0.000"
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     std::string text(buffer, result.ptr);
     for (char& c : text) {
-        if (c == '.') c = distrib::DecimalSeparator();
+        if (c == '.')
+            c = distrib::DecimalSeparator();
     }
     return text;
 }
@@ -109,8 +117,8 @@ bool IsNumericKey(char32_t c) {
 std::string MessageFor(const FieldError& error) {
     switch (error.Problem) {
     case FieldProblem::Empty:
-        return std::string(kInputError) + kBreak + kBreak + "(  " + error.Caption + "  )" +
-               kBreak + kBreak + "Data has not been entered in this field.";
+        return std::string(kInputError) + kBreak + kBreak + "(  " + error.Caption + "  )" + kBreak +
+               kBreak + "Data has not been entered in this field.";
     case FieldProblem::NotNumeric:
         return std::string(kInputError) + kBreak + "(  " + error.Caption + "  " + error.Text +
                "  )" + kBreak + kBreak + "Enter numeric data only.";
@@ -137,7 +145,8 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
     bool malformed = false;
     for (std::size_t i = 0; i < text.size() && !malformed; ++i) {
         const char c = text[i];
-        if (c == ' ') continue;
+        if (c == ' ')
+            continue;
         if (c == '-' && i == 0) {
             negative = true;
         } else if (c == '.' && !inFraction) {
@@ -148,7 +157,8 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
                                : AppendWholeDigit(value, digit);
             // Hundreds of pasted digits would overflow: that is not a number
             // the program can work with.
-            if (!std::isfinite(value)) malformed = true;
+            if (!std::isfinite(value))
+                malformed = true;
         } else {
             malformed = true;
         }
@@ -163,10 +173,12 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
 std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value) {
     switch (check) {
     case RangeCheck::StandardDeviation:
-        if (value > 0) return std::nullopt;
+        if (value > 0)
+            return std::nullopt;
         return FieldError{FieldProblem::NotPositive, caption, std::string(), value};
     case RangeCheck::Correlation:
-        if (value > -1 && value < 1) return std::nullopt;
+        if (value > -1 && value < 1)
+            return std::nullopt;
         return FieldError{FieldProblem::NotCorrelation, caption, std::string(), value};
     case RangeCheck::SampleSize: {
         const double whole = std::trunc(value);
@@ -184,10 +196,11 @@ std::optional<FieldError> CheckRange(RangeCheck check, const std::string& captio
 
 FieldReading ReadField(int index, std::string_view text, const std::string& caption) {
     FieldReading reading = ParseFieldText(text, caption);
-    if (!reading.Ok()) return reading;
-    const RangeCheck check =
-        index >= 0 && index < kFieldCount ? kFields[static_cast<std::size_t>(index)].Check
-                                          : RangeCheck::None;
+    if (!reading.Ok())
+        return reading;
+    const RangeCheck check = index >= 0 && index < kFieldCount
+                                 ? kFields[static_cast<std::size_t>(index)].Check
+                                 : RangeCheck::None;
     reading.Error = CheckRange(check, caption, reading.Value);
     return reading;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 class IoError : public std::runtime_error {
-public:
+  public:
     explicit IoError(int code) : std::runtime_error(MessageFor(code)), code_(code) {}
     int Code() const { return code_; }
 
@@ -17,6 +17,6 @@ public:
     // The code for an errno value of a failed file operation.
     static int CodeFromErrno(int error);
 
-private:
+  private:
     int code_;
 };

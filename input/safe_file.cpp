@@ -17,16 +17,19 @@ namespace {
 
 std::string Folder(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
+    if (slash == std::string::npos)
+        return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The I/O code of a failed step: errno when the failing call left one,
 // otherwise what the folder tells.
 int CodeFor(int savedErrno, const std::string& path) {
-    if (savedErrno != 0) return IoError::CodeFromErrno(savedErrno);
+    if (savedErrno != 0)
+        return IoError::CodeFromErrno(savedErrno);
     struct stat folder {};
-    if (::stat(Folder(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return 3;
+    if (::stat(Folder(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        return 3;
     return 5;
 }
 
@@ -45,22 +48,27 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
         throw IoError(5);
     }
     std::vector<char> name(path_.begin(), path_.end());
-    for (const char c : std::string(".XXXXXX")) name.push_back(c);
+    for (const char c : std::string(".XXXXXX"))
+        name.push_back(c);
     name.push_back('\0');
     errno = 0;
     descriptor_ = ::mkstemp(name.data());
-    if (descriptor_ < 0) throw IoError(CodeFor(errno, path_));
+    if (descriptor_ < 0)
+        throw IoError(CodeFor(errno, path_));
     temporary_ = name.data();
 }
 
 SafeFileWriter::~SafeFileWriter() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    if (!committed_ && !temporary_.empty())
+        ::unlink(temporary_.c_str());
 }
 
 void SafeFileWriter::Fail(int savedErrno) {
     const int code = CodeFor(savedErrno, path_);
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
     descriptor_ = -1;
     ::unlink(temporary_.c_str());
     temporary_.clear();
@@ -71,8 +79,10 @@ void SafeFileWriter::Write(std::string_view bytes) {
     while (!bytes.empty()) {
         errno = 0;
         const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) Fail(written == 0 ? ENOSPC : errno);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            Fail(written == 0 ? ENOSPC : errno);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -81,19 +91,23 @@ void SafeFileWriter::Commit() {
     // The data must be on the disk before the rename, or a full disk could
     // put an empty file in place of the old one.
     errno = 0;
-    if (::fsync(descriptor_) != 0 && errno != EINVAL) Fail(errno);
+    if (::fsync(descriptor_) != 0 && errno != EINVAL)
+        Fail(errno);
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat target {};
-    const mode_t mode = ::stat(path_.c_str(), &target) == 0 ? (target.st_mode & 07777)
-                                                            : (0666 & ~CurrentUmask());
+    const mode_t mode =
+        ::stat(path_.c_str(), &target) == 0 ? (target.st_mode & 07777) : (0666 & ~CurrentUmask());
     errno = 0;
-    if (::fchmod(descriptor_, mode) != 0) Fail(errno);
+    if (::fchmod(descriptor_, mode) != 0)
+        Fail(errno);
     errno = 0;
     const int closed = ::close(descriptor_);
     descriptor_ = -1;
-    if (closed != 0) Fail(errno);
+    if (closed != 0)
+        Fail(errno);
     errno = 0;
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) Fail(errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0)
+        Fail(errno);
     committed_ = true;
 }
 

@@ -13,7 +13,7 @@
 namespace input {
 
 class SafeFileWriter {
-public:
+  public:
     // Creates the temporary file beside `path`. An existing target that the
     // user may not write is refused (code 5) before anything is created.
     explicit SafeFileWriter(std::string path);
@@ -27,7 +27,7 @@ public:
     // the usual ones for a new file) and renames it over the target.
     void Commit();
 
-private:
+  private:
     [[noreturn]] void Fail(int savedErrno);
 
     std::string path_;

@@ -12,23 +12,25 @@ namespace {
 
 // While a box is up during a computation, the ordinary cursor over it.
 class OrdinaryCursor {
-public:
+  public:
     OrdinaryCursor() : overridden_(QApplication::overrideCursor() != nullptr) {
-        if (overridden_) QApplication::setOverrideCursor(Qt::ArrowCursor);
+        if (overridden_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
     }
     ~OrdinaryCursor() {
-        if (overridden_) QApplication::restoreOverrideCursor();
+        if (overridden_)
+            QApplication::restoreOverrideCursor();
     }
     OrdinaryCursor(const OrdinaryCursor&) = delete;
     OrdinaryCursor& operator=(const OrdinaryCursor&) = delete;
 
-private:
+  private:
     bool overridden_;
 };
 
 // The real boxes. Each one is modal and returns when the user dismisses it.
 class QtPlatform final : public Platform {
-public:
+  public:
     void ShowWarning(QWidget* parent, const QString& text, const QString& title) override {
         const OrdinaryCursor cursor;
         QMessageBox box(QMessageBox::Warning, title.isEmpty() ? QStringLiteral("Warning") : title,
@@ -46,8 +48,8 @@ public:
 
     bool ConfirmExit(QWidget* parent) override {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-                        QStringLiteral("Exit from program?"),
-                        QMessageBox::Yes | QMessageBox::No, parent);
+                        QStringLiteral("Exit from program?"), QMessageBox::Yes | QMessageBox::No,
+                        parent);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     }
@@ -80,10 +82,13 @@ Platform& ThePlatform() {
     return installed ? *installed : real;
 }
 
-void SetPlatform(Platform* platform) { installed = platform; }
+void SetPlatform(Platform* platform) {
+    installed = platform;
+}
 
 QString WithFullStop(const QString& message) {
-    if (message.endsWith(QLatin1Char('.'))) return message;
+    if (message.endsWith(QLatin1Char('.')))
+        return message;
     return message + QLatin1Char('.');
 }
 

@@ -9,7 +9,7 @@
 class QWidget;
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     // A warning box with a warning icon and one OK button; waits until dismissed.
@@ -50,7 +50,7 @@ void SetPlatform(Platform* platform);
 
 // Installs a platform for as long as it lives, then puts the real one back.
 class ScopedPlatform {
-public:
+  public:
     explicit ScopedPlatform(Platform* platform) { SetPlatform(platform); }
     ~ScopedPlatform() { SetPlatform(nullptr); }
     ScopedPlatform(const ScopedPlatform&) = delete;
@@ -59,7 +59,7 @@ public:
 
 // The wait cursor for as long as it lives (a long computation).
 class BusyScope {
-public:
+  public:
     BusyScope() { ThePlatform().SetBusy(true); }
     ~BusyScope() { ThePlatform().SetBusy(false); }
     BusyScope(const BusyScope&) = delete;
@@ -76,13 +76,11 @@ void ShowProgramError(QWidget* parent, const QString& message);
 // error, a floating-point error or an argument error from the statistics) ends
 // the command there and is shown in the program's error box; the program goes
 // on. Qt slots must not leak exceptions, so every handler runs through this.
-template <typename Body>
-void RunCommand(QWidget* parent, Body&& body);
+template <typename Body> void RunCommand(QWidget* parent, Body&& body);
 
 void ShowEscapedError(QWidget* parent, const std::exception& error);
 
-template <typename Body>
-void RunCommand(QWidget* parent, Body&& body) {
+template <typename Body> void RunCommand(QWidget* parent, Body&& body) {
     try {
         body();
     } catch (const std::exception& error) {

@@ -11,8 +11,16 @@ QString& FileNameStorage() {
 }
 } // namespace
 
-const QString& ProgramTitle() { return TitleStorage(); }
-const QString& ControlDataFileName() { return FileNameStorage(); }
+const QString& ProgramTitle() {
+    return TitleStorage();
+}
+const QString& ControlDataFileName() {
+    return FileNameStorage();
+}
 
-void SetProgramTitle(const QString& title) { TitleStorage() = title; }
-void SetControlDataFileName(const QString& fileName) { FileNameStorage() = fileName; }
+void SetProgramTitle(const QString& title) {
+    TitleStorage() = title;
+}
+void SetControlDataFileName(const QString& fileName) {
+    FileNameStorage() = fileName;
+}

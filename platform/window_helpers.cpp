@@ -49,5 +49,6 @@ void CentreOnScreen(QWidget* window) {
 }
 
 void ExitOnConfirmation(QWidget* window) {
-    if (ThePlatform().ConfirmExit(window)) ThePlatform().Quit();
+    if (ThePlatform().ConfirmExit(window))
+        ThePlatform().Quit();
 }

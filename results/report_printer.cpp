@@ -11,7 +11,8 @@ namespace results {
 
 QString WithLineFeeds(QString text) {
     for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
     }
     return text;
 }
@@ -27,7 +28,8 @@ QStringList StreamLines(const QString& text) {
             current.append(c);
         }
     }
-    if (!current.isEmpty()) lines.append(current);
+    if (!current.isEmpty())
+        lines.append(current);
     return lines;
 }
 
@@ -39,9 +41,10 @@ namespace {
 int CharactersThatFit(const QString& line, int start, double width,
                       const std::function<double(const QString&)>& textWidth) {
     const int remaining = line.size() - start;
-    int lo = 1;  // the answer is at least this
+    int lo = 1; // the answer is at least this
     int hi = remaining;
-    if (textWidth(line.mid(start, remaining)) <= width) return remaining;
+    if (textWidth(line.mid(start, remaining)) <= width)
+        return remaining;
     // The prefix width grows with its length: find the longest prefix that fits.
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
@@ -57,10 +60,10 @@ int CharactersThatFit(const QString& line, int start, double width,
     return count;
 }
 
-}  // namespace
+} // namespace
 
-std::vector<PrintedPage> LayOutPages(const QStringList& lines, double pageWidth,
-                                     double pageHeight, double lineHeight,
+std::vector<PrintedPage> LayOutPages(const QStringList& lines, double pageWidth, double pageHeight,
+                                     double lineHeight,
                                      const std::function<double(const QString&)>& textWidth) {
     std::vector<PrintedPage> pages(1);
     double y = 0;
@@ -100,7 +103,7 @@ void PrintOnDefaultPrinter(const QString& text) {
         throw PrinterError("There is no default printer currently selected");
     }
     QPrinter printer(defaultPrinter, QPrinter::HighResolution);
-    printer.setFullPage(false);  // the origin is the printable area's top-left
+    printer.setFullPage(false); // the origin is the printable area's top-left
     printer.setDocName(QString());
     QPainter painter;
     if (!printer.isValid() || !painter.begin(&printer)) {
@@ -117,14 +120,15 @@ void PrintOnDefaultPrinter(const QString& text) {
         [&metrics](const QString& s) { return metrics.horizontalAdvance(s); });
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0) printer.newPage();
+        if (p > 0)
+            printer.newPage();
         double y = 0;
         for (const QString& line : pages[p]) {
             painter.drawText(QPointF(0, y + metrics.ascent()), line);
             y += lineHeight;
         }
     }
-    painter.end();  // ends the last page and hands the job to the printer
+    painter.end(); // ends the last page and hands the job to the printer
 }
 
-}  // namespace results
+} // namespace results

@@ -16,7 +16,7 @@
 
 // The printer could not be used.
 class PrinterError : public std::runtime_error {
-public:
+  public:
     explicit PrinterError(const std::string& message) : std::runtime_error(message) {}
 };
 
@@ -42,8 +42,8 @@ using PrintedPage = QStringList;
 // that a glyph wider than the page still moves on). A line that would reach
 // below pageHeight starts a new page; a page always takes at least one line.
 // No lines give one empty page, since a started job prints at least one.
-std::vector<PrintedPage> LayOutPages(const QStringList& lines, double pageWidth,
-                                     double pageHeight, double lineHeight,
+std::vector<PrintedPage> LayOutPages(const QStringList& lines, double pageWidth, double pageHeight,
+                                     double lineHeight,
                                      const std::function<double(const QString&)>& textWidth);
 
 // Prints the text and one more line break as one job on the default printer:
@@ -58,4 +58,4 @@ void PrintOnDefaultPrinter(const QString& text);
 // substitutes a metric-compatible face such as Liberation Mono), 8 points.
 QFont PrinterFont();
 
-}  // namespace results
+} // namespace results

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -15,7 +16,6 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextBlock>
@@ -43,12 +43,11 @@ namespace {
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 554;
 
-}  // namespace
+} // namespace
 
 ResultsWindow::ResultsWindow(QWidget* parent)
-    : QMainWindow(parent,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::MSWindowsFixedSizeDialogHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
       saveDialogPath_(QStringLiteral("results.txt")) {
     setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(QStringLiteral("Output"));
@@ -97,10 +96,14 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     buttonPanel_->setFrameShape(QFrame::Panel);
     buttonPanel_->setFrameShadow(QFrame::Sunken);
 
-    saveOutputButton_ = MakeButton(client, "saveOutputButton", QStringLiteral("Save Output"), QRect(28, 488, 161, 37));
-    clearResultsButton_ = MakeButton(client, "clearResultsButton", QStringLiteral("Clear Results"), QRect(220, 488, 161, 37));
-    returnButton_ = MakeButton(client, "returnButton", QStringLiteral("Return to Worksheet"), QRect(411, 488, 161, 37));
-    exitButton_ = MakeButton(client, "exitButton", QStringLiteral("Exit"), QRect(603, 488, 161, 37));
+    saveOutputButton_ = MakeButton(client, "saveOutputButton", QStringLiteral("Save Output"),
+                                   QRect(28, 488, 161, 37));
+    clearResultsButton_ = MakeButton(client, "clearResultsButton", QStringLiteral("Clear Results"),
+                                     QRect(220, 488, 161, 37));
+    returnButton_ = MakeButton(client, "returnButton", QStringLiteral("Return to Worksheet"),
+                               QRect(411, 488, 161, 37));
+    exitButton_ =
+        MakeButton(client, "exitButton", QStringLiteral("Exit"), QRect(603, 488, 161, 37));
 
     setTabOrder(report_, saveOutputButton_);
     setTabOrder(saveOutputButton_, clearResultsButton_);
@@ -115,30 +118,33 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     printSelectionAction_->setObjectName(QStringLiteral("printSelectionAction"));
 
     connect(saveOutputButton_, &QPushButton::clicked, this, &ResultsWindow::saveOutput);
-    connect(clearResultsButton_, &QPushButton::clicked, this,
-            &ResultsWindow::clearResults);
+    connect(clearResultsButton_, &QPushButton::clicked, this, &ResultsWindow::clearResults);
     connect(returnButton_, &QPushButton::clicked, this, &ResultsWindow::returnToWorksheet);
     connect(exitButton_, &QPushButton::clicked, this, &ResultsWindow::exitProgram);
     connect(printAction_, &QAction::triggered, this, &ResultsWindow::print);
-    connect(printSelectionAction_, &QAction::triggered, this,
-            &ResultsWindow::printSelection);
+    connect(printSelectionAction_, &QAction::triggered, this, &ResultsWindow::printSelection);
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
     report_->clear();
-    returnButton_->setFocus();  // takes effect when the window first opens
+    returnButton_->setFocus(); // takes effect when the window first opens
 }
 
-void ResultsWindow::SetWorksheet(QWidget* worksheet) { worksheet_ = worksheet; }
+void ResultsWindow::SetWorksheet(QWidget* worksheet) {
+    worksheet_ = worksheet;
+}
 
-bool ResultsWindow::HasLines() const { return !report_->document()->isEmpty(); }
+bool ResultsWindow::HasLines() const {
+    return !report_->document()->isEmpty();
+}
 
 void ResultsWindow::AppendReportLines(const std::vector<std::string>& lines) {
     QTextCursor cursor(report_->document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    if (!cursor.block().text().isEmpty()) cursor.insertBlock();
+    if (!cursor.block().text().isEmpty())
+        cursor.insertBlock();
     for (const std::string& line : lines) {
         cursor.insertText(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
         cursor.insertBlock();
@@ -160,7 +166,8 @@ void ResultsWindow::saveOutput() {
     RunCommand(this, [this] {
         const QString chosen = ThePlatform().GetSaveFileName(this, QString(), saveDialogPath_,
                                                              QStringLiteral("*.txt"));
-        if (chosen.isEmpty()) return;  // cancelled: nothing is written
+        if (chosen.isEmpty())
+            return; // cancelled: nothing is written
         saveDialogPath_ = QFileInfo(chosen).absoluteFilePath();
         SaveReportTo(saveDialogPath_);
     });
@@ -174,18 +181,24 @@ void ResultsWindow::SaveReportTo(const QString& path) {
     // Write-then-rename: a failure leaves any old file as it was. Writing
     // straight into the target is never allowed, even where no temporary file
     // can be made beside it.
-    input::WriteFileSafely(QFile::encodeName(path).toStdString(),
-                           std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    input::WriteFileSafely(
+        QFile::encodeName(path).toStdString(),
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
-void ResultsWindow::clearResults() { report_->clear(); }
+void ResultsWindow::clearResults() {
+    report_->clear();
+}
 
 void ResultsWindow::returnToWorksheet() {
     hide();
-    if (worksheet_ != nullptr) worksheet_->show();
+    if (worksheet_ != nullptr)
+        worksheet_->show();
 }
 
-void ResultsWindow::exitProgram() { ExitOnConfirmation(this); }
+void ResultsWindow::exitProgram() {
+    ExitOnConfirmation(this);
+}
 
 void ResultsWindow::print() {
     RunCommand(this, [this] { results::PrintOnDefaultPrinter(ReportText()); });

@@ -18,7 +18,7 @@ class QShowEvent;
 class ResultsWindow : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit ResultsWindow(QWidget* parent = nullptr);
 
     // The window that "Return to Worksheet" shows. Not owned.
@@ -36,7 +36,7 @@ public:
     // conversion.
     QString ReportText() const;
 
-public slots:
+  public slots:
     void saveOutput();
     void clearResults();
     void returnToWorksheet();
@@ -44,11 +44,11 @@ public slots:
     void print();
     void printSelection();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void SaveReportTo(const QString& path);
     void PrintText(const QString& text);
 
@@ -63,6 +63,6 @@ private:
     QAction* printSelectionAction_ = nullptr;
 
     QWidget* worksheet_ = nullptr;
-    QString saveDialogPath_;  // what the save dialog offers next
+    QString saveDialogPath_; // what the save dialog offers next
     bool centred_ = false;
 };

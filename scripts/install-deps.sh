@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils
   fonts-liberation fonts-dejavu-core
 )

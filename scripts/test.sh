@@ -16,11 +16,18 @@ fi
 
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+# Every C++ file as clang-format makes it (checked after the tests, so that
+# both are reported; either fails the run).
+format_ok=1
+if ! ./scripts/check-format.sh; then
+  format_ok=0
+fi
+
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for 15 seconds (a crash input lands in tests/fuzz/corpus).
+# each fuzz target for 15 seconds (what it finds lands in build-fuzz/findings).
 ./scripts/test-sanitize.sh
 ./scripts/fuzz.sh 15
 
-if [ "$printer_ok" -eq 0 ]; then
+if [ "$printer_ok" -eq 0 ] || [ "$format_ok" -eq 0 ]; then
   exit 1
 fi

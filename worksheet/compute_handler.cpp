@@ -14,17 +14,19 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "input/field_table.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "worksheet/control_data_file.h"
-#include "input/field_table.h"
 #include "worksheet/input_routines.h"
 #include "worksheet/worksheet_window.h"
 
 namespace {
 
-std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+std::string Latin1(const QString& text) {
+    return text.toLatin1().toStdString();
+}
 
 } // namespace
 
@@ -35,7 +37,8 @@ void WorksheetWindow::compute() {
         for (int i = 0; i < fieldCount_; ++i) {
             QLineEdit* field = Field(i);
             const QString caption = FieldLabel(i)->text();
-            if (!worksheet::ReadFieldValue(i, field->text(), caption, values[static_cast<std::size_t>(i)])) {
+            if (!worksheet::ReadFieldValue(i, field->text(), caption,
+                                           values[static_cast<std::size_t>(i)])) {
                 field->setFocus();
                 return;
             }
@@ -45,9 +48,9 @@ void WorksheetWindow::compute() {
         worksheet::SaveCurrentData(texts);
 
         analysis::AnalysisRequest request;
-        request.Inputs = input::InputsFromFieldValues(
-            values, udtChoice_->isChecked() ? analysis::DifferenceTest::Udt
-                                              : analysis::DifferenceTest::Rsdt);
+        request.Inputs = input::InputsFromFieldValues(values, udtChoice_->isChecked()
+                                                                  ? analysis::DifferenceTest::Udt
+                                                                  : analysis::DifferenceTest::Rsdt);
         for (int i = 0; i < kFieldCount; ++i) {
             analysis::InputField& field = request.Fields[static_cast<std::size_t>(i)];
             field.Visible = Field(i)->isVisibleTo(this);
@@ -56,7 +59,8 @@ void WorksheetWindow::compute() {
         }
         request.ProgramTitle = Latin1(ProgramTitle());
         request.NotesCaption = Latin1(notesLabel_->text());
-        for (const QString& line : NotesLines()) request.NotesLines.push_back(Latin1(line));
+        for (const QString& line : NotesLines())
+            request.NotesLines.push_back(Latin1(line));
         request.WindowHasText = results_ != nullptr && results_->HasLines();
 
         // Everything is computed before any window changes, under the wait
@@ -65,7 +69,8 @@ void WorksheetWindow::compute() {
             const BusyScope busy;
             return analysis::RunAnalysis(request);
         }();
-        if (results_ == nullptr) return;
+        if (results_ == nullptr)
+            return;
 
         results_->show();
         hide();

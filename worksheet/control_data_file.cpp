@@ -29,19 +29,23 @@ QString& DirectoryOverride() {
 // The I/O code of a failed file operation: errno when the failing call left
 // one, otherwise what the directory tells us.
 [[noreturn]] void ThrowFileError(int savedErrno, const QString& path) {
-    if (savedErrno != 0) throw IoError(IoError::CodeFromErrno(savedErrno));
+    if (savedErrno != 0)
+        throw IoError(IoError::CodeFromErrno(savedErrno));
     const QFileInfo directory(QFileInfo(path).absolutePath());
-    if (!directory.exists() || !directory.isDir()) throw IoError(3);
+    if (!directory.exists() || !directory.isDir())
+        throw IoError(3);
     throw IoError(5);
 }
 
 } // namespace
 
 QString DirectoryFromExecutablePath(const QString& executablePath) {
-    if (!executablePath.contains(QLatin1Char('\\'))) return QFileInfo(executablePath).absolutePath();
+    if (!executablePath.contains(QLatin1Char('\\')))
+        return QFileInfo(executablePath).absolutePath();
     int lastBackslash = -1;
     for (int i = 0; i + 1 < executablePath.size(); ++i) {
-        if (executablePath[i] == QLatin1Char('\\')) lastBackslash = i;
+        if (executablePath[i] == QLatin1Char('\\'))
+            lastBackslash = i;
         if (executablePath[i] == QLatin1Char('.') &&
             executablePath.mid(i + 1, 3).compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0)
             return lastBackslash < 0 ? QString() : executablePath.left(lastBackslash);
@@ -50,61 +54,79 @@ QString DirectoryFromExecutablePath(const QString& executablePath) {
 }
 
 QString ProgramDirectory() {
-    if (!DirectoryOverride().isEmpty()) return DirectoryOverride();
+    if (!DirectoryOverride().isEmpty())
+        return DirectoryOverride();
     return QCoreApplication::applicationDirPath();
 }
 
-void SetProgramDirectoryForTesting(const QString& directory) { DirectoryOverride() = directory; }
+void SetProgramDirectoryForTesting(const QString& directory) {
+    DirectoryOverride() = directory;
+}
 
-QString ControlDataFilePath() { return QDir(ProgramDirectory()).filePath(ControlDataFileName()); }
+QString ControlDataFilePath() {
+    return QDir(ProgramDirectory()).filePath(ControlDataFileName());
+}
 
 void SaveCurrentData(const QStringList& fieldTexts) {
     QByteArray contents;
     for (const QString& text : fieldTexts) {
         for (const char c : text.toLatin1())
-            if (static_cast<unsigned char>(c) > 32) contents += c;
+            if (static_cast<unsigned char>(c) > 32)
+                contents += c;
         contents += ' ';
     }
-    input::WriteFileSafely(QFile::encodeName(ControlDataFilePath()).toStdString(),
-                           std::string_view(contents.constData(),
-                                            static_cast<std::size_t>(contents.size())));
+    input::WriteFileSafely(
+        QFile::encodeName(ControlDataFilePath()).toStdString(),
+        std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())));
 }
 
-void DeleteControlData() { QFile::remove(ControlDataFilePath()); }
+void DeleteControlData() {
+    QFile::remove(ControlDataFilePath());
+}
 
 bool ReadStoredNumber(const QByteArray& token, double& value) {
     int i = 0;
     const int n = token.size();
     bool negative = false;
-    if (i < n && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    if (i < n && (token[i] == '+' || token[i] == '-'))
+        negative = token[i++] == '-';
     std::string mantissa;
-    int pointPosition = -1;  // digits before the point
-    while (i < n && token[i] >= '0' && token[i] <= '9') mantissa += token[i++];
+    int pointPosition = -1; // digits before the point
+    while (i < n && token[i] >= '0' && token[i] <= '9')
+        mantissa += token[i++];
     if (i < n && token[i] == '.') {
         ++i;
         pointPosition = static_cast<int>(mantissa.size());
-        while (i < n && token[i] >= '0' && token[i] <= '9') mantissa += token[i++];
+        while (i < n && token[i] >= '0' && token[i] <= '9')
+            mantissa += token[i++];
     }
     std::string exponent;
     if (i < n && (token[i] == 'E' || token[i] == 'e')) {
         ++i;
-        if (i < n && (token[i] == '+' || token[i] == '-')) exponent += token[i++];
+        if (i < n && (token[i] == '+' || token[i] == '-'))
+            exponent += token[i++];
         const int firstDigit = i;
-        while (i < n && token[i] >= '0' && token[i] <= '9') exponent += token[i++];
-        if (i == firstDigit) return false;
+        while (i < n && token[i] >= '0' && token[i] <= '9')
+            exponent += token[i++];
+        if (i == firstDigit)
+            return false;
     }
-    if (i != n) return false;
-    if (n == 1 && (token[0] == '+' || token[0] == '-')) return false;
+    if (i != n)
+        return false;
+    if (n == 1 && (token[0] == '+' || token[0] == '-'))
+        return false;
     if (mantissa.empty()) {
         value = 0;
         return true;
     }
     std::string text = mantissa;
-    if (pointPosition >= 0) text.insert(static_cast<std::size_t>(pointPosition), 1, '.');
-    if (!exponent.empty()) text += 'e' + exponent;
+    if (pointPosition >= 0)
+        text.insert(static_cast<std::size_t>(pointPosition), 1, '.');
+    if (!exponent.empty())
+        text += 'e' + exponent;
     double magnitude = 0;
-    const auto result =
-        std::from_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::general);
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), magnitude,
+                                        std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Too large for a double is not a number; too small reads as zero.
         const std::size_t firstNonZero = mantissa.find_first_not_of('0');
@@ -122,8 +144,10 @@ bool ReadStoredNumber(const QByteArray& token, double& value) {
                     exponentValue = std::min(exponentValue * 10 + (c - '0'), 1000000000000LL);
                 }
             }
-            if (!exponent.empty() && exponent[0] == '-') exponentValue = -exponentValue;
-            if (wholeDigits + exponentValue > 0) return false;
+            if (!exponent.empty() && exponent[0] == '-')
+                exponentValue = -exponentValue;
+            if (wholeDigits + exponentValue > 0)
+                return false;
             magnitude = 0;
         }
     } else if (result.ec != std::errc()) {
@@ -134,7 +158,8 @@ bool ReadStoredNumber(const QByteArray& token, double& value) {
 }
 
 QString FormatRestoredValue(double value) {
-    if (value == 0 || !std::isfinite(value)) return QStringLiteral("0");
+    if (value == 0 || !std::isfinite(value))
+        return QStringLiteral("0");
     const bool negative = value < 0;
     // Every double's decimal expansion is exact within 800 significant digits.
     char buffer[1000];
@@ -143,13 +168,14 @@ QString FormatRestoredValue(double value) {
     const std::string text(buffer, result.ptr);
     const std::size_t e = text.find('e');
     int exponent = std::stoi(text.substr(e + 1));
-    std::string digits = text.substr(0, 1) + text.substr(2, 6);  // first seven significant
+    std::string digits = text.substr(0, 1) + text.substr(2, 6); // first seven significant
     // Six significant digits; a 5 or more in the seventh rounds away from zero.
     const bool roundUp = digits[6] >= '5';
     digits.erase(6);
     if (roundUp) {
         int i = 5;
-        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits[static_cast<std::size_t>(i--)] = '0';
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9')
+            digits[static_cast<std::size_t>(i--)] = '0';
         if (i >= 0) {
             ++digits[static_cast<std::size_t>(i)];
         } else {
@@ -171,16 +197,19 @@ QString FormatRestoredValue(double value) {
     } else {
         plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     }
-    if (negative) plain.insert(plain.begin(), '-');
+    if (negative)
+        plain.insert(plain.begin(), '-');
     return QString::fromLatin1(plain.c_str());
 }
 
 void LoadPreviousData(const std::function<void(int index, const QString& text)>& showValue) {
     const QString path = ControlDataFilePath();
-    if (!QFileInfo::exists(path)) return;
+    if (!QFileInfo::exists(path))
+        return;
     QFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) ThrowFileError(errno, path);
+    if (!file.open(QIODevice::ReadOnly))
+        ThrowFileError(errno, path);
     errno = 0;
     QByteArray contents = file.readAll();
     if (file.error() != QFileDevice::NoError) {
@@ -189,8 +218,9 @@ void LoadPreviousData(const std::function<void(int index, const QString& text)>&
         ThrowFileError(saved, path);
     }
     file.close();
-    const int endOfFile = contents.indexOf('\x1a');  // Ctrl-Z ends a text file
-    if (endOfFile >= 0) contents.truncate(endOfFile);
+    const int endOfFile = contents.indexOf('\x1a'); // Ctrl-Z ends a text file
+    if (endOfFile >= 0)
+        contents.truncate(endOfFile);
 
     // A token runs to the next blank, however long: the values this program
     // restores are written in plain notation, which for very large or very

@@ -1,7 +1,7 @@
 #include "worksheet/input_routines.h"
 
-#include "platform/platform.h"
 #include "input/field_reading.h"
+#include "platform/platform.h"
 
 namespace worksheet {
 
@@ -14,7 +14,8 @@ void Refuse(const std::string& message) {
 } // namespace
 
 QChar FilterNumericKey(QChar key) {
-    if (input::IsNumericKey(key.unicode())) return key;
+    if (input::IsNumericKey(key.unicode()))
+        return key;
     ThePlatform().Beep();
     Refuse(input::kNumericOnlyMessage);
     return QChar(0);
@@ -28,9 +29,9 @@ QString LimitInputLength(const QString& text) {
 
 bool ReadFieldValue(int index, const QString& text, const QString& caption, double& value) {
     const QByteArray bytes = text.toUtf8();
-    const input::FieldReading reading =
-        input::ReadField(index, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                         caption.toUtf8().toStdString());
+    const input::FieldReading reading = input::ReadField(
+        index, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+        caption.toUtf8().toStdString());
     if (!reading.Ok()) {
         Refuse(input::MessageFor(*reading.Error));
         return false;

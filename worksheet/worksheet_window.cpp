@@ -23,12 +23,12 @@
 #include <QTextLayout>
 
 #include "analysis/report.h"
-#include "platform/platform.h"
-#include "platform/window_helpers.h"
-#include "platform/program_texts.h"
-#include "worksheet/control_data_file.h"
 #include "input/field_reading.h"
 #include "input/field_table.h"
+#include "platform/platform.h"
+#include "platform/program_texts.h"
+#include "platform/window_helpers.h"
+#include "worksheet/control_data_file.h"
 #include "worksheet/input_routines.h"
 
 namespace {
@@ -37,11 +37,11 @@ constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 573;
 constexpr int kNotesCollapsedHeight = 25;
 constexpr int kNotesExpandedHeight = 70;
-constexpr int kNotesMaxLength = 250;       // a line break counts as two
+constexpr int kNotesMaxLength = 250; // a line break counts as two
 constexpr int kDescriptionScrollLimit = 550;
 
 const char* const kFieldNames[WorksheetWindow::kFieldCount] = {
-    "meanXField", "sdXField", "meanYField", "sdYField",
+    "meanXField",       "sdXField",        "meanYField", "sdYField",
     "correlationField", "sampleSizeField", "caseXField", "caseYField"};
 
 // Follows the sentence that cites the paper.
@@ -80,7 +80,9 @@ QFrame* MakePanel(QWidget* parent, const char* name, const QRect& geometry, QFra
 }
 
 // A line break counts as two characters, as in an 8-bit text with CR LF.
-int NotesLength(const QString& text) { return static_cast<int>(text.size() + text.count(u'\n')); }
+int NotesLength(const QString& text) {
+    return static_cast<int>(text.size() + text.count(u'\n'));
+}
 
 } // namespace
 
@@ -101,7 +103,7 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     description_->setObjectName(QStringLiteral("description"));
     description_->setGeometry(12, 7, 768, 94);
     description_->setReadOnly(true);
-    description_->setFocusPolicy(Qt::ClickFocus);  // skipped by Tab
+    description_->setFocusPolicy(Qt::ClickFocus); // skipped by Tab
     description_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     description_->setFrameShape(QFrame::NoFrame);
     QPalette descriptionPalette = description_->palette();
@@ -113,13 +115,14 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     notesLabel_->setObjectName(QStringLiteral("notesLabel"));
     notesLabel_->setFont(SystemFont(true));
     notesLabel_->move(6, 8);
-    FitCaption(notesLabel_, 112 - 12 - 6 - 2);  // room left of the notes box
+    FitCaption(notesLabel_, 112 - 12 - 6 - 2); // room left of the notes box
 
     inputPanel_ = MakePanel(this, "inputPanel", QRect(12, 143, 768, 346), QFrame::Raised);
     testGroup_ = new QGroupBox(QStringLiteral("Apply..."), inputPanel_);
     testGroup_->setObjectName(QStringLiteral("testGroup"));
     testGroup_->setGeometry(8, 16, 745, 57);
-    rsdtChoice_ = new QRadioButton(QStringLiteral("Revised STANDARDIZED difference test"), testGroup_);
+    rsdtChoice_ =
+        new QRadioButton(QStringLiteral("Revised STANDARDIZED difference test"), testGroup_);
     rsdtChoice_->setObjectName(QStringLiteral("rsdtChoice"));
     rsdtChoice_->setGeometry(64, 16, 289, 33);
     udtChoice_ = new QRadioButton(QStringLiteral("UNSTANDARDIZED difference test"), testGroup_);
@@ -154,35 +157,40 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     connect(notes_, &QPlainTextEdit::textChanged, this, &WorksheetWindow::NotesChanged);
 
     buttonPanel_ = MakePanel(this, "buttonPanel", QRect(12, 500, 768, 49), QFrame::Sunken);
-    computeButton_ = MakeButton(this, "computeButton", QStringLiteral("Compute"), QRect(28, 506, 165, 37));
-    clearDataButton_ =
-        MakeButton(this, "clearDataButton", QStringLiteral("Clear Data "), QRect(220, 506, 161, 37));
+    computeButton_ =
+        MakeButton(this, "computeButton", QStringLiteral("Compute"), QRect(28, 506, 165, 37));
+    clearDataButton_ = MakeButton(this, "clearDataButton", QStringLiteral("Clear Data "),
+                                  QRect(220, 506, 161, 37));
     exitButton_ = MakeButton(this, "exitButton", QStringLiteral("Exit"), QRect(603, 506, 161, 37));
 
     connect(computeButton_, &QPushButton::clicked, this, &WorksheetWindow::compute);
     connect(clearDataButton_, &QPushButton::clicked, this, &WorksheetWindow::clearData);
     connect(exitButton_, &QPushButton::clicked, this, &WorksheetWindow::exitProgram);
-    connect(description_, &QPlainTextEdit::textChanged, this, &WorksheetWindow::UpdateDescriptionScrollBar);
+    connect(description_, &QPlainTextEdit::textChanged, this,
+            &WorksheetWindow::UpdateDescriptionScrollBar);
 
     // Tab order: the fields, the choice of test, the notes, the buttons.
-    QWidget* order[] = {fields_[0], fields_[1], fields_[2], fields_[3],   fields_[4],
-                        fields_[5], fields_[6], fields_[7], rsdtChoice_, udtChoice_,
-                        notes_, computeButton_, clearDataButton_, exitButton_};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    QWidget* order[] = {fields_[0], fields_[1],     fields_[2],       fields_[3],  fields_[4],
+                        fields_[5], fields_[6],     fields_[7],       rsdtChoice_, udtChoice_,
+                        notes_,     computeButton_, clearDataButton_, exitButton_};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 
     BuildWindow();
 }
 
 void WorksheetWindow::BuildWindow() {
     notes_->clear();
-    for (QLineEdit* field : fields_) field->clear();
+    for (QLineEdit* field : fields_)
+        field->clear();
     setWindowTitle(ProgramTitle());
     description_->setPlainText(QStringLiteral("This program accompanies the paper by Velmore and "
-                                            "Ashdene (2005), \"") +
-                             QString::fromStdString(analysis::PaperTitle()) +
-                             QStringLiteral("\".") + QString::fromLatin1(kDescription));
+                                              "Ashdene (2005), \"") +
+                               QString::fromStdString(analysis::PaperTitle()) +
+                               QStringLiteral("\".") + QString::fromLatin1(kDescription));
     for (int i = 0; i < kFieldCount; ++i)
-        labels_[static_cast<std::size_t>(i)]->setText(QString::fromLatin1(input::kFields[static_cast<std::size_t>(i)].Caption));
+        labels_[static_cast<std::size_t>(i)]->setText(
+            QString::fromLatin1(input::kFields[static_cast<std::size_t>(i)].Caption));
     fieldCount_ = kFieldCount;
     restoredFields_ = worksheet::kRestoredFields;
     LoadPreviousData();
@@ -203,14 +211,15 @@ void WorksheetWindow::LoadPreviousData() {
 }
 
 void WorksheetWindow::UpdateDescriptionScrollBar() {
-    description_->setVerticalScrollBarPolicy(description_->toPlainText().size() > kDescriptionScrollLimit
-                                               ? Qt::ScrollBarAlwaysOn
-                                               : Qt::ScrollBarAlwaysOff);
+    description_->setVerticalScrollBarPolicy(
+        description_->toPlainText().size() > kDescriptionScrollLimit ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAlwaysOff);
 }
 
 void WorksheetWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (event->spontaneous()) return;  // the window system restoring it is no new showing
+    if (event->spontaneous())
+        return; // the window system restoring it is no new showing
     if (!centred_) {
         CentreOnScreen(this);
         centred_ = true;
@@ -220,7 +229,7 @@ void WorksheetWindow::showEvent(QShowEvent* event) {
 
 void WorksheetWindow::FocusFirstField() {
     if (!fields_[0]->text().isEmpty()) {
-        activateWindow();  // window managers raise the window they activate
+        activateWindow(); // window managers raise the window they activate
         fields_[static_cast<std::size_t>(restoredFields_)]->setFocus();
     } else {
         fields_[0]->setFocus();
@@ -233,10 +242,13 @@ void WorksheetWindow::closeEvent(QCloseEvent* event) {
     ThePlatform().Quit();
 }
 
-void WorksheetWindow::exitProgram() { ExitOnConfirmation(this); }
+void WorksheetWindow::exitProgram() {
+    ExitOnConfirmation(this);
+}
 
 void WorksheetWindow::clearData() {
-    for (QLineEdit* field : fields_) field->clear();
+    for (QLineEdit* field : fields_)
+        field->clear();
     notes_->clear();
     worksheet::DeleteControlData();
     fields_[0]->setFocus();
@@ -245,17 +257,27 @@ void WorksheetWindow::clearData() {
 bool WorksheetWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == notes_) {
         switch (event->type()) {
-        case QEvent::KeyRelease: NotesKeyUp(event); break;
-        case QEvent::FocusIn: NotesEntered(); break;
-        case QEvent::FocusOut: NotesLeft(); break;
-        default: break;
+        case QEvent::KeyRelease:
+            NotesKeyUp(event);
+            break;
+        case QEvent::FocusIn:
+            NotesEntered();
+            break;
+        case QEvent::FocusOut:
+            NotesLeft();
+            break;
+        default:
+            break;
         }
         return QWidget::eventFilter(watched, event);
     }
     for (QLineEdit* field : fields_) {
-        if (watched != field) continue;
-        if (event->type() == QEvent::KeyPress) return FilterFieldKey(field, event);
-        if (event->type() == QEvent::KeyRelease) LimitFieldLength(field, event);
+        if (watched != field)
+            continue;
+        if (event->type() == QEvent::KeyPress)
+            return FilterFieldKey(field, event);
+        if (event->type() == QEvent::KeyRelease)
+            LimitFieldLength(field, event);
         break;
     }
     return QWidget::eventFilter(watched, event);
@@ -265,20 +287,24 @@ bool WorksheetWindow::FilterFieldKey(QLineEdit*, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // Keys that type no character (arrows, Home, Delete, Shift...) are editing
     // and navigation, not input.
-    if (key->key() == Qt::Key_Delete || key->text().isEmpty()) return false;
+    if (key->key() == Qt::Key_Delete || key->text().isEmpty())
+        return false;
     for (QChar c : key->text()) {
         // With Ctrl held a letter key types a control character (Ctrl+V is 22),
         // whatever text the platform reports for it.
         if ((key->modifiers() & Qt::ControlModifier) && c.isLetter() && c.unicode() < 128)
             c = QChar(c.toUpper().unicode() & 0x1f);
-        if (worksheet::FilterNumericKey(c).isNull()) return true;  // nothing is inserted
+        if (worksheet::FilterNumericKey(c).isNull())
+            return true; // nothing is inserted
     }
     return false;
 }
 
 void WorksheetWindow::LimitFieldLength(QLineEdit* field, QEvent* event) {
-    if (static_cast<QKeyEvent*>(event)->isAutoRepeat()) return;
-    if (field->text().size() <= input::kMaxInputLength) return;
+    if (static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        return;
+    if (field->text().size() <= input::kMaxInputLength)
+        return;
     field->setText(worksheet::LimitInputLength(field->text()));
     field->selectAll();
 }
@@ -290,7 +316,8 @@ QStringList WorksheetWindow::NotesLines() const {
     const QTextDocument* document = notes_->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        if (!block.next().isValid() && text.isEmpty()) break;
+        if (!block.next().isValid() && text.isEmpty())
+            break;
         const QTextLayout* layout = block.layout();
         if (layout == nullptr || layout->lineCount() <= 1) {
             lines << text;
@@ -327,7 +354,8 @@ void WorksheetWindow::NotesChanged() {
     // At most 250 characters: what goes beyond is cut from what was just
     // typed or pasted, just before the cursor.
     int excess = NotesLength(notes_->toPlainText()) - kNotesMaxLength;
-    if (excess <= 0) return;
+    if (excess <= 0)
+        return;
     const QSignalBlocker blocker(notes_);
     QTextCursor cursor = notes_->textCursor();
     cursor.clearSelection();

@@ -23,7 +23,7 @@ class ResultsWindow;
 class WorksheetWindow : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     static constexpr int kFieldCount = 8;
 
     // The results window is where Compute puts its reports; not owned. A test
@@ -34,17 +34,17 @@ public:
     QLineEdit* Field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
     QLabel* FieldLabel(int index) const { return labels_[static_cast<std::size_t>(index)]; }
 
-public slots:
+  public slots:
     void compute();
     void clearData();
     void exitProgram();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildWindow();
     void FocusFirstField();
     void UpdateDescriptionScrollBar();
@@ -74,7 +74,7 @@ private:
     QPushButton* clearDataButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
 
-    int fieldCount_ = 0;      // fields that Compute reads
-    int restoredFields_ = 0;  // fields that the control-data file fills
+    int fieldCount_ = 0;     // fields that Compute reads
+    int restoredFields_ = 0; // fields that the control-data file fills
     bool centred_ = false;
 };

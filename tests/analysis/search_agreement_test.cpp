@@ -23,8 +23,7 @@ struct Outcome {
     long double Value = 0;
 };
 
-template <class Search>
-Outcome Run(Search search) {
+template <class Search> Outcome Run(Search search) {
     Outcome outcome;
     try {
         outcome.Value = search();

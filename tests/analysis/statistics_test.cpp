@@ -196,8 +196,15 @@ namespace {
 TEST(ComputeStatistics, ProbabilitiesStayWithinZeroAndOne) {
     EXPECT_LE(StudentTCdf(703562, 7.9166610322144075), 1.0);
     EXPECT_GE(StudentTCdf(703562, -7.9166610322144075), 0.0);
-    const AnalysisInputs in{100, 15, 95, 12, 0, 703563, 7.4492440587386509e-68,
-                            9.5000000000000004e-08, DifferenceTest::Rsdt};
+    const AnalysisInputs in{100,
+                            15,
+                            95,
+                            12,
+                            0,
+                            703563,
+                            7.4492440587386509e-68,
+                            9.5000000000000004e-08,
+                            DifferenceTest::Rsdt};
     const AnalysisResults r = ComputeStatistics(in);
     EXPECT_EQ(r.DeficitY.P, 0.0);
     EXPECT_EQ(r.DeficitY.PercentBelow, 0.0);

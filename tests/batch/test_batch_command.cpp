@@ -15,11 +15,11 @@
 
 #include "analysis/analysis_run.h"
 #include "analysis/report.h"
-#include "input/program_identity.h"
 #include "batch/batch_job.h"
 #include "batch/csv_reader.h"
 #include "distrib/number_settings.h"
 #include "input/field_table.h"
+#include "input/program_identity.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,7 @@ void WriteFile(const fs::path& path, const std::string& text) {
 }
 
 class BatchCommand : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("veskarn-batch-test-" + std::to_string(::getpid()) + "-" +
@@ -64,8 +64,8 @@ protected:
         const fs::path err = dir_ / "stderr.txt";
         WriteFile(in, input);
         const std::string command = std::string("'") + VESKARN_BATCH_EXE + "' " + args + " < '" +
-                                    in.string() + "' > '" + out.string() + "' 2> '" +
-                                    err.string() + "'";
+                                    in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
+                                    "'";
         const int raw = std::system(command.c_str());
         RunResult result;
         result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -103,9 +103,9 @@ std::string WindowText(const std::vector<Patient>& patients,
             request.Fields[i] = {true, input::kFields[i].Caption, patient.Texts[i]};
             values.push_back(std::stod(patient.Texts[i]));
         }
-        request.Inputs = {values[0], values[1], values[2], values[3], values[4],
-                          static_cast<std::int32_t>(values[5]), values[6], values[7],
-                          patient.Test};
+        request.Inputs = {values[0], values[1], values[2],
+                          values[3], values[4], static_cast<std::int32_t>(values[5]),
+                          values[6], values[7], patient.Test};
         request.ProgramTitle = input::kProgramTitle;
         request.NotesLines = notes;
         request.WindowHasText = hasText;
@@ -126,11 +126,11 @@ std::string Row(const Patient& p, const std::string& prefix = "") {
 }
 
 TEST_F(BatchCommand, ReportsAreTheBytesTheResultsWindowWouldSave) {
-    const std::string csv = "mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n" +
-                            Row(kFirstExample).substr(0, Row(kFirstExample).size() - 1) +
-                            ",rsdt\n" + Row(kFirstExampleUdt).substr(0, Row(kFirstExample).size() - 1) +
-                            ",UDT\n" + Row(kThirdExample).substr(0, Row(kThirdExample).size() - 1) +
-                            ",\n";
+    const std::string csv =
+        "mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n" +
+        Row(kFirstExample).substr(0, Row(kFirstExample).size() - 1) + ",rsdt\n" +
+        Row(kFirstExampleUdt).substr(0, Row(kFirstExample).size() - 1) + ",UDT\n" +
+        Row(kThirdExample).substr(0, Row(kThirdExample).size() - 1) + ",\n";
     const RunResult result = Run("--test udt --notes 'first line' --notes 'second line'", csv);
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Err, "");
@@ -141,8 +141,8 @@ TEST_F(BatchCommand, ReportsAreTheBytesTheResultsWindowWouldSave) {
 TEST_F(BatchCommand, HeaderlessInputAndOutputFile) {
     const fs::path input = dir_ / "patients.csv";
     const fs::path output = dir_ / "reports.txt";
-    WriteFile(input, "# control sample of study A\n\n" + Row(kFirstExample) + "\r\n" +
-                         Row(kThirdExample));
+    WriteFile(input,
+              "# control sample of study A\n\n" + Row(kFirstExample) + "\r\n" + Row(kThirdExample));
     const RunResult result = Run("-o '" + output.string() + "' '" + input.string() + "'");
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Out, "");
@@ -173,13 +173,23 @@ TEST_F(BatchCommand, ColumnsInAnyOrderQuotedFieldsAndExtraColumns) {
     analysis::AnalysisRequest request;
     request.Inputs = {100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Udt};
     const analysis::AnalysisResults r = analysis::RunAnalysis(request).Results;
-    const std::vector<std::pair<int, double>> expected = {
-        {2, r.ZScoreX},           {3, r.ZScoreY},          {5, r.DifferenceT},
-        {6, r.DifferenceP},       {7, r.DiscrepancyPercent}, {8, r.DiscrepancyLower},
-        {9, r.DiscrepancyUpper},  {10, r.DeficitX.T},      {11, r.DeficitX.P},
-        {12, r.DeficitX.PercentBelow}, {13, r.DeficitX.Lower}, {14, r.DeficitX.Upper},
-        {15, r.DeficitY.T},       {16, r.DeficitY.P},      {17, r.DeficitY.PercentBelow},
-        {18, r.DeficitY.Lower},   {19, r.DeficitY.Upper}};
+    const std::vector<std::pair<int, double>> expected = {{2, r.ZScoreX},
+                                                          {3, r.ZScoreY},
+                                                          {5, r.DifferenceT},
+                                                          {6, r.DifferenceP},
+                                                          {7, r.DiscrepancyPercent},
+                                                          {8, r.DiscrepancyLower},
+                                                          {9, r.DiscrepancyUpper},
+                                                          {10, r.DeficitX.T},
+                                                          {11, r.DeficitX.P},
+                                                          {12, r.DeficitX.PercentBelow},
+                                                          {13, r.DeficitX.Lower},
+                                                          {14, r.DeficitX.Upper},
+                                                          {15, r.DeficitY.T},
+                                                          {16, r.DeficitY.P},
+                                                          {17, r.DeficitY.PercentBelow},
+                                                          {18, r.DeficitY.Lower},
+                                                          {19, r.DeficitY.Upper}};
     for (const auto& [column, value] : expected) {
         EXPECT_EQ(std::stod(row[static_cast<std::size_t>(column)]), value) << header[column];
     }
@@ -247,8 +257,10 @@ TEST_F(BatchCommand, EveryNumberOfJobsWritesTheSameBytes) {
         csv += "p" + std::to_string(i) + ",100,15,50,10," + std::to_string((i % 17) / 20.0) + "," +
                std::to_string(n) + "," + std::to_string(100 + 15 * zx) + "," +
                std::to_string(50 + 10 * zy) + "," + (i % 2 ? "udt" : "rsdt") + "\n";
-        if (i % 50 == 7) csv += "bad" + std::to_string(i) + ",100,0,50,10,.5,20,90,45,udt\n";
-        if (i % 90 == 11) csv += "far" + std::to_string(i) + ",0,.00001,0,1,0,20,999999,0,rsdt\n";
+        if (i % 50 == 7)
+            csv += "bad" + std::to_string(i) + ",100,0,50,10,.5,20,90,45,udt\n";
+        if (i % 90 == 11)
+            csv += "far" + std::to_string(i) + ",0,.00001,0,1,0,20,999999,0,rsdt\n";
     }
     for (const std::string& tail : {std::string(), std::string("q,1,2,3,4,.5,6,7,\"8\n")}) {
         for (const char* format : {"report", "csv"}) {

@@ -43,7 +43,7 @@ struct RunResult {
 };
 
 class BatchFaults : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         scratch_ = fs::temp_directory_path() /
                    ("veskarn-batch-faults-" + std::to_string(::getpid()) + "-" +
@@ -53,7 +53,8 @@ protected:
         ASSERT_TRUE(WriteFile(scratch_ / "in.csv", kRow));
     }
     void TearDown() override {
-        if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
+        if (mounted_)
+            ::umount2(target_.c_str(), MNT_DETACH);
         std::error_code ignored;
         fs::remove_all(scratch_, ignored);
     }
@@ -77,14 +78,16 @@ protected:
     bool FillDisk() {
         std::ofstream filler(target_ / "filler", std::ios::binary);
         const std::string block(4096, 'x');
-        for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), block.size()).flush();
+        for (int i = 0; i < 64 && filler; ++i)
+            filler.write(block.data(), block.size()).flush();
         return !filler;
     }
 
     RunResult Run(const fs::path& output) {
         const fs::path err = scratch_ / "stderr.txt";
-        const std::string command = std::string("'") + VESKARN_BATCH_EXE + "' -o '" + output.string() +
-                                    "' '" + (scratch_ / "in.csv").string() + "' 2> '" + err.string() + "'";
+        const std::string command = std::string("'") + VESKARN_BATCH_EXE + "' -o '" +
+                                    output.string() + "' '" + (scratch_ / "in.csv").string() +
+                                    "' 2> '" + err.string() + "'";
         const int raw = std::system(command.c_str());
         RunResult result;
         result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -105,7 +108,8 @@ void ExpectOneErrorLine(const RunResult& result, const std::string& message) {
 
 TEST_F(BatchFaults, FullDiskKeepsTheOldOutput) {
     std::string reason;
-    if (!MountTinyDisk(reason)) GTEST_SKIP() << reason;
+    if (!MountTinyDisk(reason))
+        GTEST_SKIP() << reason;
     const fs::path output = target_ / "reports.txt";
     ASSERT_TRUE(WriteFile(output, "old results\r\n"));
     ASSERT_TRUE(FillDisk());

@@ -15,8 +15,7 @@
 namespace distrib {
 namespace {
 
-std::string MessageOf(const std::function<void()>& action)
-{
+std::string MessageOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const ArgumentError& error) {
@@ -27,10 +26,12 @@ std::string MessageOf(const std::function<void()>& action)
 
 // A standard normal that claims to have neither mean nor variance.
 class tNoMoments : public ContinuousDistribution {
-public:
-    tNoMoments() : normal_(0.0L, 1.0L) { parameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
-    long double Cdf(long double x) const override
-    {
+  public:
+    tNoMoments() : normal_(0.0L, 1.0L) {
+        parameterCount_ = 0;
+        SetParameters(0.0L, 0.0L, 0.0L);
+    }
+    long double Cdf(long double x) const override {
         return InSupport(x) ? normal_.Cdf(x) : Distribution::Cdf(x);
     }
     long double Density(long double x) const override { return normal_.Density(x); }
@@ -39,7 +40,7 @@ public:
     long double Mean() const override { return 0.0L; }
     long double Variance() const override { return 0.0L; }
 
-private:
+  private:
     NormalDistribution normal_;
 };
 
@@ -48,41 +49,48 @@ private:
 // by a millionth of the distance per step and would run for millions of
 // steps.
 class tCreeping : public ContinuousDistribution {
-public:
-    tCreeping() : normal_(0.0L, 1.0L) { parameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
-    long double Cdf(long double x) const override
-    {
+  public:
+    tCreeping() : normal_(0.0L, 1.0L) {
+        parameterCount_ = 0;
+        SetParameters(0.0L, 0.0L, 0.0L);
+    }
+    long double Cdf(long double x) const override {
         return InSupport(x) ? normal_.Cdf(x) : Distribution::Cdf(x);
     }
     long double Density(long double x) const override { return 1e6L * normal_.Density(x); }
     long double Mean() const override { return 0.0L; }
     long double Variance() const override { return 1.0L; }
 
-private:
+  private:
     NormalDistribution normal_;
 };
-
 
 // A defective distribution whose Cdf never rises above 0.9: the upward
 // expansion reaches the upper support end with Cdf still below p.
 class tDefective : public ContinuousDistribution {
-public:
-    tDefective() : normal_(0.0L, 1.0L) { parameterCount_ = 0; SetParameters(0.0L, 0.0L, 0.0L); }
-    long double Cdf(long double x) const override
-    {
+  public:
+    tDefective() : normal_(0.0L, 1.0L) {
+        parameterCount_ = 0;
+        SetParameters(0.0L, 0.0L, 0.0L);
+    }
+    long double Cdf(long double x) const override {
         return 0.9L * normal_.Cdf(std::fmin(std::fmax(x, -50.0L), 50.0L));
     }
     long double Density(long double x) const override { return 0.9L * normal_.Density(x); }
     long double Mean() const override { return 0.0L; }
     long double Variance() const override { return 1.0L; }
 
-private:
+  private:
     NormalDistribution normal_;
 };
 
-TEST(DistributionModel, SetParametersRejectsOutOfRangeValues)
-{
-    struct Row { long double mean; long double variance; std::int32_t id; const char* bound; };
+TEST(DistributionModel, SetParametersRejectsOutOfRangeValues) {
+    struct Row {
+        long double mean;
+        long double variance;
+        std::int32_t id;
+        const char* bound;
+    };
     const Row rows[] = {
         {0.0L, 0.0L, 1305, "0"},
         {0.0L, -1.0L, 1305, "0"},
@@ -93,7 +101,8 @@ TEST(DistributionModel, SetParametersRejectsOutOfRangeValues)
     };
     for (const Row& row : rows) {
         NormalDistribution normal(10.0L, 4.0L);
-        const std::string message = MessageOf([&] { normal.SetParameters(row.mean, row.variance, 7.0L); });
+        const std::string message =
+            MessageOf([&] { normal.SetParameters(row.mean, row.variance, 7.0L); });
         EXPECT_EQ(message, ArgumentErrorText(row.id) + row.bound);
         // The entries hold the rejected values; everything derived from the
         // parameters still describes the last accepted ones.
@@ -121,8 +130,7 @@ TEST(DistributionModel, SetParametersRejectsOutOfRangeValues)
     EXPECT_FALSE(normal.Parameter(1).WholeNumber);
 }
 
-TEST(DistributionModel, SupportCdfAndIntervalProbability)
-{
+TEST(DistributionModel, SupportCdfAndIntervalProbability) {
     const NormalDistribution normal(0.0L, 1.0L);
     EXPECT_TRUE(normal.InSupport(-Unbounded));
     EXPECT_TRUE(normal.InSupport(Unbounded));
@@ -132,19 +140,24 @@ TEST(DistributionModel, SupportCdfAndIntervalProbability)
     EXPECT_EQ(normal.Density(3e9L), 0.0L);
     EXPECT_EQ(normal.PointProbability(0.0L), 0.0L);
 
-    struct Row { long double a; long double b; long double expected; };
+    struct Row {
+        long double a;
+        long double b;
+        long double expected;
+    };
     const Row rows[] = {
-        {1.0L, -1.0L, 0.0L},                          // reversed ends
+        {1.0L, -1.0L, 0.0L}, // reversed ends
         {-1.0L, 1.0L, normal.Cdf(1.0L) - normal.Cdf(-1.0L)},
         {1.5L, 2147483647.0L, 1.0L - normal.Cdf(1.5L)},
-        {1.5L, 5e9L, 1.0L - normal.Cdf(1.5L)},          // clipped to the support
+        {1.5L, 5e9L, 1.0L - normal.Cdf(1.5L)}, // clipped to the support
         {-2147483647.0L, 0.7L, normal.Cdf(0.7L)},
         {-5e9L, 0.7L, normal.Cdf(0.7L)},
         {2.0L, 2.0L, 0.0L},
     };
     for (const Row& row : rows) {
         const long double r = normal.IntervalProbability(row.a, row.b);
-        EXPECT_EQ(r, row.expected) << static_cast<double>(row.a) << " " << static_cast<double>(row.b);
+        EXPECT_EQ(r, row.expected)
+            << static_cast<double>(row.a) << " " << static_cast<double>(row.b);
         EXPECT_GE(r, 0.0L);
         EXPECT_LE(r, 1.0L);
     }
@@ -153,14 +166,12 @@ TEST(DistributionModel, SupportCdfAndIntervalProbability)
     EXPECT_EQ(MessageOf([&] { normal.IntervalProbability(-5e9L, 5e9L); }), ArgumentErrorText(1361));
 }
 
-TEST(DistributionModel, StdDevNeedsAVariance)
-{
+TEST(DistributionModel, StdDevNeedsAVariance) {
     const tNoMoments none;
     EXPECT_EQ(MessageOf([&] { none.StdDev(); }), ArgumentErrorText(1363));
 }
 
-TEST(Quantile, ArgumentChecksAndSupportEnds)
-{
+TEST(Quantile, ArgumentChecksAndSupportEnds) {
     const NormalDistribution normal(0.0L, 1.0L);
     EXPECT_EQ(MessageOf([&] { normal.Quantile(-0.1L); }), ArgumentErrorText(1302) + "0");
     EXPECT_EQ(MessageOf([&] { normal.Quantile(1.5L); }), ArgumentErrorText(1315) + "1");
@@ -168,10 +179,13 @@ TEST(Quantile, ArgumentChecksAndSupportEnds)
     EXPECT_EQ(MessageOf([&] { normal.Quantile(-4.9e-12L); }), ArgumentErrorText(1302) + "0");
     EXPECT_EQ(MessageOf([&] { normal.Quantile(1.0L + 4.9e-12L); }), ArgumentErrorText(1315) + "1");
 
-    struct Row { long double p; long double expected; };
+    struct Row {
+        long double p;
+        long double expected;
+    };
     const Row rows[] = {
-        {0.0L, -Unbounded}, {4.9e-12L, -Unbounded}, {1e-300L, -Unbounded},
-        {1.0L, Unbounded}, {1.0L - 4.9e-12L, Unbounded},
+        {0.0L, -Unbounded}, {4.9e-12L, -Unbounded},       {1e-300L, -Unbounded},
+        {1.0L, Unbounded},  {1.0L - 4.9e-12L, Unbounded},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(normal.Quantile(row.p), row.expected) << static_cast<double>(row.p);
@@ -179,8 +193,7 @@ TEST(Quantile, ArgumentChecksAndSupportEnds)
     }
 }
 
-TEST(Quantile, SearchPaths)
-{
+TEST(Quantile, SearchPaths) {
     const NormalDistribution standard(0.0L, 1.0L);
     struct Row {
         long double p;
@@ -211,7 +224,8 @@ TEST(Quantile, SearchPaths)
     // Cdf(0) is exactly 0.5, so the first refinement lands on 0 and stops.
     EXPECT_EQ(standard.Quantile(0.5L), 0.0L);
     EXPECT_EQ(testing::LastQuantileTrace().Refinements, 1);
-    EXPECT_EQ(std::round(standard.Quantile(0.975L) * 1e9L) / 1e9L, std::round(1.959963985L * 1e9L) / 1e9L);
+    EXPECT_EQ(std::round(standard.Quantile(0.975L) * 1e9L) / 1e9L,
+              std::round(1.959963985L * 1e9L) / 1e9L);
 
     const NormalDistribution shifted(10.0L, 4.0L);
     EXPECT_EQ(shifted.StdDev(), 2.0L);
@@ -226,8 +240,7 @@ TEST(Quantile, SearchPaths)
     EXPECT_EQ(testing::LastQuantileTrace().StartHi, 8.0L);
 }
 
-TEST(Quantile, FarFromZeroTheDownwardSearchStillRuns)
-{
+TEST(Quantile, FarFromZeroTheDownwardSearchStillRuns) {
     // At 1e9 the spacing of 80-bit values (about 1e-10) exceeds the tolerance:
     // the bracket's width cannot be compared with 2s to 5e-12, yet the
     // downward expansion must still happen.
@@ -237,8 +250,7 @@ TEST(Quantile, FarFromZeroTheDownwardSearchStillRuns)
     EXPECT_NEAR(static_cast<double>(x - 1e9L), -4.753424308822899e-3, 1e-9);
 }
 
-TEST(Quantile, EveryLoopEnds)
-{
+TEST(Quantile, EveryLoopEnds) {
     // A refinement that would creep for millions of steps stops at its cap
     // and returns the current x, inside the bracket.
     const tCreeping creeping;
@@ -256,8 +268,7 @@ TEST(Quantile, EveryLoopEnds)
     EXPECT_NEAR(static_cast<double>(top), static_cast<double>(Unbounded), 1e-6);
 }
 
-TEST(DistributionModel, RandomValueByInversion)
-{
+TEST(DistributionModel, RandomValueByInversion) {
     // A class without its own generator keeps the inherited RandomValue: the quantile of the
     // next uniform value, never a support end.
     const tNoMoments reference;

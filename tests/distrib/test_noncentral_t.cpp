@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "distrib/special_functions.h"
 #include "distrib/noncentral_t_distribution.h"
+#include "distrib/special_functions.h"
 
 namespace {
 
@@ -23,9 +23,7 @@ using distrib::ArgumentError;
 using distrib::NoncentralTDistribution;
 using BoostNct = boost::math::non_central_t_distribution<long double>;
 
-template <typename F>
-std::string ArgumentErrorMessage(F&& f)
-{
+template <typename F> std::string ArgumentErrorMessage(F&& f) {
     try {
         f();
     } catch (const ArgumentError& e) {
@@ -34,15 +32,13 @@ std::string ArgumentErrorMessage(F&& f)
     return "<no ArgumentError>";
 }
 
-std::string Where(long double nu, long double delta, long double t)
-{
+std::string Where(long double nu, long double delta, long double t) {
     char text[120];
     std::snprintf(text, sizeof text, "nu %.10Lg delta %.10Lg t %.12Lg", nu, delta, t);
     return text;
 }
 
-TEST(NoncentralT, CdfReferenceValues)
-{
+TEST(NoncentralT, CdfReferenceValues) {
     struct Row {
         long double nu, delta, t, cdf, tolerance;
     };
@@ -62,48 +58,48 @@ TEST(NoncentralT, CdfReferenceValues)
     };
     for (const Row& r : rows) {
         NoncentralTDistribution d(r.nu, r.delta);
-        EXPECT_NEAR(static_cast<double>(d.Cdf(r.t)), static_cast<double>(r.cdf), static_cast<double>(r.tolerance))
+        EXPECT_NEAR(static_cast<double>(d.Cdf(r.t)), static_cast<double>(r.cdf),
+                    static_cast<double>(r.tolerance))
             << Where(r.nu, r.delta, r.t);
     }
 }
 
-TEST(NoncentralT, DensityReferenceValues)
-{
+TEST(NoncentralT, DensityReferenceValues) {
     struct Row {
         long double nu, delta, t;
         double density, tolerance;
     };
     const Row rows[] = {
-        {10.0L, 1.0L, 2.0L, 0.225424, 5e-7},
-        {5.0L, 2.0L, -1.0L, 0.00506968, 5e-9},
-        {20.0L, -1.5L, 3.0L, 6.94580e-05, 5e-10},
-        {4.0L, 3.0L, 5.0L, 0.104214, 5e-7},
+        {10.0L, 1.0L, 2.0L, 0.225424, 5e-7},      {5.0L, 2.0L, -1.0L, 0.00506968, 5e-9},
+        {20.0L, -1.5L, 3.0L, 6.94580e-05, 5e-10}, {4.0L, 3.0L, 5.0L, 0.104214, 5e-7},
         {7.0L, 1.2L, 0.0L, 0.187395, 5e-7},
     };
     for (const Row& r : rows) {
         NoncentralTDistribution d(r.nu, r.delta);
-        EXPECT_NEAR(static_cast<double>(d.Density(r.t)), r.density, r.tolerance) << Where(r.nu, r.delta, r.t);
+        EXPECT_NEAR(static_cast<double>(d.Density(r.t)), r.density, r.tolerance)
+            << Where(r.nu, r.delta, r.t);
     }
 }
 
 // Within the accuracy of the incomplete gamma ratio (its series stops at 5e-12
 // relative) and of the log-gamma series (ln Γ(1) is not exactly 0).
-TEST(NoncentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsScaledCentral)
-{
+TEST(NoncentralT, AtZeroTheCdfIsPhiOfMinusDeltaAndTheDensityIsScaledCentral) {
     for (long double nu : {1.0L, 3.0L, 25.0L, 5000.0L}) {
         SCOPED_TRACE(static_cast<double>(nu));
-        EXPECT_NEAR(static_cast<double>(NoncentralTDistribution(nu, 1.0L).Cdf(0.0L)), 0.15865525393145705, 3e-12);
-        EXPECT_NEAR(static_cast<double>(NoncentralTDistribution(nu, -1.0L).Cdf(0.0L)), 0.84134474606854295, 3e-12);
+        EXPECT_NEAR(static_cast<double>(NoncentralTDistribution(nu, 1.0L).Cdf(0.0L)),
+                    0.15865525393145705, 3e-12);
+        EXPECT_NEAR(static_cast<double>(NoncentralTDistribution(nu, -1.0L).Cdf(0.0L)),
+                    0.84134474606854295, 3e-12);
         for (long double delta : {-3.0L, 0.5L, 1.2L, 12.0L}) {
             NoncentralTDistribution d(nu, delta);
-            const long double expected = std::exp(-delta * delta / 2.0L) * d.CentralT().Density(0.0L);
+            const long double expected =
+                std::exp(-delta * delta / 2.0L) * d.CentralT().Density(0.0L);
             EXPECT_NEAR(static_cast<double>(d.Density(0.0L) / expected), 1.0, 2e-11);
         }
     }
 }
 
-TEST(NoncentralT, ReflectionIdentities)
-{
+TEST(NoncentralT, ReflectionIdentities) {
     for (long double nu : {2.5L, 19.0L, 400.0L}) {
         for (long double delta : {0.2L, 1.0L, 8.9L, 60.0L}) {
             NoncentralTDistribution positive(nu, delta), negative(nu, -delta);
@@ -115,8 +111,7 @@ TEST(NoncentralT, ReflectionIdentities)
     }
 }
 
-TEST(NoncentralT, ZeroNoncentralityIsHandedToTheCentralT)
-{
+TEST(NoncentralT, ZeroNoncentralityIsHandedToTheCentralT) {
     for (long double nu : {0.7L, 6.0L, 1500.0L}) {
         for (long double delta : {0.0L, 4.9e-12L, -4.9e-12L}) {
             NoncentralTDistribution d(nu, delta);
@@ -131,14 +126,15 @@ TEST(NoncentralT, ZeroNoncentralityIsHandedToTheCentralT)
         const boost::math::students_t_distribution<long double> central(nu);
         for (long double t : {-3.0L, 1.7L}) {
             EXPECT_NE(d.Cdf(t), d.CentralT().Cdf(t)) << Where(nu, 1e-11L, t);
-            EXPECT_NEAR(static_cast<double>(d.Cdf(t)), static_cast<double>(boost::math::cdf(central, t)), 1e-11);
-            EXPECT_NEAR(static_cast<double>(d.Density(t)), static_cast<double>(boost::math::pdf(central, t)), 1e-11);
+            EXPECT_NEAR(static_cast<double>(d.Cdf(t)),
+                        static_cast<double>(boost::math::cdf(central, t)), 1e-11);
+            EXPECT_NEAR(static_cast<double>(d.Density(t)),
+                        static_cast<double>(boost::math::pdf(central, t)), 1e-11);
         }
     }
 }
 
-TEST(NoncentralT, SupportEnds)
-{
+TEST(NoncentralT, SupportEnds) {
     for (long double delta : {-30.0L, 2.0L}) {
         NoncentralTDistribution d(9.0L, delta);
         EXPECT_EQ(d.Cdf(-2147483648.0L), 0.0L);
@@ -148,8 +144,7 @@ TEST(NoncentralT, SupportEnds)
     }
 }
 
-TEST(NoncentralT, RejectedParametersLeaveTheDistributionAsItWas)
-{
+TEST(NoncentralT, RejectedParametersLeaveTheDistributionAsItWas) {
     NoncentralTDistribution d(12.0L, -2.5L);
     const long double cdf = d.Cdf(-1.0L), density = d.Density(-1.0L);
     struct Row {
@@ -174,8 +169,7 @@ TEST(NoncentralT, RejectedParametersLeaveTheDistributionAsItWas)
 
 // Beyond |δ| ≈ 65536 the term indices would leave 32 bits: the parameters are
 // accepted, but Cdf and Density refuse with an argument error.
-TEST(NoncentralT, NoncentralityTooLargeForTheSeries)
-{
+TEST(NoncentralT, NoncentralityTooLargeForTheSeries) {
     NoncentralTDistribution d(50.0L, 1.0L);
     for (long double delta : {65536.0L, -65536.0L, 1e6L}) {
         EXPECT_TRUE(d.SetParameters(50.0L, delta, 0.0L));
@@ -194,12 +188,12 @@ TEST(NoncentralT, NoncentralityTooLargeForTheSeries)
     const long double sd = d.StdDev();
     for (long double t : {mean - 2.0L * sd, mean, mean + sd}) {
         const long double v = 50.0L * 65535.0L * 65535.0L / (t * t);
-        EXPECT_NEAR(static_cast<double>(d.Cdf(t)), static_cast<double>(boost::math::cdf(complement(chiSquare, v))), 1e-4);
+        EXPECT_NEAR(static_cast<double>(d.Cdf(t)),
+                    static_cast<double>(boost::math::cdf(complement(chiSquare, v))), 1e-4);
     }
 }
 
-TEST(NoncentralT, Moments)
-{
+TEST(NoncentralT, Moments) {
     struct Row {
         long double nu, delta;
         double mean, variance;
@@ -224,40 +218,47 @@ TEST(NoncentralT, Moments)
 
 // The start factors keep their direct form (coefficient times two powers)
 // wherever it is finite, and switch to logarithms where it overflowed.
-TEST(NoncentralT, SeriesStartFactor)
-{
+TEST(NoncentralT, SeriesStartFactor) {
     using distrib::RaisePower;
     using distrib::detail::SeriesStartFactor;
     struct Ordinary {
         long double logCoefficient, y, a, b;
     };
     const Ordinary ordinary[] = {
-        {3.1L, 0.3L, 0.5L, 5.0L}, {250.0L, 0.6L, 400.5L, 61.0L}, {-2.0L, 0.999L, 3.0L, 0.25L}, {11000.0L, 0.5L, 8000.5L, 8000.0L},
+        {3.1L, 0.3L, 0.5L, 5.0L},
+        {250.0L, 0.6L, 400.5L, 61.0L},
+        {-2.0L, 0.999L, 3.0L, 0.25L},
+        {11000.0L, 0.5L, 8000.5L, 8000.0L},
     };
     for (const Ordinary& o : ordinary) {
         const long double c = std::exp(o.logCoefficient);
-        const long double yRaised = RaisePower(o.y, o.a), complementRaised = RaisePower(1.0L - o.y, o.b);
-        EXPECT_EQ(SeriesStartFactor(o.logCoefficient, c, o.y, 1.0L - o.y, o.a, o.b, yRaised, complementRaised),
+        const long double yRaised = RaisePower(o.y, o.a),
+                          complementRaised = RaisePower(1.0L - o.y, o.b);
+        EXPECT_EQ(SeriesStartFactor(o.logCoefficient, c, o.y, 1.0L - o.y, o.a, o.b, yRaised,
+                                    complementRaised),
                   c * yRaised * complementRaised);
     }
 
     // ν 19999, δ ≈ −141 (λ near 9940), t near the mean: Γ(a+b)/(Γ(a+1)Γ(b)) alone
     // is far beyond the 80-bit range while the step of the incomplete beta is modest.
     const long double a = 9940.5L, b = 19999.0L / 2.0L, t = 141.0L, y = t * t / (t * t + 19999.0L);
-    const long double logCoefficient = distrib::LogGamma(a + b) - distrib::LogGamma(a + 1.0L) - distrib::LogGamma(b);
+    const long double logCoefficient =
+        distrib::LogGamma(a + b) - distrib::LogGamma(a + 1.0L) - distrib::LogGamma(b);
     ASSERT_TRUE(std::isinf(std::exp(logCoefficient)));
-    const long double factor = SeriesStartFactor(logCoefficient, std::exp(logCoefficient), y, 1.0L - y, a, b,
-                                                 RaisePower(y, a), RaisePower(1.0L - y, b));
+    const long double factor =
+        SeriesStartFactor(logCoefficient, std::exp(logCoefficient), y, 1.0L - y, a, b,
+                          RaisePower(y, a), RaisePower(1.0L - y, b));
     const long double expected = boost::math::ibeta_derivative(a, b, y) * y * (1.0L - y) / a;
     EXPECT_NEAR(static_cast<double>(factor / expected), 1.0, 1e-9);
     // A zero power base with a positive power gives 0 in either form.
-    EXPECT_EQ(SeriesStartFactor(logCoefficient, std::exp(logCoefficient), 0.0L, 1.0L, a, b, 0.0L, 1.0L), 0.0L);
+    EXPECT_EQ(
+        SeriesStartFactor(logCoefficient, std::exp(logCoefficient), 0.0L, 1.0L, a, b, 0.0L, 1.0L),
+        0.0L);
 }
 
 // Values kept between calls must not change any result: a fresh object and one
 // that has been through other parameters and points give identical bits.
-TEST(NoncentralT, ResultsDoNotDependOnEarlierCalls)
-{
+TEST(NoncentralT, ResultsDoNotDependOnEarlierCalls) {
     struct Point {
         long double nu, delta, t;
     };
@@ -272,15 +273,16 @@ TEST(NoncentralT, ResultsDoNotDependOnEarlierCalls)
             reused.SetParameters(p.nu, p.delta, 0.0L);
             EXPECT_EQ(reused.Cdf(p.t), fresh.Cdf(p.t)) << Where(p.nu, p.delta, p.t);
             EXPECT_EQ(reused.Density(p.t), NoncentralTDistribution(p.nu, p.delta).Density(p.t));
-            EXPECT_EQ(reused.Density(p.t + 0.25L), NoncentralTDistribution(p.nu, p.delta).Density(p.t + 0.25L));
-            EXPECT_EQ(reused.Cdf(p.t - 0.5L), NoncentralTDistribution(p.nu, p.delta).Cdf(p.t - 0.5L));
+            EXPECT_EQ(reused.Density(p.t + 0.25L),
+                      NoncentralTDistribution(p.nu, p.delta).Density(p.t + 0.25L));
+            EXPECT_EQ(reused.Cdf(p.t - 0.5L),
+                      NoncentralTDistribution(p.nu, p.delta).Cdf(p.t - 0.5L));
         }
     }
 }
 
 // Density as the derivative of the Cdf: a Richardson-extrapolated central difference.
-long double CdfSlope(const NoncentralTDistribution& d, long double t, long double h)
-{
+long double CdfSlope(const NoncentralTDistribution& d, long double t, long double h) {
     const long double wide = (d.Cdf(t + h) - d.Cdf(t - h)) / (2.0L * h);
     const long double narrow = (d.Cdf(t + h / 2.0L) - d.Cdf(t - h / 2.0L)) / h;
     return (4.0L * narrow - wide) / 3.0L;
@@ -295,8 +297,7 @@ long double CdfSlope(const NoncentralTDistribution& d, long double t, long doubl
 // λ leaves up to about 1e-5 relative in the bulk, and in the upper tail for
 // large ν can end before the terms that matter (density values there are far
 // below 1e-6 and are checked only absolutely).
-TEST(NoncentralT, AgreesWithBoostOverAGrid)
-{
+TEST(NoncentralT, AgreesWithBoostOverAGrid) {
     const long double nus[] = {2.0L, 3.5L, 10.0L, 30.0L, 150.0L, 1000.0L, 10000.0L};
     const long double deltas[] = {-200.0L, -41.0L, -8.9L, -1.0L, 0.3L, 2.0L, 9.5L, 60.0L, 200.0L};
     const long double zs[] = {-12.0L, -6.0L, -3.0L, -1.0L, 0.0L, 0.7L, 2.0L, 5.0L, 12.0L};
@@ -310,7 +311,8 @@ TEST(NoncentralT, AgreesWithBoostOverAGrid)
             const long double spread = 1.0L + std::fabs(delta) / std::sqrt(2.0L * nu);
             for (long double z : zs) {
                 const long double t = delta + z * spread;
-                const double cdfError = static_cast<double>(std::fabs(d.Cdf(t) - boost::math::cdf(ref, t)));
+                const double cdfError =
+                    static_cast<double>(std::fabs(d.Cdf(t) - boost::math::cdf(ref, t)));
                 EXPECT_LT(cdfError, 2e-10) << Where(nu, delta, t);
                 if (cdfError > worstCdf) {
                     worstCdf = cdfError;
@@ -320,7 +322,8 @@ TEST(NoncentralT, AgreesWithBoostOverAGrid)
                 const long double cdf = d.Cdf(t);
                 if (cdf > 0.01L && cdf < 0.99L) {
                     const long double expected = boost::math::pdf(ref, t);
-                    const double error = static_cast<double>(std::fabs(density - expected) / expected);
+                    const double error =
+                        static_cast<double>(std::fabs(density - expected) / expected);
                     EXPECT_LT(error, 2e-5) << Where(nu, delta, t);
                     if (error > worstDensity) {
                         worstDensity = error;
@@ -338,15 +341,17 @@ TEST(NoncentralT, AgreesWithBoostOverAGrid)
             }
         }
     }
-    std::printf("Noncentral t vs Boost: worst absolute Cdf error %.3g at %s\n", worstCdf, worstCdfAt.c_str());
-    std::printf("  worst relative density error (bulk) %.3g at %s\n", worstDensity, worstDensityAt.c_str());
-    std::printf("  worst density - Cdf slope (tails) %.3g at %s\n", worstSlope, worstSlopeAt.c_str());
+    std::printf("Noncentral t vs Boost: worst absolute Cdf error %.3g at %s\n", worstCdf,
+                worstCdfAt.c_str());
+    std::printf("  worst relative density error (bulk) %.3g at %s\n", worstDensity,
+                worstDensityAt.c_str());
+    std::printf("  worst density - Cdf slope (tails) %.3g at %s\n", worstSlope,
+                worstSlopeAt.c_str());
 }
 
 // Large control samples: ν 19999 and 99999 with |δ| up to 2000, where the
 // start factors go through logarithms.
-TEST(NoncentralT, LargeDegreesOfFreedomStayFiniteAndAgreeWithBoost)
-{
+TEST(NoncentralT, LargeDegreesOfFreedomStayFiniteAndAgreeWithBoost) {
     double worstCdf = 0, worstDensity = 0;
     std::string worstCdfAt, worstDensityAt;
     for (long double nu : {19999.0L, 99999.0L}) {
@@ -362,7 +367,8 @@ TEST(NoncentralT, LargeDegreesOfFreedomStayFiniteAndAgreeWithBoost)
                 EXPECT_LE(cdf, 1.0L + 2e-10L);
                 if (std::fabs(z) > 3.0L)
                     continue;
-                const double cdfError = static_cast<double>(std::fabs(cdf - boost::math::cdf(ref, t)));
+                const double cdfError =
+                    static_cast<double>(std::fabs(cdf - boost::math::cdf(ref, t)));
                 EXPECT_LT(cdfError, 2e-10) << Where(nu, delta, t);
                 if (cdfError > worstCdf) {
                     worstCdf = cdfError;
@@ -370,7 +376,8 @@ TEST(NoncentralT, LargeDegreesOfFreedomStayFiniteAndAgreeWithBoost)
                 }
                 // The density's series stops on an absolute 5e-12 per term.
                 const long double expected = boost::math::pdf(ref, t);
-                const double densityError = static_cast<double>(std::fabs(density - expected) / expected);
+                const double densityError =
+                    static_cast<double>(std::fabs(density - expected) / expected);
                 EXPECT_LT(densityError, 2e-5) << Where(nu, delta, t);
                 if (densityError > worstDensity) {
                     worstDensity = densityError;
@@ -378,12 +385,15 @@ TEST(NoncentralT, LargeDegreesOfFreedomStayFiniteAndAgreeWithBoost)
                 }
             }
             for (long double t : {-1e6L, -1.0L, 0.0L, 1.0L, 1e6L}) {
-                ASSERT_TRUE(std::isfinite(d.Cdf(t)) && std::isfinite(d.Density(t))) << Where(nu, delta, t);
+                ASSERT_TRUE(std::isfinite(d.Cdf(t)) && std::isfinite(d.Density(t)))
+                    << Where(nu, delta, t);
             }
         }
     }
-    std::printf("Large nu vs Boost: worst absolute Cdf error %.3g at %s\n", worstCdf, worstCdfAt.c_str());
-    std::printf("  worst relative density error %.3g at %s\n", worstDensity, worstDensityAt.c_str());
+    std::printf("Large nu vs Boost: worst absolute Cdf error %.3g at %s\n", worstCdf,
+                worstCdfAt.c_str());
+    std::printf("  worst relative density error %.3g at %s\n", worstDensity,
+                worstDensityAt.c_str());
 }
 
 } // namespace

@@ -17,8 +17,7 @@ namespace {
 
 const long double kE = std::exp(1.0L);
 
-std::string MessageOf(const std::function<void()>& action)
-{
+std::string MessageOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const ArgumentError& error) {
@@ -29,8 +28,7 @@ std::string MessageOf(const std::function<void()>& action)
 
 // ---------------------------------------------------------------- normal --
 
-TEST(Normal, ReferenceValues)
-{
+TEST(Normal, ReferenceValues) {
     const NormalDistribution standard(0.0L, 1.0L);
     EXPECT_EQ(standard.Cdf(0.0L), 0.5L);
     EXPECT_NEAR(static_cast<double>(standard.Cdf(1.959963984540054L)), 0.975, 1e-11);
@@ -57,8 +55,7 @@ TEST(Normal, ReferenceValues)
     EXPECT_EQ(standard.Density(1e5L), 0.0L); // underflows silently
 }
 
-TEST(Normal, AgreesWithBoost)
-{
+TEST(Normal, AgreesWithBoost) {
     // The density is exact to rounding. The Cdf carries the error of the
     // six-term LogGamma at 1/2 (about 4e-12 relative in P(1/2, z^2/2)), so it
     // agrees to 2e-12 absolute everywhere and 5e-11 relative down to
@@ -84,9 +81,11 @@ TEST(Normal, AgreesWithBoost)
     EXPECT_LT(static_cast<double>(worstRelative), 5e-11);
 }
 
-TEST(Normal, RandomValues)
-{
-    struct Row { long double mean; long double variance; };
+TEST(Normal, RandomValues) {
+    struct Row {
+        long double mean;
+        long double variance;
+    };
     const Row rows[] = {{0.0L, 1.0L}, {-7.5L, 0.25L}, {100.0L, 900.0L}};
     const int n = 200000;
     testing::SetSeeds(20240601, 777);
@@ -100,7 +99,8 @@ TEST(Normal, RandomValues)
         }
         const long double mean = sum / n;
         const long double variance = (sumSquares - n * mean * mean) / (n - 1);
-        EXPECT_NEAR(static_cast<double>(mean), 0.0, 4.0 * std::sqrt(static_cast<double>(row.variance) / n));
+        EXPECT_NEAR(static_cast<double>(mean), 0.0,
+                    4.0 * std::sqrt(static_cast<double>(row.variance) / n));
         EXPECT_NEAR(static_cast<double>(variance / row.variance), 1.0, 4.0 * std::sqrt(2.0 / n));
     }
 
@@ -122,15 +122,15 @@ TEST(Normal, RandomValues)
 
 // ----------------------------------------------------------------- gamma --
 
-TEST(Gamma, ReferenceValues)
-{
+TEST(Gamma, ReferenceValues) {
     for (long double rate : {0.5L, 1.0L, 3.0L}) {
         const GammaDistribution exponential(1.0L, rate);
         EXPECT_EQ(exponential.Density(0.0L), rate);
         EXPECT_EQ(exponential.Mean(), 1.0L / rate);
         EXPECT_EQ(exponential.Variance(), 1.0L / (rate * rate));
         for (long double x : {0.1L, 1.0L, 4.0L}) {
-            EXPECT_NEAR(static_cast<double>(exponential.Cdf(x)), static_cast<double>(-std::expm1(-rate * x)), 2e-11);
+            EXPECT_NEAR(static_cast<double>(exponential.Cdf(x)),
+                        static_cast<double>(-std::expm1(-rate * x)), 2e-11);
         }
     }
 
@@ -179,9 +179,13 @@ TEST(Gamma, ReferenceValues)
     }
 }
 
-TEST(Gamma, SetParametersFailuresKeepTheLastGoodState)
-{
-    struct Row { long double shape; long double rate; std::int32_t id; const char* bound; };
+TEST(Gamma, SetParametersFailuresKeepTheLastGoodState) {
+    struct Row {
+        long double shape;
+        long double rate;
+        std::int32_t id;
+        const char* bound;
+    };
     const Row rows[] = {
         {0.0L, 1.0L, 1301, "0"},
         {-2.0L, 1.0L, 1301, "0"},
@@ -207,8 +211,7 @@ TEST(Gamma, SetParametersFailuresKeepTheLastGoodState)
     EXPECT_EQ(MessageOf([] { GammaDistribution bad(1.0L, -1.0L); }), ArgumentErrorText(1305) + "0");
 }
 
-TEST(Gamma, AgreesWithBoost)
-{
+TEST(Gamma, AgreesWithBoost) {
     // P(a, lambda x) and the density both carry the error of the six-term
     // LogGamma, so they agree to about 1e-10 relative (not 1e-12) for shapes up
     // to 200. Between 200 and 500 the series' silent 100-term limit costs
@@ -227,7 +230,8 @@ TEST(Gamma, AgreesWithBoost)
                 const long double cdf = boost::math::cdf(reference, x);
                 const long double density = boost::math::pdf(reference, x);
                 worstCdf = std::max(worstCdf, std::fabs(ours.Cdf(x) - cdf) / cdf);
-                worstDensity = std::max(worstDensity, std::fabs(ours.Density(x) - density) / density);
+                worstDensity =
+                    std::max(worstDensity, std::fabs(ours.Density(x) - density) / density);
             }
         }
     }
@@ -247,12 +251,18 @@ TEST(Gamma, AgreesWithBoost)
     }
 }
 
-TEST(Gamma, RandomValues)
-{
-    struct Row { long double shape; long double rate; };
+TEST(Gamma, RandomValues) {
+    struct Row {
+        long double shape;
+        long double rate;
+    };
     const Row rows[] = {
-        {0.3L, 1.0L}, {1.0L, 2.0L}, {2.5L, 0.5L}, {50.0L, 4.0L},
-        {1.0L + 4e-10L, 1.0L}, // ratio of uniforms with a region just wider than a point
+        {0.3L, 1.0L},
+        {1.0L, 2.0L},
+        {2.5L, 0.5L},
+        {50.0L, 4.0L},
+        {1.0L + 4e-10L, 1.0L}, // ratio of uniforms with a region just wider
+                               // than a point
         {1.0L + 1e-10L, 1.0L}, // too close to 1 for the region: drawn as the exponential
     };
     const int n = 200000;
@@ -281,8 +291,7 @@ TEST(Gamma, RandomValues)
     }
 }
 
-TEST(Gamma, ShapesAtAndJustAboveOneDrawAsTheExponential)
-{
+TEST(Gamma, ShapesAtAndJustAboveOneDrawAsTheExponential) {
     for (long double shape : {1.0L, 1.0L + 3e-10L, 1.0L + 1e-10L, 1.0L + 1e-15L}) {
         GammaDistribution gamma(shape, 4.0L);
         EXPECT_TRUE(gamma.UsesExponentialMethod()) << static_cast<double>(shape - 1.0L);

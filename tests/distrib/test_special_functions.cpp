@@ -14,20 +14,22 @@
 namespace distrib {
 namespace {
 
-bool EndsWith(const std::string& text, const std::string& tail)
-{
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-TEST(SpecialFunctions, NearlyEqualAndIsWholeNumber)
-{
+TEST(SpecialFunctions, NearlyEqualAndIsWholeNumber) {
     EXPECT_TRUE(NearlyEqual(1.0L, 1.0L + 4e-12L));
     EXPECT_FALSE(NearlyEqual(1.0L, 1.0L + 6e-12L));
     EXPECT_TRUE(NearlyEqual(-1.0L + 4e-12L, -1.0L));
 
-    struct Row { long double x; bool whole; };
+    struct Row {
+        long double x;
+        bool whole;
+    };
     const Row rows[] = {
-        {3.0L + 1e-12L, true}, {-5.0L, true}, {0.0L, true}, {2147483646.0L, true},
+        {3.0L + 1e-12L, true},  {-5.0L, true},           {0.0L, true},  {2147483646.0L, true},
         {2147483647.0L, false}, {-2147483647.0L, false}, {2.5L, false}, {3.0L + 1e-10L, false},
     };
     for (const Row& row : rows) {
@@ -35,13 +37,23 @@ TEST(SpecialFunctions, NearlyEqualAndIsWholeNumber)
     }
 }
 
-TEST(SpecialFunctions, FormatNumber)
-{
-    struct Row { long double x; const char* text; };
+TEST(SpecialFunctions, FormatNumber) {
+    struct Row {
+        long double x;
+        const char* text;
+    };
     const Row rows[] = {
-        {0.0L, "0"}, {1.0L, "1"}, {-2147483647.0L, "-2147483647"}, {2147483647.0L, "2147483647"},
-        {0.5L, "0.5"}, {-0.25L, "-0.25"}, {1.0L / 3.0L, "0.333333333333"},
-        {2.0L / 3.0L, "0.666666666667"}, {-1e-13L, "0"}, {-0.0L, "0"}, {123.4000000000004L, "123.4"},
+        {0.0L, "0"},
+        {1.0L, "1"},
+        {-2147483647.0L, "-2147483647"},
+        {2147483647.0L, "2147483647"},
+        {0.5L, "0.5"},
+        {-0.25L, "-0.25"},
+        {1.0L / 3.0L, "0.333333333333"},
+        {2.0L / 3.0L, "0.666666666667"},
+        {-1e-13L, "0"},
+        {-0.0L, "0"},
+        {123.4000000000004L, "123.4"},
         {0.9999999999996L, "1"},
     };
     for (const Row& row : rows) {
@@ -53,9 +65,13 @@ TEST(SpecialFunctions, FormatNumber)
     SetDecimalSeparator('.');
 }
 
-TEST(SpecialFunctions, CheckArgumentBoundRaisesByIdentifier)
-{
-    struct Row { std::int32_t id; long double value; long double bound; bool raises; };
+TEST(SpecialFunctions, CheckArgumentBoundRaisesByIdentifier) {
+    struct Row {
+        std::int32_t id;
+        long double value;
+        long double bound;
+        bool raises;
+    };
     const Row rows[] = {
         {1301, 0.0L, 0.0L, true},   {1301, 1e-300L, 0.0L, false}, {1305, -1.0L, 0.0L, true},
         {1309, 0.0L, 0.0L, true},   {1302, 0.0L, 0.0L, false},    {1302, -1e-20L, 0.0L, true},
@@ -73,9 +89,13 @@ TEST(SpecialFunctions, CheckArgumentBoundRaisesByIdentifier)
     }
 }
 
-TEST(SpecialFunctions, ArgumentMessagesAppendTheBound)
-{
-    struct Row { std::int32_t id; long double value; long double bound; const char* tail; };
+TEST(SpecialFunctions, ArgumentMessagesAppendTheBound) {
+    struct Row {
+        std::int32_t id;
+        long double value;
+        long double bound;
+        const char* tail;
+    };
     const Row rows[] = {
         {1301, 0.0L, 0.0L, "0"},
         {1315, 2.0L, 1.0L, "1"},
@@ -94,7 +114,8 @@ TEST(SpecialFunctions, ArgumentMessagesAppendTheBound)
     }
     // Every identifier of the table has its own text; those that take a bound
     // end in a space so that the number reads on.
-    for (std::int32_t id : {1301, 1302, 1303, 1305, 1306, 1307, 1309, 1310, 1311, 1313, 1314, 1315}) {
+    for (std::int32_t id :
+         {1301, 1302, 1303, 1305, 1306, 1307, 1309, 1310, 1311, 1313, 1314, 1315}) {
         EXPECT_TRUE(EndsWith(ArgumentErrorText(id), " ")) << id;
     }
     for (std::int32_t id : {1304, 1308, 1312, 1361, 1362, 1363}) {
@@ -110,15 +131,19 @@ TEST(SpecialFunctions, ArgumentMessagesAppendTheBound)
     EXPECT_TRUE(RequireArgument(false, 1363));
 }
 
-TEST(SpecialFunctions, Powers)
-{
-    struct Row { long double base; long double exponent; long double expected; };
+TEST(SpecialFunctions, Powers) {
+    struct Row {
+        long double base;
+        long double exponent;
+        long double expected;
+    };
     const Row rows[] = {
-        {0.0L, 0.0L, 1.0L},  {-2.0L, 3.0L, -8.0L},     {2.0L, -3.0L, 0.125L},
+        {0.0L, 0.0L, 1.0L},    {-2.0L, 3.0L, -8.0L},      {2.0L, -3.0L, 0.125L},
         {-2.0L, -2.0L, 0.25L}, {8.0L, 1.0L / 3.0L, 2.0L}, {2.0L, 0.5L, std::sqrt(2.0L)},
     };
     for (const Row& row : rows) {
-        EXPECT_NEAR(static_cast<double>(RaisePower(row.base, row.exponent) / row.expected), 1.0, 1e-15)
+        EXPECT_NEAR(static_cast<double>(RaisePower(row.base, row.exponent) / row.expected), 1.0,
+                    1e-15)
             << static_cast<double>(row.base) << "^" << static_cast<double>(row.exponent);
     }
     EXPECT_EQ(RaisePower(0.0L, 2.5L), 0.0L);
@@ -137,12 +162,20 @@ TEST(SpecialFunctions, Powers)
     EXPECT_THROW(IntegerPower(10.0L, 5000), FloatingPointError);
 }
 
-TEST(SpecialFunctions, FloorToInt)
-{
-    struct Row { long double x; std::int32_t floor; };
+TEST(SpecialFunctions, FloorToInt) {
+    struct Row {
+        long double x;
+        std::int32_t floor;
+    };
     const Row rows[] = {
-        {-2.5L, -3}, {2.5L, 2}, {-3.0L, -3}, {0.0L, 0}, {-1e-30L, -1}, {2147483647.0L, 2147483647},
-        {-2147483648.0L, -2147483647 - 1}, {2147483647.9L, 2147483647},
+        {-2.5L, -3},
+        {2.5L, 2},
+        {-3.0L, -3},
+        {0.0L, 0},
+        {-1e-30L, -1},
+        {2147483647.0L, 2147483647},
+        {-2147483648.0L, -2147483647 - 1},
+        {2147483647.9L, 2147483647},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(FloorToInt(row.x), row.floor) << static_cast<double>(row.x);
@@ -151,8 +184,7 @@ TEST(SpecialFunctions, FloorToInt)
     EXPECT_THROW(FloorToInt(-2147483648.5L), ArgumentError);
 }
 
-TEST(SpecialFunctions, LogGamma)
-{
+TEST(SpecialFunctions, LogGamma) {
     EXPECT_NEAR(static_cast<double>(LogGamma(1.0L)), 0.0, 1e-10);
     EXPECT_NEAR(static_cast<double>(LogGamma(2.0L)), 0.0, 1e-10);
     EXPECT_NEAR(static_cast<double>(LogGamma(0.5L)), 0.5723649429247001, 1e-10);
@@ -161,7 +193,8 @@ TEST(SpecialFunctions, LogGamma)
     long double worst = 0.0L;
     for (long double x = 0.01L; x < 5000.0L; x *= 1.37L) {
         const long double reference = boost::math::lgamma(x);
-        const long double error = std::fabs(LogGamma(x) - reference) / std::max(1.0L, std::fabs(reference));
+        const long double error =
+            std::fabs(LogGamma(x) - reference) / std::max(1.0L, std::fabs(reference));
         worst = std::max(worst, error);
     }
     EXPECT_LT(static_cast<double>(worst), 3e-10);
@@ -169,8 +202,7 @@ TEST(SpecialFunctions, LogGamma)
     EXPECT_THROW(LogGamma(0.0L), FloatingPointError);
 }
 
-TEST(SpecialFunctions, IncompleteGammaRatioEdges)
-{
+TEST(SpecialFunctions, IncompleteGammaRatioEdges) {
     for (long double a : {1e-8L, 0.5L, 1.0L, 30.0L, 2e9L}) {
         EXPECT_EQ(IncompleteGammaRatio(0.0L, a), 0.0L);
         EXPECT_EQ(IncompleteGammaRatio(4e-12L, a), 0.0L);
@@ -178,9 +210,15 @@ TEST(SpecialFunctions, IncompleteGammaRatioEdges)
     EXPECT_NEAR(static_cast<double>(IncompleteGammaRatio(2.0L, 1.0L)), 1.0 - std::exp(-2.0), 1e-12);
     EXPECT_NEAR(static_cast<double>(IncompleteGammaRatio(0.5L, 1.0L)), 1.0 - std::exp(-0.5), 1e-11);
 
-    struct Row { long double x; long double a; const char* message; };
+    struct Row {
+        long double x;
+        long double a;
+        const char* message;
+    };
     const Row rows[] = {
-        {-1.0L, 2.0L, "0"}, {1.0L, 0.0L, "0"}, {1.0L, -3.0L, "0"},
+        {-1.0L, 2.0L, "0"},
+        {1.0L, 0.0L, "0"},
+        {1.0L, -3.0L, "0"},
     };
     for (const Row& row : rows) {
         try {
@@ -202,8 +240,7 @@ TEST(SpecialFunctions, IncompleteGammaRatioEdges)
     EXPECT_NO_THROW(IncompleteGammaRatio(2147483647.0L, 1.0L));
 }
 
-TEST(SpecialFunctions, IncompleteGammaRatioAgreesWithBoost)
-{
+TEST(SpecialFunctions, IncompleteGammaRatioAgreesWithBoost) {
     // Below x = a + 1 the series, above it the continued fraction; both carry
     // the error of the six-term LogGamma (about 1e-10 for these shapes) in
     // their prefactor, so P agrees to a few 1e-10 relative. (Q = 1 - P near
@@ -218,15 +255,13 @@ TEST(SpecialFunctions, IncompleteGammaRatioAgreesWithBoost)
     EXPECT_LT(static_cast<double>(worst), 3e-10);
 }
 
-TEST(SpecialFunctions, ContinuedFractionsAreCapped)
-{
+TEST(SpecialFunctions, ContinuedFractionsAreCapped) {
     // A NaN point never meets the convergence test: the cap ends the loop.
     EXPECT_THROW(GammaContinuedFraction(NAN, 2.0L), FloatingPointError);
     EXPECT_THROW(BetaContinuedFraction(0.5L, NAN, 2.0L), FloatingPointError);
 }
 
-TEST(SpecialFunctions, IncompleteBetaRatio)
-{
+TEST(SpecialFunctions, IncompleteBetaRatio) {
     EXPECT_EQ(IncompleteBetaRatio(0.0L, -1.0L, NAN), 0.0L);
     EXPECT_EQ(IncompleteBetaRatio(-0.5L, 2.0L, 2.0L), 0.0L);
     EXPECT_EQ(IncompleteBetaRatio(1.0L, -1.0L, NAN), 1.0L);
@@ -249,8 +284,7 @@ TEST(SpecialFunctions, IncompleteBetaRatio)
     EXPECT_LT(static_cast<double>(worst), 3e-10);
 }
 
-TEST(SpecialFunctions, UniformRandom)
-{
+TEST(SpecialFunctions, UniformRandom) {
     testing::SetSeeds(1, 1);
     const long double first = UniformRandom();
     EXPECT_EQ(first, (40014.0L - 40692.0L + 2147483562.0L) * 4.656613e-10L);

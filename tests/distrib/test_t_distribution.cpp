@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "distrib/special_functions.h"
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
+#include "distrib/special_functions.h"
 #include "distrib/student_t_distribution.h"
 
 namespace {
@@ -24,14 +24,11 @@ using distrib::StudentTDistribution;
 constexpr long double Pi = 3.14159265358979323851L;
 
 // The message an argument error carries: identifier text, then the bound.
-std::string MessageOf(std::int32_t identifier, const std::string& bound = "")
-{
+std::string MessageOf(std::int32_t identifier, const std::string& bound = "") {
     return distrib::ArgumentErrorText(identifier) + bound;
 }
 
-template <typename F>
-std::string ArgumentErrorMessage(F&& f)
-{
+template <typename F> std::string ArgumentErrorMessage(F&& f) {
     try {
         f();
     } catch (const ArgumentError& e) {
@@ -40,8 +37,7 @@ std::string ArgumentErrorMessage(F&& f)
     return "<no ArgumentError>";
 }
 
-TEST(StudentT, CdfAtZeroIsHalfAndCdfIsSymmetric)
-{
+TEST(StudentT, CdfAtZeroIsHalfAndCdfIsSymmetric) {
     // 0.5 and 1000 use the incomplete beta; 1001 and 1e6 the normal approximation.
     for (long double nu : {0.5L, 1.0L, 2.0L, 7.5L, 1000.0L, 1001.0L, 1e6L}) {
         StudentTDistribution t(nu);
@@ -53,30 +49,30 @@ TEST(StudentT, CdfAtZeroIsHalfAndCdfIsSymmetric)
     }
 }
 
-TEST(StudentT, DensityAtZeroIsTheNormaliser)
-{
+TEST(StudentT, DensityAtZeroIsTheNormaliser) {
     for (long double nu : {0.3L, 1.0L, 4.0L, 250.0L}) {
         StudentTDistribution t(nu);
         EXPECT_EQ(t.Density(0.0L), std::exp(t.LogNormaliser()));
     }
-    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1.0L).Density(0.0L)), static_cast<double>(1.0L / Pi), 1e-10);
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1.0L).Density(0.0L)),
+                static_cast<double>(1.0L / Pi), 1e-10);
 }
 
-TEST(StudentT, NormalApproximationStartsAbove1000DegreesOfFreedom)
-{
+TEST(StudentT, NormalApproximationStartsAbove1000DegreesOfFreedom) {
     const long double x = 1.96L;
-    const long double beta = distrib::IncompleteBetaRatio(1000.0L / (1000.0L + x * x), 500.0L, 0.5L);
+    const long double beta =
+        distrib::IncompleteBetaRatio(1000.0L / (1000.0L + x * x), 500.0L, 0.5L);
     EXPECT_EQ(StudentTDistribution(1000.0L).Cdf(x), 1.0L - beta / 2.0L);
     EXPECT_EQ(StudentTDistribution(1000.0L).Cdf(-x), beta / 2.0L);
 
     const long double p = distrib::IncompleteGammaRatio(x * x / 2.0L, 0.5L);
     EXPECT_EQ(StudentTDistribution(1001.0L).Cdf(x), (1.0L + p) / 2.0L);
     EXPECT_EQ(StudentTDistribution(1001.0L).Cdf(-x), (1.0L - p) / 2.0L);
-    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1001.0L).Cdf(x)), 0.9750021048517795, 1e-11);
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1001.0L).Cdf(x)), 0.9750021048517795,
+                1e-11);
 }
 
-TEST(StudentT, SupportEnds)
-{
+TEST(StudentT, SupportEnds) {
     StudentTDistribution t(3.0L);
     const long double below = -2147483648.0L, above = 2147483648.0L;
     EXPECT_EQ(t.Density(below), 0.0L);
@@ -87,17 +83,16 @@ TEST(StudentT, SupportEnds)
     EXPECT_TRUE(t.InSupport(2147483647.0L));
 }
 
-TEST(StudentT, MomentsAndTheirExistence)
-{
+TEST(StudentT, MomentsAndTheirExistence) {
     struct Row {
         long double nu;
         bool hasMean, hasVariance;
         double variance; // when it exists
     };
     const Row rows[] = {
-        {0.5L, false, false, 0},       {1.0L, false, false, 0}, {1.0001L, true, false, 0},
-        {2.0L, true, false, 0},        {2.0001L, true, true, 20001.0}, {3.0L, true, true, 3.0},
-        {4.0L, true, true, 2.0},       {102.0L, true, true, 1.02},
+        {0.5L, false, false, 0}, {1.0L, false, false, 0},        {1.0001L, true, false, 0},
+        {2.0L, true, false, 0},  {2.0001L, true, true, 20001.0}, {3.0L, true, true, 3.0},
+        {4.0L, true, true, 2.0}, {102.0L, true, true, 1.02},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<double>(r.nu));
@@ -118,8 +113,7 @@ TEST(StudentT, MomentsAndTheirExistence)
     }
 }
 
-TEST(StudentT, RandomScale)
-{
+TEST(StudentT, RandomScale) {
     EXPECT_EQ(StudentTDistribution(1.0L).RandomScale(), 1.0L);
     EXPECT_EQ(StudentTDistribution(0.5L).RandomScale(), 0.5L);
     EXPECT_EQ(StudentTDistribution(0.02L).RandomScale(), std::sqrt(0.01L));
@@ -131,23 +125,26 @@ TEST(StudentT, RandomScale)
     for (long double nu : {4096.0L, 4097.0L, 5297.0L, 1e6L, 2147483646.0L}) {
         const long double scale = StudentTDistribution(nu).RandomScale();
         EXPECT_TRUE(std::isfinite(scale)) << static_cast<double>(nu);
-        EXPECT_NEAR(static_cast<double>(scale), std::sqrt(2.0) * std::exp(-0.5), 0.5 / static_cast<double>(nu));
+        EXPECT_NEAR(static_cast<double>(scale), std::sqrt(2.0) * std::exp(-0.5),
+                    0.5 / static_cast<double>(nu));
     }
     // The two forms agree where both are finite.
     const long double nu = 4096.5L;
-    const long double logForm = std::exp((nu - 1.0L) / 4.0L * std::log(nu - 1.0L) + 0.5L * std::log(2.0L * nu)
-                                         - (nu + 1.0L) / 4.0L * std::log(nu + 1.0L));
-    const long double direct = distrib::RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) * std::sqrt(2.0L * nu)
-        / distrib::RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
+    const long double logForm =
+        std::exp((nu - 1.0L) / 4.0L * std::log(nu - 1.0L) + 0.5L * std::log(2.0L * nu) -
+                 (nu + 1.0L) / 4.0L * std::log(nu + 1.0L));
+    const long double direct = distrib::RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) *
+                               std::sqrt(2.0L * nu) /
+                               distrib::RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
     EXPECT_NEAR(static_cast<double>(logForm / direct), 1.0, 1e-14);
     EXPECT_NEAR(static_cast<double>(StudentTDistribution(nu).RandomScale() / direct), 1.0, 1e-14);
     EXPECT_EQ(StudentTDistribution(4000.0L).RandomScale(),
-              distrib::RaisePower(3999.0L, 3999.0L / 4.0L) * std::sqrt(8000.0L) / distrib::RaisePower(4001.0L, 4001.0L / 4.0L));
+              distrib::RaisePower(3999.0L, 3999.0L / 4.0L) * std::sqrt(8000.0L) /
+                  distrib::RaisePower(4001.0L, 4001.0L / 4.0L));
 }
 
 // Each branch of RandomValue, replayed from the same uniform stream.
-TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom)
-{
+TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom) {
     using distrib::UniformRandom;
     using distrib::testing::SetSeeds;
     auto polar = [](long double nu) {
@@ -192,8 +189,7 @@ TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom)
     }
 }
 
-TEST(StudentT, RandomSamplesFollowTheDistribution)
-{
+TEST(StudentT, RandomSamplesFollowTheDistribution) {
     constexpr int n = 20000;
     for (long double nu : {0.5L, 1.0L, 1.5L, 3.0L, 10.0L, 40.0L}) {
         SCOPED_TRACE(static_cast<double>(nu));
@@ -208,7 +204,8 @@ TEST(StudentT, RandomSamplesFollowTheDistribution)
             for (long double v : sample)
                 below += v <= x;
             const double expected = static_cast<double>(t.Cdf(x));
-            EXPECT_NEAR(static_cast<double>(below / n), expected, 4.5 * std::sqrt(expected * (1 - expected) / n));
+            EXPECT_NEAR(static_cast<double>(below / n), expected,
+                        4.5 * std::sqrt(expected * (1 - expected) / n));
         }
         if (nu > 4.0L) { // mean and variance with a finite fourth moment
             long double sum = 0, squares = 0;
@@ -221,7 +218,8 @@ TEST(StudentT, RandomSamplesFollowTheDistribution)
             const double sd = std::sqrt(static_cast<double>(t.Variance()));
             EXPECT_NEAR(static_cast<double>(mean), 0.0, 4.5 * sd / std::sqrt(n));
             const double kurtosisExcess = 6.0 / (static_cast<double>(nu) - 4.0);
-            EXPECT_NEAR(static_cast<double>(variance / t.Variance()), 1.0, 4.5 * std::sqrt((2.0 + kurtosisExcess) / n));
+            EXPECT_NEAR(static_cast<double>(variance / t.Variance()), 1.0,
+                        4.5 * std::sqrt((2.0 + kurtosisExcess) / n));
         }
     }
 }
@@ -229,8 +227,7 @@ TEST(StudentT, RandomSamplesFollowTheDistribution)
 // With ν this small the gamma variate underflows to 0 in most draws: the
 // quotient has no finite value, and the draw fails with a floating-point error
 // instead of returning NaN.
-TEST(StudentT, TinyDegreesOfFreedomNeverGiveNaN)
-{
+TEST(StudentT, TinyDegreesOfFreedomNeverGiveNaN) {
     distrib::testing::SetSeeds(11, 13);
     StudentTDistribution t(2e-5L);
     int finite = 0, failed = 0;
@@ -247,13 +244,15 @@ TEST(StudentT, TinyDegreesOfFreedomNeverGiveNaN)
     EXPECT_GT(failed, 0);
 }
 
-TEST(StudentT, RejectedParametersLeaveThePreviousDegreesOfFreedom)
-{
+TEST(StudentT, RejectedParametersLeaveThePreviousDegreesOfFreedom) {
     StudentTDistribution t(4.0L);
     const long double cdf = t.Cdf(1.3L), density = t.Density(1.3L), scale = t.RandomScale();
-    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(0.0L, 0.0L, 0.0L); }), MessageOf(1301, "0"));
-    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(2147483647.0L, 0.0L, 0.0L); }), MessageOf(1303, "2147483647"));
-    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(-3.0L, 0.0L, 0.0L); }), MessageOf(1301, "0"));
+    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(0.0L, 0.0L, 0.0L); }),
+              MessageOf(1301, "0"));
+    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(2147483647.0L, 0.0L, 0.0L); }),
+              MessageOf(1303, "2147483647"));
+    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(-3.0L, 0.0L, 0.0L); }),
+              MessageOf(1301, "0"));
     EXPECT_EQ(t.Parameter(1).Value, -3.0L);
     EXPECT_EQ(t.DegreesOfFreedom(), 4.0L);
     EXPECT_EQ(t.Cdf(1.3L), cdf);
@@ -266,8 +265,7 @@ TEST(StudentT, RejectedParametersLeaveThePreviousDegreesOfFreedom)
 // normal approximation reaches above. The six-term log-gamma series is good to
 // about 1e-10 in ln Γ; its errors largely cancel in the normaliser and the
 // incomplete beta, which leaves a few 1e-11 relative.
-TEST(StudentT, AgreesWithBoost)
-{
+TEST(StudentT, AgreesWithBoost) {
     const long double nus[] = {0.3L, 1.0L, 2.0L, 2.5L, 5.0L, 12.0L, 30.0L, 117.0L, 1000.0L};
     const long double ts[] = {-300.0L, -25.0L, -4.0L, -1.5L, -0.2L, 0.05L, 0.9L, 2.2L, 6.0L, 80.0L};
     double worstCdf = 0, worstDensity = 0;
@@ -279,14 +277,18 @@ TEST(StudentT, AgreesWithBoost)
             const long double expected = boost::math::cdf(ref, x);
             const double cdfError = static_cast<double>(std::fabs(t.Cdf(x) - expected) / expected);
             const long double expectedDensity = boost::math::pdf(ref, x);
-            const double densityError = static_cast<double>(std::fabs(t.Density(x) - expectedDensity) / expectedDensity);
-            EXPECT_LT(cdfError, 5e-11) << "nu " << static_cast<double>(nu) << " t " << static_cast<double>(x);
-            EXPECT_LT(densityError, 2e-11) << "nu " << static_cast<double>(nu) << " t " << static_cast<double>(x);
+            const double densityError =
+                static_cast<double>(std::fabs(t.Density(x) - expectedDensity) / expectedDensity);
+            EXPECT_LT(cdfError, 5e-11)
+                << "nu " << static_cast<double>(nu) << " t " << static_cast<double>(x);
+            EXPECT_LT(densityError, 2e-11)
+                << "nu " << static_cast<double>(nu) << " t " << static_cast<double>(x);
             worstCdf = std::max(worstCdf, cdfError);
             worstDensity = std::max(worstDensity, densityError);
         }
     }
-    std::printf("Student t vs Boost, nu <= 1000: worst relative error Cdf %.3g, Density %.3g\n", worstCdf, worstDensity);
+    std::printf("Student t vs Boost, nu <= 1000: worst relative error Cdf %.3g, Density %.3g\n",
+                worstCdf, worstDensity);
 
     // Above 1000 degrees of freedom the Cdf is the normal probability: off by
     // O(1/ν) from the t distribution.
@@ -295,12 +297,14 @@ TEST(StudentT, AgreesWithBoost)
         boost::math::students_t_distribution<long double> ref(nu);
         StudentTDistribution t(nu);
         for (long double x : {-4.0L, -1.0L, 0.5L, 2.0L, 3.5L}) {
-            const double error = static_cast<double>(std::fabs(t.Cdf(x) - boost::math::cdf(ref, x)));
+            const double error =
+                static_cast<double>(std::fabs(t.Cdf(x) - boost::math::cdf(ref, x)));
             EXPECT_LT(error, 0.2 / static_cast<double>(nu));
             worstApprox = std::max(worstApprox, error * static_cast<double>(nu));
         }
     }
-    std::printf("Student t normal approximation: worst absolute Cdf error %.3g / nu\n", worstApprox);
+    std::printf("Student t normal approximation: worst absolute Cdf error %.3g / nu\n",
+                worstApprox);
 }
 
 } // namespace

@@ -43,10 +43,13 @@ inline constexpr double kOrderedBand = 0.01;
 
 inline std::size_t ExpectedReportLines(const analysis::AnalysisRequest& request) {
     std::size_t lines = kFixedReportLines;
-    if (request.WindowHasText) ++lines;
-    if (!request.NotesLines.empty()) lines += request.NotesLines.size() + 1;
+    if (request.WindowHasText)
+        ++lines;
+    if (!request.NotesLines.empty())
+        lines += request.NotesLines.size() + 1;
     for (const analysis::InputField& field : request.Fields)
-        if (field.Visible) ++lines;
+        if (field.Visible)
+            ++lines;
     return lines;
 }
 
@@ -60,8 +63,10 @@ inline std::string CheckOutcome(const analysis::AnalysisRequest& request,
     // The lines from OUTPUTS on hold only the program's numbers and texts.
     bool outputs = false;
     for (const std::string& line : outcome.ReportLines) {
-        if (line == " OUTPUTS:") outputs = true;
-        if (!outputs) continue;
+        if (line == " OUTPUTS:")
+            outputs = true;
+        if (!outputs)
+            continue;
         std::string lower = line;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -69,24 +74,30 @@ inline std::string CheckOutcome(const analysis::AnalysisRequest& request,
             lower.find('?') != std::string::npos)
             return "report line \"" + line + "\"";
     }
-    if (!outputs) return "report has no OUTPUTS line";
+    if (!outputs)
+        return "report has no OUTPUTS line";
 
     const struct {
         const char* name;
         double value;
-    } finite[] = {{"z score X", r.ZScoreX},        {"z score Y", r.ZScoreY},
-                  {"difference t", r.DifferenceT}, {"deficit t X", r.DeficitX.T},
+    } finite[] = {{"z score X", r.ZScoreX},
+                  {"z score Y", r.ZScoreY},
+                  {"difference t", r.DifferenceT},
+                  {"deficit t X", r.DeficitX.T},
                   {"deficit t Y", r.DeficitY.T}};
     for (const auto& f : finite)
-        if (!std::isfinite(f.value)) return std::string(f.name) + " is " + Exact(f.value);
+        if (!std::isfinite(f.value))
+            return std::string(f.name) + " is " + Exact(f.value);
 
     const struct {
         const char* name;
         double value;
-    } probabilities[] = {{"difference p", r.DifferenceP}, {"deficit p X", r.DeficitX.P},
+    } probabilities[] = {{"difference p", r.DifferenceP},
+                         {"deficit p X", r.DeficitX.P},
                          {"deficit p Y", r.DeficitY.P}};
     for (const auto& p : probabilities)
-        if (!(p.value >= 0 && p.value <= 1)) return std::string(p.name) + " is " + Exact(p.value);
+        if (!(p.value >= 0 && p.value <= 1))
+            return std::string(p.name) + " is " + Exact(p.value);
 
     const bool udt = request.Inputs.Test == analysis::DifferenceTest::Udt;
     const struct {
@@ -98,11 +109,12 @@ inline std::string CheckOutcome(const analysis::AnalysisRequest& request,
         {"deficit X", r.DeficitX.PercentBelow, r.DeficitX.Lower, r.DeficitX.Upper, true},
         {"deficit Y", r.DeficitY.PercentBelow, r.DeficitY.Lower, r.DeficitY.Upper, true}};
     for (const auto& p : percentages) {
-        const std::string values = Exact(p.lower) + " <= " + Exact(p.estimate) + " <= " +
-                                   Exact(p.upper);
+        const std::string values =
+            Exact(p.lower) + " <= " + Exact(p.estimate) + " <= " + Exact(p.upper);
         if (!(p.estimate >= 0 && p.estimate <= 100))
             return std::string(p.name) + " percentage out of range: " + values;
-        if (!p.limits) continue;
+        if (!p.limits)
+            continue;
         if (!(p.lower >= 0 && p.lower <= 100 && p.upper >= 0 && p.upper <= 100))
             return std::string(p.name) + " limits out of range: " + values;
         if (!(p.lower <= p.upper + kLimitNoise))

@@ -24,7 +24,8 @@ namespace {
 
 double NextValue(fuzz::ByteReader& in) {
     const std::uint8_t selector = in.Byte();
-    if (selector < 48) return in.RawDouble();
+    if (selector < 48)
+        return in.RawDouble();
     const auto whole = static_cast<std::int32_t>(in.Uint32());
     return whole / std::pow(10.0, selector % 10);
 }
@@ -61,23 +62,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = in.Byte();
     inputs.Test = (flags & 1) ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt;
     request.WindowHasText = (flags & 2) != 0;
-    for (int i = 0; i < (flags >> 2) % 4; ++i) request.NotesLines.push_back("note " + std::to_string(i));
+    for (int i = 0; i < (flags >> 2) % 4; ++i)
+        request.NotesLines.push_back("note " + std::to_string(i));
 
     // Only what the worksheet lets through: finite values, positive standard
     // deviations, a correlation strictly between -1 and 1.
-    const double values[] = {inputs.MeanX, inputs.SdX, inputs.MeanY, inputs.SdY,
+    const double values[] = {inputs.MeanX,         inputs.SdX,   inputs.MeanY, inputs.SdY,
                              inputs.CorrelationXY, inputs.CaseX, inputs.CaseY};
     for (const double v : values)
-        if (!std::isfinite(v)) return -1;
-    if (!(inputs.SdX > 0 && inputs.SdY > 0)) return -1;
-    if (!(inputs.CorrelationXY > -1 && inputs.CorrelationXY < 1)) return -1;
+        if (!std::isfinite(v))
+            return -1;
+    if (!(inputs.SdX > 0 && inputs.SdY > 0))
+        return -1;
+    if (!(inputs.CorrelationXY > -1 && inputs.CorrelationXY < 1))
+        return -1;
 
-    const double fieldValues[8] = {inputs.MeanX, inputs.SdX, inputs.MeanY, inputs.SdY,
+    const double fieldValues[8] = {inputs.MeanX,         inputs.SdX,
+                                   inputs.MeanY,         inputs.SdY,
                                    inputs.CorrelationXY, static_cast<double>(inputs.SampleSize),
-                                   inputs.CaseX, inputs.CaseY};
+                                   inputs.CaseX,         inputs.CaseY};
     for (int i = 0; i < 8; ++i)
-        request.Fields[static_cast<std::size_t>(i)] =
-            analysis::InputField{true, "Field " + std::to_string(i + 1) + ":", Text(fieldValues[i])};
+        request.Fields[static_cast<std::size_t>(i)] = analysis::InputField{
+            true, "Field " + std::to_string(i + 1) + ":", Text(fieldValues[i])};
     request.ProgramTitle = "Fuzz";
 
     int warnings = 0;
@@ -93,8 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string violation = fuzz::CheckOutcome(request, outcome);
     if (!violation.empty()) {
         std::fprintf(stderr, "N = %d, test %s: %s\n", inputs.SampleSize,
-                     inputs.Test == analysis::DifferenceTest::Udt ? "udt" : "rsdt", violation.c_str());
-        for (const double v : fieldValues) std::fprintf(stderr, "  %.17g\n", v);
+                     inputs.Test == analysis::DifferenceTest::Udt ? "udt" : "rsdt",
+                     violation.c_str());
+        for (const double v : fieldValues)
+            std::fprintf(stderr, "  %.17g\n", v);
     }
     FUZZ_CHECK(violation.empty());
     return 0;

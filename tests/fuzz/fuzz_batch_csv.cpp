@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis_properties.h"
 #include "batch/batch_job.h"
 #include "batch/csv_reader.h"
-#include "analysis_properties.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -30,7 +30,8 @@ constexpr std::size_t kTableColumns = 21;
 std::string Quoted(const std::string& field) {
     std::string text = "\"";
     for (const char c : field) {
-        if (c == '"') text += '"';
+        if (c == '"')
+            text += '"';
         text += c;
     }
     return text + "\"";
@@ -51,7 +52,8 @@ std::vector<batch::CsvRecord> ParseOrFail(const std::string& text, bool& failed)
 void CheckReader(const std::string& text) {
     bool failed = false;
     const std::vector<batch::CsvRecord> records = ParseOrFail(text, failed);
-    if (failed) return;
+    if (failed)
+        return;
 
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     std::size_t previous = 0;
@@ -61,7 +63,8 @@ void CheckReader(const std::string& text) {
         FUZZ_CHECK(!record.Fields.empty());
         previous = record.LineNumber;
         for (std::size_t i = 0; i < record.Fields.size(); ++i) {
-            if (i > 0) written += ',';
+            if (i > 0)
+                written += ',';
             written += Quoted(record.Fields[i]);
         }
         written += "\r\n";
@@ -71,7 +74,8 @@ void CheckReader(const std::string& text) {
     const std::vector<batch::CsvRecord> again = ParseOrFail(written, failed);
     FUZZ_CHECK(!failed);
     FUZZ_CHECK(again.size() == records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) FUZZ_CHECK(again[i].Fields == records[i].Fields);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        FUZZ_CHECK(again[i].Fields == records[i].Fields);
 }
 
 bool IsFiniteNumber(const std::string& text) {
@@ -85,7 +89,8 @@ bool IsFiniteNumber(const std::string& text) {
 void CheckBatch(const std::string& text, std::uint8_t options) {
     batch::BatchOptions batchOptions;
     batchOptions.Format = (options & 1) ? batch::OutputFormat::Csv : batch::OutputFormat::Report;
-    batchOptions.Test = (options & 2) ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt;
+    batchOptions.Test =
+        (options & 2) ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt;
 
     std::istringstream in(text);
     std::ostringstream out;
@@ -100,7 +105,8 @@ void CheckBatch(const std::string& text, std::uint8_t options) {
 
     // One error line at least per failed row; warnings may add more.
     const std::string errors = err.str();
-    const auto errorLines = static_cast<std::size_t>(std::count(errors.begin(), errors.end(), '\n'));
+    const auto errorLines =
+        static_cast<std::size_t>(std::count(errors.begin(), errors.end(), '\n'));
     FUZZ_CHECK(errorLines >= summary.RowsFailed);
 
     const std::string output = out.str();
@@ -136,7 +142,8 @@ void CheckBatch(const std::string& text, std::uint8_t options) {
         for (const auto& triple : triples) {
             const double estimate = number(triple[0]);
             FUZZ_CHECK(estimate >= 0 && estimate <= 100);
-            if (!udt && triple[0] == 7) continue;
+            if (!udt && triple[0] == 7)
+                continue;
             const double lower = number(triple[1]);
             const double upper = number(triple[2]);
             FUZZ_CHECK(lower >= 0 && lower <= 100 && upper >= 0 && upper <= 100);
@@ -151,7 +158,8 @@ void CheckBatch(const std::string& text, std::uint8_t options) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     CheckReader(text);
     if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) <= kMaxBatchLines)

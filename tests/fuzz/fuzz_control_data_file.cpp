@@ -14,11 +14,11 @@
 #include <cmath>
 #include <memory>
 
+#include "fuzz_support.h"
+#include "input/field_reading.h"
 #include "input/io_error.h"
 #include "platform/program_texts.h"
-#include "fuzz_support.h"
 #include "worksheet/control_data_file.h"
-#include "input/field_reading.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ const QTemporaryDir& ProgramDirectory() {
 
 struct Loaded {
     QStringList texts;
-    int errorCode = 0;  // 0: no error
+    int errorCode = 0; // 0: no error
 };
 
 Loaded Load() {
@@ -55,7 +55,8 @@ Loaded Load() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = QDir(ProgramDirectory().path()).filePath(QString::fromLatin1(kControlDataFileName));
+    const QString path =
+        QDir(ProgramDirectory().path()).filePath(QString::fromLatin1(kControlDataFileName));
     {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -83,11 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // even for values far from 1 (1e-300) written in plain notation hundreds
     // of characters long.
     QStringList fields = first.texts;
-    while (fields.size() < 8) fields << QStringLiteral("0");
+    while (fields.size() < 8)
+        fields << QStringLiteral("0");
     worksheet::SaveCurrentData(fields);
     const Loaded second = Load();
     FUZZ_CHECK(second.errorCode == 0);
-    for (int i = 0; i < first.texts.size(); ++i) FUZZ_CHECK(second.texts[i] == first.texts[i]);
+    for (int i = 0; i < first.texts.size(); ++i)
+        FUZZ_CHECK(second.texts[i] == first.texts[i]);
 
     worksheet::DeleteControlData();
     FUZZ_CHECK(!QFile::exists(path));

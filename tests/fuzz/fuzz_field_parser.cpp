@@ -20,12 +20,12 @@
 namespace {
 
 struct Spelling {
-    bool wellFormed = false;    // only digits and blanks, one point, a minus only first
+    bool wellFormed = false; // only digits and blanks, one point, a minus only first
     bool negative = false;
-    std::string digits;         // the decimal value without blanks, as strtod reads it
-    int significantDigits = 0;  // digits after the leading zeros
-    int wholeDigits = 0;        // significant digits before the point
-    int leadingFractionZeros = 0;  // zeros after the point before the first significant digit
+    std::string digits;           // the decimal value without blanks, as strtod reads it
+    int significantDigits = 0;    // digits after the leading zeros
+    int wholeDigits = 0;          // significant digits before the point
+    int leadingFractionZeros = 0; // zeros after the point before the first significant digit
 };
 
 Spelling Spell(std::string_view text) {
@@ -34,7 +34,8 @@ Spelling Spell(std::string_view text) {
     bool leading = true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == ' ') continue;
+        if (c == ' ')
+            continue;
         if (c == '-' && i == 0) {
             s.negative = true;
         } else if (c == '.' && !point) {
@@ -42,11 +43,14 @@ Spelling Spell(std::string_view text) {
             s.digits += '.';
         } else if (c >= '0' && c <= '9') {
             s.digits += c;
-            if (c != '0') leading = false;
-            if (leading && point) ++s.leadingFractionZeros;
+            if (c != '0')
+                leading = false;
+            if (leading && point)
+                ++s.leadingFractionZeros;
             if (!leading) {
                 ++s.significantDigits;
-                if (!point) ++s.wholeDigits;
+                if (!point)
+                    ++s.wholeDigits;
             }
         } else {
             return s;
@@ -75,14 +79,16 @@ void CheckRangeChecks(double value) {
     for (const auto& c : checks) {
         const auto error = input::CheckRange(c.check, caption, value);
         FUZZ_CHECK(!error.has_value() == c.expected);
-        if (error) FUZZ_CHECK(StartsAsInputError(*error));
+        if (error)
+            FUZZ_CHECK(StartsAsInputError(*error));
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const int field = data[0] % input::kFieldCount;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::string caption = input::kFields[static_cast<std::size_t>(field)].Caption;
@@ -101,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool tooSmall = spelling.wholeDigits == 0 && spelling.significantDigits > 0 &&
                               spelling.leadingFractionZeros >= 307;
         FUZZ_CHECK(text.empty() || !spelling.wellFormed || spelling.wholeDigits > 308 || tooSmall);
-        if (text.empty()) FUZZ_CHECK(value == 0);
+        if (text.empty())
+            FUZZ_CHECK(value == 0);
     } else {
         FUZZ_CHECK(std::isfinite(value));
         FUZZ_CHECK(spelling.wellFormed);
@@ -128,9 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(std::memcmp(&read.Value, &value, sizeof value) == 0);
         bool inRange = true;
-        if (field == 1 || field == 3) inRange = value > 0;
-        if (field == 4) inRange = value > -1 && value < 1;
-        if (field == 5) inRange = value == std::trunc(value) && value > 2 && value <= 2147483647.0;
+        if (field == 1 || field == 3)
+            inRange = value > 0;
+        if (field == 4)
+            inRange = value > -1 && value < 1;
+        if (field == 5)
+            inRange = value == std::trunc(value) && value > 2 && value <= 2147483647.0;
         FUZZ_CHECK(read.Ok() == inRange);
     }
     return 0;

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 
-
-#define FUZZ_CHECK(condition)                                                                   \
-    do {                                                                                        \
-        if (!(condition)) {                                                                     \
-            std::fprintf(stderr, "%s:%d: property violated: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                       \
-        }                                                                                       \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "%s:%d: property violated: %s\n", __FILE__, __LINE__,             \
+                         #condition);                                                              \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (false)
 
 namespace fuzz {
@@ -23,20 +23,22 @@ namespace fuzz {
 // Takes values off the front of the fuzz input; past its end every read
 // gives zeros.
 class ByteReader {
-public:
+  public:
     ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     std::uint8_t Byte() { return position_ < size_ ? data_[position_++] : 0; }
 
     std::uint32_t Uint32() {
         std::uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value = (value << 8) | Byte();
+        for (int i = 0; i < 4; ++i)
+            value = (value << 8) | Byte();
         return value;
     }
 
     double RawDouble() {
         std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits = (bits << 8) | Byte();
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 8) | Byte();
         double value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
@@ -44,7 +46,7 @@ public:
 
     std::size_t Remaining() const { return position_ < size_ ? size_ - position_ : 0; }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 0;

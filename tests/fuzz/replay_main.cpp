@@ -19,7 +19,8 @@ void RunFile(const std::filesystem::path& path) {
     // Named before it runs, so that a failing input can be found.
     std::fprintf(stderr, "%s\n", path.string().c_str());
     std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 

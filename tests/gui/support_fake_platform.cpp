@@ -1,8 +1,12 @@
 #include "support_fake_platform.h"
 
-FakePlatform::FakePlatform() { SetPlatform(this); }
+FakePlatform::FakePlatform() {
+    SetPlatform(this);
+}
 
-FakePlatform::~FakePlatform() { SetPlatform(nullptr); }
+FakePlatform::~FakePlatform() {
+    SetPlatform(nullptr);
+}
 
 void FakePlatform::ShowWarning(QWidget*, const QString& text, const QString& title) {
     warnings << text;
@@ -14,11 +18,14 @@ bool FakePlatform::ConfirmExit(QWidget*) {
     return confirmExitAnswer;
 }
 
-void FakePlatform::Beep() { ++beeps; }
+void FakePlatform::Beep() {
+    ++beeps;
+}
 
 void FakePlatform::ShowErrorBox(QWidget*, const QString& message) {
     errors << message;
-    if (busyDepth > 0) ++errorsWhileBusy;
+    if (busyDepth > 0)
+        ++errorsWhileBusy;
 }
 
 void FakePlatform::SetBusy(bool busy) {
@@ -35,7 +42,9 @@ QString FakePlatform::GetSaveFileName(QWidget*, const QString& caption, const QS
     return saveFileAnswer;
 }
 
-void FakePlatform::Quit() { ++quits; }
+void FakePlatform::Quit() {
+    ++quits;
+}
 
 void FakePlatform::Clear() {
     warnings.clear();

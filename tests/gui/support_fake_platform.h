@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 
 class FakePlatform final : public Platform {
-public:
+  public:
     FakePlatform();
     ~FakePlatform() override;
     FakePlatform(const FakePlatform&) = delete;
@@ -28,21 +28,21 @@ public:
     void Clear();
 
     // What was shown, in order.
-    QStringList warnings;       // warning texts
-    QStringList warningTitles;  // their titles (empty: the platform's usual caption)
-    QStringList errors;         // texts of the program's error box
+    QStringList warnings;      // warning texts
+    QStringList warningTitles; // their titles (empty: the platform's usual caption)
+    QStringList errors;        // texts of the program's error box
     int beeps = 0;
-    int confirmations = 0;      // "Exit from program?" questions asked
+    int confirmations = 0; // "Exit from program?" questions asked
     int quits = 0;
     int saveDialogs = 0;
-    QStringList busyLog;        // "busy" and "idle", in order
-    int busyDepth = 0;          // > 0 while the wait cursor is shown
-    int errorsWhileBusy = 0;    // error boxes shown under the wait cursor
+    QStringList busyLog;     // "busy" and "idle", in order
+    int busyDepth = 0;       // > 0 while the wait cursor is shown
+    int errorsWhileBusy = 0; // error boxes shown under the wait cursor
     QString lastSaveCaption;
     QString lastSaveInitialPath;
     QString lastSaveFilter;
 
     // The answers the test wants.
-    bool confirmExitAnswer = false;  // Yes when true
-    QString saveFileAnswer;          // empty: the user cancels
+    bool confirmExitAnswer = false; // Yes when true
+    QString saveFileAnswer;         // empty: the user cancels
 };

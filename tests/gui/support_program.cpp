@@ -48,7 +48,8 @@ void ProgramUnderTest::StartResultsWindowOnly() {
 
 void ProgramUnderTest::FillValidFields() {
     static const char* const texts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
-    for (int i = 0; i < 8; ++i) worksheet_->Field(i)->setText(QLatin1String(texts[i]));
+    for (int i = 0; i < 8; ++i)
+        worksheet_->Field(i)->setText(QLatin1String(texts[i]));
 }
 
 void ProgramUnderTest::ClickWorksheetButton(const char* objectName) {
@@ -66,7 +67,8 @@ bool ProgramUnderTest::WriteControlDataFile(const QByteArray& bytes) const {
 
 QByteArray ReadWholeFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray("<cannot read>");
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<cannot read>");
     return file.readAll();
 }
 

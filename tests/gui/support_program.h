@@ -28,7 +28,7 @@ inline constexpr const char* kExpectedCaptions[8] = {
     "Individual's test score on Test Y:"};
 
 class ProgramUnderTest {
-public:
+  public:
     ProgramUnderTest();
     ~ProgramUnderTest();
     ProgramUnderTest(const ProgramUnderTest&) = delete;
@@ -60,7 +60,7 @@ public:
     QByteArray ReadControlDataFile() const;
     bool WriteControlDataFile(const QByteArray& bytes) const;
 
-private:
+  private:
     QTemporaryDir directory_;
     std::unique_ptr<FakePlatform> platform_;
     std::unique_ptr<ResultsWindow> results_;

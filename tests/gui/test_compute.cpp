@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "analysis/analysis_run.h"
+#include "distrib/number_settings.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
-#include "distrib/number_settings.h"
 #include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
@@ -35,7 +35,7 @@ const QString kDiscrepancyQuestion = QStringLiteral(
 class TestCompute : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -52,7 +52,7 @@ private slots:
     void libraryErrorEndsTheClickAfterSavingAndChangesNoWindow();
     void theWaitCursorCoversTheComputationOnly();
 
-private:
+  private:
     void Fill(const char* const texts[8]);
     QStringList ResultLines() const;
 
@@ -74,12 +74,14 @@ void TestCompute::cleanup() {
 }
 
 void TestCompute::Fill(const char* const texts[8]) {
-    for (int i = 0; i < 8; ++i) program_->Worksheet()->Field(i)->setText(QLatin1String(texts[i]));
+    for (int i = 0; i < 8; ++i)
+        program_->Worksheet()->Field(i)->setText(QLatin1String(texts[i]));
 }
 
 QStringList TestCompute::ResultLines() const {
     QStringList lines = program_->Results()->ReportText().split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
     return lines;
 }
 
@@ -99,10 +101,11 @@ void TestCompute::zeroSdInFieldTwoIgnoresTheEmptyFieldsAfterIt() {
     program_->Worksheet()->Field(0)->setText(QStringLiteral("100"));
     program_->Worksheet()->Field(1)->setText(QStringLiteral("0"));
     program_->ClickCompute();
-    QCOMPARE(program_->Platform()->warnings,
-             QStringList{QStringLiteral(
-                 "INPUT ERROR\n(  Standard deviation for the normative sample on Test X:  0.000  )\n"
-                 "Standard deviations must have a positive value.")});
+    QCOMPARE(
+        program_->Platform()->warnings,
+        QStringList{QStringLiteral(
+            "INPUT ERROR\n(  Standard deviation for the normative sample on Test X:  0.000  )\n"
+            "Standard deviations must have a positive value.")});
     QVERIFY(program_->Worksheet()->Field(1)->hasFocus());
     QVERIFY(!program_->Results()->isVisible());
 }
@@ -112,9 +115,9 @@ void TestCompute::fractionalSampleSizeWritesNoFile() {
     program_->Worksheet()->Field(5)->setText(QStringLiteral("2.5"));
     program_->ClickCompute();
     QCOMPARE(program_->Platform()->warnings,
-             QStringList{QStringLiteral(
-                 "INPUT ERROR\n(  Sample size of the normative sample:  2.500  )\n"
-                 "The value for sample size must be an integer greater than 2.")});
+             QStringList{
+                 QStringLiteral("INPUT ERROR\n(  Sample size of the normative sample:  2.500  )\n"
+                                "The value for sample size must be an integer greater than 2.")});
     QVERIFY(program_->Worksheet()->Field(5)->hasFocus());
     QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
     QVERIFY(!program_->Results()->isVisible());
@@ -129,8 +132,8 @@ void TestCompute::differenceTestChoosesTheDiscrepancyLimits_data() {
 void TestCompute::differenceTestChoosesTheDiscrepancyLimits() {
     QFETCH(bool, unstandardized);
     program_->FillValidFields();
-    program_->Worksheet()->findChild<QRadioButton*>(
-        QLatin1String(unstandardized ? "udtChoice" : "rsdtChoice"))
+    program_->Worksheet()
+        ->findChild<QRadioButton*>(QLatin1String(unstandardized ? "udtChoice" : "rsdtChoice"))
         ->setChecked(true);
     program_->ClickCompute();
     QVERIFY2(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty(),
@@ -142,19 +145,21 @@ void TestCompute::differenceTestChoosesTheDiscrepancyLimits() {
              QStringLiteral("Results viewer: ") + ProgramTitle());
 
     const QStringList lines = ResultLines();
-    QCOMPARE(lines.value(0), QString());  // no separator before the first report
+    QCOMPARE(lines.value(0), QString()); // no separator before the first report
     QCOMPARE(lines.value(1), ProgramTitle());
     const int question = lines.indexOf(kDiscrepancyQuestion);
     QVERIFY(question > 0);
     QCOMPARE(lines.value(question + 1).contains(QStringLiteral("(95% CI = ")), unstandardized);
-    QVERIFY(lines.value(question + 1).endsWith(unstandardized ? QStringLiteral("% )")
-                                                              : QStringLiteral("%  ")));
+    QVERIFY(lines.value(question + 1)
+                .endsWith(unstandardized ? QStringLiteral("% )") : QStringLiteral("%  ")));
     // The deficit on each task always comes with its limits.
     int limits = 0;
-    for (const QString& line : lines) limits += line.contains(QStringLiteral("(95% CI = ")) ? 1 : 0;
+    for (const QString& line : lines)
+        limits += line.contains(QStringLiteral("(95% CI = ")) ? 1 : 0;
     QCOMPARE(limits, unstandardized ? 3 : 2);
     QVERIFY(lines.contains(QStringLiteral(" Sample size of the normative sample= 20")));
-    QVERIFY(lines.contains(QStringLiteral(" Correlation between Tests X and Y in normative sample= .6")));
+    QVERIFY(lines.contains(
+        QStringLiteral(" Correlation between Tests X and Y in normative sample= .6")));
 }
 
 void TestCompute::twoRunsGiveTwoSeparatedReportsAndTheSecondInputsInTheFile() {
@@ -223,7 +228,8 @@ void TestCompute::notesAndRestoredTextsGoIntoTheReport() {
     const QStringList lines = ResultLines();
     const int notesLine = lines.indexOf(QStringLiteral(" User's Notes: patient AB"));
     QVERIFY(notesLine > 0);
-    QCOMPARE(lines.value(notesLine + 1), QString(15, QLatin1Char(' ')) + QStringLiteral("seen 3 May"));
+    QCOMPARE(lines.value(notesLine + 1),
+             QString(15, QLatin1Char(' ')) + QStringLiteral("seen 3 May"));
     QCOMPARE(lines.value(notesLine + 2), QStringLiteral(" "));
     QCOMPARE(lines.value(notesLine + 3), QStringLiteral(" INPUTS:"));
 }

@@ -12,8 +12,8 @@
 
 #include <memory>
 
-#include "platform/program_texts.h"
 #include "distrib/number_settings.h"
+#include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
@@ -27,20 +27,22 @@ namespace {
 // A 64 KiB tmpfs mounted on a folder for the length of a test. Mounting
 // needs root and a system that allows it; Reason() says why it did not work.
 class TinyDisk {
-public:
+  public:
     explicit TinyDisk(const QString& folder) : folder_(folder) {
         if (geteuid() != 0) {
             reason_ = QStringLiteral("mounting a tmpfs needs root");
             return;
         }
         if (::mount("tmpfs", QFile::encodeName(folder_).constData(), "tmpfs", 0, "size=64k") != 0) {
-            reason_ = QStringLiteral("cannot mount a tmpfs here: ") + QString::fromLocal8Bit(strerror(errno));
+            reason_ = QStringLiteral("cannot mount a tmpfs here: ") +
+                      QString::fromLocal8Bit(strerror(errno));
             return;
         }
         mounted_ = true;
     }
     ~TinyDisk() {
-        if (mounted_) ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+        if (mounted_)
+            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
     }
     TinyDisk(const TinyDisk&) = delete;
     TinyDisk& operator=(const TinyDisk&) = delete;
@@ -51,17 +53,19 @@ public:
     // Fills what is left with one file; true when the disk refused more.
     bool Fill() {
         QFile filler(folder_ + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly)) return false;
+        if (!filler.open(QIODevice::WriteOnly))
+            return false;
         const QByteArray block(4096, 'x');
         for (int i = 0; i < 64; ++i) {
-            if (filler.write(block) != block.size() || !filler.flush()) return true;
+            if (filler.write(block) != block.size() || !filler.flush())
+                return true;
         }
         return false;
     }
     // Makes room again.
     void Empty() { QFile::remove(folder_ + QStringLiteral("/filler")); }
 
-private:
+  private:
     QString folder_;
     QString reason_;
     bool mounted_ = false;
@@ -72,7 +76,7 @@ private:
 class TestFaultInjection : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -83,7 +87,7 @@ private slots:
     void saveOutputOnAFullDisk();
     void saveOutputToAFolder();
 
-private:
+  private:
     void SaveAs(const QString& path);
     // Compute ended at the failing save: the message, and no report.
     void ExpectComputeFailedWith(const QString& message);
@@ -106,8 +110,9 @@ void TestFaultInjection::cleanup() {
 
 void TestFaultInjection::SaveAs(const QString& path) {
     program_->Platform()->saveFileAnswer = path;
-    QTest::mouseClick(program_->Results()->findChild<QPushButton*>(QStringLiteral("saveOutputButton")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        program_->Results()->findChild<QPushButton*>(QStringLiteral("saveOutputButton")),
+        Qt::LeftButton);
 }
 
 void TestFaultInjection::ExpectComputeFailedWith(const QString& message) {
@@ -137,7 +142,8 @@ void TestFaultInjection::computeWithAMissingProgramFolder() {
 
 void TestFaultInjection::computeOnAFullDisk() {
     TinyDisk disk(program_->Directory()->path());
-    if (!disk.Mounted()) QSKIP(qPrintable(disk.Reason()));
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Reason()));
     const QByteArray old("1 2 3 4 .5 6 7 8 ");
     QVERIFY(program_->WriteControlDataFile(old));
     QVERIFY(disk.Fill());
@@ -182,7 +188,8 @@ void TestFaultInjection::computeWhenTheControlFileIsAFolder() {
 
 void TestFaultInjection::saveOutputOnAFullDisk() {
     TinyDisk disk(program_->Directory()->path());
-    if (!disk.Mounted()) QSKIP(qPrintable(disk.Reason()));
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Reason()));
     const QString path = program_->Directory()->filePath(QStringLiteral("results.txt"));
     QVERIFY(WriteWholeFile(path, "old text\r\n"));
     QVERIFY(disk.Fill());

@@ -35,11 +35,12 @@ QString CupsPdfOutputFolder() {
         const QRegularExpression outLine(QStringLiteral("^\\s*Out\\s+(\\S.*?)\\s*$"));
         while (!conf.atEnd()) {
             const auto match = outLine.match(QString::fromLocal8Bit(conf.readLine()));
-            if (match.hasMatch()) out = match.captured(1);
+            if (match.hasMatch())
+                out = match.captured(1);
         }
     }
-    const QString user = qEnvironmentVariable("USER", getuid() == 0 ? QStringLiteral("root")
-                                                                       : QString());
+    const QString user =
+        qEnvironmentVariable("USER", getuid() == 0 ? QStringLiteral("root") : QString());
     out.replace(QStringLiteral("${HOME}"), QDir::homePath());
     out.replace(QStringLiteral("${USER}"), user);
     return out;
@@ -69,13 +70,14 @@ QString WaitForNewPdfText(const QString& folder, const QSet<QString>& before, QS
     while (clock.elapsed() < 60000) {
         const QSet<QString> now = PdfsIn(folder);
         for (const QString& entry : now) {
-            if (before.contains(entry) || !previousPoll.contains(entry)) continue;
+            if (before.contains(entry) || !previousPoll.contains(entry))
+                continue;
             const QString path = QDir(folder).filePath(entry.section(u'|', 0, 0));
             QProcess pdftotext;
             pdftotext.start(QStringLiteral("pdftotext"),
                             {QStringLiteral("-layout"), path, QStringLiteral("-")});
-            if (pdftotext.waitForFinished(30000) && pdftotext.exitStatus() == QProcess::NormalExit &&
-                pdftotext.exitCode() == 0) {
+            if (pdftotext.waitForFinished(30000) &&
+                pdftotext.exitStatus() == QProcess::NormalExit && pdftotext.exitCode() == 0) {
                 *pdfPath = path;
                 return QString::fromUtf8(pdftotext.readAllStandardOutput());
             }
@@ -90,29 +92,31 @@ QString WaitForNewPdfText(const QString& folder, const QSet<QString>& before, QS
 // with the layout's leading and trailing blanks removed, blank lines dropped.
 QList<QStringList> PagesOf(const QString& text) {
     QStringList pageTexts = text.split(u'\f');
-    if (!pageTexts.isEmpty() && pageTexts.last().trimmed().isEmpty()) pageTexts.removeLast();
+    if (!pageTexts.isEmpty() && pageTexts.last().trimmed().isEmpty())
+        pageTexts.removeLast();
     QList<QStringList> pages;
     for (const QString& pageText : pageTexts) {
         QStringList lines;
         for (const QString& line : pageText.split(u'\n')) {
-            if (!line.trimmed().isEmpty()) lines << line.trimmed();
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
         }
         pages << lines;
     }
     return pages;
 }
 
-}  // namespace
+} // namespace
 
 class TestPrintingCups : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void printAllGivesTwoPagesWithWrappedLongLine();
     void printSelectionPrintsTheSelectedCharactersFromTheLeftEdge();
 
-private:
+  private:
     QString outputFolder_;
 };
 
@@ -153,10 +157,10 @@ void TestPrintingCups::printAllGivesTwoPagesWithWrappedLongLine() {
     }
     QStringList expected;
     for (int i = 1; i <= total; ++i) {
-        const QString line = (i == longAt)
-                                 ? longLine
-                                 : QStringLiteral("Line %1 of the printing test").arg(i, 4, 10,
-                                                                                      QChar(u'0'));
+        const QString line =
+            (i == longAt)
+                ? longLine
+                : QStringLiteral("Line %1 of the printing test").arg(i, 4, 10, QChar(u'0'));
         expected << line;
         report.push_back(line.toStdString());
     }
@@ -196,7 +200,8 @@ void TestPrintingCups::printAllGivesTwoPagesWithWrappedLongLine() {
 
     // Every other line once, in order; the page ends where the next line would
     // reach below the printable area.
-    for (int i = 0; i < pieces; ++i) printed.removeAt(firstPiece);
+    for (int i = 0; i < pieces; ++i)
+        printed.removeAt(firstPiece);
     printed.insert(firstPiece, longLine);
     QCOMPARE(printed, expected);
     QCOMPARE(pages[0].size(), linesPerPage);

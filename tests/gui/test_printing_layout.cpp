@@ -12,7 +12,8 @@ namespace {
 // Every character 10 units wide, 'W' 20, so that breaks show the measure is used.
 double TestWidth(const QString& s) {
     double width = 0;
-    for (const QChar c : s) width += (c == u'W') ? 20 : 10;
+    for (const QChar c : s)
+        width += (c == u'W') ? 20 : 10;
     return width;
 }
 
@@ -24,12 +25,12 @@ Pages LayOut(const QStringList& lines, double pageWidth, double pageHeight) {
     return Pages(pages.begin(), pages.end());
 }
 
-}  // namespace
+} // namespace
 
 class TestPrintingLayout : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void streamLines_data();
     void streamLines();
     void lineSeparatorsBecomeLineFeeds();
@@ -45,7 +46,8 @@ void TestPrintingLayout::streamLines_data() {
     QTest::newRow("CR LF ends each line") << "a\r\nb\r\n" << QStringList{"a", "b"};
     QTest::newRow("an unended last line still prints") << "a\r\nb" << QStringList{"a", "b"};
     QTest::newRow("the extra line break after memo text is a blank line")
-        << "a\r\nb\r\n\r\n" << QStringList{"a", "b", ""};
+        << "a\r\nb\r\n\r\n"
+        << QStringList{"a", "b", ""};
     QTest::newRow("bare line feeds end lines too") << "a\n\nb\n" << QStringList{"a", "", "b"};
     QTest::newRow("blanks are kept") << " a  \r\n" << QStringList{" a  "};
 }
@@ -80,18 +82,16 @@ void TestPrintingLayout::pages_data() {
     QTest::newRow("the line that would pass the bottom starts the next page")
         << QStringList{"1", "2", "3", "4"} << 50.0 << 30.0 << Pages{{"1", "2", "3"}, {"4"}};
     QTest::newRow("a broken line continues at the top of the next page")
-        << QStringList{"1", "2", "abcdefg"} << 50.0 << 30.0
-        << Pages{{"1", "2", "abcde"}, {"fg"}};
+        << QStringList{"1", "2", "abcdefg"} << 50.0 << 30.0 << Pages{{"1", "2", "abcde"}, {"fg"}};
     QTest::newRow("blank lines take their place")
         << QStringList{"", "a", "", ""} << 50.0 << 30.0 << Pages{{"", "a", ""}, {""}};
     QTest::newRow("a character wider than the page still moves on")
         << QStringList{"abc"} << 5.0 << 30.0 << Pages{{"a", "b", "c"}};
     QTest::newRow("a page lower than a line still takes one line")
         << QStringList{"a", "b"} << 50.0 << 5.0 << Pages{{"a"}, {"b"}};
-    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // one surrogate pair
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // one surrogate pair
     QTest::newRow("a surrogate pair is never split")
-        << QStringList{"ab" + smile + "cd"} << 30.0 << 30.0
-        << Pages{{"ab", smile + "c", "d"}};
+        << QStringList{"ab" + smile + "cd"} << 30.0 << 30.0 << Pages{{"ab", smile + "c", "d"}};
 }
 
 void TestPrintingLayout::pages() {

@@ -18,7 +18,7 @@
 class TestPrintingNoPrinter : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void printCommandsShowNoDefaultPrinter_data();
     void printCommandsShowNoDefaultPrinter();
@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     // Before anything asks the print system: no scheduler, no user or
     // environment choice of printer.
     QTemporaryDir home;
-    if (!home.isValid()) return 2;
+    if (!home.isValid())
+        return 2;
     qputenv("CUPS_SERVER", QFile::encodeName(home.filePath(QStringLiteral("no-cupsd.sock"))));
     qputenv("HOME", QFile::encodeName(home.path()));
     qunsetenv("LPDEST");

@@ -23,26 +23,28 @@ namespace {
 // Root passes every permission check; for the length of one call the test
 // acts as an unprivileged user so that a read-only folder stays read-only.
 class UnprivilegedWhileAlive {
-public:
+  public:
     UnprivilegedWhileAlive() {
-        if (geteuid() == 0) dropped_ = seteuid(65534) == 0;
+        if (geteuid() == 0)
+            dropped_ = seteuid(65534) == 0;
     }
     ~UnprivilegedWhileAlive() {
-        if (dropped_ && seteuid(0) != 0) qFatal("cannot take back root rights");
+        if (dropped_ && seteuid(0) != 0)
+            qFatal("cannot take back root rights");
     }
     UnprivilegedWhileAlive(const UnprivilegedWhileAlive&) = delete;
     UnprivilegedWhileAlive& operator=(const UnprivilegedWhileAlive&) = delete;
 
-private:
+  private:
     bool dropped_ = false;
 };
 
-}  // namespace
+} // namespace
 
 class TestResultsWindow : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -61,7 +63,7 @@ private slots:
     void exitAsksAndQuitsOnlyOnYes();
     void returnToWorksheetSwapsTheWindows();
 
-private:
+  private:
     QPlainTextEdit* Memo() const {
         return window_->findChild<QPlainTextEdit*>(QStringLiteral("report"));
     }
@@ -115,11 +117,10 @@ void TestResultsWindow::windowAsBuilt() {
     QCOMPARE(memo->palette().color(QPalette::Inactive, QPalette::Highlight),
              memo->palette().color(QPalette::Active, QPalette::Highlight));
 
-    const QList<std::pair<const char*, QString>> buttons = {
-        {"saveOutputButton", "Save Output"},
-        {"clearResultsButton", "Clear Results"},
-        {"returnButton", "Return to Worksheet"},
-        {"exitButton", "Exit"}};
+    const QList<std::pair<const char*, QString>> buttons = {{"saveOutputButton", "Save Output"},
+                                                            {"clearResultsButton", "Clear Results"},
+                                                            {"returnButton", "Return to Worksheet"},
+                                                            {"exitButton", "Exit"}};
     for (const auto& [name, caption] : buttons) {
         QVERIFY2(Button(name), name);
         QCOMPARE(Button(name)->text(), caption);
@@ -157,7 +158,7 @@ void TestResultsWindow::appendedLinesAndTypingMakeTheLines() {
 
 void TestResultsWindow::saveWritesTheMemoByteForByte_data() {
     QTest::addColumn<std::vector<std::string>>("report");
-    QTest::addColumn<QString>("typed");  // typed at the end; "\n" is Enter
+    QTest::addColumn<QString>("typed"); // typed at the end; "\n" is Enter
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("an empty memo saves an empty file")
@@ -170,8 +171,8 @@ void TestResultsWindow::saveWritesTheMemoByteForByte_data() {
     QTest::newRow("typed text is saved as it stands")
         << std::vector<std::string>{" line"} << QStringLiteral("my note\nsecond")
         << QByteArray(" line\r\nmy note\r\nsecond");
-    QTest::newRow("typing alone")
-        << std::vector<std::string>{} << QStringLiteral("typed\n") << QByteArray("typed\r\n");
+    QTest::newRow("typing alone") << std::vector<std::string>{} << QStringLiteral("typed\n")
+                                  << QByteArray("typed\r\n");
 }
 
 void TestResultsWindow::saveWritesTheMemoByteForByte() {
@@ -183,7 +184,8 @@ void TestResultsWindow::saveWritesTheMemoByteForByte() {
     Memo()->moveCursor(QTextCursor::End);
     const QStringList pieces = typed.split(u'\n');
     for (int i = 0; i < pieces.size(); ++i) {
-        if (i > 0) QTest::keyClick(Memo(), Qt::Key_Return);
+        if (i > 0)
+            QTest::keyClick(Memo(), Qt::Key_Return);
         QTest::keyClicks(Memo(), pieces[i]);
     }
 
@@ -225,7 +227,7 @@ void TestResultsWindow::saveDialogRemembersTheLastPath() {
     QCOMPARE(platform_->lastSaveInitialPath, QStringLiteral("results.txt"));
     QCOMPARE(platform_->lastSaveFilter, QStringLiteral("*.txt"));
 
-    const QString path = SaveAs(QStringLiteral("patient 7"));  // no extension added
+    const QString path = SaveAs(QStringLiteral("patient 7")); // no extension added
     QVERIFY(QFile::exists(path));
     platform_->saveFileAnswer.clear();
     QTest::mouseClick(Button("saveOutputButton"), Qt::LeftButton);
@@ -233,10 +235,12 @@ void TestResultsWindow::saveDialogRemembersTheLastPath() {
 }
 
 void TestResultsWindow::failedSaveShowsTheErrorAndKeepsTheOldFile_data() {
-    QTest::addColumn<QString>("where");  // "read-only" folder or a "missing" folder
+    QTest::addColumn<QString>("where"); // "read-only" folder or a "missing" folder
     QTest::addColumn<QString>("message");
-    QTest::newRow("read-only folder") << "read-only" << "File access denied.";
-    QTest::newRow("missing folder") << "missing" << "Invalid filename.";
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "File access denied.";
+    QTest::newRow("missing folder") << "missing"
+                                    << "Invalid filename.";
 }
 
 void TestResultsWindow::failedSaveShowsTheErrorAndKeepsTheOldFile() {
@@ -277,7 +281,7 @@ void TestResultsWindow::clearResultsEmptiesTheMemo() {
     QTest::mouseClick(Button("clearResultsButton"), Qt::LeftButton);
     QVERIFY(!window_->HasLines());
     QCOMPARE(window_->ReportText(), QString());
-    QCOMPARE(ReadWholeFile(path), QByteArray(" a\r\n b\r\n"));  // no file is touched
+    QCOMPARE(ReadWholeFile(path), QByteArray(" a\r\n b\r\n")); // no file is touched
     QCOMPARE(platform_->confirmations, 0);
 }
 

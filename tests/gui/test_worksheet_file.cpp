@@ -10,9 +10,9 @@
 
 #include <memory>
 
+#include "distrib/number_settings.h"
 #include "input/io_error.h"
 #include "platform/program_texts.h"
-#include "distrib/number_settings.h"
 #include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
@@ -32,7 +32,7 @@ const char* const kValidTexts[8] = {"100", "15", "95", "12", ".6", "20", "70", "
 // permission bits, so a root test process also gives up its right to
 // override them (CAP_DAC_OVERRIDE) until the guard ends.
 class ReadOnlyDirectory {
-public:
+  public:
     explicit ReadOnlyDirectory(const QString& path) : path_(path) {
         QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
@@ -45,19 +45,22 @@ public:
     // True when writing into the directory is refused.
     bool Effective() const {
         QFile probe(path_ + QStringLiteral("/probe"));
-        if (!probe.open(QIODevice::WriteOnly)) return true;
+        if (!probe.open(QIODevice::WriteOnly))
+            return true;
         probe.close();
         probe.remove();
         return false;
     }
 
-private:
+  private:
     static void SetOverride(bool on) {
 #if defined(__linux__)
-        if (geteuid() != 0) return;
+        if (geteuid() != 0)
+            return;
         __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct data[2]{};
-        if (syscall(SYS_capget, &header, data) != 0) return;
+        if (syscall(SYS_capget, &header, data) != 0)
+            return;
         const unsigned bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
         if (on)
             data[0].effective |= bits & data[0].permitted;
@@ -76,7 +79,7 @@ private:
 class TestWorksheetFile : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -100,7 +103,7 @@ private slots:
     void programDirectoryFromExecutablePath();
     void ioMessagesByCode();
 
-private:
+  private:
     QStringList FieldTexts() const;
 
     std::unique_ptr<ProgramUnderTest> program_;
@@ -121,7 +124,8 @@ void TestWorksheetFile::cleanup() {
 
 QStringList TestWorksheetFile::FieldTexts() const {
     QStringList texts;
-    for (int i = 0; i < 8; ++i) texts << program_->Worksheet()->Field(i)->text();
+    for (int i = 0; i < 8; ++i)
+        texts << program_->Worksheet()->Field(i)->text();
     return texts;
 }
 
@@ -135,8 +139,9 @@ void TestWorksheetFile::computeWritesTheFieldTextsExactly() {
     QVERIFY(program_->Platform()->warnings.isEmpty());
     const QByteArray bytes = program_->ReadControlDataFile();
     QCOMPARE(bytes.size(), 25);
-    QCOMPARE(bytes.toHex(' '),
-             QByteArray("31 30 30 20 31 35 20 39 35 20 31 32 20 2e 36 20 32 30 20 37 30 20 39 35 20"));
+    QCOMPARE(
+        bytes.toHex(' '),
+        QByteArray("31 30 30 20 31 35 20 39 35 20 31 32 20 2e 36 20 32 30 20 37 30 20 39 35 20"));
 }
 
 void TestWorksheetFile::restartRestoresTheControlSample() {
@@ -153,13 +158,17 @@ void TestWorksheetFile::restoredFileContents_data() {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QStringList>("fields");
     const QStringList sample{"100", "15", "95", "12", "0.6", "20", "", ""};
-    QTest::newRow("empty file gives zeros") << QByteArray() << QStringList{"0", "0", "0", "0", "0", "0", "", ""};
+    QTest::newRow("empty file gives zeros")
+        << QByteArray() << QStringList{"0", "0", "0", "0", "0", "0", "", ""};
     QTest::newRow("one per line") << QByteArray("100\r\n15\r\n95\r\n12\r\n.6\r\n20\r\n") << sample;
     QTest::newRow("tabs") << QByteArray("100\t15\t95\t12\t.6\t20\t70\t95") << sample;
-    QTest::newRow("fewer than six") << QByteArray("1 2 3") << QStringList{"1", "2", "3", "0", "0", "0", "", ""};
-    QTest::newRow("ctrl-z ends the file") << QByteArray("1 2\x1a 3 4 5 6") << QStringList{"1", "2", "0", "0", "0", "0", "", ""};
-    QTest::newRow("negative and trailing zero") << QByteArray("-5 7.50 +3 1E3 . 20 ")
-                                                << QStringList{"-5", "7.5", "3", "1000", "0", "20", "", ""};
+    QTest::newRow("fewer than six")
+        << QByteArray("1 2 3") << QStringList{"1", "2", "3", "0", "0", "0", "", ""};
+    QTest::newRow("ctrl-z ends the file")
+        << QByteArray("1 2\x1a 3 4 5 6") << QStringList{"1", "2", "0", "0", "0", "0", "", ""};
+    QTest::newRow("negative and trailing zero")
+        << QByteArray("-5 7.50 +3 1E3 . 20 ")
+        << QStringList{"-5", "7.5", "3", "1000", "0", "20", "", ""};
     QTest::newRow("a long token is one value")
         << QByteArray(64, '1') + QByteArray("25 3 4 5 6 7")
         << QStringList{"111111" + QString(60, QLatin1Char('0')), "3", "4", "5", "6", "7", "", ""};
@@ -195,9 +204,8 @@ void TestWorksheetFile::missingFileGivesEmptyFieldsWithoutMessage() {
     QCOMPARE(FieldTexts(), QStringList(8, QString()));
     QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
     QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
-    QVERIFY(program_->Worksheet()
-                ->findChild<QRadioButton*>(QStringLiteral("rsdtChoice"))
-                ->isChecked());
+    QVERIFY(
+        program_->Worksheet()->findChild<QRadioButton*>(QStringLiteral("rsdtChoice"))->isChecked());
 }
 
 void TestWorksheetFile::clearDataEmptiesFieldsAndNotesAndDeletesTheFile() {
@@ -225,7 +233,7 @@ void TestWorksheetFile::clearDataEmptiesFieldsAndNotesAndDeletesTheFile() {
 void TestWorksheetFile::fieldTextWithSpacesIsStoredAsOneToken() {
     program_->Start();
     program_->FillValidFields();
-    program_->Worksheet()->Field(0)->setText(QStringLiteral("1 00"));  // pasted; parses as 100
+    program_->Worksheet()->Field(0)->setText(QStringLiteral("1 00")); // pasted; parses as 100
     program_->ClickCompute();
     QCOMPARE(program_->ReadControlDataFile(), QByteArray("100 15 95 12 .6 20 70 95 "));
 }
@@ -253,7 +261,8 @@ void TestWorksheetFile::readOnlyDirectoryKeepsTheOldFile() {
     program_->FillValidFields();
     {
         ReadOnlyDirectory readOnly(program_->Directory()->path());
-        if (!readOnly.Effective()) QSKIP("cannot make a directory read-only for this process");
+        if (!readOnly.Effective())
+            QSKIP("cannot make a directory read-only for this process");
         program_->ClickCompute();
     }
     QCOMPARE(program_->Platform()->errors, QStringList{QStringLiteral("File access denied.")});
@@ -312,18 +321,23 @@ void TestWorksheetFile::storedNumberTokens() {
     QFETCH(double, value);
     double read = -1;
     QCOMPARE(worksheet::ReadStoredNumber(token, read), valid);
-    if (valid) QVERIFY(std::fabs(read - value) <= 1e-15 * std::fabs(value));
+    if (valid)
+        QVERIFY(std::fabs(read - value) <= 1e-15 * std::fabs(value));
 }
 
 void TestWorksheetFile::programDirectoryFromExecutablePath_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("directory");
-    QTest::newRow("windows path") << "C:\\Tools\\VESKARN.EXE" << "C:\\Tools";
-    QTest::newRow("first .exe wins") << "C:\\a.exe.d\\prog.exe" << "C:";
-    QTest::newRow(".exe before any backslash") << "prog.Exe\\bin\\x.exe" << "";
-    QTest::newRow("linux path") << "/usr/local/bin/veskarn" << "/usr/local/bin";
+    QTest::newRow("windows path") << "C:\\Tools\\VESKARN.EXE"
+                                  << "C:\\Tools";
+    QTest::newRow("first .exe wins") << "C:\\a.exe.d\\prog.exe"
+                                     << "C:";
+    QTest::newRow(".exe before any backslash") << "prog.Exe\\bin\\x.exe"
+                                               << "";
+    QTest::newRow("linux path") << "/usr/local/bin/veskarn"
+                                << "/usr/local/bin";
     QTest::newRow("linux folder named like an executable") << "/opt/my.exe.d/veskarn"
-                                                          << "/opt/my.exe.d";
+                                                           << "/opt/my.exe.d";
 }
 
 void TestWorksheetFile::programDirectoryFromExecutablePath() {

@@ -11,8 +11,8 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/program_texts.h"
 #include "distrib/number_settings.h"
+#include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
@@ -44,7 +44,7 @@ const char* const kSampleSentence = "The value for sample size must be an intege
 class TestWorksheetInput : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -55,13 +55,12 @@ private slots:
     void seventhCharacterCutsToSixAndSelectsAll_data();
     void seventhCharacterCutsToSixAndSelectsAll();
 
-
     void computeShowsFirstFailureAndFocusesIt_data();
     void computeShowsFirstFailureAndFocusesIt();
     void computeAcceptsBoundaryTexts_data();
     void computeAcceptsBoundaryTexts();
 
-private:
+  private:
     QLineEdit* FieldAt(int index) const { return program_->Worksheet()->Field(index); }
 
     std::unique_ptr<ProgramUnderTest> program_;
@@ -117,7 +116,7 @@ void TestWorksheetInput::keyFilterPassesNumbersAndEditingKeys() {
     QTest::keyClick(field, Qt::Key_Left);
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClick(field, Qt::Key_Shift);
-    QTest::keyClicks(field, QStringLiteral("-."));  // position is judged at Compute
+    QTest::keyClicks(field, QStringLiteral("-.")); // position is judged at Compute
     QCOMPARE(field->text(), QStringLiteral("1-.5"));
     QCOMPARE(program_->Platform()->beeps, 0);
     QVERIFY(program_->Platform()->warnings.isEmpty());
@@ -129,9 +128,10 @@ void TestWorksheetInput::keyFilterPassesNumbersAndEditingKeys() {
 void TestWorksheetInput::seventhCharacterCutsToSixAndSelectsAll_data() {
     QTest::addColumn<int>("cursor");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("typed at the end: the new character is dropped") << 6 << QStringLiteral("123456");
-    QTest::newRow("typed at the start: the old last character is dropped") << 0
-                                                                           << QStringLiteral("712345");
+    QTest::newRow("typed at the end: the new character is dropped")
+        << 6 << QStringLiteral("123456");
+    QTest::newRow("typed at the start: the old last character is dropped")
+        << 0 << QStringLiteral("712345");
 }
 
 void TestWorksheetInput::seventhCharacterCutsToSixAndSelectsAll() {
@@ -185,7 +185,8 @@ void TestWorksheetInput::computeShowsFirstFailureAndFocusesIt() {
     program_->FillValidFields();
     FieldAt(field)->setText(text);
     // Every later field is empty too: only the first failure is reported.
-    for (int i = field + 1; i < 8; ++i) FieldAt(i)->clear();
+    for (int i = field + 1; i < 8; ++i)
+        FieldAt(i)->clear();
     program_->ClickCompute();
     QCOMPARE(program_->Platform()->warnings, QStringList{message});
     QVERIFY(program_->Platform()->errors.isEmpty());

@@ -21,14 +21,14 @@
 
 namespace {
 // The fields' and labels' object names: the role, then "Field" or "Label".
-const char* const kRoles[8] = {"meanX", "sdX",        "meanY", "sdY",
+const char* const kRoles[8] = {"meanX",       "sdX",        "meanY", "sdY",
                                "correlation", "sampleSize", "caseX", "caseY"};
 } // namespace
 
 class TestWorksheetWindow : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -42,11 +42,11 @@ private slots:
     void notesGrowOnEnterShrinkOnLeaveAndStayOutOfTheFile();
     void notesHoldAtMost250Characters();
 
-private:
-    template <typename T>
-    T* Child(const char* name) const {
+  private:
+    template <typename T> T* Child(const char* name) const {
         T* child = program_->Worksheet()->findChild<T*>(QLatin1String(name));
-        if (child == nullptr) qFatal("no control %s", name);
+        if (child == nullptr)
+            qFatal("no control %s", name);
         return child;
     }
 
@@ -123,18 +123,18 @@ void TestWorksheetWindow::descriptionScrollsAndEndsWithClearDataHint() {
     QVERIFY(!text.contains(u'\n'));
     QVERIFY(text.contains(QStringLiteral("Velmore and Ashdene")));
     QVERIFY(text.contains(QStringLiteral("  The program tests whether the discrepancy")));
-    QVERIFY(text.endsWith(QStringLiteral(
-        "additional individuals.  If you want to enter new control data then click on \"Clear Data\".")));
+    QVERIFY(text.endsWith(QStringLiteral("additional individuals.  If you want to enter new "
+                                         "control data then click on \"Clear Data\".")));
     QCOMPARE(description->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(description->isReadOnly());
     QVERIFY(!(description->focusPolicy() & Qt::TabFocus));
 }
 
 void TestWorksheetWindow::tabOrder() {
-    const QStringList expected{"sdXField",    "meanYField", "sdYField",  "correlationField",
-                               "sampleSizeField",    "caseXField", "caseYField",  "rsdtChoice",
-                               "notes", "computeButton", "clearDataButton", "exitButton",
-                               "meanXField"};
+    const QStringList expected{
+        "sdXField",   "meanYField", "sdYField", "correlationField", "sampleSizeField", "caseXField",
+        "caseYField", "rsdtChoice", "notes",    "computeButton",    "clearDataButton", "exitButton",
+        "meanXField"};
     QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
     QStringList visited;
     for (int i = 0; i < expected.size(); ++i) {
@@ -199,9 +199,10 @@ void TestWorksheetWindow::notesHoldAtMost250Characters() {
     auto* notes = Child<QPlainTextEdit>("notes");
     notes->setFocus();
     QTest::keyClicks(notes, QString(240, QLatin1Char('a')));
-    QTest::keyClick(notes, Qt::Key_Return);  // a line break counts as two
+    QTest::keyClick(notes, Qt::Key_Return); // a line break counts as two
     QTest::keyClicks(notes, QString(20, QLatin1Char('b')));
-    QCOMPARE(notes->toPlainText(), QString(240, QLatin1Char('a')) + u'\n' + QString(8, QLatin1Char('b')));
+    QCOMPARE(notes->toPlainText(),
+             QString(240, QLatin1Char('a')) + u'\n' + QString(8, QLatin1Char('b')));
 }
 
 QTEST_MAIN(TestWorksheetWindow)

@@ -35,7 +35,8 @@ const std::vector<double>& ZScores(std::int32_t n) {
     static const std::vector<double> wide = {0, -2, 5, -20, 120};
     static const std::vector<double> moderate = {0, -2, 3};
     static const std::vector<double> narrow = {0, 1, -1};
-    if (n <= 100) return wide;
+    if (n <= 100)
+        return wide;
     return n <= 10000 ? moderate : narrow;
 }
 
@@ -58,10 +59,11 @@ analysis::AnalysisRequest Request(std::int32_t n, double r, double zx, double zy
     in.CaseX = kMean + kSd * zx;
     in.CaseY = kMean + kSd * zy;
     in.Test = test;
-    const double values[8] = {in.MeanX, in.SdX, in.MeanY, in.SdY, r, static_cast<double>(n),
+    const double values[8] = {in.MeanX, in.SdX,  in.MeanY, in.SdY, r, static_cast<double>(n),
                               in.CaseX, in.CaseY};
     for (std::size_t i = 0; i < 8; ++i)
-        request.Fields[i] = analysis::InputField{true, "Field " + std::to_string(i + 1) + ":", Text(values[i])};
+        request.Fields[i] =
+            analysis::InputField{true, "Field " + std::to_string(i + 1) + ":", Text(values[i])};
     request.ProgramTitle = "Sweep";
     return request;
 }
@@ -90,7 +92,8 @@ TEST_P(Sweep, EveryCaseEndsInAReportWithinRangeOrInTheArgumentError) {
                 for (const double zy : ys) {
                     const analysis::AnalysisRequest request = Request(n, r, zx, zy, test);
                     const std::string where = std::string(Name(test)) + " N=" + std::to_string(n) +
-                                              " r=" + Text(r) + " zX=" + Text(zx) + " zY=" + Text(zy);
+                                              " r=" + Text(r) + " zX=" + Text(zx) +
+                                              " zY=" + Text(zy);
                     ++cases;
                     const auto start = std::chrono::steady_clock::now();
                     try {
@@ -102,8 +105,10 @@ TEST_P(Sweep, EveryCaseEndsInAReportWithinRangeOrInTheArgumentError) {
                         ADD_FAILURE() << where << ": " << error.what();
                     }
                     const double seconds =
-                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                    if (seconds > 0.5) std::printf("slow: %s in %.3f s\n", where.c_str(), seconds);
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                            .count();
+                    if (seconds > 0.5)
+                        std::printf("slow: %s in %.3f s\n", where.c_str(), seconds);
                     if (seconds > slowestSeconds) {
                         slowestSeconds = seconds;
                         slowest = where;
@@ -116,8 +121,7 @@ TEST_P(Sweep, EveryCaseEndsInAReportWithinRangeOrInTheArgumentError) {
                 argumentErrors, slowest.c_str(), slowestSeconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleSizes, Sweep,
-                         ::testing::Values(3, 10, 100, 10000, 999999),
+INSTANTIATE_TEST_SUITE_P(SampleSizes, Sweep, ::testing::Values(3, 10, 100, 10000, 999999),
                          [](const ::testing::TestParamInfo<std::int32_t>& info) {
                              return "N" + std::to_string(info.param);
                          });
