@@ -11,9 +11,6 @@
 
 namespace worksheet {
 
-// How many of the stored values are read back into the fields.
-inline constexpr int kRestoredFields = 6;
-
 // The program's directory: the directory of the running executable, unless a
 // test has set another one.
 QString ProgramDirectory();
@@ -43,15 +40,5 @@ void LoadPreviousData(const std::function<void(int index, const QString& text)>&
 
 // Deletes the file if there is one; a failure is not reported.
 void DeleteControlData();
-
-// A stored number as it is put back into a field: six significant digits
-// (a 5 or more in the seventh rounds away from zero), trailing zeros and a
-// bare point dropped, a point as separator, always in plain decimal notation
-// so that the field parser accepts it again.
-QString FormatRestoredValue(double value);
-
-// One token of the file as a number: optional sign, digits, optional point
-// and digits, optional exponent. False when the token is not a number.
-bool ReadStoredNumber(const QByteArray& token, double& value);
 
 } // namespace worksheet

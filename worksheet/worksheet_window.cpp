@@ -23,6 +23,7 @@
 #include <QTextLayout>
 
 #include "analysis/report.h"
+#include "input/control_data_format.h"
 #include "input/field_reading.h"
 #include "input/field_table.h"
 #include "platform/platform.h"
@@ -192,7 +193,7 @@ void WorksheetWindow::BuildWindow() {
         labels_[static_cast<std::size_t>(i)]->setText(
             QString::fromLatin1(input::kFields[static_cast<std::size_t>(i)].Caption));
     fieldCount_ = kFieldCount;
-    restoredFields_ = worksheet::kRestoredFields;
+    restoredFields_ = input::kRestoredFields;
     LoadPreviousData();
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "fuzz_support.h"
+#include "input/control_data_format.h"
 #include "input/field_reading.h"
 #include "input/io_error.h"
 #include "platform/program_texts.h"
@@ -66,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Loaded first = Load();
     if (first.errorCode == 0) {
-        FUZZ_CHECK(first.texts.size() == worksheet::kRestoredFields);
+        FUZZ_CHECK(first.texts.size() == input::kRestoredFields);
     } else {
         FUZZ_CHECK(first.errorCode == 106);
-        FUZZ_CHECK(first.texts.size() < worksheet::kRestoredFields);
+        FUZZ_CHECK(first.texts.size() < input::kRestoredFields);
     }
 
     for (const QString& text : first.texts) {

@@ -95,10 +95,6 @@ class TestWorksheetFile : public QObject {
     void valueRestoredFromScientificNotationComputesAgain();
     void readOnlyDirectoryKeepsTheOldFile();
 
-    void restoredValueFormat_data();
-    void restoredValueFormat();
-    void storedNumberTokens_data();
-    void storedNumberTokens();
     void programDirectoryFromExecutablePath_data();
     void programDirectoryFromExecutablePath();
     void ioMessagesByCode();
@@ -271,58 +267,6 @@ void TestWorksheetFile::readOnlyDirectoryKeepsTheOldFile() {
     QVERIFY(!program_->Results()->isVisible());
     QVERIFY(program_->Results()->windowTitle() !=
             QStringLiteral("Results viewer: ") + ProgramTitle());
-}
-
-void TestWorksheetFile::restoredValueFormat_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("0.6") << 0.6 << "0.6";
-    QTest::newRow("100") << 100.0 << "100";
-    QTest::newRow("123.4567") << 123.4567 << "123.457";
-    QTest::newRow("1234567 in plain notation") << 1234567.0 << "1234570";
-    QTest::newRow("0.0001") << 0.0001 << "0.0001";
-    QTest::newRow("0.00001 in plain notation") << 0.00001 << "0.00001";
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("negative zero") << -0.0 << "0";
-    QTest::newRow("-5") << -5.0 << "-5";
-    QTest::newRow("tie rounds away from zero") << 123456.5 << "123457";
-    QTest::newRow("negative tie rounds away from zero") << -0.0000015 << "-0.0000015";
-    QTest::newRow("carry into a new digit") << 999999.5 << "1000000";
-    QTest::newRow("small negative") << -2.5e-7 << "-0.00000025";
-    QTest::newRow("1e20") << 1e20 << "100000000000000000000";
-}
-
-void TestWorksheetFile::restoredValueFormat() {
-    QFETCH(double, value);
-    QFETCH(QString, text);
-    QCOMPARE(worksheet::FormatRestoredValue(value), text);
-}
-
-void TestWorksheetFile::storedNumberTokens_data() {
-    QTest::addColumn<QByteArray>("token");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<double>("value");
-    QTest::newRow("plus sign") << QByteArray("+5") << true << 5.0;
-    QTest::newRow("exponent") << QByteArray("2.5e-3") << true << 0.0025;
-    QTest::newRow("exponent with plus") << QByteArray("1E+2") << true << 100.0;
-    QTest::newRow("lone point") << QByteArray(".") << true << 0.0;
-    QTest::newRow("lone sign") << QByteArray("-") << false << 0.0;
-    QTest::newRow("exponent without digits") << QByteArray("1e") << false << 0.0;
-    QTest::newRow("word") << QByteArray("abc") << false << 0.0;
-    QTest::newRow("two points") << QByteArray("1.5.2") << false << 0.0;
-    QTest::newRow("comma") << QByteArray("1,5") << false << 0.0;
-    QTest::newRow("too large") << QByteArray("1e999") << false << 0.0;
-    QTest::newRow("too small reads as zero") << QByteArray("1e-999") << true << 0.0;
-}
-
-void TestWorksheetFile::storedNumberTokens() {
-    QFETCH(QByteArray, token);
-    QFETCH(bool, valid);
-    QFETCH(double, value);
-    double read = -1;
-    QCOMPARE(worksheet::ReadStoredNumber(token, read), valid);
-    if (valid)
-        QVERIFY(std::fabs(read - value) <= 1e-15 * std::fabs(value));
 }
 
 void TestWorksheetFile::programDirectoryFromExecutablePath_data() {
