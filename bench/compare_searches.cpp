@@ -16,34 +16,6 @@
 #include "analysis/limits.h"
 #include "generated_cases.h"
 
-namespace {
-
-struct Outcome {
-    bool Failed = false;
-    std::string Message;
-    long double Value = 0;
-
-    bool SameAs(const Outcome& other) const {
-        if (Failed || other.Failed) {
-            return Failed == other.Failed && Message == other.Message;
-        }
-        return std::memcmp(&Value, &other.Value, 10) == 0; // the 80 bits of the value
-    }
-};
-
-template <class Search> Outcome Run(Search search) {
-    Outcome outcome;
-    try {
-        outcome.Value = search();
-    } catch (const std::exception& e) {
-        outcome.Failed = true;
-        outcome.Message = e.what();
-    }
-    return outcome;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     using namespace analysis;
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
@@ -61,10 +33,11 @@ int main(int argc, char** argv) {
         for (const double t : testing::SearchedStatistics(in)) {
             for (const long double p : {0.975L, 0.025L}) {
                 const auto start = Clock::now();
-                const Outcome fast = Run([&] { return FindNoncentrality(df, t, p, &fastCost); });
+                const testing::SearchOutcome fast =
+                    testing::RunSearch([&] { return FindNoncentrality(df, t, p, &fastCost); });
                 const auto middle = Clock::now();
-                const Outcome reference =
-                    Run([&] { return FindNoncentralityReference(df, t, p, &referenceCost); });
+                const testing::SearchOutcome reference = testing::RunSearch(
+                    [&] { return FindNoncentralityReference(df, t, p, &referenceCost); });
                 const auto end = Clock::now();
                 fastSeconds += std::chrono::duration<double>(middle - start).count();
                 referenceSeconds += std::chrono::duration<double>(end - middle).count();

@@ -6,7 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "analysis/limits.h"
@@ -60,6 +63,32 @@ inline std::vector<double> SearchedStatistics(const AnalysisInputs& in) {
     statistics.push_back(DeficitStatistic(in.CaseX, in.MeanX, in.SdX, in.SampleSize));
     statistics.push_back(DeficitStatistic(in.CaseY, in.MeanY, in.SdY, in.SampleSize));
     return statistics;
+}
+
+// What one search gave: its value, or the message of its error.
+struct SearchOutcome {
+    bool Failed = false;
+    std::string Message;
+    long double Value = 0;
+
+    // The same error message, or the same 80 bits of the value.
+    bool SameAs(const SearchOutcome& other) const {
+        if (Failed || other.Failed) {
+            return Failed == other.Failed && Message == other.Message;
+        }
+        return std::memcmp(&Value, &other.Value, 10) == 0;
+    }
+};
+
+template <class Search> SearchOutcome RunSearch(Search search) {
+    SearchOutcome outcome;
+    try {
+        outcome.Value = search();
+    } catch (const std::exception& e) {
+        outcome.Failed = true;
+        outcome.Message = e.what();
+    }
+    return outcome;
 }
 
 } // namespace analysis::testing

@@ -17,28 +17,13 @@ namespace {
 
 constexpr long double kTargets[] = {0.975L, 0.025L};
 
-struct Outcome {
-    bool Failed = false;
-    std::string Message;
-    long double Value = 0;
-};
-
-template <class Search> Outcome Run(Search search) {
-    Outcome outcome;
-    try {
-        outcome.Value = search();
-    } catch (const std::exception& e) {
-        outcome.Failed = true;
-        outcome.Message = e.what();
-    }
-    return outcome;
-}
-
 // Both searches for one statistic and target; a difference in any bit fails.
 // Returns whether the search ended in an error.
 bool ExpectSameSearch(long double df, double t, long double p, SearchCost* fastCost = nullptr) {
-    const Outcome fast = Run([&] { return FindNoncentrality(df, t, p, fastCost); });
-    const Outcome reference = Run([&] { return FindNoncentralityReference(df, t, p); });
+    const testing::SearchOutcome fast =
+        testing::RunSearch([&] { return FindNoncentrality(df, t, p, fastCost); });
+    const testing::SearchOutcome reference =
+        testing::RunSearch([&] { return FindNoncentralityReference(df, t, p); });
     const std::string where = "df " + std::to_string(static_cast<double>(df)) + ", t " +
                               std::to_string(t) + ", p " + std::to_string(static_cast<double>(p));
     EXPECT_EQ(fast.Failed, reference.Failed) << where << ": " << fast.Message << reference.Message;
