@@ -4,6 +4,8 @@
 // length whose numbers are all finite, with every percentage and limit in
 // [0, 100] and each estimate between its limits.
 //
+// Inputs whose statistics exceed 5000 in size are passed over (see below).
+//
 // Input: per value a selector byte, then either a raw double (8 bytes) or a
 // worksheet-like decimal (a 32-bit integer scaled by a power of ten); then
 // the sample size (log-uniform from 3 to 999999), and a byte for the test,
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "analysis/analysis_run.h"
+#include "analysis/limits.h"
 #include "analysis/probability.h"
 #include "analysis_properties.h"
 #include "distrib/errors.h"
@@ -76,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     if (!(inputs.CorrelationXY > -1 && inputs.CorrelationXY < 1))
         return -1;
+    // Statistics beyond 5000 take the confidence-limit search up to seconds
+    // each (the series grows with the noncentrality); that regime has its own
+    // agreement tests and benchmark, and here it would starve the rest.
+    for (const double t :
+         {analysis::DiscrepancyStatistic(inputs),
+          analysis::DeficitStatistic(inputs.CaseX, inputs.MeanX, inputs.SdX, inputs.SampleSize),
+          analysis::DeficitStatistic(inputs.CaseY, inputs.MeanY, inputs.SdY, inputs.SampleSize)})
+        if (!(std::fabs(t) <= 5000))
+            return -1;
 
     const double fieldValues[8] = {inputs.MeanX,         inputs.SdX,
                                    inputs.MeanY,         inputs.SdY,
