@@ -6,7 +6,10 @@
 # finds nothing the replayed fuzz inputs and the unit tests do not reach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DVESKARN_SANITIZE=ON -DVESKARN_BUILD_BENCH=OFF >/dev/null
+# -O1, as the sanitizers' own documentation suggests: it compiles in a fraction
+# of the optimiser's time and the tests run here are the quick ones.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+  -DVESKARN_SANITIZE=ON -DVESKARN_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -LE slow
