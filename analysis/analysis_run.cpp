@@ -7,15 +7,15 @@
 
 namespace analysis {
 
-AnalysisResults ComputeResults(const AnalysisInputs& inputs) {
+AnalysisResults ComputeResults(const AnalysisInputs& inputs, bool concurrentLimits) {
     AnalysisResults results = ComputeStatistics(inputs);
-    FillLimits(inputs, results);
+    FillLimits(inputs, results, SearchMethod::Fast, concurrentLimits);
     return results;
 }
 
 AnalysisOutcome RunAnalysis(const AnalysisRequest& request) {
     AnalysisOutcome outcome;
-    outcome.Results = ComputeResults(request.Inputs);
+    outcome.Results = ComputeResults(request.Inputs, request.ConcurrentLimits);
     outcome.ReportLines = ComposeReport(request, outcome.Results);
     return outcome;
 }

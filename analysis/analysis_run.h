@@ -25,6 +25,7 @@ struct AnalysisRequest {
     std::string NotesCaption = "User's Notes:";
     std::vector<std::string> NotesLines; // the notes box's lines, possibly none
     bool WindowHasText = false;          // the results window already holds a line
+    bool ConcurrentLimits = false;       // a costly statistic's two searches side by side
 };
 
 struct AnalysisOutcome {
@@ -34,7 +35,7 @@ struct AnalysisOutcome {
 
 // Statistics, then the limits (discrepancy for Udt only, then X, then Y): the
 // numbers of the report, without its text. Throws as RunAnalysis does.
-AnalysisResults ComputeResults(const AnalysisInputs& inputs);
+AnalysisResults ComputeResults(const AnalysisInputs& inputs, bool concurrentLimits = false);
 
 // Statistics, then the limits (discrepancy for Udt only, then X, then Y), then
 // the report. Throws distrib::ArgumentError or distrib::FloatingPointError

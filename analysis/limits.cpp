@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
@@ -27,6 +28,10 @@ using distrib::NoncentralTDistribution;
 constexpr Real kLowerTarget = 0.975L;
 constexpr Real kUpperTarget = 0.025L;
 constexpr Real kBisectionTolerance = 1e-6L;
+
+// Below this size of statistic both searches together take a millisecond or
+// so, less than a thread would save.
+constexpr double kCostlyStatistic = 500;
 
 // Doubling from 1 passes the library's largest noncentrality (2^31 - 1) after
 // 31 steps; the caps only guard against a quantile that misbehaves.
@@ -498,11 +503,23 @@ long double FindNoncentrality(long double df, long double t, long double p, Sear
     });
 }
 
-PercentLimits LimitsFromStatistic(std::int32_t n, double t, SearchMethod method) {
+PercentLimits LimitsFromStatistic(std::int32_t n, double t, SearchMethod method, bool concurrent) {
     const Real df = static_cast<Real>(n) - 1;
     const auto find = method == SearchMethod::Fast ? FindNoncentrality : FindNoncentralityReference;
-    const double deltaLower = static_cast<double>(find(df, t, kLowerTarget, nullptr));
-    const double deltaUpper = static_cast<double>(find(df, t, kUpperTarget, nullptr));
+    double deltaLower;
+    double deltaUpper;
+    if (concurrent && std::fabs(t) >= kCostlyStatistic) {
+        // The upper search on a second thread. Should the lower one fail, the
+        // future waits for the upper one before its error leaves, and that
+        // error is the lower one's, as in the plain order.
+        std::future<long double> upper =
+            std::async(std::launch::async, find, df, static_cast<Real>(t), kUpperTarget, nullptr);
+        deltaLower = static_cast<double>(find(df, t, kLowerTarget, nullptr));
+        deltaUpper = static_cast<double>(upper.get());
+    } else {
+        deltaLower = static_cast<double>(find(df, t, kLowerTarget, nullptr));
+        deltaUpper = static_cast<double>(find(df, t, kUpperTarget, nullptr));
+    }
     const Real rootN = std::sqrt(static_cast<Real>(n));
     PercentLimits limits;
     limits.Upper = static_cast<double>(
@@ -528,19 +545,21 @@ double DeficitStatistic(double score, double mean, double sd, std::int32_t n) {
                                sd);
 }
 
-void FillLimits(const AnalysisInputs& in, AnalysisResults& results, SearchMethod method) {
+void FillLimits(const AnalysisInputs& in, AnalysisResults& results, SearchMethod method,
+                bool concurrent) {
     const std::int32_t n = in.SampleSize;
     if (in.Test == DifferenceTest::Udt) {
-        const PercentLimits d = LimitsFromStatistic(n, DiscrepancyStatistic(in), method);
+        const PercentLimits d =
+            LimitsFromStatistic(n, DiscrepancyStatistic(in), method, concurrent);
         results.DiscrepancyLower = d.Lower;
         results.DiscrepancyUpper = d.Upper;
     }
     const PercentLimits x =
-        LimitsFromStatistic(n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n), method);
+        LimitsFromStatistic(n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n), method, concurrent);
     results.DeficitX.Lower = x.Lower;
     results.DeficitX.Upper = x.Upper;
     const PercentLimits y =
-        LimitsFromStatistic(n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n), method);
+        LimitsFromStatistic(n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n), method, concurrent);
     results.DeficitY.Lower = y.Lower;
     results.DeficitY.Upper = y.Upper;
 }

@@ -49,8 +49,13 @@ enum class SearchMethod { Fast, Reference };
 
 // The 95% limits, as percentages, for the observed statistic `t` of a control
 // sample of size `n`.
+// With `concurrent`, a costly statistic's two searches (statistics of 500
+// and more, where each takes tens to hundreds of milliseconds) run side by
+// side on two threads; the limits, and any error (the lower search's first),
+// are the same.
 PercentLimits LimitsFromStatistic(std::int32_t n, double t,
-                                  SearchMethod method = SearchMethod::Fast);
+                                  SearchMethod method = SearchMethod::Fast,
+                                  bool concurrent = false);
 
 // The observed statistics the limits are built on.
 // -sqrt(N) |D| / sD, never positive (sD without the (N + 1)/N factor).
@@ -61,6 +66,6 @@ double DeficitStatistic(double score, double mean, double sd, std::int32_t n);
 // Fills the limit fields of `results`: the discrepancy limits for Udt only,
 // then the limits for X, then those for Y.
 void FillLimits(const AnalysisInputs& inputs, AnalysisResults& results,
-                SearchMethod method = SearchMethod::Fast);
+                SearchMethod method = SearchMethod::Fast, bool concurrent = false);
 
 } // namespace analysis

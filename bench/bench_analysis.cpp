@@ -101,7 +101,8 @@ BENCHMARK(BM_RunAnalysisReference)
 
 // Slow corners among the inputs six-character fields can hold.
 void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inputs) {
-    const auto request = Request(inputs);
+    auto request = Request(inputs);
+    request.ConcurrentLimits = true; // as the window runs them
     for (auto _ : state) {
         try {
             benchmark::DoNotOptimize(analysis::RunAnalysis(request));

@@ -62,6 +62,7 @@ void WorksheetWindow::compute() {
         for (const QString& line : NotesLines())
             request.NotesLines.push_back(Latin1(line));
         request.WindowHasText = results_ != nullptr && results_->HasLines();
+        request.ConcurrentLimits = true; // the window waits: use both cores
 
         // Everything is computed before any window changes, under the wait
         // cursor (an error restores it before its box is shown).

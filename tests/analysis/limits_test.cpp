@@ -5,6 +5,9 @@
 #include "analysis/limits.h"
 
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <string>
 
 #include <boost/math/distributions/non_central_t.hpp>
 #include <gtest/gtest.h>
@@ -161,6 +164,41 @@ TEST(FillLimits, LargeControlSamplesMatchExactReferences) {
 TEST(LimitsFromStatistic, AStatisticOutOfReachIsAnArgumentError) {
     EXPECT_THROW(LimitsFromStatistic(999999, 1e14), distrib::ArgumentError);
     EXPECT_THROW(LimitsFromStatistic(20, -1e14), distrib::ArgumentError);
+}
+
+} // namespace
+} // namespace analysis
+
+namespace analysis {
+namespace {
+
+// Side by side or one after the other, the limits are the same bits and an
+// error is the same error (the lower search's, when both would fail).
+TEST(LimitsFromStatistic, ConcurrentSearchesGiveTheSameLimitsAndErrors) {
+    const struct {
+        std::int32_t n;
+        double t;
+    } cases[] = {{20, -8.94427191}, {20, 700.0},    {100, -2683.3},    {500, 26832.8},
+                 {20, 44721.36},    {3, -173203.0}, {999999, -65000.0}};
+    for (const auto& c : cases) {
+        std::string plainError, concurrentError;
+        PercentLimits plain{}, concurrent{};
+        try {
+            plain = LimitsFromStatistic(c.n, c.t, SearchMethod::Fast, false);
+        } catch (const std::exception& e) {
+            plainError = e.what();
+        }
+        try {
+            concurrent = LimitsFromStatistic(c.n, c.t, SearchMethod::Fast, true);
+        } catch (const std::exception& e) {
+            concurrentError = e.what();
+        }
+        EXPECT_EQ(concurrentError, plainError) << "N " << c.n << " t " << c.t;
+        if (plainError.empty() && concurrentError.empty()) {
+            EXPECT_EQ(std::memcmp(&concurrent, &plain, sizeof plain), 0)
+                << "N " << c.n << " t " << c.t;
+        }
+    }
 }
 
 } // namespace
