@@ -301,7 +301,8 @@ class FastSide {
             ++cost_->CdfEvaluations;
         }
         const Real g = distribution_.Cdf(t_) - p_;
-        if (std::fabs(delta) >= kZeroZone) {
+        // Once two bounds have contradicted each other, no later one is trusted.
+        if (std::fabs(delta) >= kZeroZone && !abandoned_) {
             const Real margin = BracketMargin(t_, delta);
             if (g > margin && (!haveAbove_ || delta > above_)) {
                 above_ = delta;
