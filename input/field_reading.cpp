@@ -87,6 +87,31 @@ double AddFractionDigit(double value, int digit, std::size_t position) {
     return RoundDecimal(text);
 }
 
+// The same as AppendWholeDigit. The whole part is always a whole number, and
+// while value * 10 + digit stays below 2^53 the double arithmetic is exact, so
+// only longer whole parts need the decimal text.
+double AppendWholeDigitFast(double value, int digit) {
+    constexpr double kExactLimit = 9.0e14; // 9.0e14 * 10 + 9 < 2^53
+    if (value <= kExactLimit)
+        return value * 10 + digit;
+    return AppendWholeDigit(value, digit);
+}
+
+// The first fraction position from which no digit changes `value` (finite,
+// not negative) any more. A digit at position k adds at most 9 * 10^-k; the
+// sum rounds back to `value` while that is below half the gap to the next
+// double up, 2^half. 10^-k <= 2^(half - 4) < 2^half / 9 holds once
+// k >= (4 - half) log10(2); one place more covers the rounding of the
+// logarithm. The value can only change before that position, and then the
+// position is worked out again.
+std::size_t FractionDigitsSettleFrom(double value) {
+    int exponent = 0;
+    std::frexp(value, &exponent); // value = f 2^exponent, 0.5 <= f < 1
+    const int gap = value < std::numeric_limits<double>::min() ? -1074 : exponent - 53;
+    const int half = gap - 1;
+    return static_cast<std::size_t>(std::ceil((4 - half) * 0.30102999566398120)) + 1;
+}
+
 // "%3.3f" without the C library's locale: three decimals, then the user's
 // decimal separator. (With three decimals the text is always wider than 3.)
 std::string FormatInputValue(double value) {
@@ -132,7 +157,7 @@ std::string MessageFor(const FieldError& error) {
     return std::string();
 }
 
-FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
+FieldReading ParseFieldTextReference(std::string_view text, const std::string& caption) {
     FieldReading reading;
     if (text.empty()) {
         reading.Error = FieldError{FieldProblem::Empty, caption, std::string(), 0};
@@ -159,6 +184,50 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
             // the program can work with.
             if (!std::isfinite(value))
                 malformed = true;
+        } else {
+            malformed = true;
+        }
+    }
+    reading.Value = negative ? -value : value;
+    if (malformed) {
+        reading.Error = FieldError{FieldProblem::NotNumeric, caption, std::string(text), 0};
+    }
+    return reading;
+}
+
+FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
+    FieldReading reading;
+    if (text.empty()) {
+        reading.Error = FieldError{FieldProblem::Empty, caption, std::string(), 0};
+        return reading;
+    }
+    double value = 0;
+    bool negative = false;
+    bool inFraction = false;
+    std::size_t fractionDigits = 0;
+    // From this fraction digit on, no digit can change the value any more.
+    std::size_t settledFrom = 0;
+    bool malformed = false;
+    for (std::size_t i = 0; i < text.size() && !malformed; ++i) {
+        const char c = text[i];
+        if (c == ' ')
+            continue;
+        if (c == '-' && i == 0) {
+            negative = true;
+        } else if (c == '.' && !inFraction) {
+            inFraction = true;
+            settledFrom = FractionDigitsSettleFrom(value);
+        } else if (c >= '0' && c <= '9') {
+            const int digit = c - '0';
+            if (!inFraction) {
+                value = AppendWholeDigitFast(value, digit);
+                if (!std::isfinite(value))
+                    malformed = true;
+            } else if (++fractionDigits < settledFrom && digit != 0) {
+                // Adding a positive amount below the value never overflows.
+                value = AddFractionDigit(value, digit, fractionDigits);
+                settledFrom = FractionDigitsSettleFrom(value);
+            }
         } else {
             malformed = true;
         }

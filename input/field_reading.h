@@ -54,7 +54,13 @@ struct FieldReading {
 
 // The text as a number: blanks are skipped, a minus only first, one point;
 // every digit is added exactly and the sum rounded to a double once per digit.
+// Linear in the length of the text: digits that can no longer change the
+// double are only checked to be digits.
 FieldReading ParseFieldText(std::string_view text, const std::string& caption);
+
+// The same reading done digit by digit without any shortcut, whose time grows
+// with the square of the length; kept to test ParseFieldText against.
+FieldReading ParseFieldTextReference(std::string_view text, const std::string& caption);
 
 // The range check of `check` for an accepted value.
 std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value);

@@ -4,6 +4,8 @@
 #include "input/field_reading.h"
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,6 +67,82 @@ TEST(ParseFieldText, AddsEachDecimalExactlyThenRounds) {
     const FieldReading big = ParseFieldText(std::string(300, '9'), "");
     EXPECT_TRUE(big.Ok());
     EXPECT_TRUE(std::isfinite(big.Value) && big.Value > 9.9e299);
+}
+
+// The linear parser against the digit-by-digit one: the same bits, the same
+// error record.
+void ExpectSameReading(const std::string& text) {
+    const FieldReading fast = ParseFieldText(text, "Label:");
+    const FieldReading plain = ParseFieldTextReference(text, "Label:");
+    EXPECT_EQ(std::memcmp(&fast.Value, &plain.Value, sizeof fast.Value), 0)
+        << fast.Value << " vs " << plain.Value;
+    ASSERT_EQ(fast.Ok(), plain.Ok());
+    if (!fast.Ok()) {
+        EXPECT_EQ(MessageFor(*fast.Error), MessageFor(*plain.Error));
+    }
+}
+
+TEST(ParseFieldText, LongTextsReadAsDigitByDigit) {
+    const std::string digits = "31415926535897932384626433832795028841971693993751";
+    std::string manyDigits;
+    while (manyDigits.size() < 3000)
+        manyDigits += digits;
+    const std::pair<const char*, std::string> rows[] = {
+        {"fraction far past the last place", "0." + manyDigits},
+        {"whole and fraction", "271828." + manyDigits},
+        {"leading zeros", std::string(3000, '0') + "42.5"},
+        {"zeros after the point, then digits", "0." + std::string(2000, '0') + manyDigits},
+        {"first digit just within the smallest doubles", "0." + std::string(322, '0') + "9"},
+        {"first digit just beyond them", "0." + std::string(323, '0') + "9"},
+        {"a tie with the smallest double", "0." + std::string(323, '0') + "2470328229206232720"},
+        {"nines rounding up", "0." + std::string(400, '9')},
+        {"a whole part of 2^53 and more", "9007199254740993.5"},
+        {"whole digits past 2^53", "123456789012345678901234567890." + manyDigits},
+        {"a whole part past overflow", std::string(400, '7') + "." + manyDigits},
+        {"a whole part at the edge of overflow", "1797693134862315" + std::string(293, '9')},
+        {"huge value with a fraction", std::string(300, '9') + ".5" + manyDigits},
+        {"blanks among the digits", "- 1 2 . 3 4 " + manyDigits},
+        {"a bad character far out", "0." + manyDigits + "x"},
+        {"a second point far out", "1." + manyDigits + ".5"},
+        {"negative", "-0.000" + manyDigits},
+    };
+    for (const auto& [name, text] : rows) {
+        SCOPED_TRACE(name);
+        ExpectSameReading(text);
+    }
+}
+
+// Random texts of digits, points, blanks and minus signs, biased towards
+// well-formed ones and towards values whose next digits are on the edge of
+// changing the double.
+TEST(ParseFieldText, RandomTextsReadAsDigitByDigit) {
+    std::mt19937_64 random(1416);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> length(0, 400);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        if (percent(random) < 20)
+            text += '-';
+        const int wholeDigits = percent(random) < 50 ? length(random) % 20 : length(random);
+        for (int i = 0; i < wholeDigits; ++i)
+            text += static_cast<char>('0' + (percent(random) < 30 ? 0 : digit(random)));
+        if (percent(random) < 80)
+            text += '.';
+        const int zeros = percent(random) < 30 ? length(random) : 0;
+        text.append(static_cast<std::size_t>(zeros), '0');
+        const int fractionDigits = length(random);
+        for (int i = 0; i < fractionDigits; ++i) {
+            const int roll = percent(random);
+            text += roll < 2 ? ' ' : roll < 4 ? '9' : static_cast<char>('0' + digit(random));
+        }
+        if (percent(random) < 3)
+            text.insert(text.size() / 2, 1, percent(random) < 50 ? '.' : '-');
+        SCOPED_TRACE(text);
+        ExpectSameReading(text);
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }
 
 TEST(CheckRange, RangeMessagesUseTheUsersDecimalSeparator) {
