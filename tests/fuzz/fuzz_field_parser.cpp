@@ -1,7 +1,8 @@
 // Fuzz target: one worksheet field's text through the parser, the three range
 // checks and ReadField. A text either fails with an "INPUT ERROR" record, or
 // parses to a finite double close to the decimal value it spells; each check
-// passes exactly on its range and refuses with a record otherwise.
+// passes exactly on its range and refuses with a record otherwise. The
+// linear parser reads every text as the digit-by-digit reference does.
 //
 // Input: the first byte picks the field (0..7), the rest is the text (bytes).
 
@@ -97,6 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double value = parsed.Value;
     const bool failed = !parsed.Ok();
     const Spelling spelling = Spell(text);
+
+    // The same bits and the same record as the digit-by-digit reading (whose
+    // time grows with the square of the length: long texts only here).
+    if (text.size() <= 4096) {
+        const input::FieldReading plain = input::ParseFieldTextReference(text, caption);
+        FUZZ_CHECK(std::memcmp(&plain.Value, &value, sizeof value) == 0);
+        FUZZ_CHECK(plain.Ok() == parsed.Ok());
+        if (failed)
+            FUZZ_CHECK(input::MessageFor(*plain.Error) == input::MessageFor(*parsed.Error));
+    }
 
     if (failed) {
         // A reason for it: no text, a stray character, a whole part too long
