@@ -11,6 +11,7 @@
 #include <mutex>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "analysis/analysis_run.h"
@@ -129,7 +130,8 @@ struct ColumnLayout {
     std::array<std::size_t, kRequiredColumns> Required{};
     int Id = -1;
     int Test = -1;
-    std::size_t Width = kRequiredColumns; // the fewest fields a row must have
+    std::size_t Width = kRequiredColumns; // the fields every row must have
+    bool FromHeader = false;
 };
 
 ColumnLayout LayoutFromHeader(const CsvRecord& header) {
@@ -145,7 +147,11 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header) {
         }
     }
     ColumnLayout layout;
-    layout.Width = 0;
+    // A row with a field more or less than the header has lost its place: a
+    // decimal comma without quotes splits a number in two and shifts the
+    // columns after it.
+    layout.Width = header.Fields.size();
+    layout.FromHeader = true;
     for (int k = 0; k < kRequiredColumns; ++k) {
         const char* column = input::kFields[static_cast<std::size_t>(k)].Column;
         const auto found = positions.find(column);
@@ -154,7 +160,6 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header) {
                              ": the header has no column \"" + column + "\"");
         }
         layout.Required[static_cast<std::size_t>(k)] = found->second;
-        layout.Width = std::max(layout.Width, found->second + 1);
     }
     if (const auto id = positions.find("id"); id != positions.end()) {
         layout.Id = static_cast<int>(id->second);
@@ -313,6 +318,39 @@ class WorkerPool {
     bool stopping_ = false;
 };
 
+// Texts the worksheet's parser reads as a number but a table means as a
+// missing value or holds by a slip: no digit at all ("-", ".", "-.") or a
+// blank between characters ("1 2", which the worksheet reads as 12). Blanks
+// around the number are fine.
+bool IsLooseNumber(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    const std::string_view inner = text.substr(first, last - first + 1);
+    return inner.find(' ') != std::string_view::npos ||
+           inner.find_first_of("0123456789") == std::string_view::npos;
+}
+
+// One of the eight values: the worksheet's reading, except that a cell of
+// blanks is empty and a loose number is refused (the message is set, the
+// reading has no value) before its range is checked.
+input::FieldReading ReadBatchField(int index, const std::string& text, std::string& looseMessage) {
+    const input::FieldSpec& field = input::kFields[static_cast<std::size_t>(index)];
+    input::FieldReading reading;
+    if (text.find_first_not_of(' ') == std::string::npos) {
+        reading.Error = input::FieldError{input::FieldProblem::Empty, field.Caption, {}, 0};
+        return reading;
+    }
+    reading = input::ParseFieldText(text, field.Caption);
+    if (!reading.Ok())
+        return reading;
+    if (IsLooseNumber(text)) {
+        looseMessage = std::string(field.Column) + ": '" + text + "' is not a number";
+        return reading;
+    }
+    reading.Error = input::CheckRange(field.Check, field.Caption, reading.Value);
+    return reading;
+}
+
 // Reads one data row: its test, its eight values through the worksheet's
 // own field routines, and its id. A row that cannot be used is marked refused
 // with its column and message.
@@ -325,9 +363,11 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const Batch
         row.RefusedMessage = text;
         return row;
     };
-    if (record.Fields.size() < layout.Width) {
-        return refuse("", "expected at least " + std::to_string(layout.Width) + " columns, found " +
-                              std::to_string(record.Fields.size()));
+    if (record.Fields.size() != layout.Width) {
+        return refuse("",
+                      std::to_string(record.Fields.size()) + " fields, " +
+                          (layout.FromHeader ? "the header has " : "a file without a header has ") +
+                          std::to_string(layout.Width));
     }
 
     analysis::AnalysisRequest& request = row.Request;
@@ -346,7 +386,11 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const Batch
         const auto ku = static_cast<std::size_t>(k);
         const input::FieldSpec& field = input::kFields[ku];
         const std::string& text = record.Fields[layout.Required[ku]];
-        const input::FieldReading reading = input::ReadField(k, text, field.Caption);
+        std::string looseMessage;
+        const input::FieldReading reading = ReadBatchField(k, text, looseMessage);
+        if (!looseMessage.empty()) {
+            return refuse("", looseMessage);
+        }
         if (!reading.Ok()) {
             return refuse(field.Column, Flatten(input::MessageFor(*reading.Error)));
         }
@@ -570,6 +614,8 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
         // The rows before the faulty line are written, as they always were.
         computeAndWrite();
         throw InputError("line " + std::to_string(e.Line()) + ": " + e.what());
+    } catch (const CsvEncodingError& e) {
+        throw InputError(e.what());
     }
     computeAndWrite();
     return summary;

@@ -1,6 +1,7 @@
 #include "batch/csv_reader.h"
 
 #include <sstream>
+#include <string_view>
 
 namespace batch {
 
@@ -14,6 +15,26 @@ bool IsSkippable(const std::string& line) {
     return i == line.size() || line[i] == '#';
 }
 
+bool StartsWith(const std::string& line, std::string_view prefix) {
+    return line.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The encoding a line before the first record shows, if it is not UTF-8 or
+// ASCII: a byte-order mark, or NULs (which no text in those encodings has).
+const char* ForeignEncoding(const std::string& line, bool firstLine) {
+    using namespace std::string_view_literals;
+    if (firstLine) {
+        if (StartsWith(line, "\xFF\xFE\0\0"sv) || StartsWith(line, "\0\0\xFE\xFF"sv))
+            return "UTF-32";
+        if (StartsWith(line, "\xFF\xFE"sv) || StartsWith(line, "\xFE\xFF"sv))
+            return "UTF-16";
+    }
+    if (line.find('\0') == std::string::npos)
+        return nullptr;
+    // ASCII in UTF-32 is three NULs to a character; in UTF-16, one.
+    return line.find("\0\0\0"sv) != std::string::npos ? "UTF-32" : "UTF-16";
+}
+
 } // namespace
 
 bool CsvReader::ReadPhysicalLine(std::string& line) {
@@ -21,6 +42,12 @@ bool CsvReader::ReadPhysicalLine(std::string& line) {
         return false;
     }
     ++line_;
+    if (!recordRead_) {
+        if (const char* encoding = ForeignEncoding(line, line_ == 1))
+            throw CsvEncodingError(encoding);
+        if (line_ == 1 && StartsWith(line, "\xEF\xBB\xBF"))
+            line.erase(0, 3);
+    }
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
@@ -83,6 +110,7 @@ bool CsvReader::Next(CsvRecord& record) {
         fieldStart = false;
     }
     record.Fields.push_back(std::move(field));
+    recordRead_ = true;
     return true;
 }
 

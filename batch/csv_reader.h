@@ -3,6 +3,11 @@
 // fields with doubled quotes inside, CR LF or LF line ends. Blank lines and
 // lines starting with '#' are skipped. Each record remembers the line it
 // started on, so errors can name it.
+//
+// The text is UTF-8 or plain ASCII: a UTF-8 byte-order mark at the start (what
+// spreadsheets write for "CSV UTF-8") is skipped; a UTF-16 or UTF-32 file is
+// refused before its first record, since its bytes would read as columns with
+// NULs in their names.
 
 #include <cstddef>
 #include <istream>
@@ -27,12 +32,20 @@ class CsvError : public std::runtime_error {
     std::size_t line_;
 };
 
+// A file in an encoding the reader does not take; the message names it.
+class CsvEncodingError : public std::runtime_error {
+  public:
+    explicit CsvEncodingError(const std::string& encoding)
+        : std::runtime_error("the file is " + encoding + "; save it as UTF-8 (or plain) CSV") {}
+};
+
 class CsvReader {
   public:
     explicit CsvReader(std::istream& in) : in_(in) {}
 
     // Reads the next record; false at the end of the input. A quoted field
-    // left open at the end of the input throws CsvError naming its line.
+    // left open at the end of the input throws CsvError naming its line; a
+    // UTF-16 or UTF-32 file throws CsvEncodingError.
     bool Next(CsvRecord& record);
 
   private:
@@ -40,6 +53,7 @@ class CsvReader {
 
     std::istream& in_;
     std::size_t line_ = 0;
+    bool recordRead_ = false; // a record has been returned: the encoding is settled
 };
 
 // Parses a whole text (used by tests and the fuzz target).

@@ -1,5 +1,8 @@
 // veskarn-batch: the worksheet's analysis for a case series read from CSV.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -102,6 +105,64 @@ class WriterBuffer final : public std::streambuf {
     std::exception_ptr failure_;
 };
 
+// The temporary output file, for the signal handler: a run stopped with
+// Ctrl+C or kill leaves nothing behind.
+char gTemporaryPath[4096];
+
+extern "C" void RemoveTemporaryAndStop(int signal) {
+    if (gTemporaryPath[0] != '\0')
+        ::unlink(gTemporaryPath);
+    // The handler was reset on entry: the signal ends the program as usual.
+    ::raise(signal);
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Blocks the stop signals while alive (on the calling thread, before any
+// worker starts), so that the temporary file is never created or renamed
+// unseen by the handler.
+class StopSignalsHeld {
+  public:
+    StopSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kStopSignals)
+            sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+void RemoveTemporaryOnStop(const std::string& path) {
+    if (path.empty() || path.size() >= sizeof gTemporaryPath)
+        return;
+    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryAndStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : kStopSignals) {
+        struct sigaction previous {};
+        // A signal the shell told us to ignore (nohup, a background job) stays ignored.
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// True when `output` names the same regular file as the open input `inputFd`.
+bool IsTheInputFile(const std::string& output, int inputFd) {
+    struct stat out {};
+    struct stat in {};
+    return ::stat(output.c_str(), &out) == 0 && ::fstat(inputFd, &in) == 0 &&
+           S_ISREG(out.st_mode) && out.st_dev == in.st_dev && out.st_ino == in.st_ino;
+}
+
 int Fail(const std::string& message) {
     std::cerr << "veskarn-batch: " << message << "\n";
     return 2;
@@ -128,6 +189,8 @@ int main(int argc, char** argv) {
 
     std::ifstream inputFile;
     std::istream* in = &std::cin;
+    int inputFd = STDIN_FILENO;
+    int openedInputFd = -1;
     if (!options.InputPath.empty() && options.InputPath != "-") {
         inputFile.open(options.InputPath, std::ios::binary);
         if (!inputFile) {
@@ -138,18 +201,37 @@ int main(int argc, char** argv) {
                         (error == ENOENT ? IoError::MessageFor(2) : ErrnoMessage(error)));
         }
         in = &inputFile;
+        // The same file once more, to know it by its device and inode.
+        openedInputFd = ::open(options.InputPath.c_str(), O_RDONLY | O_CLOEXEC);
+        inputFd = openedInputFd;
     }
 
     // The output goes to a temporary file beside the target and replaces it
     // only when everything is written, so a failure never destroys a good file.
     const bool toFile = !options.OutputPath.empty() && options.OutputPath != "-";
+    // Whatever name it goes by (a link, another path, standard input), the
+    // results never replace the rows they are computed from.
+    const bool outputIsInput =
+        toFile && inputFd >= 0 && IsTheInputFile(options.OutputPath, inputFd);
+    if (openedInputFd >= 0)
+        ::close(openedInputFd);
+    if (outputIsInput)
+        return Fail("cannot write " + options.OutputPath + ": it is the input file");
+
     std::unique_ptr<input::SafeFileWriter> writer;
+    // Declared after the writer, so gone before it: once the temporary file is
+    // renamed or removed, a signal no longer names it.
+    struct ForgetTemporary {
+        ~ForgetTemporary() { gTemporaryPath[0] = '\0'; }
+    } forgetTemporary;
     std::unique_ptr<WriterBuffer> buffer;
     std::unique_ptr<std::ostream> fileStream;
     std::ostream* out = &std::cout;
     if (toFile) {
         try {
+            const StopSignalsHeld held;
             writer = std::make_unique<input::SafeFileWriter>(options.OutputPath);
+            RemoveTemporaryOnStop(writer->TemporaryPath());
         } catch (const IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
@@ -177,7 +259,11 @@ int main(int argc, char** argv) {
     if (toFile) {
         try {
             buffer->Finish();
+            // The worker threads are gone: holding the signals here holds them
+            // for the whole program until the temporary file is renamed.
+            const StopSignalsHeld held;
             writer->Commit();
+            gTemporaryPath[0] = '\0';
         } catch (const IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -42,17 +43,35 @@ mode_t CurrentUmask() {
 } // namespace
 
 SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
+    // Through a symbolic link to the file it names, as an editor saves.
+    struct stat link {};
+    if (::lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
+            path_ = resolved;
+            std::free(resolved);
+        }
+    }
     struct stat target {};
-    if (::stat(path_.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
-        ::access(path_.c_str(), W_OK) != 0) {
-        throw IoError(5);
+    if (::stat(path_.c_str(), &target) == 0) {
+        if (S_ISREG(target.st_mode) &&
+            (::access(path_.c_str(), W_OK) != 0 || (target.st_mode & 0222) == 0)) {
+            throw IoError(5);
+        }
+        if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+            errno = 0;
+            descriptor_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (descriptor_ < 0)
+                throw IoError(CodeFor(errno, path_));
+            direct_ = true;
+            return;
+        }
     }
     std::vector<char> name(path_.begin(), path_.end());
     for (const char c : std::string(".XXXXXX"))
         name.push_back(c);
     name.push_back('\0');
     errno = 0;
-    descriptor_ = ::mkstemp(name.data());
+    descriptor_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor_ < 0)
         throw IoError(CodeFor(errno, path_));
     temporary_ = name.data();
@@ -70,7 +89,8 @@ void SafeFileWriter::Fail(int savedErrno) {
     if (descriptor_ >= 0)
         ::close(descriptor_);
     descriptor_ = -1;
-    ::unlink(temporary_.c_str());
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
     temporary_.clear();
     throw IoError(code);
 }
@@ -88,6 +108,15 @@ void SafeFileWriter::Write(std::string_view bytes) {
 }
 
 void SafeFileWriter::Commit() {
+    if (direct_) {
+        errno = 0;
+        const int closed = ::close(descriptor_);
+        descriptor_ = -1;
+        if (closed != 0)
+            Fail(errno);
+        committed_ = true;
+        return;
+    }
     // The data must be on the disk before the rename, or a full disk could
     // put an empty file in place of the old one.
     errno = 0;

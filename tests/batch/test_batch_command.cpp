@@ -241,7 +241,7 @@ TEST_F(BatchCommand, BadRowsAreReportedAndTheOthersGoOn) {
         "normative sample:  1.000  ) The correlation must lie between  -1.0 and 1.0.\n"
         "veskarn-batch: line 7, column n: INPUT ERROR (  Sample size of the normative sample:  "
         "2.500  ) The value for sample size must be an integer greater than 2.\n"
-        "veskarn-batch: line 8: expected at least 9 columns, found 4\n";
+        "veskarn-batch: line 8: 4 fields, the header has 9\n";
     EXPECT_EQ(result.Err, expectedErrors);
 }
 

@@ -1,6 +1,7 @@
 // Fuzz target: any text as the batch command's input. The CSV reader either
 // gives records that start on increasing lines and survive being written out
-// again, or fails with a line number inside the text. Short inputs also run
+// again, or fails with a line number inside the text, or refuses a text whose
+// lines before the first record hold a NUL or a UTF-16/32 byte-order mark. Short inputs also run
 // through the whole batch job: every row is done or reported as failed, the
 // table it writes reads back with the same reader, and no number in it is
 // infinite or not a number.
@@ -45,6 +46,11 @@ std::vector<batch::CsvRecord> ParseOrFail(const std::string& text, bool& failed)
         failed = true;
         const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
         FUZZ_CHECK(error.Line() >= 1 && error.Line() <= lines);
+        return {};
+    } catch (const batch::CsvEncodingError&) {
+        failed = true;
+        FUZZ_CHECK(text.find('\0') != std::string::npos || text.rfind("\xFF\xFE", 0) == 0 ||
+                   text.rfind("\xFE\xFF", 0) == 0);
         return {};
     }
 }
@@ -99,7 +105,8 @@ void CheckBatch(const std::string& text, std::uint8_t options) {
     try {
         summary = batch::RunBatch(batchOptions, in, out, err);
     } catch (const batch::InputError& error) {
-        FUZZ_CHECK(std::string(error.what()).rfind("line ", 0) == 0);
+        const std::string message = error.what();
+        FUZZ_CHECK(message.rfind("line ", 0) == 0 || message.rfind("the file is UTF-", 0) == 0);
         return;
     }
 

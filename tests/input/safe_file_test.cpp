@@ -1,6 +1,7 @@
 // The safe file writer: a replaced file keeps its permissions, a failure
-// leaves the old file and no temporary behind, and an existing file the user
-// may not write is refused before anything is created.
+// leaves the old file and no temporary behind, an existing file the user
+// may not write is refused before anything is created, two writers of one
+// file each write a whole file, a link is written through and a FIFO directly.
 
 #include "input/safe_file.h"
 
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 
@@ -78,14 +80,54 @@ TEST_F(SafeFile, ATargetThatIsAFolderIsRefusedAndLeavesNothingBehind) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
-TEST_F(SafeFile, AnExistingFileTheUserMayNotWriteIsRefused) {
+// Also for root, who may write any file: a file marked read-only stays.
+TEST_F(SafeFile, AReadOnlyFileIsRefused) {
     const fs::path path = dir_ / "locked.txt";
     std::ofstream(path) << "old";
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    if (::access(path.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "root may write any file";
     EXPECT_EQ(CodeOf(path.string(), "new"), 5);
     EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SafeFile, TwoWritersOfOneFileEachWriteAWholeFile) {
+    const fs::path path = dir_ / "results.txt";
+    SafeFileWriter first(path.string());
+    SafeFileWriter second(path.string());
+    EXPECT_NE(first.TemporaryPath(), second.TemporaryPath());
+    for (int i = 0; i < 1000; ++i) {
+        first.Write("first writer's line\n");
+        second.Write("second\n");
+    }
+    second.Commit();
+    first.Commit(); // the last rename wins
+    std::string expected;
+    for (int i = 0; i < 1000; ++i)
+        expected += "first writer's line\n";
+    EXPECT_EQ(Read(path), expected);
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SafeFile, ALinkIsWrittenThroughAndStays) {
+    const fs::path file = dir_ / "results.txt";
+    const fs::path link = dir_ / "latest.txt";
+    std::ofstream(file) << "old";
+    fs::create_symlink(file.filename(), link);
+    WriteFileSafely(link.string(), "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(file), "new");
+    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+// A FIFO (and a device such as /dev/null) is written as it is: renaming
+// over it would put a regular file in its place.
+TEST_F(SafeFile, AFifoIsWrittenDirectly) {
+    const fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto reader = std::async(std::launch::async, [&] { return Read(fifo); });
+    WriteFileSafely(fifo.string(), "through the pipe\r\n");
+    EXPECT_EQ(reader.get(), "through the pipe\r\n");
+    EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
