@@ -109,7 +109,9 @@ std::size_t FractionDigitsSettleFrom(double value) {
     std::frexp(value, &exponent); // value = f 2^exponent, 0.5 <= f < 1
     const int gap = value < std::numeric_limits<double>::min() ? -1074 : exponent - 53;
     const int half = gap - 1;
-    return static_cast<std::size_t>(std::ceil((4 - half) * 0.30102999566398120)) + 1;
+    // From 2^57 on, even the first digit (at most 0.9) is below 2^half.
+    const double from = std::ceil((4 - half) * 0.30102999566398120) + 1;
+    return from < 1 ? 1 : static_cast<std::size_t>(from);
 }
 
 // "%3.3f" without the C library's locale: three decimals, then the user's

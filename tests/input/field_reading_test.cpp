@@ -110,6 +110,19 @@ TEST(ParseFieldText, LongTextsReadAsDigitByDigit) {
         SCOPED_TRACE(name);
         ExpectSameReading(text);
     }
+    // Whole parts around the powers of two where the first fraction digits
+    // stop counting.
+    for (int power = 50; power <= 62; ++power) {
+        const double whole = std::ldexp(1.0, power);
+        for (const double near :
+             {std::nextafter(whole, 0.0), whole, std::nextafter(whole, 1e300)}) {
+            const std::string text = std::to_string(static_cast<unsigned long long>(near));
+            for (const char* fraction : {".5", ".9", ".49999999", ".50000001", ".999999999"}) {
+                SCOPED_TRACE(text + fraction);
+                ExpectSameReading(text + fraction);
+            }
+        }
+    }
 }
 
 // Random texts of digits, points, blanks and minus signs, biased towards
