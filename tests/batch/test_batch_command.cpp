@@ -327,6 +327,8 @@ TEST_F(BatchCommand, HelpAndVersion) {
     const RunResult help = Run("--help");
     EXPECT_EQ(help.Status, 0);
     EXPECT_NE(help.Out.find("Usage: veskarn-batch"), std::string::npos);
+    for (const char* refusal : {"as many fields as the header", "UTF-16", "not be the input file"})
+        EXPECT_NE(help.Out.find(refusal), std::string::npos) << refusal;
     const RunResult version = Run("--version");
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out.rfind("veskarn-batch ", 0), 0u);
