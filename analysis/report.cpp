@@ -50,13 +50,16 @@ std::string DifferenceLine(const char* lead, const AnalysisResults& r) {
 } // namespace
 
 std::string FormatFixed(double value, int decimals) {
+    return FormatFixed(value, decimals, distrib::DecimalSeparator());
+}
+
+std::string FormatFixed(double value, int decimals, char separator) {
     // Large enough for any double in fixed notation (309 digits before the
     // point) plus sign, point and decimals.
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string text = (result.ec == std::errc()) ? std::string(buffer, result.ptr) : "?";
-    const char separator = distrib::DecimalSeparator();
     if (separator != '.') {
         const auto point = text.find('.');
         if (point != std::string::npos) {

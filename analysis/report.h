@@ -33,5 +33,7 @@ std::string PaperTitle();
 // way under any process locale, with the user's decimal separator in place of
 // the point.
 std::string FormatFixed(double value, int decimals);
+// The same with the given separator (a table always takes a point).
+std::string FormatFixed(double value, int decimals, char separator);
 
 } // namespace analysis

@@ -185,17 +185,30 @@ void WriteCsvHeader(std::ostream& out) {
            "deficit_y_p,deficit_y_percent_below,deficit_y_lower,deficit_y_upper,verdict\r\n";
 }
 
+// The report's own formats: z and t with 3 decimals, p with 5, percentages
+// and their limits with 6; each cell is the text of the report's line.
+constexpr int kZDecimals = 3;
+constexpr int kTDecimals = 3;
+constexpr int kPDecimals = 5;
+constexpr int kPercentDecimals = 6;
+
 void WriteCsvRow(std::ostream& out, const std::string& id, analysis::DifferenceTest test,
-                 const analysis::AnalysisResults& r) {
-    const auto num = [](double v) { return ShortestRoundTrip(v); };
+                 const analysis::AnalysisResults& r, NumberStyle style) {
+    const auto num = [style](double v, int decimals) {
+        return style == NumberStyle::Full ? ShortestRoundTrip(v)
+                                          : analysis::FormatFixed(v, decimals, '.');
+    };
     const bool udt = test == analysis::DifferenceTest::Udt;
-    out << CsvQuote(id) << ',' << TestName(test) << ',' << num(r.ZScoreX) << ',' << num(r.ZScoreY)
-        << ',' << r.TestDf << ',' << num(r.DifferenceT) << ',' << num(r.DifferenceP) << ','
-        << num(r.DiscrepancyPercent) << ',' << (udt ? num(r.DiscrepancyLower) : std::string())
-        << ',' << (udt ? num(r.DiscrepancyUpper) : std::string());
+    out << CsvQuote(id) << ',' << TestName(test) << ',' << num(r.ZScoreX, kZDecimals) << ','
+        << num(r.ZScoreY, kZDecimals) << ',' << r.TestDf << ',' << num(r.DifferenceT, kTDecimals)
+        << ',' << num(r.DifferenceP, kPDecimals) << ','
+        << num(r.DiscrepancyPercent, kPercentDecimals) << ','
+        << (udt ? num(r.DiscrepancyLower, kPercentDecimals) : std::string()) << ','
+        << (udt ? num(r.DiscrepancyUpper, kPercentDecimals) : std::string());
     for (const analysis::DeficitTest* d : {&r.DeficitX, &r.DeficitY}) {
-        out << ',' << num(d->T) << ',' << num(d->P) << ',' << num(d->PercentBelow) << ','
-            << num(d->Lower) << ',' << num(d->Upper);
+        out << ',' << num(d->T, kTDecimals) << ',' << num(d->P, kPDecimals) << ','
+            << num(d->PercentBelow, kPercentDecimals) << ',' << num(d->Lower, kPercentDecimals)
+            << ',' << num(d->Upper, kPercentDecimals);
     }
     out << ',' << VerdictName(r.Verdict) << "\r\n";
 }
@@ -427,8 +440,9 @@ std::string ShortestRoundTrip(double value) {
 }
 
 std::string UsageText() {
-    return "Usage: veskarn-batch [--test rsdt|udt] [--format report|csv] [--notes TEXT]\n"
-           "                     [--jobs N] [-o OUTPUT] [INPUT]\n"
+    return "Usage: veskarn-batch [--test rsdt|udt] [--format report|csv]\n"
+           "                     [--numbers printed|full] [--notes TEXT] [--jobs N]\n"
+           "                     [-o OUTPUT] [INPUT]\n"
            "\n"
            "Runs the worksheet's analysis for every patient (one CSV row each) against\n"
            "the control sample given in the same row.\n"
@@ -442,6 +456,10 @@ std::string UsageText() {
            "  --test rsdt|udt       difference test for rows without a test column\n"
            "                        (default rsdt: revised standardized difference test)\n"
            "  --format report|csv   the results window's report text (default) or a table\n"
+           "  --numbers printed|full  the table's numbers: as the report prints them\n"
+           "                        (default: z and t with 3 decimals, p with 5,\n"
+           "                        percentages and limits with 6, always with a point),\n"
+           "                        or the full raw doubles, to check or reproduce\n"
            "  --notes TEXT          a notes line for every report (repeatable)\n"
            "  -o OUTPUT             write to OUTPUT instead of standard output\n"
            "  --jobs N, -j N        compute N rows at once (default: one per core);\n"
@@ -461,6 +479,12 @@ std::string UsageText() {
            "OUTPUT as it was. OUTPUT may not be the input file, nor a file that is\n"
            "read-only. A device or FIFO (such as /dev/null) is written as it is; a\n"
            "replaced file keeps its permissions.\n"
+           "\n"
+           "The raw values (--numbers full): z, t and df are as exact as double arithmetic\n"
+           "allows. p values come from the program's t routine, accurate to about 1e-9\n"
+           "absolute, so a raw p below about 1e-9 means only \"smaller than 1e-9\".\n"
+           "Percentages are accurate to about 1e-7 percentage points; confidence limits\n"
+           "lie within about 3e-5 percentage points of the exact limits.\n"
            "\n"
            "Exit status: 0 all rows done, 1 some rows failed (reported on standard error),\n"
            "2 the command line or a file could not be used.\n";
@@ -519,6 +543,15 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
                 options.Format = OutputFormat::Csv;
             } else {
                 throw UsageError("--format takes report or csv");
+            }
+        } else if (arg == "--numbers") {
+            const std::string numbers = Lower(takeValue());
+            if (numbers == "printed") {
+                options.Numbers = NumberStyle::Printed;
+            } else if (numbers == "full") {
+                options.Numbers = NumberStyle::Full;
+            } else {
+                throw UsageError("--numbers takes printed or full");
             }
         } else if (arg == "--notes") {
             options.NotesLines.push_back(takeValue());
@@ -586,7 +619,7 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
             }
             reportWritten = true;
         } else {
-            WriteCsvRow(out, row.Id, row.Request.Inputs.Test, row.Results);
+            WriteCsvRow(out, row.Id, row.Request.Inputs.Test, row.Results, options.Numbers);
         }
         ++summary.RowsDone;
         if (progress) {

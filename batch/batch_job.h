@@ -14,9 +14,14 @@ namespace batch {
 
 enum class OutputFormat { Report, Csv };
 
+// How the table writes its numbers: as the report prints them (with a point),
+// or as the raw doubles, in the shortest text that reads back to each.
+enum class NumberStyle { Printed, Full };
+
 struct BatchOptions {
     analysis::DifferenceTest Test = analysis::DifferenceTest::Rsdt;
     OutputFormat Format = OutputFormat::Report;
+    NumberStyle Numbers = NumberStyle::Printed;
     std::vector<std::string> NotesLines;
     std::string InputPath;  // empty or "-": standard input
     std::string OutputPath; // empty or "-": standard output
