@@ -57,6 +57,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    // Names the user's data folder (~/.local/share/veskarn), whatever the
+    // executable is called.
+    QCoreApplication::setApplicationName(QStringLiteral("veskarn"));
     // The toolkit adopts the user's locale for the C library; numbers the
     // program formats itself take the user's separator explicitly instead.
     std::setlocale(LC_NUMERIC, "C");

@@ -146,4 +146,30 @@ void WriteFileSafely(const std::string& path, std::string_view bytes) {
     writer.Commit();
 }
 
+void RewriteFileInPlace(const std::string& path, std::string_view bytes) {
+    errno = 0;
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw IoError(CodeFor(errno, path));
+    int failure = 0;
+    while (!bytes.empty() && failure == 0) {
+        errno = 0;
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            failure = written == 0 ? ENOSPC : errno;
+        else
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    errno = 0;
+    if (failure == 0 && ::fsync(descriptor) != 0 && errno != EINVAL)
+        failure = errno;
+    errno = 0;
+    if (::close(descriptor) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0)
+        throw IoError(CodeFor(failure, path));
+}
+
 } // namespace input

@@ -52,4 +52,9 @@ class SafeFileWriter {
 // The whole file at once.
 void WriteFileSafely(const std::string& path, std::string_view bytes);
 
+// The whole file at once, written over the existing file's own bytes: for a
+// file the user may write in a folder where no temporary file can be made.
+// A failure part way can leave the file cut short.
+void RewriteFileInPlace(const std::string& path, std::string_view bytes);
+
 } // namespace input

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -22,6 +26,18 @@ namespace {
 QString& DirectoryOverride() {
     static QString directory;
     return directory;
+}
+
+QString& UserDirectoryOverride() {
+    static QString directory;
+    return directory;
+}
+
+// Whether this process, with its effective rights, may write `path`. (The
+// plain access() asks for the real user's rights, which a process that has
+// given up some of its rights still holds.)
+bool MayWrite(const QString& path) {
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
 // The I/O code of a failed file operation: errno when the failing call left
@@ -61,16 +77,49 @@ void SetProgramDirectoryForTesting(const QString& directory) {
     DirectoryOverride() = directory;
 }
 
-QString ControlDataFilePath() {
+QString UserDataDirectory() {
+    if (!UserDirectoryOverride().isEmpty())
+        return UserDirectoryOverride();
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void SetUserDataDirectoryForTesting(const QString& directory) {
+    UserDirectoryOverride() = directory;
+}
+
+QString ControlDataFileBesideProgram() {
     return QDir(ProgramDirectory()).filePath(ControlDataFileName());
+}
+
+QString ControlDataFilePath() {
+    const QString beside = ControlDataFileBesideProgram();
+    if ((QFileInfo::exists(beside) && MayWrite(beside)) || MayWrite(ProgramDirectory()))
+        return beside;
+    const QString user = UserDataDirectory();
+    if (user.isEmpty())
+        return beside; // no home to go to: the program's folder, and its error
+    return QDir(user).filePath(ControlDataFileName());
 }
 
 void SaveCurrentData(const QStringList& fieldTexts) {
     std::vector<std::string> texts;
     for (const QString& text : fieldTexts)
         texts.push_back(text.toLatin1().toStdString());
-    input::WriteFileSafely(QFile::encodeName(ControlDataFilePath()).toStdString(),
-                           input::ControlDataContents(texts));
+    const QString path = ControlDataFilePath();
+    const std::string bytes = input::ControlDataContents(texts);
+    const std::string nativePath = QFile::encodeName(path).toStdString();
+    // The user's data folder is made when the file first goes there.
+    const QString folder = QFileInfo(path).absolutePath();
+    errno = 0;
+    if (!QDir().mkpath(folder))
+        throw IoError(errno != 0 && errno != EEXIST ? IoError::CodeFromErrno(errno) : 5);
+    // A writable file in a folder that is not: its own bytes are replaced, as
+    // there is no room for a temporary file beside it.
+    if (!MayWrite(folder) && QFileInfo::exists(path) && MayWrite(path)) {
+        input::RewriteFileInPlace(nativePath, bytes);
+        return;
+    }
+    input::WriteFileSafely(nativePath, bytes);
 }
 
 void DeleteControlData() {

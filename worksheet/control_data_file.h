@@ -1,8 +1,15 @@
 #pragma once
 // The control-data file: the eight field texts of the last accepted Compute,
-// kept beside the program so that the next start offers the same control
-// sample again. 8-bit text, each field's text followed by one space, no line
-// break. Only the first six values are ever read back.
+// kept so that the next start offers the same control sample again. 8-bit
+// text, each field's text followed by one space, no line break. Only the first
+// six values are ever read back.
+//
+// It lives beside the program when it can: a portable copy or the build
+// folder, where the program's folder is writable or a writable file is
+// already there. An installed copy (in /usr or /usr/local, not writable by its
+// users) keeps it in the user's own data folder instead
+// (~/.local/share/veskarn/), made when first needed. Reading, writing and
+// deleting all take the file this rule picks.
 
 #include <QString>
 #include <QStringList>
@@ -25,7 +32,21 @@ void SetProgramDirectoryForTesting(const QString& directory);
 // Any other path gives its parent directory.
 QString DirectoryFromExecutablePath(const QString& executablePath);
 
-// ProgramDirectory joined with the control-data file name.
+// The user's data folder for the program (QStandardPaths' AppDataLocation),
+// unless a test has set another one.
+QString UserDataDirectory();
+
+// Tests keep the user's folder out of the real home; an empty string goes
+// back to the standard place.
+void SetUserDataDirectoryForTesting(const QString& directory);
+
+// The control-data file beside the program: ProgramDirectory joined with the
+// file name.
+QString ControlDataFileBesideProgram();
+
+// The file the program reads and writes: the one beside the program when that
+// file exists and may be written, or when the program's folder may be
+// written; otherwise the one in UserDataDirectory.
 QString ControlDataFilePath();
 
 // Replaces the file with the eight texts (write-then-rename, so a failure

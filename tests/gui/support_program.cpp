@@ -19,6 +19,8 @@ ProgramUnderTest::ProgramUnderTest() {
     // A failure here fails the test's init(), and QtTest then skips the test.
     QVERIFY(directory_.isValid());
     worksheet::SetProgramDirectoryForTesting(directory_.path());
+    // Never the real home: a folder of the test's own, made when first needed.
+    worksheet::SetUserDataDirectoryForTesting(directory_.filePath(QStringLiteral("home/veskarn")));
     platform_ = std::make_unique<FakePlatform>();
 }
 
@@ -29,6 +31,7 @@ ProgramUnderTest::~ProgramUnderTest() {
     results_.reset();
     platform_.reset();
     worksheet::SetProgramDirectoryForTesting(QString());
+    worksheet::SetUserDataDirectoryForTesting(QString());
 }
 
 void ProgramUnderTest::Start() {

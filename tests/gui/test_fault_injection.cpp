@@ -125,6 +125,10 @@ void TestFaultInjection::ExpectComputeFailedWith(const QString& message) {
 void TestFaultInjection::computeWithAMissingProgramFolder() {
     const QString gone = program_->Directory()->filePath(QStringLiteral("moved away"));
     worksheet::SetProgramDirectoryForTesting(gone);
+    // Nor can the user's data folder take the file: a file stands in its way.
+    const QString blocker = program_->Directory()->filePath(QStringLiteral("blocker"));
+    QVERIFY(WriteWholeFile(blocker, ""));
+    worksheet::SetUserDataDirectoryForTesting(blocker + QStringLiteral("/veskarn"));
     program_->Start();
     program_->FillValidFields();
     program_->ClickCompute();

@@ -1,6 +1,6 @@
 // The control-data file: the exact bytes written, what a restart restores and
-// how, files with odd separators or a bad token, Clear Data, and a directory
-// the program may not write into.
+// how, files with odd separators or a bad token, and Clear Data. (Where the
+// file lives is tested in test_control_data_place.)
 
 #include <QFile>
 #include <QLineEdit>
@@ -18,61 +18,9 @@
 #include "worksheet/control_data_file.h"
 #include "worksheet/worksheet_window.h"
 
-#if defined(__linux__)
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 const char* const kValidTexts[8] = {"100", "15", "95", "12", ".6", "20", "70", "95"};
-
-// Makes a directory read-only for the length of a test. Root ignores
-// permission bits, so a root test process also gives up its right to
-// override them (CAP_DAC_OVERRIDE) until the guard ends.
-class ReadOnlyDirectory {
-  public:
-    explicit ReadOnlyDirectory(const QString& path) : path_(path) {
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        SetOverride(false);
-    }
-    ~ReadOnlyDirectory() {
-        SetOverride(true);
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    // True when writing into the directory is refused.
-    bool Effective() const {
-        QFile probe(path_ + QStringLiteral("/probe"));
-        if (!probe.open(QIODevice::WriteOnly))
-            return true;
-        probe.close();
-        probe.remove();
-        return false;
-    }
-
-  private:
-    static void SetOverride(bool on) {
-#if defined(__linux__)
-        if (geteuid() != 0)
-            return;
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2]{};
-        if (syscall(SYS_capget, &header, data) != 0)
-            return;
-        const unsigned bits = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
-        if (on)
-            data[0].effective |= bits & data[0].permitted;
-        else
-            data[0].effective &= ~bits;
-        syscall(SYS_capset, &header, data);
-#else
-        (void)on;
-#endif
-    }
-    QString path_;
-};
 
 } // namespace
 
@@ -93,7 +41,6 @@ class TestWorksheetFile : public QObject {
     void clearDataEmptiesFieldsAndNotesAndDeletesTheFile();
     void fieldTextWithSpacesIsStoredAsOneToken();
     void valueRestoredFromScientificNotationComputesAgain();
-    void readOnlyDirectoryKeepsTheOldFile();
 
     void programDirectoryFromExecutablePath_data();
     void programDirectoryFromExecutablePath();
@@ -248,25 +195,6 @@ void TestWorksheetFile::valueRestoredFromScientificNotationComputesAgain() {
     QVERIFY2(program_->Platform()->warnings.isEmpty(),
              qPrintable(program_->Platform()->warnings.join(u'|')));
     QCOMPARE(program_->ReadControlDataFile(), QByteArray("0.00001 1234570 95 12 0.6 20 70 95 "));
-}
-
-void TestWorksheetFile::readOnlyDirectoryKeepsTheOldFile() {
-    const QByteArray old("1 2 3 4 .5 6 7 8 ");
-    QVERIFY(program_->WriteControlDataFile(old));
-    program_->Start();
-    program_->FillValidFields();
-    {
-        ReadOnlyDirectory readOnly(program_->Directory()->path());
-        if (!readOnly.Effective())
-            QSKIP("cannot make a directory read-only for this process");
-        program_->ClickCompute();
-    }
-    QCOMPARE(program_->Platform()->errors, QStringList{QStringLiteral("File access denied.")});
-    QCOMPARE(program_->ReadControlDataFile(), old);
-    QVERIFY(program_->Worksheet()->isVisible());
-    QVERIFY(!program_->Results()->isVisible());
-    QVERIFY(program_->Results()->windowTitle() !=
-            QStringLiteral("Results viewer: ") + ProgramTitle());
 }
 
 void TestWorksheetFile::programDirectoryFromExecutablePath_data() {
