@@ -10,6 +10,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev clang-format
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils
   fonts-liberation fonts-dejavu-core
+  desktop-file-utils appstream groff-base
 )
 
 missing=()
