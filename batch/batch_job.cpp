@@ -7,6 +7,7 @@
 #include <charconv>
 #include <condition_variable>
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -494,6 +495,24 @@ std::string VersionText() {
     return std::string("veskarn-batch ") + VESKARN_VERSION + "\n";
 }
 
+namespace {
+
+// The value of an option that takes one of a few names, in any letter case.
+template <typename T>
+T Choose(const std::string& option, const std::string& text,
+         std::initializer_list<std::pair<const char*, T>> choices) {
+    const std::string name = Lower(text);
+    std::string names;
+    for (const auto& [choice, value] : choices) {
+        if (name == choice)
+            return value;
+        names += (names.empty() ? "" : " or ") + std::string(choice);
+    }
+    throw UsageError(option + " takes " + names);
+}
+
+} // namespace
+
 BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
     BatchOptions options;
     bool inputSeen = false;
@@ -536,23 +555,11 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
                 throw UsageError("--test takes rsdt or udt");
             }
         } else if (arg == "--format") {
-            const std::string format = Lower(takeValue());
-            if (format == "report") {
-                options.Format = OutputFormat::Report;
-            } else if (format == "csv") {
-                options.Format = OutputFormat::Csv;
-            } else {
-                throw UsageError("--format takes report or csv");
-            }
+            options.Format = Choose<OutputFormat>(
+                arg, takeValue(), {{"report", OutputFormat::Report}, {"csv", OutputFormat::Csv}});
         } else if (arg == "--numbers") {
-            const std::string numbers = Lower(takeValue());
-            if (numbers == "printed") {
-                options.Numbers = NumberStyle::Printed;
-            } else if (numbers == "full") {
-                options.Numbers = NumberStyle::Full;
-            } else {
-                throw UsageError("--numbers takes printed or full");
-            }
+            options.Numbers = Choose<NumberStyle>(
+                arg, takeValue(), {{"printed", NumberStyle::Printed}, {"full", NumberStyle::Full}});
         } else if (arg == "--notes") {
             options.NotesLines.push_back(takeValue());
         } else if (arg == "-o" || arg == "--output") {

@@ -24,6 +24,7 @@
 #include "input/field_reading.h"
 #include "input/field_table.h"
 #include "input/program_identity.h"
+#include "support_files.h"
 
 namespace fs = std::filesystem;
 
@@ -35,17 +36,8 @@ struct RunResult {
     std::string Err;
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using batch_test::ReadFile;
+using batch_test::WriteFile;
 
 class BatchCommand : public ::testing::Test {
   protected:

@@ -17,25 +17,16 @@
 #include <sstream>
 #include <string>
 
+#include "support_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 const char* const kRow = "100,15,95,12,.6,20,70,95\n";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return static_cast<bool>(out);
-}
+using batch_test::ReadFile;
+using batch_test::WriteFile;
 
 struct RunResult {
     int Status = -1;

@@ -27,21 +27,14 @@
 #include <thread>
 #include <vector>
 
+#include "support_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using batch_test::ReadFile;
+using batch_test::WriteFile;
 
 // What a folder entry is: its kind, permissions and content (a regular
 // file's bytes, a link's target, a device's numbers).
