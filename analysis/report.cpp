@@ -25,29 +25,51 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-std::string Percent(double value) {
-    return FormatFixed(value, 6) + "%";
-}
-
 std::string PercentWithLimits(double value, double lower, double upper) {
-    return " " + Percent(value) + " (95% CI = " + Percent(lower) + " to " + Percent(upper) + " )";
+    return " " + PercentWithLimitsText(value, lower, upper);
 }
 
-std::string ResultLine(const char* tailLabel, double t, double p, int df) {
-    return " Result: t = " + FormatFixed(t, 3) + ", " + tailLabel + "= " + FormatFixed(p, 5) +
-           ", df = " + std::to_string(df);
+std::string ResultLine(double t, double p, int df) {
+    return " Result: " + TestResultText(t, "p(one-tailed)", p, df);
 }
 
 // The difference test's line; the Rsdt wording carries "compare" over from the
 // line before, the Udt wording does not.
 std::string DifferenceLine(const char* lead, const AnalysisResults& r) {
-    return std::string(lead) +
-           "patient's discrepancy with the control sample: t = " + FormatFixed(r.DifferenceT, 3) +
-           ", p(two-tailed)= " + FormatFixed(r.DifferenceP, 5) +
-           ", df = " + std::to_string(r.TestDf);
+    return std::string(lead) + "patient's discrepancy with the control sample: " +
+           TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP, r.TestDf);
 }
 
 } // namespace
+
+std::string PercentText(double value) {
+    return FormatFixed(value, 6) + "%";
+}
+
+std::string PercentWithLimitsText(double value, double lower, double upper) {
+    return PercentText(value) + " (95% CI = " + PercentText(lower) + " to " + PercentText(upper) +
+           " )";
+}
+
+std::string TestResultText(double t, const char* tailLabel, double p, int df) {
+    return "t = " + FormatFixed(t, 3) + ", " + tailLabel + "= " + FormatFixed(p, 5) +
+           ", df = " + std::to_string(df);
+}
+
+std::string VerdictSentence(DissociationVerdict verdict) {
+    switch (verdict) {
+    case DissociationVerdict::Strong:
+        return "The patient's pattern of performance fulfils the criteria for a STRONG "
+               "dissociation";
+    case DissociationVerdict::Classical:
+        return "The patient's pattern of performance fulfils the criteria for a CLASSICAL "
+               "dissociation";
+    case DissociationVerdict::Neither:
+        break;
+    }
+    return "The patient does not fulfil the criteria for either a strong or classical "
+           "dissociation";
+}
 
 std::string FormatFixed(double value, int decimals) {
     return FormatFixed(value, decimals, distrib::DecimalSeparator());
@@ -131,7 +153,7 @@ std::vector<std::string> ComposeReport(const AnalysisRequest& request, const Ana
         lines.emplace_back("");
         lines.emplace_back(" Estimated percentage of control population exhibiting a discrepancy "
                            "more extreme than the patient =");
-        lines.push_back(" " + Percent(r.DiscrepancyPercent) + "  ");
+        lines.push_back(" " + PercentText(r.DiscrepancyPercent) + "  ");
     } else {
         lines.emplace_back(" Results from applying ustandardized difference test "
                            "(Velmore & Ashdene, 2005)to compare");
@@ -154,7 +176,7 @@ std::vector<std::string> ComposeReport(const AnalysisRequest& request, const Ana
         lines.push_back(
             std::string(" Velmore & Torvin's (1998) test to test for deficit on Task ") +
             task.task + ":");
-        lines.push_back(ResultLine("p(one-tailed)", task.test.T, task.test.P, r.TestDf));
+        lines.push_back(ResultLine(task.test.T, task.test.P, r.TestDf));
         lines.push_back(std::string(" Estimated percentage of control population obtaining a "
                                     "lower score than the patient on Task ") +
                         task.task + " =");
@@ -164,20 +186,7 @@ std::vector<std::string> ComposeReport(const AnalysisRequest& request, const Ana
     }
 
     lines.emplace_back(" DISSOCIATIONS RESULT: ");
-    switch (r.Verdict) {
-    case DissociationVerdict::Strong:
-        lines.emplace_back(" The patient's pattern of performance fulfils the criteria for a "
-                           "STRONG dissociation");
-        break;
-    case DissociationVerdict::Classical:
-        lines.emplace_back(" The patient's pattern of performance fulfils the criteria for a "
-                           "CLASSICAL dissociation");
-        break;
-    case DissociationVerdict::Neither:
-        lines.emplace_back(" The patient does not fulfil the criteria for either a strong or "
-                           "classical dissociation");
-        break;
-    }
+    lines.push_back(" " + VerdictSentence(r.Verdict));
     return lines;
 }
 

@@ -26,6 +26,15 @@ std::vector<std::string> ComposeReport(const AnalysisRequest& request,
 // each beginning with a space.
 std::array<std::string, 3> CitationLines();
 
+// Pieces of the report's lines, for other views of the same numbers (a chart):
+// "3.293011%"; "3.293011% (95% CI = 0.289469% to 11.067499% )";
+// "t = -1.952, p(one-tailed)= 0.03293, df = 19" (tailLabel "p(one-tailed)" or
+// "p(two-tailed)"); the verdict's sentence, without the report's leading blank.
+std::string PercentText(double value);
+std::string PercentWithLimitsText(double value, double lower, double upper);
+std::string TestResultText(double t, const char* tailLabel, double p, int df);
+std::string VerdictSentence(DissociationVerdict verdict);
+
 // The paper's title in plain words, for descriptions that cite it.
 std::string PaperTitle();
 

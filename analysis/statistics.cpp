@@ -103,4 +103,9 @@ DissociationVerdict ClassifyDissociation(const DeficitTest& x, const DeficitTest
     return DissociationVerdict::Neither;
 }
 
+ControlContour ControlContourOf(double r, double coverage) {
+    const double c = -2 * std::log1p(-coverage);
+    return {coverage, std::sqrt(c * (1 + r)), std::sqrt(c * (1 - r))};
+}
+
 } // namespace analysis

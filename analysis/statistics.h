@@ -54,4 +54,16 @@ AnalysisResults ComputeStatistics(const AnalysisInputs& inputs);
 DissociationVerdict ClassifyDissociation(const DeficitTest& x, const DeficitTest& y,
                                          double differenceP);
 
+// The contour of the controls' bivariate normal distribution, in z units with
+// correlation r, that holds `coverage` (0 < coverage < 1) of the controls: an
+// ellipse centred on the means whose axes lie along the identity line and
+// across it. A picture draws it; the geometry is the statistics'.
+struct ControlContour {
+    double Coverage = 0;
+    double AlongIdentity = 0;  // semi-axis along z_y = z_x: sqrt(c (1 + r))
+    double AcrossIdentity = 0; // semi-axis across it: sqrt(c (1 - r))
+};
+// c is the chi-square quantile with two degrees of freedom, -2 ln(1 - coverage).
+ControlContour ControlContourOf(double r, double coverage);
+
 } // namespace analysis
