@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   clang-14 libclang-rt-14-dev clang-format
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils

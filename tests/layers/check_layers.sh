@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. The
 # layers, lowest first; batch/ stands beside the windows and may use only the
-# statistics and the input layer.
+# statistics, the input layer and the chart.
 set -euo pipefail
 root="${1:?usage: check_layers.sh SOURCE_DIR}"
 cd "$root"
@@ -11,16 +11,17 @@ allowed_for() {
     distrib)   echo "distrib" ;;
     analysis)  echo "distrib analysis" ;;
     input)     echo "distrib analysis input" ;;
-    platform)  echo "distrib analysis input platform" ;;
-    results)   echo "distrib analysis input platform results" ;;
-    worksheet) echo "distrib analysis input platform results worksheet" ;;
-    app)       echo "distrib analysis input platform results worksheet app" ;;
-    batch)     echo "distrib analysis input batch" ;;
+    chart)     echo "distrib analysis input chart" ;;
+    platform)  echo "distrib analysis input chart platform" ;;
+    results)   echo "distrib analysis input chart platform results" ;;
+    worksheet) echo "distrib analysis input chart platform results worksheet" ;;
+    app)       echo "distrib analysis input chart platform results worksheet app" ;;
+    batch)     echo "distrib analysis input chart batch" ;;
   esac
 }
 
 status=0
-for layer in distrib analysis input platform results worksheet app batch; do
+for layer in distrib analysis input chart platform results worksheet app batch; do
   allowed=" $(allowed_for "$layer") "
   while IFS= read -r line; do
     file="${line%%:*}"

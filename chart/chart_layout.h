@@ -1,0 +1,86 @@
+#pragma once
+// The picture of one Compute: where the patient stands on each task against
+// the controls, and the pair of scores against the controls' bivariate
+// distribution. Laid out here as plain shapes and texts in a fixed frame of
+// kWidth x kHeight units, from the request and results of that Compute only;
+// chart_painter draws a layout with Qt. Nothing is computed here but
+// positions: the numbers and their texts come from the analysis and the report.
+
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "analysis/statistics.h"
+
+namespace chart {
+
+inline constexpr double kWidth = 900;
+inline constexpr double kHeight = 560;
+
+struct Point {
+    double X = 0;
+    double Y = 0;
+};
+
+enum class Stroke { Solid, Dashed, Dotted };
+enum class Anchor { Start, Middle, End };
+
+// Grey levels run from 0 (black) to 255 (white): the picture reads the same in
+// black and white.
+struct Band {
+    double Left = 0, Top = 0, Width = 0, Height = 0;
+    int Grey = 255;
+};
+
+struct Line {
+    Point From, To;
+    double Width = 1;
+    Stroke Style = Stroke::Solid;
+};
+
+struct Ellipse {
+    Point Centre;
+    double RadiusAlong = 0;  // along the direction AngleDegrees
+    double RadiusAcross = 0; // across it
+    double AngleDegrees = 0; // counter-clockwise on the page
+    double Width = 1;
+    Stroke Style = Stroke::Solid;
+};
+
+struct Marker {
+    Point Centre;
+    double Radius = 5;
+    bool Filled = true;
+};
+
+struct Text {
+    std::string Content; // 8-bit (Latin-1), as the report's lines
+    Point At;            // the baseline's anchor point
+    Anchor Align = Anchor::Start;
+    double Size = 12;
+    bool Bold = false;
+    bool Vertical = false; // read from bottom to top
+};
+
+struct ChartLayout {
+    std::vector<Band> Bands; // drawn first
+    std::vector<Line> Lines;
+    std::vector<Ellipse> Ellipses;
+    std::vector<Marker> Markers;
+    std::vector<Text> Texts; // drawn last
+
+    // What the picture is made of, for those who check it.
+    Point PatientOnX;    // the patient's point on the task X row
+    Point PatientOnY;    // ... on the task Y row
+    Point PatientPair;   // the pair (z_x, z_y) in the discrepancy panel
+    Point ControlMeans;  // the pair (0, 0) in the discrepancy panel
+    double TaskUnit = 0; // units per z on the task rows
+    double PairUnit = 0; // units per z in the discrepancy panel
+};
+
+// The picture of `results`, computed from `request` (its inputs, the field
+// captions, the notes and the test).
+ChartLayout LayOutChart(const analysis::AnalysisRequest& request,
+                        const analysis::AnalysisResults& results);
+
+} // namespace chart
