@@ -4,6 +4,7 @@
 #include "input/safe_file.h"
 #include "platform/platform.h"
 #include "platform/window_helpers.h"
+#include "results/chart_window.h"
 #include "results/report_printer.h"
 
 #include <QAction>
@@ -116,6 +117,10 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     printAction_->setObjectName(QStringLiteral("printAction"));
     printSelectionAction_ = fileMenu_->addAction(QStringLiteral("Print Selection"));
     printSelectionAction_->setObjectName(QStringLiteral("printSelectionAction"));
+    // The picture of the most recent Compute, once there is one.
+    chartAction_ = menuBar()->addAction(QStringLiteral("Chart..."));
+    chartAction_->setObjectName(QStringLiteral("chartAction"));
+    chartAction_->setEnabled(false);
 
     connect(saveOutputButton_, &QPushButton::clicked, this, &ResultsWindow::saveOutput);
     connect(clearResultsButton_, &QPushButton::clicked, this, &ResultsWindow::clearResults);
@@ -123,6 +128,7 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     connect(exitButton_, &QPushButton::clicked, this, &ResultsWindow::exitProgram);
     connect(printAction_, &QAction::triggered, this, &ResultsWindow::print);
     connect(printSelectionAction_, &QAction::triggered, this, &ResultsWindow::printSelection);
+    connect(chartAction_, &QAction::triggered, this, &ResultsWindow::showChart);
 
     // Fixed size: the client area plus the menu bar above it.
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -160,6 +166,26 @@ QString ResultsWindow::ReportText() const {
     QString text = results::WithLineFeeds(report_->document()->toRawText());
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
+}
+
+void ResultsWindow::SetLatestChart(const chart::ChartLayout& layout) {
+    latestChart_ = layout;
+    chartAction_->setEnabled(true);
+    if (chartWindow_ != nullptr)
+        chartWindow_->SetLayout(layout);
+}
+
+void ResultsWindow::showChart() {
+    RunCommand(this, [this] {
+        if (!latestChart_)
+            return;
+        if (chartWindow_ == nullptr)
+            chartWindow_ = new ChartWindow(this);
+        chartWindow_->SetLayout(*latestChart_);
+        chartWindow_->show();
+        chartWindow_->raise();
+        chartWindow_->activateWindow();
+    });
 }
 
 void ResultsWindow::saveOutput() {

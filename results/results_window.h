@@ -5,8 +5,11 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "chart/chart_layout.h"
 
 class QAction;
 class QCloseEvent;
@@ -14,6 +17,7 @@ class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
+class ChartWindow;
 
 class ResultsWindow : public QMainWindow {
     Q_OBJECT
@@ -36,6 +40,11 @@ class ResultsWindow : public QMainWindow {
     // conversion.
     QString ReportText() const;
 
+    // The chart of the most recent Compute, which "Chart..." shows (and an
+    // open chart window follows).
+    void SetLatestChart(const chart::ChartLayout& layout);
+    ChartWindow* Chart() const { return chartWindow_; }
+
   public slots:
     void saveOutput();
     void clearResults();
@@ -43,6 +52,7 @@ class ResultsWindow : public QMainWindow {
     void exitProgram();
     void print();
     void printSelection();
+    void showChart();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -61,6 +71,9 @@ class ResultsWindow : public QMainWindow {
     QPushButton* exitButton_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* printSelectionAction_ = nullptr;
+    QAction* chartAction_ = nullptr;
+    ChartWindow* chartWindow_ = nullptr;
+    std::optional<chart::ChartLayout> latestChart_;
 
     QWidget* worksheet_ = nullptr;
     QString saveDialogPath_; // what the save dialog offers next

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "chart/chart_layout.h"
 #include "input/field_table.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
@@ -77,5 +78,6 @@ void WorksheetWindow::compute() {
         hide();
         results_->setWindowTitle(QStringLiteral("Results viewer: ") + ProgramTitle());
         results_->AppendReportLines(outcome.ReportLines);
+        results_->SetLatestChart(chart::LayOutChart(request, outcome.Results));
     });
 }

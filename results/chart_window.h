@@ -1,0 +1,46 @@
+#pragma once
+// The chart of the most recent Compute in a window of its own, with
+// "Save as..." for PNG, SVG and PDF. The report text is not touched.
+
+#include <QString>
+#include <QWidget>
+
+#include "chart/chart_layout.h"
+
+class QPaintEvent;
+class QPushButton;
+
+// The drawing area: the layout scaled to the widget.
+class ChartCanvas : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ChartCanvas(QWidget* parent = nullptr);
+    void SetLayout(const chart::ChartLayout& layout);
+    const chart::ChartLayout& Layout() const { return layout_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    chart::ChartLayout layout_;
+};
+
+class ChartWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ChartWindow(QWidget* parent = nullptr);
+
+    void SetLayout(const chart::ChartLayout& layout);
+    const chart::ChartLayout& Layout() const { return canvas_->Layout(); }
+
+  public slots:
+    void saveChart();
+
+  private:
+    ChartCanvas* canvas_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QString saveDialogPath_; // what the save dialog offers next
+};
