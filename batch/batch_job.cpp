@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -413,7 +414,7 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const Batch
     }
     request.Inputs = input::InputsFromFieldValues(values, request.Inputs.Test);
 
-    if (options.Format == OutputFormat::Csv) {
+    if (options.Format == OutputFormat::Csv || !options.ChartsDir.empty()) {
         if (layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size()) {
             row.Id = record.Fields[static_cast<std::size_t>(layout.Id)];
         }
@@ -443,7 +444,7 @@ std::string ShortestRoundTrip(double value) {
 std::string UsageText() {
     return "Usage: veskarn-batch [--test rsdt|udt] [--format report|csv]\n"
            "                     [--numbers printed|full] [--notes TEXT] [--jobs N]\n"
-           "                     [-o OUTPUT] [INPUT]\n"
+           "                     [-o OUTPUT] [--charts DIR] [INPUT]\n"
            "\n"
            "Runs the worksheet's analysis for every patient (one CSV row each) against\n"
            "the control sample given in the same row.\n"
@@ -463,6 +464,10 @@ std::string UsageText() {
            "                        or the full raw doubles, to check or reproduce\n"
            "  --notes TEXT          a notes line for every report (repeatable)\n"
            "  -o OUTPUT             write to OUTPUT instead of standard output\n"
+           "  --charts DIR          also draw each good row's chart as DIR/NAME.svg, NAME\n"
+           "                        the row's id (other characters than letters, digits,\n"
+           "                        '.', '-' and '_' made '_') or line<N>; DIR is made\n"
+           "                        when missing\n"
            "  --jobs N, -j N        compute N rows at once (default: one per core);\n"
            "                        the output is the same for every N\n"
            "  --help                show this text\n"
@@ -564,6 +569,10 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
             options.NotesLines.push_back(takeValue());
         } else if (arg == "-o" || arg == "--output") {
             options.OutputPath = takeValue();
+        } else if (arg == "--charts") {
+            options.ChartsDir = takeValue();
+            if (options.ChartsDir.empty())
+                throw UsageError("--charts needs a folder");
         } else if (arg == "--jobs" || arg == "-j") {
             const std::string text = Trim(takeValue());
             int jobs = 0;
@@ -581,9 +590,27 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
     return options;
 }
 
+std::string SafeFileName(const std::string& id) {
+    constexpr std::size_t kMaxLength = 100;
+    std::string name;
+    for (const char c : id) {
+        if (name.size() == kMaxLength)
+            break;
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
+        name += kept ? c : '_';
+    }
+    if (name.find_first_not_of('.') == std::string::npos)
+        return std::string();
+    if (name[0] == '.')
+        name[0] = '_'; // no hidden files
+    return name;
+}
+
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
-                      std::ostream& err, ProgressSink* progress) {
+                      std::ostream& err, ProgressSink* progress, ChartSink* charts) {
     BatchSummary summary;
+    std::set<std::string> chartNames;
     CsvReader reader(in);
     CsvRecord record;
     ColumnLayout layout;
@@ -627,6 +654,17 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
             reportWritten = true;
         } else {
             WriteCsvRow(out, row.Id, row.Request.Inputs.Test, row.Results, options.Numbers);
+        }
+        if (charts != nullptr) {
+            // The id when it makes a name of its own, else the line number.
+            const std::string line = "line" + std::to_string(row.Line);
+            std::string name = SafeFileName(row.Id);
+            if (name.empty() || name == std::to_string(row.Line))
+                name = line;
+            const std::string base = name;
+            for (int copy = 1; !chartNames.insert(name).second; ++copy)
+                name = base + "-" + line + (copy > 1 ? "-" + std::to_string(copy) : "");
+            charts->Write(name, row.Request, row.Results);
         }
         ++summary.RowsDone;
         if (progress) {

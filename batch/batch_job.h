@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_run.h"
 #include "analysis/statistics.h"
 
 namespace batch {
@@ -25,6 +26,7 @@ struct BatchOptions {
     std::vector<std::string> NotesLines;
     std::string InputPath;  // empty or "-": standard input
     std::string OutputPath; // empty or "-": standard output
+    std::string ChartsDir;  // empty: no charts; else one SVG per good row there
     int Jobs = 0;           // rows computed at once; 0: one per core
     bool ShowHelp = false;
     bool ShowVersion = false;
@@ -66,8 +68,24 @@ struct ProgressSink {
     virtual void RowDone(std::size_t rowsSoFar) = 0;
 };
 
+// Where the chart of each good row goes (--charts). `name` is the file's name
+// without its suffix: the row's id made safe for a file name, or its line
+// number; unique within the run. A failure throws and ends the run.
+struct ChartSink {
+    virtual ~ChartSink() = default;
+    virtual void Write(const std::string& name, const analysis::AnalysisRequest& request,
+                       const analysis::AnalysisResults& results) = 0;
+};
+
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
-                      std::ostream& err, ProgressSink* progress = nullptr);
+                      std::ostream& err, ProgressSink* progress = nullptr,
+                      ChartSink* charts = nullptr);
+
+// A row's id as a file name: letters, digits, '.', '-' and '_' kept, any other
+// byte made '_', at most 100 of them, a leading '.' made '_'; "" when nothing
+// usable is left (an empty id, or only dots), so that no name can leave the
+// folder or hide in it.
+std::string SafeFileName(const std::string& id);
 
 // The shortest text that reads back as the same double, always with a point.
 std::string ShortestRoundTrip(double value);

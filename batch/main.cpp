@@ -18,7 +18,12 @@
 #include <string_view>
 #include <vector>
 
+#include <QGuiApplication>
+#include <QString>
+#include <QtGlobal>
+
 #include "batch/batch_job.h"
+#include "batch/chart_files.h"
 #include "input/io_error.h"
 #include "input/safe_file.h"
 
@@ -163,6 +168,13 @@ bool IsTheInputFile(const std::string& output, int inputFd) {
            S_ISREG(out.st_mode) && out.st_dev == in.st_dev && out.st_ino == in.st_ino;
 }
 
+// Qt's own notes (such as a missing runtime folder) mean nothing to the user
+// of a command; only its serious messages reach the error stream.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << "veskarn-batch: " << message.toLocal8Bit().constData() << "\n";
+}
+
 int Fail(const std::string& message) {
     std::cerr << "veskarn-batch: " << message << "\n";
     return 2;
@@ -242,13 +254,32 @@ int main(int argc, char** argv) {
         std::ios::sync_with_stdio(false);
     }
 
+    // Charts need Qt's fonts, and those an application object; a command
+    // never wants a window, so Qt draws off screen.
+    std::unique_ptr<QGuiApplication> application;
+    std::unique_ptr<batch::ChartFiles> charts;
+    if (!options.ChartsDir.empty()) {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(QtMessage);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        try {
+            charts = std::make_unique<batch::ChartFiles>(options.ChartsDir);
+        } catch (const IoError& e) {
+            return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
+        }
+    }
+
     batch::BatchSummary summary;
     try {
         std::unique_ptr<TerminalProgress> progress;
         if (isatty(STDERR_FILENO)) {
             progress = std::make_unique<TerminalProgress>();
         }
-        summary = batch::RunBatch(options, *in, *out, std::cerr, progress.get());
+        summary = batch::RunBatch(options, *in, *out, std::cerr, progress.get(), charts.get());
+    } catch (const IoError& e) {
+        // A chart that could not be written; the output goes with its writer.
+        return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
     } catch (const batch::InputError& e) {
         // The writer's temporary file goes with it.
         return Fail(options.InputPath.empty() ? std::string("standard input: ") + e.what()

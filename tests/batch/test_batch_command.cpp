@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -331,6 +336,73 @@ TEST(BatchCommandLine, NumbersTakesPrintedOrFull) {
     EXPECT_EQ(batch::ParseCommandLine({"--numbers", "FULL"}).Numbers, batch::NumberStyle::Full);
     EXPECT_EQ(batch::ParseCommandLine({"--numbers=printed"}).Numbers, batch::NumberStyle::Printed);
     EXPECT_THROW(batch::ParseCommandLine({"--numbers", "raw"}), batch::UsageError);
+}
+
+// --charts: one SVG for every good row, none for a bad one, each named by
+// the row's id made safe (or its line), and nothing written anywhere else.
+TEST_F(BatchCommand, ChartsAreOneValidSvgPerGoodRow) {
+    const std::string csv = "id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n"
+                            "P1,100,15,100,15,.6,20,70,95,udt\n"
+                            "../up,50,10,20,5,.5,30,25,19,udt\n"
+                            "bad,100,0,100,15,.6,20,70,95,udt\n"
+                            "P1,50,10,20,5,.5,30,25,19,rsdt\n"
+                            ",50,10,20,5,.5,30,25,19,rsdt\n";
+    const RunResult result = Run("--charts '" + (dir_ / "charts").string() + "'", csv);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find("line 4, column sd_x"), std::string::npos) << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_ / "charts"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"P1-line5.svg", "P1.svg", "_._up.svg", "line6.svg"}));
+    std::vector<std::string> besideCharts;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        besideCharts.push_back(entry.path().filename().string());
+    std::sort(besideCharts.begin(), besideCharts.end());
+    EXPECT_EQ(besideCharts,
+              (std::vector<std::string>{"charts", "stderr.txt", "stdin.csv", "stdout.txt"}));
+
+    // Each parses as SVG and carries its row's numbers as the report prints them.
+    const std::pair<const char*, const char*> expected[] = {
+        {"P1.svg", "3.293011% (95% CI = 0.289469% to 11.067499% )"},
+        {"_._up.svg", "Unstandardized difference test: t = -2.726, p(two-tailed)= 0.01075"},
+        {"P1-line5.svg", "Revised Standardized Difference Test: t = "},
+        {"line6.svg", "CLASSICAL dissociation"}};
+    for (const auto& [name, shown] : expected) {
+        SCOPED_TRACE(name);
+        QXmlStreamReader xml(QByteArray::fromStdString(ReadFile(dir_ / "charts" / name)));
+        QString text;
+        int elements = 0;
+        QString root;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && elements++ == 0)
+                root = xml.name().toString();
+            if (xml.isCharacters())
+                text += xml.text();
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(root.toStdString(), "svg");
+        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown;
+    }
+}
+
+TEST(BatchCharts, SafeFileNames) {
+    const std::pair<std::string, std::string> rows[] = {
+        {"P1", "P1"},
+        {"a b/c\\d", "a_b_c_d"},
+        {"../../etc/passwd", "_._.._etc_passwd"},
+        {"..", ""},
+        {".", ""},
+        {"", ""},
+        {".hidden", "_hidden"},
+        {"\xE9t\xE9", "_t_"},
+        {std::string(150, 'x'), std::string(100, 'x')},
+    };
+    for (const auto& [id, name] : rows)
+        EXPECT_EQ(batch::SafeFileName(id), name) << id;
 }
 
 TEST_F(BatchCommand, RsdtRowsLeaveTheDiscrepancyLimitsEmpty) {

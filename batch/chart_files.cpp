@@ -1,0 +1,37 @@
+#include "batch/chart_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
+#include <utility>
+
+#include "chart/chart_layout.h"
+#include "chart/chart_painter.h"
+#include "input/io_error.h"
+#include "input/safe_file.h"
+
+namespace batch {
+
+ChartFiles::ChartFiles(std::string folder) : folder_(std::move(folder)) {
+    errno = 0;
+    if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST)
+        throw IoError(IoError::CodeFromErrno(errno));
+    struct stat info {};
+    if (::stat(folder_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        throw IoError(3);
+}
+
+std::string ChartFiles::PathFor(const std::string& name) const {
+    return folder_ + (folder_.back() == '/' ? "" : "/") + name + ".svg";
+}
+
+void ChartFiles::Write(const std::string& name, const analysis::AnalysisRequest& request,
+                       const analysis::AnalysisResults& results) {
+    const QByteArray svg =
+        chart::RenderChart(chart::LayOutChart(request, results), chart::ChartFormat::Svg);
+    input::WriteFileSafely(PathFor(name),
+                           std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+}
+
+} // namespace batch
