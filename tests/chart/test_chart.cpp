@@ -22,14 +22,9 @@
 
 namespace {
 
-const char* const kCaptions[8] = {"Mean of the control or normative sample on Test X:",
-                                  "Standard deviation for the normative sample on Test X:",
-                                  "Mean of the control or normative sample on Test Y:",
-                                  "Standard deviation for the normative sample on Test Y:",
-                                  "Correlation between Tests X and Y in normative sample:",
-                                  "Sample size of the normative sample:",
-                                  "Individual's test score on Test X:",
-                                  "Individual's test score on Test Y:"};
+// The chart labels its axes with the two score fields' captions.
+const char* const kCaptionX = "Individual's test score on Test X:";
+const char* const kCaptionY = "Individual's test score on Test Y:";
 
 // The first worked example (100 15 100 15 .6 20 70 95) or the third
 // (50 10 20 5 .5 30 25 19), as Compute would hand them over.
@@ -40,7 +35,11 @@ analysis::AnalysisRequest Example(bool third, analysis::DifferenceTest test) {
     request.Inputs = third ? analysis::AnalysisInputs{50, 10, 20, 5, 0.5, 30, 25, 19, test}
                            : analysis::AnalysisInputs{100, 15, 100, 15, 0.6, 20, 70, 95, test};
     for (std::size_t i = 0; i < 8; ++i)
-        request.Fields[i] = {true, kCaptions[i], third ? other[i] : first[i]};
+        request.Fields[i] = {true,
+                             i == 6   ? kCaptionX
+                             : i == 7 ? kCaptionY
+                                      : "Caption:",
+                             third ? other[i] : first[i]};
     request.ProgramTitle = "VESKARN.EXE: Testing for dissociations in single-case studies";
     return request;
 }
