@@ -1,6 +1,5 @@
 // veskarn-batch: the worksheet's analysis for a case series read from CSV.
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,12 +159,12 @@ void RemoveTemporaryOnStop(const std::string& path) {
     }
 }
 
-// True when `output` names the same regular file as the open input `inputFd`.
-bool IsTheInputFile(const std::string& output, int inputFd) {
+// True when `output` names the same regular file as the input (`input`, as
+// stat or fstat found it).
+bool IsTheInputFile(const std::string& output, bool inputKnown, const struct stat& input) {
     struct stat out {};
-    struct stat in {};
-    return ::stat(output.c_str(), &out) == 0 && ::fstat(inputFd, &in) == 0 &&
-           S_ISREG(out.st_mode) && out.st_dev == in.st_dev && out.st_ino == in.st_ino;
+    return inputKnown && ::stat(output.c_str(), &out) == 0 && S_ISREG(out.st_mode) &&
+           out.st_dev == input.st_dev && out.st_ino == input.st_ino;
 }
 
 // Qt's own notes (such as a missing runtime folder) mean nothing to the user
@@ -201,8 +200,6 @@ int main(int argc, char** argv) {
 
     std::ifstream inputFile;
     std::istream* in = &std::cin;
-    int inputFd = STDIN_FILENO;
-    int openedInputFd = -1;
     if (!options.InputPath.empty() && options.InputPath != "-") {
         inputFile.open(options.InputPath, std::ios::binary);
         if (!inputFile) {
@@ -213,21 +210,19 @@ int main(int argc, char** argv) {
                         (error == ENOENT ? IoError::MessageFor(2) : ErrnoMessage(error)));
         }
         in = &inputFile;
-        // The same file once more, to know it by its device and inode.
-        openedInputFd = ::open(options.InputPath.c_str(), O_RDONLY | O_CLOEXEC);
-        inputFd = openedInputFd;
     }
+    // The input known by its device and inode.
+    struct stat inputIdentity {};
+    const bool inputKnown = in == &std::cin
+                                ? ::fstat(STDIN_FILENO, &inputIdentity) == 0
+                                : ::stat(options.InputPath.c_str(), &inputIdentity) == 0;
 
     // The output goes to a temporary file beside the target and replaces it
     // only when everything is written, so a failure never destroys a good file.
     const bool toFile = !options.OutputPath.empty() && options.OutputPath != "-";
     // Whatever name it goes by (a link, another path, standard input), the
     // results never replace the rows they are computed from.
-    const bool outputIsInput =
-        toFile && inputFd >= 0 && IsTheInputFile(options.OutputPath, inputFd);
-    if (openedInputFd >= 0)
-        ::close(openedInputFd);
-    if (outputIsInput)
+    if (toFile && IsTheInputFile(options.OutputPath, inputKnown, inputIdentity))
         return Fail("cannot write " + options.OutputPath + ": it is the input file");
 
     std::unique_ptr<input::SafeFileWriter> writer;

@@ -114,6 +114,23 @@ std::size_t FractionDigitsSettleFrom(double value) {
     return from < 1 ? 1 : static_cast<std::size_t>(from);
 }
 
+// What both parsers give for an empty text, and for a text read to its end
+// (or to its first fault).
+FieldReading EmptyReading(const std::string& caption) {
+    FieldReading reading;
+    reading.Error = FieldError{FieldProblem::Empty, caption, std::string(), 0};
+    return reading;
+}
+
+FieldReading Reading(std::string_view text, const std::string& caption, double value,
+                     bool malformed) {
+    FieldReading reading;
+    reading.Value = value;
+    if (malformed)
+        reading.Error = FieldError{FieldProblem::NotNumeric, caption, std::string(text), 0};
+    return reading;
+}
+
 // "%3.3f" without the C library's locale: three decimals, then the user's
 // decimal separator. (With three decimals the text is always wider than 3.)
 std::string FormatInputValue(double value) {
@@ -160,11 +177,8 @@ std::string MessageFor(const FieldError& error) {
 }
 
 FieldReading ParseFieldTextReference(std::string_view text, const std::string& caption) {
-    FieldReading reading;
-    if (text.empty()) {
-        reading.Error = FieldError{FieldProblem::Empty, caption, std::string(), 0};
-        return reading;
-    }
+    if (text.empty())
+        return EmptyReading(caption);
     double value = 0;
     bool negative = false;
     bool inFraction = false;
@@ -190,19 +204,12 @@ FieldReading ParseFieldTextReference(std::string_view text, const std::string& c
             malformed = true;
         }
     }
-    reading.Value = negative ? -value : value;
-    if (malformed) {
-        reading.Error = FieldError{FieldProblem::NotNumeric, caption, std::string(text), 0};
-    }
-    return reading;
+    return Reading(text, caption, negative ? -value : value, malformed);
 }
 
 FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
-    FieldReading reading;
-    if (text.empty()) {
-        reading.Error = FieldError{FieldProblem::Empty, caption, std::string(), 0};
-        return reading;
-    }
+    if (text.empty())
+        return EmptyReading(caption);
     double value = 0;
     bool negative = false;
     bool inFraction = false;
@@ -234,11 +241,7 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
             malformed = true;
         }
     }
-    reading.Value = negative ? -value : value;
-    if (malformed) {
-        reading.Error = FieldError{FieldProblem::NotNumeric, caption, std::string(text), 0};
-    }
-    return reading;
+    return Reading(text, caption, negative ? -value : value, malformed);
 }
 
 std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value) {

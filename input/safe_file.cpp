@@ -34,6 +34,21 @@ int CodeFor(int savedErrno, const std::string& path) {
     return 5;
 }
 
+// Writes every byte to `descriptor`; 0, or the errno of the failure (ENOSPC
+// when the system wrote nothing and gave no reason).
+int WriteAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        errno = 0;
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written == 0 ? ENOSPC : errno;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
 mode_t CurrentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -96,15 +111,8 @@ void SafeFileWriter::Fail(int savedErrno) {
 }
 
 void SafeFileWriter::Write(std::string_view bytes) {
-    while (!bytes.empty()) {
-        errno = 0;
-        const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            Fail(written == 0 ? ENOSPC : errno);
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    if (const int failure = WriteAll(descriptor_, bytes); failure != 0)
+        Fail(failure);
 }
 
 void SafeFileWriter::Commit() {
@@ -151,17 +159,7 @@ void RewriteFileInPlace(const std::string& path, std::string_view bytes) {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         throw IoError(CodeFor(errno, path));
-    int failure = 0;
-    while (!bytes.empty() && failure == 0) {
-        errno = 0;
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            failure = written == 0 ? ENOSPC : errno;
-        else
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    int failure = WriteAll(descriptor, bytes);
     errno = 0;
     if (failure == 0 && ::fsync(descriptor) != 0 && errno != EINVAL)
         failure = errno;
