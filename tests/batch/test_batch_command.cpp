@@ -506,7 +506,10 @@ TEST_F(BatchCommand, ExitStatusTwoForUnusableCommandLinesAndFiles) {
         {"unclosed quote", "", "1,2,3,4,5,6,7,\"8\n", "not closed"},
         {"no jobs", "--jobs 0", "", "--jobs takes a whole number from 1 to 256"},
         {"jobs not a number", "-j two", "", "--jobs takes a whole number from 1 to 256"},
+        {"charts folder is a file", "--charts '" + (dir_ / "a-file").string() + "'",
+         Row(kFirstExample), "cannot write charts in"},
     };
+    WriteFile(dir_ / "a-file", "");
     if (!canWriteAnyway) {
         cases.push_back({"read-only output", "-o '" + (readOnly / "out.txt").string() + "'",
                          Row(kFirstExample), "File access denied"});

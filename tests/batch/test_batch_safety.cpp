@@ -402,6 +402,26 @@ TEST_F(BatchSafety, NothingLostNothingWrittenButOutput) {
              "t.csv",
              tableOfOne});
     }
+    // A mark is refused as what it is before any range check ("-" is not a
+    // standard deviation of 0), and a cell of blanks is an empty cell.
+    cases.push_back({"a value of '-' as a standard deviation",
+                     file("s.csv", std::string(kHeader) + kRowOne + "P2,50,-,20,5,0.5,30,25,19\n"),
+                     {"--format", "csv", "-o", "t.csv", "s.csv"},
+                     "",
+                     1,
+                     "veskarn-batch: line 3: sd_x: '-' is not a number",
+                     "t.csv",
+                     tableOfOne});
+    cases.push_back(
+        {"a cell of blanks",
+         file("s.csv", std::string(kHeader) + kRowOne + "P2,50,10,20,5,0.5,30,   ,19\n"),
+         {"--format", "csv", "-o", "t.csv", "s.csv"},
+         "",
+         1,
+         "veskarn-batch: line 3, column case_x: INPUT ERROR (  Individual's test score "
+         "on Test X:  ) Data has not been entered in this field.",
+         "t.csv",
+         tableOfOne});
     if (::geteuid() == 0) {
         // What /dev/null is; as root a rename over it would replace it.
         cases.push_back(
