@@ -21,6 +21,8 @@ constexpr long double Pi = 3.14159265358979323851L;
 // (from about 5297); below it the direct form is kept.
 constexpr long double DirectScaleLimit = 4096.0L;
 
+constexpr long double HalfLn2 = 0.346573590279972654708616060729088284L;
+
 // No rejection sampler here accepts fewer than half its trials; a sampler that
 // has not accepted after this many is broken, not unlucky.
 constexpr long MaxRandomTrials = 1000000;
@@ -51,24 +53,39 @@ bool StudentTDistribution::SetParameters(long double p1, long double p2, long do
     const long double nu = p1;
     degreesOfFreedom_ = nu;
     logNormaliser_ = LogGamma((nu + 1.0L) / 2.0L) - LogGamma(nu / 2.0L) - 0.5L * std::log(nu * Pi);
-    if (nu > 1.0L) {
-        if (nu <= DirectScaleLimit) {
-            randomScale_ = RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) * std::sqrt(2.0L * nu) /
-                           RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
-        } else {
-            // The two powers leave the 80-bit range although their quotient is
-            // modest (it tends to √2·e^(-1/2)): combine them as logarithms.
-            randomScale_ =
-                std::exp((nu - 1.0L) / 4.0L * std::log(nu - 1.0L) + 0.5L * std::log(2.0L * nu) -
-                         (nu + 1.0L) / 4.0L * std::log(nu + 1.0L));
-        }
-    } else if (nu == 1.0L) {
-        randomScale_ = 1.0L;
-    } else {
-        randomScale_ = std::sqrt(nu / 2.0L);
+    randomScaleKnown_ = false;
+    if (nu < 1.0L) {
         halfDfGamma_->SetParameters(nu / 2.0L, 1.0L, 0.0L);
     }
     return result;
+}
+
+long double StudentTDistribution::RandomScale() const {
+    const long double nu = degreesOfFreedom_;
+    if (nu == 1.0L) {
+        return 1.0L;
+    }
+    if (nu < 1.0L) {
+        return std::sqrt(nu / 2.0L);
+    }
+    if (nu <= DirectScaleLimit) {
+        return RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) * std::sqrt(2.0L * nu) /
+               RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
+    }
+    // Above the limit the two powers leave the 80-bit range although their
+    // quotient is modest. With ln(ν ± 1) = ln ν + log1p(±1/ν) the ln ν terms
+    // cancel algebraically:
+    //   ln b = ½·ln 2 + ¼·[(ν−1)·log1p(−1/ν) − (ν+1)·log1p(1/ν)],
+    // where the two products are near −1 and +1 and their difference near −2
+    // (it is −2 + 1/(3ν²) + O(1/ν⁴)), so nothing cancels numerically. Each
+    // operand carries a few units of 2⁻⁶⁴ (one for 1/ν and ν ± 1, up to two for
+    // each log1p, one per product), the bracket at most 10 units absolute, the
+    // exponent at most 3, and exp adds its own: b is within 8·2⁻⁶⁴ (4.4e-19)
+    // relative of the true value, for every ν up to the parameter limit, also
+    // when every logarithm and exponential is off by one more unit.
+    const long double h = 1.0L / nu;
+    const long double bracket = (nu - 1.0L) * std::log1p(-h) - (nu + 1.0L) * std::log1p(h);
+    return std::exp(HalfLn2 + bracket / 4.0L);
 }
 
 long double StudentTDistribution::Density(long double t) const {
@@ -123,6 +140,12 @@ long double StudentTDistribution::RandomValue() {
         NoSampleAccepted();
     }
     if (nu > 1.0L) {
+        // The bound is needed only here: searches that re-parameterise the
+        // distribution at every step never pay for it.
+        if (!randomScaleKnown_) {
+            randomScale_ = RandomScale();
+            randomScaleKnown_ = true;
+        }
         // Ratio of uniforms: accept when u² ≤ (1 + x²/ν)^(−(ν+1)/2).
         for (long trial = 0; trial < MaxRandomTrials; ++trial) {
             const long double u = UniformRandom();
@@ -142,7 +165,7 @@ long double StudentTDistribution::RandomValue() {
         throw FloatingPointError("Student t random value: division by zero (the degrees of freedom "
                                  "are too small for a finite value)");
     }
-    return z * randomScale_ / std::sqrt(g);
+    return z * RandomScale() / std::sqrt(g);
 }
 
 } // namespace distrib

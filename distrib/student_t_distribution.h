@@ -30,13 +30,15 @@ class StudentTDistribution : public ContinuousDistribution {
     long double DegreesOfFreedom() const { return degreesOfFreedom_; }
     long double LogNormaliser() const { return logNormaliser_; }
     // Half-width of the ratio-of-uniforms rectangle (ν > 1), 1 at ν = 1,
-    // √(ν/2) below 1.
-    long double RandomScale() const { return randomScale_; }
+    // √(ν/2) below 1. Computed from ν on each call; RandomValue keeps it
+    // from its first draw until the next SetParameters.
+    long double RandomScale() const;
 
   private:
     long double degreesOfFreedom_ = 0.0L;
     long double logNormaliser_ = 0.0L;
     long double randomScale_ = 0.0L;
+    bool randomScaleKnown_ = false;
     // Used only by the ν < 1 random values.
     std::unique_ptr<NormalDistribution> standardNormal_;
     std::unique_ptr<GammaDistribution> halfDfGamma_;

@@ -16,6 +16,18 @@ fi
 
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+# The fast tests again with every result of the C library's exp, log, pow and
+# trigonometric functions one unit in the last place higher, then lower: a
+# stand-in for another processor's x87 instructions, whose last bit differs
+# between makers and generations. A test that fails here would fail on some
+# user's machine.
+shift_library="$PWD/build/tests/shift/libveskarn_transcendental_shift.so"
+for direction in up down; do
+  echo "test.sh: fast tests with transcendental results shifted $direction"
+  LD_PRELOAD="$shift_library" VESKARN_SHIFT="$direction" \
+    ctest --test-dir build --output-on-failure -j"$(nproc)" -LE "slow|system"
+done
+
 # Every C++ file as clang-format makes it (checked after the tests, so that
 # both are reported; either fails the run).
 format_ok=1

@@ -5,6 +5,7 @@
 
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -120,23 +121,28 @@ TEST(StudentT, RandomScale) {
     // ν = 5: √10 · 4 / 6^(3/2).
     EXPECT_NEAR(static_cast<double>(StudentTDistribution(5.0L).RandomScale()),
                 std::sqrt(10.0) * 4.0 / std::pow(6.0, 1.5), 1e-15);
-    // The direct form overflows from about ν = 5297; large ν go through
-    // logarithms and tend to √2·e^(−1/2).
-    for (long double nu : {4096.0L, 4097.0L, 5297.0L, 1e6L, 2147483646.0L}) {
+    // The direct form overflows from about ν = 5297; above 4096 the bound is
+    // formed from log1p(±1/ν) and is stated to be within 8·2⁻⁶⁴ relative of the
+    // true value. The reference is the direct form at 50 digits, where the
+    // cancellation of its terms near 1e10 still leaves 40.
+    using Big = boost::multiprecision::cpp_bin_float_50;
+    const auto trueScale = [](long double nu) {
+        const Big n(nu);
+        return exp((n - 1) / 4 * log(n - 1) + log(2 * n) / 2 - (n + 1) / 4 * log(n + 1));
+    };
+    const long double statedError = 8.0L * std::ldexp(1.0L, -64);
+    for (long double nu : {4096.5L, 4097.0L, 5297.0L, 123456.789L, 1e6L, 2147483646.0L}) {
         const long double scale = StudentTDistribution(nu).RandomScale();
-        EXPECT_TRUE(std::isfinite(scale)) << static_cast<double>(nu);
-        EXPECT_NEAR(static_cast<double>(scale), std::sqrt(2.0) * std::exp(-0.5),
-                    0.5 / static_cast<double>(nu));
+        const Big truth = trueScale(nu);
+        const long double relative = static_cast<long double>(abs(Big(scale) - truth) / truth);
+        EXPECT_LE(relative, statedError) << static_cast<double>(nu);
     }
-    // The two forms agree where both are finite.
+    // Where both forms are finite they agree (the direct one loses about 13
+    // bits to its large powers here).
     const long double nu = 4096.5L;
-    const long double logForm =
-        std::exp((nu - 1.0L) / 4.0L * std::log(nu - 1.0L) + 0.5L * std::log(2.0L * nu) -
-                 (nu + 1.0L) / 4.0L * std::log(nu + 1.0L));
     const long double direct = distrib::RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) *
                                std::sqrt(2.0L * nu) /
                                distrib::RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
-    EXPECT_NEAR(static_cast<double>(logForm / direct), 1.0, 1e-14);
     EXPECT_NEAR(static_cast<double>(StudentTDistribution(nu).RandomScale() / direct), 1.0, 1e-14);
     EXPECT_EQ(StudentTDistribution(4000.0L).RandomScale(),
               distrib::RaisePower(3999.0L, 3999.0L / 4.0L) * std::sqrt(8000.0L) /
