@@ -108,13 +108,14 @@ std::array<std::string, 3> CitationLines() {
             " Journal, volume and pages: those of the 2005 paper by Velmore and Ashdene."};
 }
 
-std::vector<std::string> ComposeReport(const AnalysisRequest& request, const AnalysisResults& r) {
+std::vector<std::string> ComposeReport(const AnalysisInputs& inputs, const AnalysisResults& r,
+                                       const ReportInput& report) {
     std::vector<std::string> lines;
-    if (request.WindowHasText) {
+    if (report.SeparatorFirst) {
         lines.emplace_back(kSeparatorLine);
     }
     lines.emplace_back("");
-    lines.push_back(request.ProgramTitle);
+    lines.emplace_back(kProgramTitle);
     lines.emplace_back("");
     lines.emplace_back(" THIS PROGRAM IMPLEMENTS METHODS DEVELOPED IN THE FOLLOWING PAPER:");
     for (const std::string& line : CitationLines()) {
@@ -122,19 +123,17 @@ std::vector<std::string> ComposeReport(const AnalysisRequest& request, const Ana
     }
     lines.emplace_back("");
 
-    if (!request.NotesLines.empty()) {
-        lines.push_back(" " + request.NotesCaption + " " + request.NotesLines.front());
-        for (std::size_t i = 1; i < request.NotesLines.size(); ++i) {
-            lines.push_back(std::string(15, ' ') + request.NotesLines[i]);
+    if (!report.NotesLines.empty()) {
+        lines.push_back(std::string(" ") + kNotesCaption + " " + report.NotesLines.front());
+        for (std::size_t i = 1; i < report.NotesLines.size(); ++i) {
+            lines.push_back(std::string(15, ' ') + report.NotesLines[i]);
         }
         lines.emplace_back(" ");
     }
 
     lines.emplace_back(" INPUTS:");
-    for (const InputField& field : request.Fields) {
-        if (field.Visible) {
-            lines.push_back(FormatInputLine(field.Caption, field.Text));
-        }
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        lines.push_back(FormatInputLine(kFields[i].Caption, report.FieldTexts[i]));
     }
     lines.emplace_back("");
     lines.emplace_back("");
@@ -146,7 +145,7 @@ std::vector<std::string> ComposeReport(const AnalysisRequest& request, const Ana
                     FormatFixed(r.ZScoreY, 3));
     lines.emplace_back("");
 
-    if (request.Inputs.Test == DifferenceTest::Rsdt) {
+    if (inputs.Test == DifferenceTest::Rsdt) {
         lines.emplace_back(" Results from applying the Revised Standardized Difference Test "
                            "(Velmore & Ashdene, 2005) to");
         lines.push_back(DifferenceLine(" compare ", r));
@@ -155,6 +154,8 @@ std::vector<std::string> ComposeReport(const AnalysisRequest& request, const Ana
                            "more extreme than the patient =");
         lines.push_back(" " + PercentText(r.DiscrepancyPercent) + "  ");
     } else {
+        // "ustandardized" and the missing blank in "2005)to" are the report's
+        // own wording, which saved reports and their readers know: keep them.
         lines.emplace_back(" Results from applying ustandardized difference test "
                            "(Velmore & Ashdene, 2005)to compare");
         lines.push_back(DifferenceLine(" ", r));

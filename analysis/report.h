@@ -7,20 +7,35 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
+#include "analysis/field_table.h"
 #include "analysis/statistics.h"
 
 namespace analysis {
+
+// The program's title: the third line of every report, and the windows'
+// captions.
+inline constexpr const char* kProgramTitle =
+    "VESKARN.EXE: Testing for dissociations in single-case studies";
+
+// The caption before the user's notes, in the report and on the worksheet.
+inline constexpr const char* kNotesCaption = "User's Notes:";
+
+// What a report repeats besides the numbers. Texts are UTF-8.
+struct ReportInput {
+    std::array<std::string, kFieldCount> FieldTexts; // the eight fields exactly as typed
+    std::vector<std::string> NotesLines;             // the user's notes, possibly none
+    bool SeparatorFirst = false; // a separator line first: the report follows another
+};
 
 // One line of the INPUTS block: a space, the label's text before its last
 // colon (blanks trimmed), "= " and the field's text.
 std::string FormatInputLine(const std::string& label, const std::string& value);
 
-// The lines of one report (no line terminators). The request supplies the
-// title, notes, field captions and texts, the chosen test and whether the
-// results window already holds text; `results` must have its limits filled.
-std::vector<std::string> ComposeReport(const AnalysisRequest& request,
-                                       const AnalysisResults& results);
+// The lines of one report (no line terminators, UTF-8): the title, the
+// citation, the notes, each field's caption (from the field table) with its
+// text, then the numbers of `results` (limits filled) for `inputs.Test`.
+std::vector<std::string> ComposeReport(const AnalysisInputs& inputs, const AnalysisResults& results,
+                                       const ReportInput& report);
 
 // The three citation lines of the paper whose methods the program applies,
 // each beginning with a space.

@@ -46,8 +46,8 @@ char LocaleDecimalSeparator() {
 } // namespace
 
 int main(int argc, char** argv) {
-    SetProgramTitle(QString::fromLatin1(kProgramTitle));
-    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+    SetProgramTitle(QString::fromUtf8(kProgramTitle));
+    SetControlDataFileName(QString::fromUtf8(kControlDataFileName));
 
     if (!DisplayAvailable()) {
         std::fprintf(stderr,
@@ -67,8 +67,7 @@ int main(int argc, char** argv) {
     distrib::SeedUniformRandom();
     distrib::SetDecimalSeparator(LocaleDecimalSeparator());
     analysis::SetWarningHook([](const std::string& message) {
-        ThePlatform().ShowWarning(QApplication::activeWindow(),
-                                  QString::fromLatin1(message.c_str()));
+        ThePlatform().ShowWarning(QApplication::activeWindow(), QString::fromStdString(message));
     });
 
     ResultsWindow results;

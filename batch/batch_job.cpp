@@ -17,13 +17,12 @@
 #include <thread>
 
 #include "analysis/analysis_run.h"
+#include "analysis/field_table.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
 #include "batch/csv_reader.h"
 #include "distrib/errors.h"
 #include "input/field_reading.h"
-#include "input/field_table.h"
-#include "input/program_identity.h"
 
 #ifndef VESKARN_VERSION
 #define VESKARN_VERSION "0"
@@ -33,7 +32,7 @@ namespace batch {
 
 namespace {
 
-constexpr int kRequiredColumns = input::kFieldCount;
+constexpr int kRequiredColumns = analysis::kFieldCount;
 
 // More threads than this would only wait for each other.
 constexpr int kMaxJobs = 256;
@@ -155,7 +154,7 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header) {
     layout.Width = header.Fields.size();
     layout.FromHeader = true;
     for (int k = 0; k < kRequiredColumns; ++k) {
-        const char* column = input::kFields[static_cast<std::size_t>(k)].Column;
+        const char* column = analysis::kFields[static_cast<std::size_t>(k)].Column;
         const auto found = positions.find(column);
         if (found == positions.end()) {
             throw InputError("line " + std::to_string(header.LineNumber) +
@@ -224,7 +223,8 @@ struct RowWork {
     std::string RefusedColumn;
     std::string RefusedMessage;
 
-    analysis::AnalysisRequest Request;
+    analysis::AnalysisInputs Inputs;
+    analysis::ReportInput Report;
     std::string Id;
 
     // What the computation left.
@@ -242,7 +242,7 @@ void ComputeRow(RowWork& row) {
     analysis::ScopedWarningHook warnings(
         [&row](const std::string& text) { row.Warnings.push_back(text); });
     try {
-        row.Results = analysis::ComputeResults(row.Request.Inputs);
+        row.Results = analysis::RunAnalysis(row.Inputs);
     } catch (const distrib::ArgumentError& e) {
         row.Error = e.what();
     } catch (const distrib::FloatingPointError& e) {
@@ -349,7 +349,7 @@ bool IsLooseNumber(std::string_view text) {
 // blanks is empty and a loose number is refused (the message is set, the
 // reading has no value) before its range is checked.
 input::FieldReading ReadBatchField(int index, const std::string& text, std::string& looseMessage) {
-    const input::FieldSpec& field = input::kFields[static_cast<std::size_t>(index)];
+    const analysis::FieldSpec& field = analysis::kFields[static_cast<std::size_t>(index)];
     input::FieldReading reading;
     if (text.find_first_not_of(' ') == std::string::npos) {
         reading.Error = input::FieldError{input::FieldProblem::Empty, field.Caption, {}, 0};
@@ -385,21 +385,19 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const Batch
                           std::to_string(layout.Width));
     }
 
-    analysis::AnalysisRequest& request = row.Request;
-    request.ProgramTitle = input::kProgramTitle;
-    request.NotesLines = options.NotesLines;
-    request.Inputs.Test = options.Test;
+    row.Report.NotesLines = options.NotesLines;
+    analysis::DifferenceTest test = options.Test;
     if (layout.Test >= 0 && static_cast<std::size_t>(layout.Test) < record.Fields.size()) {
         const std::string& testText = record.Fields[static_cast<std::size_t>(layout.Test)];
-        if (!Trim(testText).empty() && !ParseTestName(testText, request.Inputs.Test)) {
+        if (!Trim(testText).empty() && !ParseTestName(testText, test)) {
             return refuse("test", "the test must be rsdt or udt, not \"" + testText + "\"");
         }
     }
 
-    std::array<double, input::kFieldCount> values{};
+    std::array<double, analysis::kFieldCount> values{};
     for (int k = 0; k < kRequiredColumns; ++k) {
         const auto ku = static_cast<std::size_t>(k);
-        const input::FieldSpec& field = input::kFields[ku];
+        const analysis::FieldSpec& field = analysis::kFields[ku];
         const std::string& text = record.Fields[layout.Required[ku]];
         std::string looseMessage;
         const input::FieldReading reading = ReadBatchField(k, text, looseMessage);
@@ -410,9 +408,9 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const Batch
             return refuse(field.Column, Flatten(input::MessageFor(*reading.Error)));
         }
         values[ku] = reading.Value;
-        request.Fields[ku] = analysis::InputField{true, field.Caption, text};
+        row.Report.FieldTexts[ku] = text;
     }
-    request.Inputs = input::InputsFromFieldValues(values, request.Inputs.Test);
+    row.Inputs = analysis::InputsFromFieldValues(values, test);
 
     if (options.Format == OutputFormat::Csv || !options.ChartsDir.empty()) {
         if (layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size()) {
@@ -647,13 +645,14 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
             return;
         }
         if (options.Format == OutputFormat::Report) {
-            row.Request.WindowHasText = reportWritten;
-            for (const std::string& line : analysis::ComposeReport(row.Request, row.Results)) {
+            row.Report.SeparatorFirst = reportWritten;
+            for (const std::string& line :
+                 analysis::ComposeReport(row.Inputs, row.Results, row.Report)) {
                 out << line << "\r\n";
             }
             reportWritten = true;
         } else {
-            WriteCsvRow(out, row.Id, row.Request.Inputs.Test, row.Results, options.Numbers);
+            WriteCsvRow(out, row.Id, row.Inputs.Test, row.Results, options.Numbers);
         }
         if (charts != nullptr) {
             // The id when it makes a name of its own, else the line number.
@@ -664,7 +663,7 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
             const std::string base = name;
             for (int copy = 1; !chartNames.insert(name).second; ++copy)
                 name = base + "-" + line + (copy > 1 ? "-" + std::to_string(copy) : "");
-            charts->Write(name, row.Request, row.Results);
+            charts->Write(name, row.Inputs, row.Results, row.Report.NotesLines);
         }
         ++summary.RowsDone;
         if (progress) {

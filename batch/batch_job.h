@@ -73,8 +73,9 @@ struct ProgressSink {
 // number; unique within the run. A failure throws and ends the run.
 struct ChartSink {
     virtual ~ChartSink() = default;
-    virtual void Write(const std::string& name, const analysis::AnalysisRequest& request,
-                       const analysis::AnalysisResults& results) = 0;
+    virtual void Write(const std::string& name, const analysis::AnalysisInputs& inputs,
+                       const analysis::AnalysisResults& results,
+                       const std::vector<std::string>& notesLines) = 0;
 };
 
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,

@@ -26,10 +26,11 @@ std::string ChartFiles::PathFor(const std::string& name) const {
     return folder_ + (folder_.back() == '/' ? "" : "/") + name + ".svg";
 }
 
-void ChartFiles::Write(const std::string& name, const analysis::AnalysisRequest& request,
-                       const analysis::AnalysisResults& results) {
-    const QByteArray svg =
-        chart::RenderChart(chart::LayOutChart(request, results), chart::ChartFormat::Svg);
+void ChartFiles::Write(const std::string& name, const analysis::AnalysisInputs& inputs,
+                       const analysis::AnalysisResults& results,
+                       const std::vector<std::string>& notesLines) {
+    const QByteArray svg = chart::RenderChart(chart::LayOutChart(inputs, results, notesLines),
+                                              chart::ChartFormat::Svg);
     input::WriteFileSafely(PathFor(name),
                            std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
 }

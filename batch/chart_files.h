@@ -15,8 +15,9 @@ class ChartFiles final : public ChartSink {
     explicit ChartFiles(std::string folder);
 
     // Writes FOLDER/NAME.svg through the safe file writer; throws IoError.
-    void Write(const std::string& name, const analysis::AnalysisRequest& request,
-               const analysis::AnalysisResults& results) override;
+    void Write(const std::string& name, const analysis::AnalysisInputs& inputs,
+               const analysis::AnalysisResults& results,
+               const std::vector<std::string>& notesLines) override;
 
     // The path of the file `name` goes to.
     std::string PathFor(const std::string& name) const;

@@ -63,21 +63,19 @@ void BM_FindNoncentralityReference(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNoncentralityReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-analysis::AnalysisRequest Request(const analysis::AnalysisInputs& inputs) {
-    analysis::AnalysisRequest request;
-    request.Inputs = inputs;
-    for (auto& field : request.Fields) {
-        field = {true, "Field:", "1"};
-    }
-    request.ProgramTitle = "Benchmark";
-    return request;
+analysis::ReportInput Fields() {
+    analysis::ReportInput report;
+    report.FieldTexts.fill("1");
+    return report;
 }
 
 // The whole computation after validation: statistics, six limits, report.
 void BM_RunAnalysis(benchmark::State& state) {
-    const auto request = Request(FirstExample(analysis::DifferenceTest::Udt));
+    const auto inputs = FirstExample(analysis::DifferenceTest::Udt);
+    const auto report = Fields();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::RunAnalysis(request));
+        const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
+        benchmark::DoNotOptimize(analysis::ComposeReport(inputs, results, report));
     }
 }
 BENCHMARK(BM_RunAnalysis)
@@ -87,11 +85,12 @@ BENCHMARK(BM_RunAnalysis)
 
 // The same with the reference search.
 void BM_RunAnalysisReference(benchmark::State& state) {
-    const auto request = Request(FirstExample(analysis::DifferenceTest::Udt));
+    const auto inputs = FirstExample(analysis::DifferenceTest::Udt);
+    const auto report = Fields();
     for (auto _ : state) {
-        analysis::AnalysisResults results = analysis::ComputeStatistics(request.Inputs);
-        analysis::FillLimits(request.Inputs, results, analysis::SearchMethod::Reference);
-        benchmark::DoNotOptimize(analysis::ComposeReport(request, results));
+        analysis::AnalysisResults results = analysis::ComputeStatistics(inputs);
+        analysis::FillLimits(inputs, results, analysis::SearchMethod::Reference);
+        benchmark::DoNotOptimize(analysis::ComposeReport(inputs, results, report));
     }
 }
 BENCHMARK(BM_RunAnalysisReference)
@@ -101,11 +100,10 @@ BENCHMARK(BM_RunAnalysisReference)
 
 // Slow corners among the inputs six-character fields can hold.
 void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inputs) {
-    auto request = Request(inputs);
-    request.ConcurrentLimits = true; // as the window runs them
     for (auto _ : state) {
         try {
-            benchmark::DoNotOptimize(analysis::RunAnalysis(request));
+            // Side by side, as the window runs them.
+            benchmark::DoNotOptimize(analysis::RunAnalysis(inputs, /*concurrentLimits=*/true));
         } catch (const std::exception&) {
             // An error is a valid outcome here; only the time matters.
         }

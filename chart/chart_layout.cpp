@@ -70,20 +70,22 @@ class Builder {
 
 } // namespace
 
-ChartLayout LayOutChart(const analysis::AnalysisRequest& request,
-                        const analysis::AnalysisResults& r) {
+ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::AnalysisResults& r,
+                        const std::vector<std::string>& notesLines) {
+    using analysis::Field;
+    using analysis::IndexOf;
     ChartLayout layout;
     Builder draw(layout);
-    const std::string captionX = CaptionText(request.Fields[6].Caption);
-    const std::string captionY = CaptionText(request.Fields[7].Caption);
+    const std::string captionX = CaptionText(analysis::kFields[IndexOf(Field::CaseX)].Caption);
+    const std::string captionY = CaptionText(analysis::kFields[IndexOf(Field::CaseY)].Caption);
 
     // Title, and the user's notes under it.
     draw.Text("The patient against the control sample", kWidth / 2, 30, Anchor::Middle, kTitleSize,
               true);
     double top = 64;
-    if (!request.NotesLines.empty()) {
+    if (!notesLines.empty()) {
         std::string notes;
-        for (const std::string& line : request.NotesLines)
+        for (const std::string& line : notesLines)
             notes += (notes.empty() ? "" : " / ") + line;
         draw.Text(notes, kWidth / 2, 54, Anchor::Middle, kTextSize);
         top = 80;
@@ -167,7 +169,7 @@ ChartLayout LayOutChart(const analysis::AnalysisRequest& request,
 
     for (const double coverage : {kOuterCoverage, kInnerCoverage}) {
         const analysis::ControlContour contour =
-            analysis::ControlContourOf(request.Inputs.CorrelationXY, coverage);
+            analysis::ControlContourOf(inputs.CorrelationXY, coverage);
         layout.Ellipses.push_back({centre, contour.AlongIdentity * layout.PairUnit,
                                    contour.AcrossIdentity * layout.PairUnit, 45,
                                    coverage == kOuterCoverage ? 1.5 : 1,
@@ -184,7 +186,7 @@ ChartLayout LayOutChart(const analysis::AnalysisRequest& request,
 
     // The caption: the difference test, its t and p, and the verdict, in the
     // report's words.
-    const bool udt = request.Inputs.Test == analysis::DifferenceTest::Udt;
+    const bool udt = inputs.Test == analysis::DifferenceTest::Udt;
     const double captionTop = boxTop + kPairSide + 70;
     draw.Text(std::string(udt ? "Unstandardized difference test: "
                               : "Revised Standardized Difference Test: ") +

@@ -2,14 +2,13 @@
 // The picture of one Compute: where the patient stands on each task against
 // the controls, and the pair of scores against the controls' bivariate
 // distribution. Laid out here as plain shapes and texts in a fixed frame of
-// kWidth x kHeight units, from the request and results of that Compute only;
+// kWidth x kHeight units, from the inputs, results and notes of that Compute only;
 // chart_painter draws a layout with Qt. Nothing is computed here but
 // positions: the numbers and their texts come from the analysis and the report.
 
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
 #include "analysis/statistics.h"
 
 namespace chart {
@@ -78,9 +77,10 @@ struct ChartLayout {
     double PairUnit = 0; // units per z in the discrepancy panel
 };
 
-// The picture of `results`, computed from `request` (its inputs, the field
-// captions, the notes and the test).
-ChartLayout LayOutChart(const analysis::AnalysisRequest& request,
-                        const analysis::AnalysisResults& results);
+// The picture of `results` for `inputs` (the correlation and the test), with
+// the user's notes under its title and the field table's captions.
+ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs,
+                        const analysis::AnalysisResults& results,
+                        const std::vector<std::string>& notesLines);
 
 } // namespace chart

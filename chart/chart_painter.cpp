@@ -49,7 +49,7 @@ QFont FontFor(const Text& text) {
 
 void DrawText(QPainter& painter, const Text& text) {
     const QFont font = FontFor(text);
-    const QString content = QString::fromLatin1(text.Content.c_str());
+    const QString content = QString::fromStdString(text.Content);
     const double width = QFontMetricsF(font).horizontalAdvance(content);
     double offset = 0;
     if (text.Align == Anchor::Middle)

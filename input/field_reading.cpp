@@ -244,17 +244,18 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
     return Reading(text, caption, negative ? -value : value, malformed);
 }
 
-std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value) {
+std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::string& caption,
+                                     double value) {
     switch (check) {
-    case RangeCheck::StandardDeviation:
+    case analysis::RangeCheck::StandardDeviation:
         if (value > 0)
             return std::nullopt;
         return FieldError{FieldProblem::NotPositive, caption, std::string(), value};
-    case RangeCheck::Correlation:
+    case analysis::RangeCheck::Correlation:
         if (value > -1 && value < 1)
             return std::nullopt;
         return FieldError{FieldProblem::NotCorrelation, caption, std::string(), value};
-    case RangeCheck::SampleSize: {
+    case analysis::RangeCheck::SampleSize: {
         const double whole = std::trunc(value);
         // The sample size becomes a 32-bit count; a larger "integer" cannot be one.
         if (value - whole == 0 && whole > 2 &&
@@ -262,7 +263,7 @@ std::optional<FieldError> CheckRange(RangeCheck check, const std::string& captio
             return std::nullopt;
         return FieldError{FieldProblem::NotSampleSize, caption, std::string(), value};
     }
-    case RangeCheck::None:
+    case analysis::RangeCheck::None:
         break;
     }
     return std::nullopt;
@@ -272,9 +273,10 @@ FieldReading ReadField(int index, std::string_view text, const std::string& capt
     FieldReading reading = ParseFieldText(text, caption);
     if (!reading.Ok())
         return reading;
-    const RangeCheck check = index >= 0 && index < kFieldCount
-                                 ? kFields[static_cast<std::size_t>(index)].Check
-                                 : RangeCheck::None;
+    const analysis::RangeCheck check =
+        index >= 0 && index < analysis::kFieldCount
+            ? analysis::kFields[static_cast<std::size_t>(index)].Check
+            : analysis::RangeCheck::None;
     reading.Error = CheckRange(check, caption, reading.Value);
     return reading;
 }

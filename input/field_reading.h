@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/field_table.h"
+#include "analysis/field_table.h"
 
 namespace input {
 
@@ -63,7 +63,8 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption);
 FieldReading ParseFieldTextReference(std::string_view text, const std::string& caption);
 
 // The range check of `check` for an accepted value.
-std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value);
+std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::string& caption,
+                                     double value);
 
 // Parse, then the range check of field `index` (0..7; others are not checked).
 FieldReading ReadField(int index, std::string_view text, const std::string& caption);

@@ -1,12 +1,10 @@
 #pragma once
-// The program's title (caption of the worksheet and of the results window,
-// third line of every report) and the name of its control-data file, as
-// constants for every front end.
+// The name of the program's control-data file, for every front end. (The
+// program's title, which every report repeats, is the report's:
+// analysis::kProgramTitle.)
 
 namespace input {
 
-inline constexpr const char* kProgramTitle =
-    "VESKARN.EXE: Testing for dissociations in single-case studies";
 inline constexpr const char* kControlDataFileName = "veskarn.txt";
 
 } // namespace input

@@ -105,5 +105,5 @@ void ShowEscapedError(QWidget* parent, const std::exception& error) {
         return;
     }
     const char* what = error.what();
-    ShowProgramError(parent, QString::fromLocal8Bit(what ? what : ""));
+    ShowProgramError(parent, QString::fromUtf8(what ? what : ""));
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "analysis/report.h"
 #include "input/program_identity.h"
 
 const QString& ProgramTitle();
@@ -15,5 +16,5 @@ void SetProgramTitle(const QString& title);
 void SetControlDataFileName(const QString& fileName);
 
 // The values the program uses.
-inline constexpr const char* kProgramTitle = input::kProgramTitle;
+inline constexpr const char* kProgramTitle = analysis::kProgramTitle;
 inline constexpr const char* kControlDataFileName = input::kControlDataFileName;

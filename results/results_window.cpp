@@ -2,6 +2,7 @@
 
 #include "input/io_error.h"
 #include "input/safe_file.h"
+#include "platform/eight_bit_text.h"
 #include "platform/platform.h"
 #include "platform/window_helpers.h"
 #include "results/chart_window.h"
@@ -152,7 +153,7 @@ void ResultsWindow::AppendReportLines(const std::vector<std::string>& lines) {
     if (!cursor.block().text().isEmpty())
         cursor.insertBlock();
     for (const std::string& line : lines) {
-        cursor.insertText(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        cursor.insertText(QString::fromStdString(line));
         cursor.insertBlock();
     }
     cursor.endEditBlock();
@@ -200,16 +201,12 @@ void ResultsWindow::saveOutput() {
 }
 
 void ResultsWindow::SaveReportTo(const QString& path) {
-    // Latin-1 is the program's 8-bit character set; characters typed beyond it
-    // are written as '?'.
-    const QByteArray bytes = ReportText().toLatin1();
+    const std::string bytes = platform::ToEightBitText(ReportText());
 
     // Write-then-rename: a failure leaves any old file as it was. Writing
     // straight into the target is never allowed, even where no temporary file
     // can be made beside it.
-    input::WriteFileSafely(
-        QFile::encodeName(path).toStdString(),
-        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    input::WriteFileSafely(QFile::encodeName(path).toStdString(), bytes);
 }
 
 void ResultsWindow::clearResults() {

@@ -31,7 +31,7 @@ class ResultsWindow : public QMainWindow {
     // True when the report box holds at least one line (any text at all).
     bool HasLines() const;
 
-    // Appends one line per entry, each taken as 8-bit (Latin-1) text.
+    // Appends one line per entry (UTF-8 text).
     void AppendReportLines(const std::vector<std::string>& lines);
 
     // The report box's text in the window's line model: each line that was appended

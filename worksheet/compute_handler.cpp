@@ -4,18 +4,17 @@
 // the report appended. An error from the file or the statistics ends the
 // click in the program's error box with both windows as they were.
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include <array>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/field_table.h"
+#include "analysis/report.h"
 #include "chart/chart_layout.h"
-#include "input/field_table.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
@@ -23,53 +22,35 @@
 #include "worksheet/input_routines.h"
 #include "worksheet/worksheet_window.h"
 
-namespace {
-
-std::string Latin1(const QString& text) {
-    return text.toLatin1().toStdString();
-}
-
-} // namespace
-
 void WorksheetWindow::compute() {
     RunCommand(this, [this] {
-        std::array<double, input::kFieldCount> values{};
-        QStringList texts;
+        std::array<double, analysis::kFieldCount> values{};
+        analysis::ReportInput report;
         for (int i = 0; i < fieldCount_; ++i) {
-            QLineEdit* field = Field(i);
-            const QString caption = FieldLabel(i)->text();
-            if (!worksheet::ReadFieldValue(i, field->text(), caption,
-                                           values[static_cast<std::size_t>(i)])) {
-                field->setFocus();
+            const auto index = static_cast<std::size_t>(i);
+            report.FieldTexts[index] = Field(i)->text().toStdString();
+            if (!worksheet::ReadFieldValue(i, report.FieldTexts[index], values[index])) {
+                Field(i)->setFocus();
                 return;
             }
-            texts << field->text();
         }
 
-        worksheet::SaveCurrentData(texts);
+        worksheet::SaveCurrentData(
+            std::vector<std::string>(report.FieldTexts.begin(), report.FieldTexts.end()));
 
-        analysis::AnalysisRequest request;
-        request.Inputs = input::InputsFromFieldValues(values, udtChoice_->isChecked()
-                                                                  ? analysis::DifferenceTest::Udt
-                                                                  : analysis::DifferenceTest::Rsdt);
-        for (int i = 0; i < kFieldCount; ++i) {
-            analysis::InputField& field = request.Fields[static_cast<std::size_t>(i)];
-            field.Visible = Field(i)->isVisibleTo(this);
-            field.Caption = Latin1(FieldLabel(i)->text());
-            field.Text = Latin1(Field(i)->text());
-        }
-        request.ProgramTitle = Latin1(ProgramTitle());
-        request.NotesCaption = Latin1(notesLabel_->text());
+        const analysis::AnalysisInputs inputs = analysis::InputsFromFieldValues(
+            values, udtChoice_->isChecked() ? analysis::DifferenceTest::Udt
+                                            : analysis::DifferenceTest::Rsdt);
         for (const QString& line : NotesLines())
-            request.NotesLines.push_back(Latin1(line));
-        request.WindowHasText = results_ != nullptr && results_->HasLines();
-        request.ConcurrentLimits = true; // the window waits: use both cores
+            report.NotesLines.push_back(line.toStdString());
+        report.SeparatorFirst = results_ != nullptr && results_->HasLines();
 
         // Everything is computed before any window changes, under the wait
-        // cursor (an error restores it before its box is shown).
-        const analysis::AnalysisOutcome outcome = [&request] {
+        // cursor (an error restores it before its box is shown). The window
+        // waits: a costly statistic's two searches use both cores.
+        const analysis::AnalysisResults results = [&inputs] {
             const BusyScope busy;
-            return analysis::RunAnalysis(request);
+            return analysis::RunAnalysis(inputs, /*concurrentLimits=*/true);
         }();
         if (results_ == nullptr)
             return;
@@ -77,7 +58,7 @@ void WorksheetWindow::compute() {
         results_->show();
         hide();
         results_->setWindowTitle(QStringLiteral("Results viewer: ") + ProgramTitle());
-        results_->AppendReportLines(outcome.ReportLines);
-        results_->SetLatestChart(chart::LayOutChart(request, outcome.Results));
+        results_->AppendReportLines(analysis::ComposeReport(inputs, results, report));
+        results_->SetLatestChart(chart::LayOutChart(inputs, results, report.NotesLines));
     });
 }

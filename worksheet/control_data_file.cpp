@@ -17,6 +17,7 @@
 #include "input/control_data_format.h"
 #include "input/io_error.h"
 #include "input/safe_file.h"
+#include "platform/eight_bit_text.h"
 #include "platform/program_texts.h"
 
 namespace worksheet {
@@ -101,10 +102,10 @@ QString ControlDataFilePath() {
     return QDir(user).filePath(ControlDataFileName());
 }
 
-void SaveCurrentData(const QStringList& fieldTexts) {
+void SaveCurrentData(const std::vector<std::string>& fieldTexts) {
     std::vector<std::string> texts;
-    for (const QString& text : fieldTexts)
-        texts.push_back(text.toLatin1().toStdString());
+    for (const std::string& text : fieldTexts)
+        texts.push_back(platform::ToEightBitText(QString::fromStdString(text)));
     const QString path = ControlDataFilePath();
     const std::string bytes = input::ControlDataContents(texts);
     const std::string nativePath = QFile::encodeName(path).toStdString();
@@ -146,7 +147,7 @@ void LoadPreviousData(const std::function<void(int index, const QString& text)>&
     const input::RestoredValues restored = input::RestoreValues(
         std::string_view(contents.constData(), static_cast<std::size_t>(contents.size())));
     for (std::size_t field = 0; field < restored.Texts.size(); ++field) {
-        showValue(static_cast<int>(field), QString::fromLatin1(restored.Texts[field].c_str()));
+        showValue(static_cast<int>(field), platform::FromEightBitText(restored.Texts[field]));
     }
     if (restored.BadToken)
         throw IoError(106);

@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace worksheet {
 
@@ -52,7 +54,7 @@ QString ControlDataFilePath();
 // Replaces the file with the eight texts (write-then-rename, so a failure
 // leaves the previous file as it was). Blanks and control characters inside a
 // text are left out, so that every field stays one token. Throws IoError.
-void SaveCurrentData(const QStringList& fieldTexts);
+void SaveCurrentData(const std::vector<std::string>& fieldTexts);
 
 // Reads the first six values, handing each to showValue(index, text) as soon
 // as it is read, formatted for a field. No file: nothing happens. A token that

@@ -1,5 +1,6 @@
 #include "worksheet/input_routines.h"
 
+#include "analysis/field_table.h"
 #include "input/field_reading.h"
 #include "platform/platform.h"
 
@@ -27,11 +28,9 @@ QString LimitInputLength(const QString& text) {
     return text.left(input::kMaxInputLength);
 }
 
-bool ReadFieldValue(int index, const QString& text, const QString& caption, double& value) {
-    const QByteArray bytes = text.toUtf8();
-    const input::FieldReading reading = input::ReadField(
-        index, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-        caption.toUtf8().toStdString());
+bool ReadFieldValue(int index, const std::string& text, double& value) {
+    const input::FieldReading reading =
+        input::ReadField(index, text, analysis::kFields[static_cast<std::size_t>(index)].Caption);
     if (!reading.Ok()) {
         Refuse(input::MessageFor(*reading.Error));
         return false;

@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+#include <string>
+
 namespace worksheet {
 
 // Backspace, tab, carriage return, "-", "." and the digits pass unchanged.
@@ -16,9 +18,9 @@ QChar FilterNumericKey(QChar key);
 // Beeps, shows the length warning and returns the first six characters.
 QString LimitInputLength(const QString& text);
 
-// Field `index` (0..7) read as Compute reads it: parsed, then range-checked.
-// On a refusal its warning is shown and false returned; value is meaningful
-// only on true.
-bool ReadFieldValue(int index, const QString& text, const QString& caption, double& value);
+// Field `index` (0..7), its text in UTF-8, read as Compute reads it: parsed,
+// then range-checked; messages quote the field table's caption. On a refusal
+// its warning is shown and false returned; value is meaningful only on true.
+bool ReadFieldValue(int index, const std::string& text, double& value);
 
 } // namespace worksheet

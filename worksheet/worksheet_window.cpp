@@ -25,7 +25,6 @@
 #include "analysis/report.h"
 #include "input/control_data_format.h"
 #include "input/field_reading.h"
-#include "input/field_table.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "platform/window_helpers.h"
@@ -41,7 +40,7 @@ constexpr int kNotesExpandedHeight = 70;
 constexpr int kNotesMaxLength = 250; // a line break counts as two
 constexpr int kDescriptionScrollLimit = 550;
 
-const char* const kFieldNames[WorksheetWindow::kFieldCount] = {
+const char* const kFieldNames[analysis::kFieldCount] = {
     "meanXField",       "sdXField",        "meanYField", "sdYField",
     "correlationField", "sampleSizeField", "caseXField", "caseYField"};
 
@@ -112,7 +111,7 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     description_->setPalette(descriptionPalette);
 
     notesPanel_ = MakePanel(this, "notesPanel", QRect(12, 106, 768, 33), QFrame::Raised);
-    notesLabel_ = new QLabel(QStringLiteral("User's Notes:"), notesPanel_);
+    notesLabel_ = new QLabel(QString::fromUtf8(analysis::kNotesCaption), notesPanel_);
     notesLabel_->setObjectName(QStringLiteral("notesLabel"));
     notesLabel_->setFont(SystemFont(true));
     notesLabel_->move(6, 8);
@@ -131,7 +130,7 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     udtChoice_->setGeometry(408, 16, 321, 33);
     rsdtChoice_->setChecked(true);
 
-    for (int i = 0; i < kFieldCount; ++i) {
+    for (int i = 0; i < analysis::kFieldCount; ++i) {
         auto* label = new QLabel(inputPanel_);
         label->setObjectName(QLatin1String(kFieldNames[i]).chopped(5) + QStringLiteral("Label"));
         label->setGeometry(192, 92 + 32 * i, 441, 16);
@@ -188,11 +187,11 @@ void WorksheetWindow::BuildWindow() {
     description_->setPlainText(QStringLiteral("This program accompanies the paper by Velmore and "
                                               "Ashdene (2005), \"") +
                                QString::fromStdString(analysis::PaperTitle()) +
-                               QStringLiteral("\".") + QString::fromLatin1(kDescription));
-    for (int i = 0; i < kFieldCount; ++i)
+                               QStringLiteral("\".") + QString::fromUtf8(kDescription));
+    for (int i = 0; i < analysis::kFieldCount; ++i)
         labels_[static_cast<std::size_t>(i)]->setText(
-            QString::fromLatin1(input::kFields[static_cast<std::size_t>(i)].Caption));
-    fieldCount_ = kFieldCount;
+            QString::fromUtf8(analysis::kFields[static_cast<std::size_t>(i)].Caption));
+    fieldCount_ = analysis::kFieldCount;
     restoredFields_ = input::kRestoredFields;
     LoadPreviousData();
 }

@@ -8,6 +8,8 @@
 
 #include <array>
 
+#include "analysis/field_table.h"
+
 class QEvent;
 class QFrame;
 class QGroupBox;
@@ -24,8 +26,6 @@ class WorksheetWindow : public QWidget {
     Q_OBJECT
 
   public:
-    static constexpr int kFieldCount = 8;
-
     // The results window is where Compute puts its reports; not owned. A test
     // of the worksheet alone may pass nullptr.
     explicit WorksheetWindow(ResultsWindow* results, QWidget* parent = nullptr);
@@ -67,8 +67,8 @@ class WorksheetWindow : public QWidget {
     QGroupBox* testGroup_ = nullptr;
     QRadioButton* rsdtChoice_ = nullptr;
     QRadioButton* udtChoice_ = nullptr;
-    std::array<QLabel*, kFieldCount> labels_{};
-    std::array<QLineEdit*, kFieldCount> fields_{};
+    std::array<QLabel*, analysis::kFieldCount> labels_{};
+    std::array<QLineEdit*, analysis::kFieldCount> fields_{};
     QFrame* buttonPanel_ = nullptr;
     QPushButton* computeButton_ = nullptr;
     QPushButton* clearDataButton_ = nullptr;

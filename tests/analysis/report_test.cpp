@@ -15,21 +15,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-AnalysisRequest FirstExample(DifferenceTest test) {
-    AnalysisRequest request;
-    request.Inputs = {100, 15, 100, 15, 0.6, 20, 70, 95, test};
-    request.Fields = {{
-        {true, "Mean of the control or normative sample on Test X:", "100"},
-        {true, "Standard deviation for the normative sample on Test X:", "15"},
-        {true, "Mean of the control or normative sample on Test Y:", "100"},
-        {true, "Standard deviation for the normative sample on Test Y:", "15"},
-        {true, "Correlation between Tests X and Y in normative sample:", ".6"},
-        {true, "Sample size of the normative sample:", "20"},
-        {true, "Individual's test score on Test X:", "70"},
-        {true, "Individual's test score on Test Y:", "95"},
-    }};
-    request.ProgramTitle = "VESKARN.EXE: Testing for dissociations in single-case studies";
-    return request;
+// The first worked example: its inputs and the fields as typed.
+struct Example {
+    AnalysisInputs Inputs;
+    ReportInput Report;
+};
+
+Example FirstExample(DifferenceTest test) {
+    Example e;
+    e.Inputs = {100, 15, 100, 15, 0.6, 20, 70, 95, test};
+    e.Report.FieldTexts = {"100", "15", "100", "15", ".6", "20", "70", "95"};
+    return e;
+}
+
+Lines Compose(const Example& e, const AnalysisResults& results) {
+    return ComposeReport(e.Inputs, results, e.Report);
 }
 
 // Statistics of the first example with limits given by hand (the search for
@@ -152,22 +152,22 @@ TEST(FormatInputLine, TakesTheLabelUpToItsLastColonAndTheTextAsTyped) {
 }
 
 TEST(ComposeReport, FirstReportRsdtWithoutNotes) {
-    const AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
-    ExpectSameLines(ComposeReport(request, WithGivenLimits(request.Inputs)),
+    const Example e = FirstExample(DifferenceTest::Rsdt);
+    ExpectSameLines(Compose(e, WithGivenLimits(e.Inputs)),
                     Join({kHead, kInputs, kRsdtOutputs, kDeficits}));
 }
 
 TEST(ComposeReport, LaterReportUdtWithNotes) {
-    AnalysisRequest request = FirstExample(DifferenceTest::Udt);
-    request.WindowHasText = true;
-    request.NotesLines = {"Patient AB, seen twice.", "Second line", "third"};
+    Example e = FirstExample(DifferenceTest::Udt);
+    e.Report.SeparatorFirst = true;
+    e.Report.NotesLines = {"Patient AB, seen twice.", "Second line", "third"};
     const Lines notes = {
         " User's Notes: Patient AB, seen twice.",
         "               Second line",
         "               third",
         " ",
     };
-    ExpectSameLines(ComposeReport(request, WithGivenLimits(request.Inputs)),
+    ExpectSameLines(Compose(e, WithGivenLimits(e.Inputs)),
                     Join({{"------------------------------------"},
                           kHead,
                           notes,
@@ -177,10 +177,10 @@ TEST(ComposeReport, LaterReportUdtWithNotes) {
 }
 
 TEST(ComposeReport, LaterReportRsdtWithOneNoteAndFirstReportUdt) {
-    AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
-    request.WindowHasText = true;
-    request.NotesLines = {"One line only"};
-    ExpectSameLines(ComposeReport(request, WithGivenLimits(request.Inputs)),
+    Example e = FirstExample(DifferenceTest::Rsdt);
+    e.Report.SeparatorFirst = true;
+    e.Report.NotesLines = {"One line only"};
+    ExpectSameLines(Compose(e, WithGivenLimits(e.Inputs)),
                     Join({{"------------------------------------"},
                           kHead,
                           {" User's Notes: One line only", " "},
@@ -188,23 +188,28 @@ TEST(ComposeReport, LaterReportRsdtWithOneNoteAndFirstReportUdt) {
                           kRsdtOutputs,
                           kDeficits}));
 
-    AnalysisRequest udt = FirstExample(DifferenceTest::Udt);
-    ExpectSameLines(ComposeReport(udt, WithGivenLimits(udt.Inputs)),
+    const Example udt = FirstExample(DifferenceTest::Udt);
+    ExpectSameLines(Compose(udt, WithGivenLimits(udt.Inputs)),
                     Join({kHead, kInputs, kUdtOutputs, kDeficits}));
 }
 
-TEST(ComposeReport, HiddenFieldsAreLeftOut) {
-    AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
-    request.Fields[4].Visible = false;
-    const Lines lines = ComposeReport(request, WithGivenLimits(request.Inputs));
-    EXPECT_EQ(lines.size(), Join({kHead, kInputs, kRsdtOutputs, kDeficits}).size() - 1);
-    EXPECT_EQ(lines[kHead.size() + 5], " Sample size of the normative sample= 20");
+// Each input line pairs the field table's caption with that field's text, in
+// table order, whatever the texts are.
+TEST(ComposeReport, EachFieldTextGoesWithItsCaption) {
+    Example e = FirstExample(DifferenceTest::Rsdt);
+    e.Report.FieldTexts = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    const Lines lines = Compose(e, WithGivenLimits(e.Inputs));
+    for (std::size_t i = 0; i < kFields.size(); ++i) {
+        EXPECT_EQ(lines[kHead.size() + 1 + i],
+                  FormatInputLine(kFields[i].Caption, std::string(1, static_cast<char>('a' + i))));
+    }
+    EXPECT_EQ(lines[kHead.size() + 6], " Sample size of the normative sample= f");
 }
 
 TEST(ComposeReport, NumbersUseTheUsersDecimalSeparator) {
     distrib::SetDecimalSeparator(',');
-    const AnalysisRequest request = FirstExample(DifferenceTest::Udt);
-    const Lines lines = ComposeReport(request, WithGivenLimits(request.Inputs));
+    const Example e = FirstExample(DifferenceTest::Udt);
+    const Lines lines = Compose(e, WithGivenLimits(e.Inputs));
     distrib::SetDecimalSeparator('.');
     const std::size_t outputs = kHead.size() + kInputs.size();
     EXPECT_EQ(lines[outputs + 1], " Individual's score on Test X expressed as z score = -2,000");
@@ -233,15 +238,15 @@ TEST(FormatFixed, RoundsLikeTheFixedFormats) {
 }
 
 TEST(ComposeReport, EachVerdictHasItsLine) {
-    const AnalysisRequest request = FirstExample(DifferenceTest::Rsdt);
-    AnalysisResults r = WithGivenLimits(request.Inputs);
+    const Example e = FirstExample(DifferenceTest::Rsdt);
+    AnalysisResults r = WithGivenLimits(e.Inputs);
     r.Verdict = DissociationVerdict::Strong;
     EXPECT_EQ(
-        ComposeReport(request, r).back(),
+        Compose(e, r).back(),
         " The patient's pattern of performance fulfils the criteria for a STRONG dissociation");
     r.Verdict = DissociationVerdict::Classical;
-    EXPECT_EQ(ComposeReport(request, r).back(), " The patient's pattern of performance fulfils the "
-                                                "criteria for a CLASSICAL dissociation");
+    EXPECT_EQ(Compose(e, r).back(), " The patient's pattern of performance fulfils the "
+                                    "criteria for a CLASSICAL dissociation");
 }
 
 } // namespace

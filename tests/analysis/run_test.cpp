@@ -16,32 +16,26 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-AnalysisRequest Request(const AnalysisInputs& inputs) {
-    AnalysisRequest request;
-    request.Inputs = inputs;
-    const char* captions[] = {
-        "Mean of the control or normative sample on Test X:",
-        "Standard deviation for the normative sample on Test X:",
-        "Mean of the control or normative sample on Test Y:",
-        "Standard deviation for the normative sample on Test Y:",
-        "Correlation between Tests X and Y in normative sample:",
-        "Sample size of the normative sample:",
-        "Individual's test score on Test X:",
-        "Individual's test score on Test Y:",
-    };
+// The fields as a user would type the inputs' values.
+ReportInput TypedFields(const AnalysisInputs& inputs) {
+    ReportInput report;
     const double values[] = {inputs.MeanX, inputs.SdX,           inputs.MeanY,
                              inputs.SdY,   inputs.CorrelationXY, double(inputs.SampleSize),
                              inputs.CaseX, inputs.CaseY};
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < report.FieldTexts.size(); ++i) {
         std::string text = std::to_string(values[i]);
         text.erase(text.find_last_not_of('0') + 1);
         if (text.back() == '.') {
             text.pop_back();
         }
-        request.Fields[i] = {true, captions[i], text};
+        report.FieldTexts[i] = text;
     }
-    request.ProgramTitle = "VESKARN.EXE: Testing for dissociations in single-case studies";
-    return request;
+    return report;
+}
+
+// A whole Compute: the run, then its report.
+Lines ComputeReport(const AnalysisInputs& inputs, const ReportInput& report) {
+    return ComposeReport(inputs, RunAnalysis(inputs), report);
 }
 
 // Everything from " OUTPUTS:" on.
@@ -167,19 +161,23 @@ TEST(RunAnalysis, WorkedExamplesWithTheirLimits) {
               kThirdDeficits)},
     };
     for (const auto& c : cases) {
-        const AnalysisRequest request = Request(c.inputs);
-        const AnalysisOutcome outcome = RunAnalysis(request);
-        ExpectSameLines(Outputs(outcome.ReportLines), c.outputs, c.name);
-        // The head of the report is the composer's, from the same results.
-        EXPECT_EQ(outcome.ReportLines, ComposeReport(request, outcome.Results)) << c.name;
+        ExpectSameLines(Outputs(ComputeReport(c.inputs, TypedFields(c.inputs))), c.outputs, c.name);
+        // The window runs a costly statistic's two searches side by side: the
+        // same numbers.
+        const AnalysisResults alone = RunAnalysis(c.inputs);
+        const AnalysisResults sideBySide = RunAnalysis(c.inputs, true);
+        EXPECT_EQ(ComposeReport(c.inputs, alone, TypedFields(c.inputs)),
+                  ComposeReport(c.inputs, sideBySide, TypedFields(c.inputs)))
+            << c.name;
     }
 }
 
 TEST(RunAnalysis, RepeatsTheFieldTextsAndSeparatesALaterReport) {
-    AnalysisRequest request = Request({50, 10, 20, 5, 0.5, 30, 25, 19, DifferenceTest::Udt});
-    request.Fields[4].Text = ".5";
-    request.WindowHasText = true;
-    const Lines lines = RunAnalysis(request).ReportLines;
+    const AnalysisInputs inputs = {50, 10, 20, 5, 0.5, 30, 25, 19, DifferenceTest::Udt};
+    ReportInput report = TypedFields(inputs);
+    report.FieldTexts[IndexOf(Field::Correlation)] = ".5";
+    report.SeparatorFirst = true;
+    const Lines lines = ComputeReport(inputs, report);
     ASSERT_GT(lines.size(), 16u);
     EXPECT_EQ(lines[0], "------------------------------------");
     EXPECT_EQ(lines[10], " Mean of the control or normative sample on Test X= 50");

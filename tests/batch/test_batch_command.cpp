@@ -27,7 +27,6 @@
 #include "batch/csv_reader.h"
 #include "distrib/number_settings.h"
 #include "input/field_reading.h"
-#include "input/field_table.h"
 #include "input/program_identity.h"
 #include "support_files.h"
 
@@ -98,19 +97,20 @@ std::string WindowText(const std::vector<Patient>& patients,
     std::string text;
     bool hasText = false;
     for (const Patient& patient : patients) {
-        analysis::AnalysisRequest request;
+        analysis::ReportInput report;
         std::vector<double> values;
         for (std::size_t i = 0; i < 8; ++i) {
-            request.Fields[i] = {true, input::kFields[i].Caption, patient.Texts[i]};
+            report.FieldTexts[i] = patient.Texts[i];
             values.push_back(std::stod(patient.Texts[i]));
         }
-        request.Inputs = {values[0], values[1], values[2],
-                          values[3], values[4], static_cast<std::int32_t>(values[5]),
-                          values[6], values[7], patient.Test};
-        request.ProgramTitle = input::kProgramTitle;
-        request.NotesLines = notes;
-        request.WindowHasText = hasText;
-        for (const std::string& line : analysis::RunAnalysis(request).ReportLines) {
+        const analysis::AnalysisInputs inputs = {
+            values[0], values[1], values[2],
+            values[3], values[4], static_cast<std::int32_t>(values[5]),
+            values[6], values[7], patient.Test};
+        report.NotesLines = notes;
+        report.SeparatorFirst = hasText;
+        const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
+        for (const std::string& line : analysis::ComposeReport(inputs, results, report)) {
             text += line + "\r\n";
         }
         hasText = true;
@@ -171,9 +171,8 @@ TEST_F(BatchCommand, ColumnsInAnyOrderQuotedFieldsAndExtraColumns) {
 
     // Every number reads back to the double the report prints from.
     const Patient p = kFirstExampleUdt;
-    analysis::AnalysisRequest request;
-    request.Inputs = {100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Udt};
-    const analysis::AnalysisResults r = analysis::RunAnalysis(request).Results;
+    const analysis::AnalysisResults r =
+        analysis::RunAnalysis({100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Udt});
     const std::vector<std::pair<int, double>> expected = {{2, r.ZScoreX},
                                                           {3, r.ZScoreY},
                                                           {5, r.DifferenceT},
@@ -295,18 +294,17 @@ TEST_F(BatchCommand, FullNumbersAreTheRawDoubles) {
         SCOPED_TRACE(in[0]);
         // The values as the worksheet reads them (not strtod: 99.9999999 differs).
         const auto value = [&](std::size_t k) { return input::ParseFieldText(in[k], "").Value; };
-        analysis::AnalysisRequest request;
-        request.Inputs = {value(1),
-                          value(2),
-                          value(3),
-                          value(4),
-                          value(5),
-                          static_cast<std::int32_t>(value(6)),
-                          value(7),
-                          value(8),
-                          in[9] == "udt" ? analysis::DifferenceTest::Udt
-                                         : analysis::DifferenceTest::Rsdt};
-        const analysis::AnalysisResults r = analysis::RunAnalysis(request).Results;
+        const analysis::AnalysisInputs inputs = {value(1),
+                                                 value(2),
+                                                 value(3),
+                                                 value(4),
+                                                 value(5),
+                                                 static_cast<std::int32_t>(value(6)),
+                                                 value(7),
+                                                 value(8),
+                                                 in[9] == "udt" ? analysis::DifferenceTest::Udt
+                                                                : analysis::DifferenceTest::Rsdt};
+        const analysis::AnalysisResults r = analysis::RunAnalysis(inputs);
         const double values[] = {r.ZScoreX,
                                  r.ZScoreY,
                                  r.DifferenceT,

@@ -8,6 +8,7 @@
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -28,33 +29,32 @@ const char* const kCaptionY = "Individual's test score on Test Y:";
 
 // The first worked example (100 15 100 15 .6 20 70 95) or the third
 // (50 10 20 5 .5 30 25 19), as Compute would hand them over.
-analysis::AnalysisRequest Example(bool third, analysis::DifferenceTest test) {
-    const char* const first[8] = {"100", "15", "100", "15", ".6", "20", "70", "95"};
-    const char* const other[8] = {"50", "10", "20", "5", ".5", "30", "25", "19"};
-    analysis::AnalysisRequest request;
-    request.Inputs = third ? analysis::AnalysisInputs{50, 10, 20, 5, 0.5, 30, 25, 19, test}
-                           : analysis::AnalysisInputs{100, 15, 100, 15, 0.6, 20, 70, 95, test};
-    for (std::size_t i = 0; i < 8; ++i)
-        request.Fields[i] = {true,
-                             i == 6   ? kCaptionX
-                             : i == 7 ? kCaptionY
-                                      : "Caption:",
-                             third ? other[i] : first[i]};
-    request.ProgramTitle = "VESKARN.EXE: Testing for dissociations in single-case studies";
-    return request;
+struct Example {
+    analysis::AnalysisInputs Inputs;
+    analysis::ReportInput Report;
+};
+
+Example MakeExample(bool third, analysis::DifferenceTest test) {
+    Example e;
+    e.Inputs = third ? analysis::AnalysisInputs{50, 10, 20, 5, 0.5, 30, 25, 19, test}
+                     : analysis::AnalysisInputs{100, 15, 100, 15, 0.6, 20, 70, 95, test};
+    e.Report.FieldTexts =
+        third ? std::array<std::string, 8>{"50", "10", "20", "5", ".5", "30", "25", "19"}
+              : std::array<std::string, 8>{"100", "15", "100", "15", ".6", "20", "70", "95"};
+    return e;
 }
 
 struct Drawn {
-    analysis::AnalysisOutcome Outcome;
+    analysis::AnalysisResults Results;
     chart::ChartLayout Layout;
     std::string Report; // all report lines, joined
 };
 
-Drawn Draw(const analysis::AnalysisRequest& request) {
+Drawn Draw(const Example& e) {
     Drawn drawn;
-    drawn.Outcome = analysis::RunAnalysis(request);
-    drawn.Layout = chart::LayOutChart(request, drawn.Outcome.Results);
-    for (const std::string& line : drawn.Outcome.ReportLines)
+    drawn.Results = analysis::RunAnalysis(e.Inputs);
+    drawn.Layout = chart::LayOutChart(e.Inputs, drawn.Results, e.Report.NotesLines);
+    for (const std::string& line : analysis::ComposeReport(e.Inputs, drawn.Results, e.Report))
         drawn.Report += line + "\n";
     return drawn;
 }
@@ -75,8 +75,8 @@ class Chart : public ::testing::Test {
 TEST_F(Chart, PatientPointsStandAtTheirZScores) {
     for (const bool third : {false, true}) {
         SCOPED_TRACE(third ? "third example" : "first example");
-        const Drawn d = Draw(Example(third, analysis::DifferenceTest::Udt));
-        const analysis::AnalysisResults& r = d.Outcome.Results;
+        const Drawn d = Draw(MakeExample(third, analysis::DifferenceTest::Udt));
+        const analysis::AnalysisResults& r = d.Results;
         const chart::ChartLayout& c = d.Layout;
         // The pair, in z units from the controls' means (the page's y points down).
         EXPECT_NEAR((c.PatientPair.X - c.ControlMeans.X) / c.PairUnit, r.ZScoreX, 1e-12);
@@ -99,9 +99,9 @@ TEST_F(Chart, PatientPointsStandAtTheirZScores) {
 
 TEST_F(Chart, EllipsesFollowTheCorrelation) {
     for (const bool third : {false, true}) {
-        const analysis::AnalysisRequest request = Example(third, analysis::DifferenceTest::Rsdt);
-        const double r = request.Inputs.CorrelationXY;
-        const Drawn d = Draw(request);
+        const Example e = MakeExample(third, analysis::DifferenceTest::Rsdt);
+        const double r = e.Inputs.CorrelationXY;
+        const Drawn d = Draw(e);
         ASSERT_EQ(d.Layout.Ellipses.size(), 2u);
         const double coverage[2] = {0.95, 0.50};
         for (int k = 0; k < 2; ++k) {
@@ -122,7 +122,7 @@ TEST_F(Chart, EllipsesFollowTheCorrelation) {
 
 // Every number on the chart is printed as the report prints it.
 TEST_F(Chart, LabelsAreTheReportsNumbers) {
-    const Drawn rsdt = Draw(Example(false, analysis::DifferenceTest::Rsdt));
+    const Drawn rsdt = Draw(MakeExample(false, analysis::DifferenceTest::Rsdt));
     const std::vector<std::string> rsdtLabels = {
         "z = -2.000",
         "z = -0.333",
@@ -137,7 +137,7 @@ TEST_F(Chart, LabelsAreTheReportsNumbers) {
     };
     for (const std::string& label : rsdtLabels)
         EXPECT_TRUE(HasText(rsdt.Layout, label)) << label;
-    const Drawn udt = Draw(Example(true, analysis::DifferenceTest::Udt));
+    const Drawn udt = Draw(MakeExample(true, analysis::DifferenceTest::Udt));
     const std::vector<std::string> udtLabels = {
         "z = -2.500",
         "z = -0.200",
@@ -167,14 +167,14 @@ TEST_F(Chart, LabelsAreTheReportsNumbers) {
 }
 
 TEST_F(Chart, NotesStandUnderTheTitle) {
-    analysis::AnalysisRequest request = Example(false, analysis::DifferenceTest::Rsdt);
-    EXPECT_FALSE(HasText(Draw(request).Layout, "Patient AB / seen in May"));
-    request.NotesLines = {"Patient AB", "seen in May"};
-    EXPECT_TRUE(HasText(Draw(request).Layout, "Patient AB / seen in May"));
+    Example e = MakeExample(false, analysis::DifferenceTest::Rsdt);
+    EXPECT_FALSE(HasText(Draw(e).Layout, "Patient AB / seen in May"));
+    e.Report.NotesLines = {"Patient AB", "seen in May"};
+    EXPECT_TRUE(HasText(Draw(e).Layout, "Patient AB / seen in May"));
 }
 
 TEST_F(Chart, FilesParseBack) {
-    const Drawn d = Draw(Example(false, analysis::DifferenceTest::Udt));
+    const Drawn d = Draw(MakeExample(false, analysis::DifferenceTest::Udt));
 
     const QByteArray svg = chart::RenderChart(d.Layout, chart::ChartFormat::Svg);
     QXmlStreamReader xml(svg);

@@ -1,6 +1,6 @@
 #pragma once
 // What every finished computation must show, shared by the fuzz target and
-// the input sweep: a report of the fixed length for its request, no number
+// the input sweep: a report of the fixed length for its inputs, no number
 // that is infinite or not a number, and every percentage and limit within
 // [0, 100] with lower <= estimate <= upper. Returns the first violation found,
 // or an empty string.
@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/report.h"
 
 namespace fuzz {
 
@@ -23,7 +25,7 @@ inline std::string Exact(double value) {
     return buffer;
 }
 
-// The report's lines besides the visible input fields, the notes block and
+// The report's lines besides the input fields, the notes block and
 // the separator: title block 8, INPUTS 3, OUTPUTS 4, difference test 6,
 // deficit tests 11, verdict 2.
 inline constexpr std::size_t kFixedReportLines = 34;
@@ -41,28 +43,27 @@ inline constexpr std::int32_t kOrderedSampleSize = 10;
 inline constexpr double kLimitNoise = 1e-9;
 inline constexpr double kOrderedBand = 0.01;
 
-inline std::size_t ExpectedReportLines(const analysis::AnalysisRequest& request) {
-    std::size_t lines = kFixedReportLines;
-    if (request.WindowHasText)
+inline std::size_t ExpectedReportLines(const analysis::ReportInput& report) {
+    std::size_t lines = kFixedReportLines + analysis::kFields.size();
+    if (report.SeparatorFirst)
         ++lines;
-    if (!request.NotesLines.empty())
-        lines += request.NotesLines.size() + 1;
-    for (const analysis::InputField& field : request.Fields)
-        if (field.Visible)
-            ++lines;
+    if (!report.NotesLines.empty())
+        lines += report.NotesLines.size() + 1;
     return lines;
 }
 
-inline std::string CheckOutcome(const analysis::AnalysisRequest& request,
-                                const analysis::AnalysisOutcome& outcome) {
-    const analysis::AnalysisResults& r = outcome.Results;
-    if (outcome.ReportLines.size() != ExpectedReportLines(request))
-        return "report has " + std::to_string(outcome.ReportLines.size()) + " lines, expected " +
-               std::to_string(ExpectedReportLines(request));
+// The report `reportLines` composed from `results` for `inputs` and `report`.
+inline std::string CheckOutcome(const analysis::AnalysisInputs& inputs,
+                                const analysis::ReportInput& report,
+                                const analysis::AnalysisResults& r,
+                                const std::vector<std::string>& reportLines) {
+    if (reportLines.size() != ExpectedReportLines(report))
+        return "report has " + std::to_string(reportLines.size()) + " lines, expected " +
+               std::to_string(ExpectedReportLines(report));
 
     // The lines from OUTPUTS on hold only the program's numbers and texts.
     bool outputs = false;
-    for (const std::string& line : outcome.ReportLines) {
+    for (const std::string& line : reportLines) {
         if (line == " OUTPUTS:")
             outputs = true;
         if (!outputs)
@@ -99,7 +100,7 @@ inline std::string CheckOutcome(const analysis::AnalysisRequest& request,
         if (!(p.value >= 0 && p.value <= 1))
             return std::string(p.name) + " is " + Exact(p.value);
 
-    const bool udt = request.Inputs.Test == analysis::DifferenceTest::Udt;
+    const bool udt = inputs.Test == analysis::DifferenceTest::Udt;
     const struct {
         const char* name;
         double estimate, lower, upper;
@@ -120,7 +121,7 @@ inline std::string CheckOutcome(const analysis::AnalysisRequest& request,
         if (!(p.lower <= p.upper + kLimitNoise))
             return std::string(p.name) + " limits out of order: " + values;
         const bool inBand = p.estimate >= kOrderedBand && p.estimate <= 100 - kOrderedBand;
-        if (request.Inputs.SampleSize >= kOrderedSampleSize && inBand &&
+        if (inputs.SampleSize >= kOrderedSampleSize && inBand &&
             !(p.lower <= p.estimate && p.estimate <= p.upper))
             return std::string(p.name) + " estimate outside its limits: " + values;
     }

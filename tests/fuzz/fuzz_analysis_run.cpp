@@ -52,8 +52,8 @@ std::string Text(double value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ByteReader in(data, size);
-    analysis::AnalysisRequest request;
-    analysis::AnalysisInputs& inputs = request.Inputs;
+    analysis::AnalysisInputs inputs;
+    analysis::ReportInput report;
     inputs.MeanX = NextValue(in);
     inputs.SdX = NextValue(in);
     inputs.MeanY = NextValue(in);
@@ -64,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputs.CaseY = NextValue(in);
     const std::uint8_t flags = in.Byte();
     inputs.Test = (flags & 1) ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt;
-    request.WindowHasText = (flags & 2) != 0;
+    report.SeparatorFirst = (flags & 2) != 0;
     for (int i = 0; i < (flags >> 2) % 4; ++i)
-        request.NotesLines.push_back("note " + std::to_string(i));
+        report.NotesLines.push_back("note " + std::to_string(i));
 
     // Only what the worksheet lets through: finite values, positive standard
     // deviations, a correlation strictly between -1 and 1.
@@ -93,22 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    inputs.MeanY,         inputs.SdY,
                                    inputs.CorrelationXY, static_cast<double>(inputs.SampleSize),
                                    inputs.CaseX,         inputs.CaseY};
-    for (int i = 0; i < 8; ++i)
-        request.Fields[static_cast<std::size_t>(i)] = analysis::InputField{
-            true, "Field " + std::to_string(i + 1) + ":", Text(fieldValues[i])};
-    request.ProgramTitle = "Fuzz";
+    for (std::size_t i = 0; i < report.FieldTexts.size(); ++i)
+        report.FieldTexts[i] = Text(fieldValues[i]);
 
     int warnings = 0;
     analysis::ScopedWarningHook hook([&](const std::string&) { ++warnings; });
-    analysis::AnalysisOutcome outcome;
+    analysis::AnalysisResults results;
     try {
-        outcome = analysis::RunAnalysis(request);
+        results = analysis::RunAnalysis(inputs);
     } catch (const distrib::ArgumentError&) {
         return 0;
     } catch (const distrib::FloatingPointError&) {
         return 0;
     }
-    const std::string violation = fuzz::CheckOutcome(request, outcome);
+    const std::string violation = fuzz::CheckOutcome(
+        inputs, report, results, analysis::ComposeReport(inputs, results, report));
     if (!violation.empty()) {
         std::fprintf(stderr, "N = %d, test %s: %s\n", inputs.SampleSize,
                      inputs.Test == analysis::DifferenceTest::Udt ? "udt" : "rsdt",

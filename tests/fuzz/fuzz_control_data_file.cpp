@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "input/control_data_format.h"
@@ -84,9 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // restored as the same texts: six significant digits are a fixed point,
     // even for values far from 1 (1e-300) written in plain notation hundreds
     // of characters long.
-    QStringList fields = first.texts;
+    std::vector<std::string> fields;
+    for (const QString& text : first.texts)
+        fields.push_back(text.toStdString());
     while (fields.size() < 8)
-        fields << QStringLiteral("0");
+        fields.push_back("0");
     worksheet::SaveCurrentData(fields);
     const Loaded second = Load();
     FUZZ_CHECK(second.errorCode == 0);

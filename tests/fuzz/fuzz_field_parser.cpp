@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "analysis/field_table.h"
 #include "fuzz_support.h"
 #include "input/field_reading.h"
-#include "input/field_table.h"
 
 namespace {
 
@@ -69,12 +69,12 @@ bool StartsAsInputError(const input::FieldError& error) {
 void CheckRangeChecks(double value) {
     const std::string caption = "Caption:";
     const struct {
-        input::RangeCheck check;
+        analysis::RangeCheck check;
         bool expected;
     } checks[] = {
-        {input::RangeCheck::StandardDeviation, value > 0},
-        {input::RangeCheck::Correlation, value > -1 && value < 1},
-        {input::RangeCheck::SampleSize,
+        {analysis::RangeCheck::StandardDeviation, value > 0},
+        {analysis::RangeCheck::Correlation, value > -1 && value < 1},
+        {analysis::RangeCheck::SampleSize,
          value == std::trunc(value) && value > 2 && value <= 2147483647.0},
     };
     for (const auto& c : checks) {
@@ -90,9 +90,9 @@ void CheckRangeChecks(double value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const int field = data[0] % input::kFieldCount;
+    const int field = data[0] % analysis::kFieldCount;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string caption = input::kFields[static_cast<std::size_t>(field)].Caption;
+    const std::string caption = analysis::kFields[static_cast<std::size_t>(field)].Caption;
 
     const input::FieldReading parsed = input::ParseFieldText(text, caption);
     const double value = parsed.Value;

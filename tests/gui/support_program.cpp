@@ -11,7 +11,7 @@
 
 void ProgramUnderTest::SetProgramTextsAndCLocale() {
     QLocale::setDefault(QLocale::c());
-    SetProgramTitle(QString::fromLatin1(kProgramTitle));
+    SetProgramTitle(QString::fromUtf8(kProgramTitle));
     SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
 }
 

@@ -239,11 +239,10 @@ void TestCompute::libraryErrorEndsTheClickAfterSavingAndChangesNoWindow() {
     const char* const extreme[8] = {"0", "0.000001", "0", "1", "0", "20", "999999", "0"};
     QString expected;
     try {
-        analysis::AnalysisRequest request;
-        request.Inputs = {0, 0.000001, 0, 1, 0, 20, 999999, 0, analysis::DifferenceTest::Rsdt};
-        analysis::RunAnalysis(request);
+        analysis::RunAnalysis(
+            {0, 0.000001, 0, 1, 0, 20, 999999, 0, analysis::DifferenceTest::Rsdt});
     } catch (const std::exception& error) {
-        expected = WithFullStop(QString::fromLatin1(error.what()));
+        expected = WithFullStop(QString::fromUtf8(error.what()));
     }
     QVERIFY2(!expected.isEmpty(), "the statistics no longer fail for this input");
 

@@ -163,9 +163,9 @@ void TestResultsWindow::saveWritesTheMemoByteForByte_data() {
 
     QTest::newRow("an empty memo saves an empty file")
         << std::vector<std::string>{} << QString() << QByteArray();
-    QTest::newRow("a report saves as its lines, each ended by CR LF, 8-bit as given")
-        << std::vector<std::string>{"", " Mean \xB1 SD", "------------------------------------",
-                                    " caf\xE9"}
+    QTest::newRow("a report (UTF-8) saves as its lines, each ended by CR LF, in Latin-1")
+        << std::vector<std::string>{"", " Mean \xC2\xB1 SD", "------------------------------------",
+                                    " caf\xC3\xA9"}
         << QString()
         << QByteArray("\r\n Mean \xB1 SD\r\n------------------------------------\r\n caf\xE9\r\n");
     QTest::newRow("typed text is saved as it stands")

@@ -160,7 +160,7 @@ TEST(ParseFieldText, RandomTextsReadAsDigitByDigit) {
 
 TEST(CheckRange, RangeMessagesUseTheUsersDecimalSeparator) {
     distrib::SetDecimalSeparator(',');
-    const auto error = CheckRange(RangeCheck::Correlation, "r:", 1.25);
+    const auto error = CheckRange(analysis::RangeCheck::Correlation, "r:", 1.25);
     const std::string message = error ? MessageFor(*error) : std::string();
     distrib::SetDecimalSeparator('.');
     EXPECT_EQ(message,

@@ -46,10 +46,9 @@ std::string Text(double value) {
     return buffer;
 }
 
-analysis::AnalysisRequest Request(std::int32_t n, double r, double zx, double zy,
-                                  analysis::DifferenceTest test) {
-    analysis::AnalysisRequest request;
-    analysis::AnalysisInputs& in = request.Inputs;
+analysis::AnalysisInputs Inputs(std::int32_t n, double r, double zx, double zy,
+                                analysis::DifferenceTest test) {
+    analysis::AnalysisInputs in;
     in.MeanX = kMean;
     in.SdX = kSd;
     in.MeanY = kMean;
@@ -59,13 +58,17 @@ analysis::AnalysisRequest Request(std::int32_t n, double r, double zx, double zy
     in.CaseX = kMean + kSd * zx;
     in.CaseY = kMean + kSd * zy;
     in.Test = test;
-    const double values[8] = {in.MeanX, in.SdX,  in.MeanY, in.SdY, r, static_cast<double>(n),
+    return in;
+}
+
+analysis::ReportInput TypedFields(const analysis::AnalysisInputs& in) {
+    const double values[8] = {in.MeanX, in.SdX,           in.MeanY,
+                              in.SdY,   in.CorrelationXY, static_cast<double>(in.SampleSize),
                               in.CaseX, in.CaseY};
-    for (std::size_t i = 0; i < 8; ++i)
-        request.Fields[i] =
-            analysis::InputField{true, "Field " + std::to_string(i + 1) + ":", Text(values[i])};
-    request.ProgramTitle = "Sweep";
-    return request;
+    analysis::ReportInput report;
+    for (std::size_t i = 0; i < report.FieldTexts.size(); ++i)
+        report.FieldTexts[i] = Text(values[i]);
+    return report;
 }
 
 const char* Name(analysis::DifferenceTest test) {
@@ -90,15 +93,20 @@ TEST_P(Sweep, EveryCaseEndsInAReportWithinRangeOrInTheArgumentError) {
                 const std::vector<double> ys =
                     zx == 0 ? std::vector<double>{0.0} : std::vector<double>{zx, -zx, 0.0};
                 for (const double zy : ys) {
-                    const analysis::AnalysisRequest request = Request(n, r, zx, zy, test);
+                    const analysis::AnalysisInputs inputs = Inputs(n, r, zx, zy, test);
                     const std::string where = std::string(Name(test)) + " N=" + std::to_string(n) +
                                               " r=" + Text(r) + " zX=" + Text(zx) +
                                               " zY=" + Text(zy);
                     ++cases;
                     const auto start = std::chrono::steady_clock::now();
                     try {
-                        const analysis::AnalysisOutcome outcome = analysis::RunAnalysis(request);
-                        EXPECT_EQ(fuzz::CheckOutcome(request, outcome), "") << where;
+                        const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
+                        const analysis::ReportInput report = TypedFields(inputs);
+                        EXPECT_EQ(
+                            fuzz::CheckOutcome(inputs, report, results,
+                                               analysis::ComposeReport(inputs, results, report)),
+                            "")
+                            << where;
                     } catch (const distrib::ArgumentError&) {
                         ++argumentErrors;
                     } catch (const std::exception& error) {
