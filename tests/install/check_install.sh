@@ -19,6 +19,7 @@ root="$staging/usr/local"
 expected="bin/veskarn
 bin/veskarn-batch
 share/applications/veskarn.desktop
+share/doc/veskarn/copyright
 share/icons/hicolor/64x64/apps/veskarn.png
 share/icons/hicolor/scalable/apps/veskarn.svg
 share/man/man1/veskarn-batch.1
