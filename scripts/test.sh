@@ -28,10 +28,14 @@ for direction in up down; do
     ctest --test-dir build --output-on-failure -j"$(nproc)" -LE "slow|system"
 done
 
-# Every C++ file as clang-format makes it (checked after the tests, so that
+# Every C++ file as clang-format makes it, and every source file with its
+# licence line (checked after the tests, so that
 # both are reported; either fails the run).
 format_ok=1
 if ! ./scripts/check-format.sh; then
+  format_ok=0
+fi
+if ! ./scripts/check-licence-headers.sh; then
   format_ok=0
 fi
 
