@@ -1,63 +1,28 @@
 #pragma once
 // The batch command: the worksheet's analysis for many patients read from a
 // CSV file, one patient per row, written as the results window's report text
-// or as a CSV table of the numbers.
+// or as a CSV table of the numbers. RunBatch conducts the parts: the column
+// layout, row reading, the worker pool, the row writer.
 
+#include <cstddef>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
 #include "analysis/statistics.h"
+#include "batch/batch_options.h"
+#include "batch/chart_names.h"
 
 namespace batch {
-
-enum class OutputFormat { Report, Csv };
-
-// How the table writes its numbers: as the report prints them (with a point),
-// or as the raw doubles, in the shortest text that reads back to each.
-enum class NumberStyle { Printed, Full };
-
-struct BatchOptions {
-    analysis::DifferenceTest Test = analysis::DifferenceTest::Rsdt;
-    OutputFormat Format = OutputFormat::Report;
-    NumberStyle Numbers = NumberStyle::Printed;
-    std::vector<std::string> NotesLines;
-    std::string InputPath;  // empty or "-": standard input
-    std::string OutputPath; // empty or "-": standard output
-    std::string ChartsDir;  // empty: no charts; else one SVG per good row there
-    int Jobs = 0;           // rows computed at once; 0: one per core
-    bool ShowHelp = false;
-    bool ShowVersion = false;
-};
-
-// A command line that cannot be used; the message is one line.
-class UsageError : public std::runtime_error {
-  public:
-    explicit UsageError(const std::string& message) : std::runtime_error(message) {}
-};
-
-// args excludes the program name. Throws UsageError.
-BatchOptions ParseCommandLine(const std::vector<std::string>& args);
-
-std::string UsageText();
-std::string VersionText();
 
 struct BatchSummary {
     std::size_t RowsDone = 0;   // rows that produced output
     std::size_t RowsFailed = 0; // rows reported on the error stream
 };
 
-// The number of worker threads `options` asks for (one per core by default).
-int WorkerCount(const BatchOptions& options);
-
-// Reads every row from `in`, writes the output to `out` and one line per
-// failed row (and per warning) to `err`. Rows are computed on WorkerCount
-// threads at once; everything is written in input order, byte for byte what
-// one thread would write. A file-level fault (a header without
-// a required column, an unclosed quote) throws InputError. `progress`, when
-// set, is told after every row.
+// A file-level fault: a header without a required column, an unclosed quote,
+// a file in UTF-16 or UTF-32. The message is one line.
 class InputError : public std::runtime_error {
   public:
     explicit InputError(const std::string& message) : std::runtime_error(message) {}
@@ -78,17 +43,13 @@ struct ChartSink {
                        const std::vector<std::string>& notesLines) = 0;
 };
 
+// Reads every row from `in`, writes the output to `out` and one line per
+// failed row (and per warning) to `err`. Rows are computed on WorkerCount
+// threads at once; everything is written in input order, byte for byte what
+// one thread would write. A file-level fault throws InputError, after the
+// rows before it are written. `progress`, when set, is told after every row.
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, ProgressSink* progress = nullptr,
                       ChartSink* charts = nullptr);
-
-// A row's id as a file name: letters, digits, '.', '-' and '_' kept, any other
-// byte made '_', at most 100 of them, a leading '.' made '_'; "" when nothing
-// usable is left (an empty id, or only dots), so that no name can leave the
-// folder or hide in it.
-std::string SafeFileName(const std::string& id);
-
-// The shortest text that reads back as the same double, always with a point.
-std::string ShortestRoundTrip(double value);
 
 } // namespace batch

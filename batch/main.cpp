@@ -1,20 +1,15 @@
 // veskarn-batch: the worksheet's analysis for a case series read from CSV.
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <streambuf>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <QGuiApplication>
@@ -23,8 +18,8 @@
 
 #include "batch/batch_job.h"
 #include "batch/chart_files.h"
+#include "batch/output_file.h"
 #include "input/io_error.h"
-#include "input/safe_file.h"
 
 namespace {
 
@@ -62,109 +57,6 @@ class TerminalProgress final : public batch::ProgressSink {
 
 std::string ErrnoMessage(int error) {
     return IoError::MessageFor(IoError::CodeFromErrno(error));
-}
-
-// An output stream's buffer that hands its bytes to a safe file writer. A
-// write failure is kept and thrown again by Finish, after the run.
-class WriterBuffer final : public std::streambuf {
-  public:
-    explicit WriterBuffer(input::SafeFileWriter& writer) : writer_(writer) {
-        setp(buffer_, buffer_ + sizeof buffer_);
-    }
-
-    void Finish() {
-        Drain();
-        if (failure_)
-            std::rethrow_exception(failure_);
-    }
-
-  protected:
-    int overflow(int c) override {
-        if (!Drain())
-            return traits_type::eof();
-        if (c != traits_type::eof()) {
-            *pptr() = static_cast<char>(c);
-            pbump(1);
-        }
-        return traits_type::not_eof(c);
-    }
-
-    int sync() override { return Drain() ? 0 : -1; }
-
-  private:
-    bool Drain() {
-        if (failure_)
-            return false;
-        try {
-            writer_.Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
-        } catch (const IoError&) {
-            failure_ = std::current_exception();
-        }
-        setp(buffer_, buffer_ + sizeof buffer_);
-        return !failure_;
-    }
-
-    input::SafeFileWriter& writer_;
-    char buffer_[1 << 16];
-    std::exception_ptr failure_;
-};
-
-// The temporary output file, for the signal handler: a run stopped with
-// Ctrl+C or kill leaves nothing behind.
-char gTemporaryPath[4096];
-
-extern "C" void RemoveTemporaryAndStop(int signal) {
-    if (gTemporaryPath[0] != '\0')
-        ::unlink(gTemporaryPath);
-    // The handler was reset on entry: the signal ends the program as usual.
-    ::raise(signal);
-}
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-// Blocks the stop signals while alive (on the calling thread, before any
-// worker starts), so that the temporary file is never created or renamed
-// unseen by the handler.
-class StopSignalsHeld {
-  public:
-    StopSignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int signal : kStopSignals)
-            sigaddset(&held, signal);
-        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-    }
-    ~StopSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-
-  private:
-    sigset_t previous_;
-};
-
-void RemoveTemporaryOnStop(const std::string& path) {
-    if (path.empty() || path.size() >= sizeof gTemporaryPath)
-        return;
-    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
-    struct sigaction action {};
-    action.sa_handler = RemoveTemporaryAndStop;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : kStopSignals) {
-        struct sigaction previous {};
-        // A signal the shell told us to ignore (nohup, a background job) stays ignored.
-        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(signal, &action, nullptr);
-    }
-}
-
-// True when `output` names the same regular file as the input (`input`, as
-// stat or fstat found it).
-bool IsTheInputFile(const std::string& output, bool inputKnown, const struct stat& input) {
-    struct stat out {};
-    return inputKnown && ::stat(output.c_str(), &out) == 0 && S_ISREG(out.st_mode) &&
-           out.st_dev == input.st_dev && out.st_ino == input.st_ino;
 }
 
 // Qt's own notes (such as a missing runtime folder) mean nothing to the user
@@ -222,29 +114,18 @@ int main(int argc, char** argv) {
     const bool toFile = !options.OutputPath.empty() && options.OutputPath != "-";
     // Whatever name it goes by (a link, another path, standard input), the
     // results never replace the rows they are computed from.
-    if (toFile && IsTheInputFile(options.OutputPath, inputKnown, inputIdentity))
+    if (toFile && batch::IsTheInputFile(options.OutputPath, inputKnown, inputIdentity))
         return Fail("cannot write " + options.OutputPath + ": it is the input file");
 
-    std::unique_ptr<input::SafeFileWriter> writer;
-    // Declared after the writer, so gone before it: once the temporary file is
-    // renamed or removed, a signal no longer names it.
-    struct ForgetTemporary {
-        ~ForgetTemporary() { gTemporaryPath[0] = '\0'; }
-    } forgetTemporary;
-    std::unique_ptr<WriterBuffer> buffer;
-    std::unique_ptr<std::ostream> fileStream;
+    std::unique_ptr<batch::OutputFile> outputFile;
     std::ostream* out = &std::cout;
     if (toFile) {
         try {
-            const StopSignalsHeld held;
-            writer = std::make_unique<input::SafeFileWriter>(options.OutputPath);
-            RemoveTemporaryOnStop(writer->TemporaryPath());
+            outputFile = std::make_unique<batch::OutputFile>(options.OutputPath);
         } catch (const IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
-        buffer = std::make_unique<WriterBuffer>(*writer);
-        fileStream = std::make_unique<std::ostream>(buffer.get());
-        out = fileStream.get();
+        out = &outputFile->Stream();
     } else {
         std::ios::sync_with_stdio(false);
     }
@@ -281,19 +162,13 @@ int main(int argc, char** argv) {
                                               : options.InputPath + ": " + e.what());
     }
 
-    out->flush();
     if (toFile) {
         try {
-            buffer->Finish();
-            // The worker threads are gone: holding the signals here holds them
-            // for the whole program until the temporary file is renamed.
-            const StopSignalsHeld held;
-            writer->Commit();
-            gTemporaryPath[0] = '\0';
+            outputFile->Commit();
         } catch (const IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
-    } else if (!*out) {
+    } else if (!out->flush()) {
         return Fail("cannot write the output");
     }
     return summary.RowsFailed > 0 ? 1 : 0;

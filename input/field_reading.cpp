@@ -147,6 +147,16 @@ std::string FormatInputValue(double value) {
     return text;
 }
 
+// A text that parses, but that a table means as a missing value or holds by a
+// slip: no digit at all, or a blank between its characters.
+bool IsLooseNumber(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    const std::string_view inner = text.substr(first, last - first + 1);
+    return inner.find(' ') != std::string_view::npos ||
+           inner.find_first_of("0123456789") == std::string_view::npos;
+}
+
 std::string RangeMessage(const FieldError& error, const char* sentence) {
     return std::string(kInputError) + kBreak + "(  " + error.Caption + "  " +
            FormatInputValue(error.Value) + "  )" + kBreak + sentence;
@@ -172,6 +182,8 @@ std::string MessageFor(const FieldError& error) {
         return RangeMessage(error, "The correlation must lie between  -1.0 and 1.0. ");
     case FieldProblem::NotSampleSize:
         return RangeMessage(error, "The value for sample size must be an integer greater than 2.");
+    case FieldProblem::LooseNumber:
+        return "'" + error.Text + "' is not a number";
     }
     return std::string();
 }
@@ -269,10 +281,19 @@ std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::stri
     return std::nullopt;
 }
 
-FieldReading ReadField(int index, std::string_view text, const std::string& caption) {
+FieldReading ReadField(int index, std::string_view text, const std::string& caption,
+                       FieldSource source) {
+    const bool table = source == FieldSource::Table;
+    if (table && text.find_first_not_of(' ') == std::string_view::npos)
+        return EmptyReading(caption);
     FieldReading reading = ParseFieldText(text, caption);
     if (!reading.Ok())
         return reading;
+    if (table && IsLooseNumber(text)) {
+        reading.Error =
+            FieldError{FieldProblem::LooseNumber, caption, std::string(text), reading.Value};
+        return reading;
+    }
     const analysis::RangeCheck check =
         index >= 0 && index < analysis::kFieldCount
             ? analysis::kFields[static_cast<std::size_t>(index)].Check

@@ -32,6 +32,7 @@ enum class FieldProblem {
     NotPositive,    // a standard deviation of 0 or less
     NotCorrelation, // a correlation outside (-1, 1)
     NotSampleSize,  // a sample size that is not a whole number above 2
+    LooseNumber,    // a table's cell with no digit or a blank inside (FieldSource::Table)
 };
 
 struct FieldError {
@@ -66,7 +67,17 @@ FieldReading ParseFieldTextReference(std::string_view text, const std::string& c
 std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::string& caption,
                                      double value);
 
+// Where a text comes from. A table's cell (the batch command's CSV) is held to
+// more than a worksheet field, since a table marks a missing value with "-" or
+// "." and a slip there goes unseen: a cell of blanks is empty, and a text the
+// worksheet reads as a number without a digit ("-", ".", "-.") or with a blank
+// between characters ("1 2", read as 12) is refused as LooseNumber before its
+// range is checked. Blanks around the number are fine; every text that is
+// taken reads as the very same double as in the worksheet.
+enum class FieldSource { Worksheet, Table };
+
 // Parse, then the range check of field `index` (0..7; others are not checked).
-FieldReading ReadField(int index, std::string_view text, const std::string& caption);
+FieldReading ReadField(int index, std::string_view text, const std::string& caption,
+                       FieldSource source = FieldSource::Worksheet);
 
 } // namespace input

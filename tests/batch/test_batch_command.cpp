@@ -27,7 +27,6 @@
 #include "batch/csv_reader.h"
 #include "distrib/number_settings.h"
 #include "input/field_reading.h"
-#include "input/program_identity.h"
 #include "support_files.h"
 
 namespace fs = std::filesystem;

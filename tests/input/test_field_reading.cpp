@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -165,6 +166,50 @@ TEST(CheckRange, RangeMessagesUseTheUsersDecimalSeparator) {
     distrib::SetDecimalSeparator('.');
     EXPECT_EQ(message,
               "INPUT ERROR\n(  r:  1,250  )\nThe correlation must lie between  -1.0 and 1.0. ");
+}
+
+struct SourceRow {
+    const char* name;
+    int field;
+    const char* text;
+    // The problem a worksheet field and a table's cell report; Ok when none.
+    std::optional<FieldProblem> worksheet;
+    std::optional<FieldProblem> table;
+};
+
+// A table refuses what the worksheet reads as 0 or as a number run together;
+// every other text reads the same either way, with the same value.
+TEST(ReadField, TableCellsHoldADigitAndNoBlankInside) {
+    constexpr int kMean = 0;
+    constexpr int kSd = 1;
+    const SourceRow rows[] = {
+        {"number", kMean, "1.5", std::nullopt, std::nullopt},
+        {"blanks around", kMean, "-2  ", std::nullopt, std::nullopt},
+        {"blanks before", kMean, "  2", std::nullopt, std::nullopt},
+        {"lone minus", kMean, "-", std::nullopt, FieldProblem::LooseNumber},
+        {"lone point", kMean, ".", std::nullopt, FieldProblem::LooseNumber},
+        {"minus point", kMean, "-.", std::nullopt, FieldProblem::LooseNumber},
+        {"blank inside", kMean, "1 2", std::nullopt, FieldProblem::LooseNumber},
+        {"only blanks", kMean, "   ", std::nullopt, FieldProblem::Empty},
+        {"empty", kMean, "", FieldProblem::Empty, FieldProblem::Empty},
+        {"letter", kMean, "a", FieldProblem::NotNumeric, FieldProblem::NotNumeric},
+        {"loose before range", kSd, "-", FieldProblem::NotPositive, FieldProblem::LooseNumber},
+        {"range", kSd, "0", FieldProblem::NotPositive, FieldProblem::NotPositive},
+    };
+    for (const SourceRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const FieldReading worksheet = ReadField(row.field, row.text, "Label:");
+        const FieldReading table = ReadField(row.field, row.text, "Label:", FieldSource::Table);
+        EXPECT_EQ(worksheet.Error ? std::optional(worksheet.Error->Problem) : std::nullopt,
+                  row.worksheet);
+        EXPECT_EQ(table.Error ? std::optional(table.Error->Problem) : std::nullopt, row.table);
+        if (table.Ok()) {
+            EXPECT_EQ(std::memcmp(&table.Value, &worksheet.Value, sizeof(double)), 0);
+        }
+    }
+    const FieldReading loose = ReadField(kMean, " . ", "Label:", FieldSource::Table);
+    ASSERT_FALSE(loose.Ok());
+    EXPECT_EQ(MessageFor(*loose.Error), "' . ' is not a number");
 }
 
 } // namespace

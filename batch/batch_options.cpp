@@ -1,0 +1,189 @@
+#include "batch/batch_options.h"
+
+#include <charconv>
+#include <initializer_list>
+#include <thread>
+#include <utility>
+
+#include "batch/cell_text.h"
+
+#ifndef VESKARN_VERSION
+#define VESKARN_VERSION "0"
+#endif
+
+namespace batch {
+
+namespace {
+
+// More threads than this would only wait for each other.
+constexpr int kMaxJobs = 256;
+
+// The value of an option that takes one of a few names, in any letter case.
+template <typename T>
+T Choose(const std::string& option, const std::string& text,
+         std::initializer_list<std::pair<const char*, T>> choices) {
+    const std::string name = Lower(text);
+    std::string names;
+    for (const auto& [choice, value] : choices) {
+        if (name == choice)
+            return value;
+        names += (names.empty() ? "" : " or ") + std::string(choice);
+    }
+    throw UsageError(option + " takes " + names);
+}
+
+} // namespace
+
+bool ParseTestName(const std::string& text, analysis::DifferenceTest& test) {
+    const std::string name = Lower(Trim(text));
+    if (name == "rsdt") {
+        test = analysis::DifferenceTest::Rsdt;
+        return true;
+    }
+    if (name == "udt") {
+        test = analysis::DifferenceTest::Udt;
+        return true;
+    }
+    return false;
+}
+
+int WorkerCount(const BatchOptions& options) {
+    if (options.Jobs > 0) {
+        return options.Jobs;
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+std::string UsageText() {
+    return "Usage: veskarn-batch [--test rsdt|udt] [--format report|csv]\n"
+           "                     [--numbers printed|full] [--notes TEXT] [--jobs N]\n"
+           "                     [-o OUTPUT] [--charts DIR] [INPUT]\n"
+           "\n"
+           "Runs the worksheet's analysis for every patient (one CSV row each) against\n"
+           "the control sample given in the same row.\n"
+           "\n"
+           "INPUT is a comma-separated file (standard input when absent or \"-\"). A header\n"
+           "row names the columns mean_x, sd_x, mean_y, sd_y, r, n, case_x, case_y\n"
+           "(required) and id, test (optional), in any order; without a header the eight\n"
+           "required columns come in that order. Blank lines and lines starting with #\n"
+           "are skipped.\n"
+           "\n"
+           "  --test rsdt|udt       difference test for rows without a test column\n"
+           "                        (default rsdt: revised standardized difference test)\n"
+           "  --format report|csv   the results window's report text (default) or a table\n"
+           "  --numbers printed|full  the table's numbers: as the report prints them\n"
+           "                        (default: z and t with 3 decimals, p with 5,\n"
+           "                        percentages and limits with 6, always with a point),\n"
+           "                        or the full raw doubles, to check or reproduce\n"
+           "  --notes TEXT          a notes line for every report (repeatable)\n"
+           "  -o OUTPUT             write to OUTPUT instead of standard output\n"
+           "  --charts DIR          also draw each good row's chart as DIR/NAME.svg, NAME\n"
+           "                        the row's id (other characters than letters, digits,\n"
+           "                        '.', '-' and '_' made '_') or line<N>; DIR is made\n"
+           "                        when missing\n"
+           "  --jobs N, -j N        compute N rows at once (default: one per core);\n"
+           "                        the output is the same for every N\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n"
+           "\n"
+           "Every row must have as many fields as the header (eight without a header):\n"
+           "a decimal comma without quotes splits a number in two. Each value must hold\n"
+           "a digit and no blank inside, so \"-\", \".\" or \"1 2\" is not taken as a number.\n"
+           "Such rows are reported and skipped; the others go on. The file is UTF-8 or\n"
+           "plain text (a UTF-8 byte-order mark is skipped); a UTF-16 or UTF-32 file is\n"
+           "refused: save it as UTF-8 CSV.\n"
+           "\n"
+           "OUTPUT is written in full to a new temporary file beside it and renamed over\n"
+           "it only at the end, so a failed or stopped run (Ctrl+C, kill) leaves an old\n"
+           "OUTPUT as it was. OUTPUT may not be the input file, nor a file that is\n"
+           "read-only. A device or FIFO (such as /dev/null) is written as it is; a\n"
+           "replaced file keeps its permissions.\n"
+           "\n"
+           "The raw values (--numbers full): z, t and df are as exact as double arithmetic\n"
+           "allows. p values come from the program's t routine, accurate to about 1e-9\n"
+           "absolute, so a raw p below about 1e-9 means only \"smaller than 1e-9\".\n"
+           "Percentages are accurate to about 1e-7 percentage points; confidence limits\n"
+           "lie within about 3e-5 percentage points of the exact limits.\n"
+           "\n"
+           "Exit status: 0 all rows done, 1 some rows failed (reported on standard error),\n"
+           "2 the command line or a file could not be used.\n";
+}
+
+std::string VersionText() {
+    return std::string("veskarn-batch ") + VESKARN_VERSION + "\n";
+}
+
+BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
+    BatchOptions options;
+    bool inputSeen = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (!optionsEnded && arg.rfind("--", 0) == 0 && arg.size() > 2) {
+            const auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasInlineValue = true;
+            }
+        }
+        const auto takeValue = [&]() -> std::string {
+            if (hasInlineValue) {
+                return value;
+            }
+            if (i + 1 >= args.size()) {
+                throw UsageError("option " + arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (inputSeen) {
+                throw UsageError("only one INPUT file may be given");
+            }
+            options.InputPath = arg;
+            inputSeen = true;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.ShowHelp = true;
+        } else if (arg == "--version") {
+            options.ShowVersion = true;
+        } else if (arg == "--test") {
+            if (!ParseTestName(takeValue(), options.Test)) {
+                throw UsageError("--test takes rsdt or udt");
+            }
+        } else if (arg == "--format") {
+            options.Format = Choose<OutputFormat>(
+                arg, takeValue(), {{"report", OutputFormat::Report}, {"csv", OutputFormat::Csv}});
+        } else if (arg == "--numbers") {
+            options.Numbers = Choose<NumberStyle>(
+                arg, takeValue(), {{"printed", NumberStyle::Printed}, {"full", NumberStyle::Full}});
+        } else if (arg == "--notes") {
+            options.NotesLines.push_back(takeValue());
+        } else if (arg == "-o" || arg == "--output") {
+            options.OutputPath = takeValue();
+        } else if (arg == "--charts") {
+            options.ChartsDir = takeValue();
+            if (options.ChartsDir.empty())
+                throw UsageError("--charts needs a folder");
+        } else if (arg == "--jobs" || arg == "-j") {
+            const std::string text = Trim(takeValue());
+            int jobs = 0;
+            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), jobs);
+            if (text.empty() || parsed.ec != std::errc() ||
+                parsed.ptr != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
+                throw UsageError("--jobs takes a whole number from 1 to " +
+                                 std::to_string(kMaxJobs));
+            }
+            options.Jobs = jobs;
+        } else {
+            throw UsageError("unknown option " + arg);
+        }
+    }
+    return options;
+}
+
+} // namespace batch

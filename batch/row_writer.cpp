@@ -1,0 +1,58 @@
+#include "batch/row_writer.h"
+
+#include <exception>
+#include <ostream>
+#include <string>
+
+#include "batch/row_analysis.h"
+#include "batch/table_writer.h"
+
+namespace batch {
+
+RowWriter::RowWriter(const BatchOptions& options, std::ostream& out, std::ostream& err,
+                     ProgressSink* progress, ChartSink* charts)
+    : options_(options), out_(out), err_(err), progress_(progress), charts_(charts) {}
+
+void RowWriter::Fail(std::size_t line, const std::string& column, const std::string& text) {
+    err_ << "veskarn-batch: line " << line;
+    if (!column.empty()) {
+        err_ << ", column " << column;
+    }
+    err_ << ": " << text << "\n";
+    ++summary_.RowsFailed;
+}
+
+void RowWriter::Write(const RowWork& row) {
+    if (row.Refused) {
+        Fail(row.Line, row.RefusedColumn, row.RefusedMessage);
+        return;
+    }
+    for (const std::string& text : row.Warnings) {
+        err_ << "veskarn-batch: line " << row.Line << ": warning: " << text << "\n";
+    }
+    if (row.Fault) {
+        std::rethrow_exception(row.Fault);
+    }
+    if (!row.Error.empty()) {
+        Fail(row.Line, "", row.Error);
+        return;
+    }
+    if (options_.Format == OutputFormat::Report) {
+        for (const std::string& line : RowReport(row, options_.NotesLines, reportWritten_)) {
+            out_ << line << "\r\n";
+        }
+        reportWritten_ = true;
+    } else {
+        WriteTableRow(out_, row.Id, row.Inputs.Test, row.Results, options_.Numbers);
+    }
+    if (charts_ != nullptr) {
+        charts_->Write(chartNames_.NameFor(row.Id, row.Line), row.Inputs, row.Results,
+                       options_.NotesLines);
+    }
+    ++summary_.RowsDone;
+    if (progress_) {
+        progress_->RowDone(summary_.RowsDone + summary_.RowsFailed);
+    }
+}
+
+} // namespace batch

@@ -1,0 +1,23 @@
+#pragma once
+// The batch command's table (--format csv): one line of column names, then
+// one line of numbers per good row, CR LF ended.
+
+#include <iosfwd>
+#include <string>
+
+#include "analysis/statistics.h"
+#include "batch/batch_options.h"
+
+namespace batch {
+
+void WriteTableHeader(std::ostream& out);
+
+// The row's numbers in `style`; the discrepancy's limits are empty for the
+// revised standardized difference test, which has none.
+void WriteTableRow(std::ostream& out, const std::string& id, analysis::DifferenceTest test,
+                   const analysis::AnalysisResults& results, NumberStyle style);
+
+// The shortest text that reads back as the same double, always with a point.
+std::string ShortestRoundTrip(double value);
+
+} // namespace batch
