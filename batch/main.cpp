@@ -60,8 +60,9 @@ class TerminalProgress final : public batch::ProgressSink {
     bool shown_ = false;
 };
 
-std::string ErrnoMessage(int error) {
-    return IoError::MessageFor(IoError::CodeFromErrno(error));
+// The message for a file that could not be opened for reading.
+std::string ReadErrorMessage(int error) {
+    return input::IoError(error, input::FileAction::Read).what();
 }
 
 // An output stream's buffer that hands its bytes to a safe file writer. A
@@ -97,7 +98,7 @@ class WriterBuffer final : public std::streambuf {
             return false;
         try {
             writer_.Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
-        } catch (const IoError&) {
+        } catch (const input::IoError&) {
             failure_ = std::current_exception();
         }
         setp(buffer_, buffer_ + sizeof buffer_);
@@ -203,11 +204,7 @@ int main(int argc, char** argv) {
     if (!options.InputPath.empty() && options.InputPath != "-") {
         inputFile.open(options.InputPath, std::ios::binary);
         if (!inputFile) {
-            // A file that is not there is "not found" here, whatever the
-            // code for a missing folder when creating one.
-            const int error = errno;
-            return Fail("cannot read " + options.InputPath + ": " +
-                        (error == ENOENT ? IoError::MessageFor(2) : ErrnoMessage(error)));
+            return Fail("cannot read " + options.InputPath + ": " + ReadErrorMessage(errno));
         }
         in = &inputFile;
     }
@@ -239,7 +236,7 @@ int main(int argc, char** argv) {
             const StopSignalsHeld held;
             writer = std::make_unique<input::SafeFileWriter>(options.OutputPath);
             RemoveTemporaryOnStop(writer->TemporaryPath());
-        } catch (const IoError& e) {
+        } catch (const input::IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
         buffer = std::make_unique<WriterBuffer>(*writer);
@@ -260,7 +257,7 @@ int main(int argc, char** argv) {
         application = std::make_unique<QGuiApplication>(argc, argv);
         try {
             charts = std::make_unique<batch::ChartFiles>(options.ChartsDir);
-        } catch (const IoError& e) {
+        } catch (const input::IoError& e) {
             return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
         }
     }
@@ -272,7 +269,7 @@ int main(int argc, char** argv) {
             progress = std::make_unique<TerminalProgress>();
         }
         summary = batch::RunBatch(options, *in, *out, std::cerr, progress.get(), charts.get());
-    } catch (const IoError& e) {
+    } catch (const input::IoError& e) {
         // A chart that could not be written; the output goes with its writer.
         return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
     } catch (const batch::InputError& e) {
@@ -290,7 +287,7 @@ int main(int argc, char** argv) {
             const StopSignalsHeld held;
             writer->Commit();
             gTemporaryPath[0] = '\0';
-        } catch (const IoError& e) {
+        } catch (const input::IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
     } else if (!*out) {
