@@ -46,8 +46,8 @@ char LocaleDecimalSeparator() {
 } // namespace
 
 int main(int argc, char** argv) {
-    SetProgramTitle(QString::fromLatin1(kProgramTitle));
-    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+    platform::SetProgramTitle(QString::fromLatin1(platform::kProgramTitle));
+    platform::SetControlDataFileName(QString::fromLatin1(platform::kControlDataFileName));
 
     if (!DisplayAvailable()) {
         std::fprintf(stderr,
@@ -67,13 +67,13 @@ int main(int argc, char** argv) {
     distrib::SeedUniformRandom();
     distrib::SetDecimalSeparator(LocaleDecimalSeparator());
     analysis::SetWarningHook([](const std::string& message) {
-        ThePlatform().ShowWarning(QApplication::activeWindow(),
-                                  QString::fromLatin1(message.c_str()));
+        platform::ThePlatform().ShowWarning(QApplication::activeWindow(),
+                                            QString::fromLatin1(message.c_str()));
     });
 
-    ResultsWindow results;
+    results::ResultsWindow results;
     results.hide();
-    WorksheetWindow worksheet(&results);
+    worksheet::WorksheetWindow worksheet(&results);
     results.SetWorksheet(&worksheet);
     worksheet.show();
     return application.exec();

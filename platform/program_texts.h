@@ -8,6 +8,8 @@
 
 #include "input/program_identity.h"
 
+namespace platform {
+
 const QString& ProgramTitle();
 const QString& ControlDataFileName();
 
@@ -17,3 +19,5 @@ void SetControlDataFileName(const QString& fileName);
 // The values the program uses.
 inline constexpr const char* kProgramTitle = input::kProgramTitle;
 inline constexpr const char* kControlDataFileName = input::kControlDataFileName;
+
+} // namespace platform

@@ -23,6 +23,8 @@
 #include "worksheet/input_routines.h"
 #include "worksheet/worksheet_window.h"
 
+namespace worksheet {
+
 namespace {
 
 std::string Latin1(const QString& text) {
@@ -32,7 +34,7 @@ std::string Latin1(const QString& text) {
 } // namespace
 
 void WorksheetWindow::compute() {
-    RunCommand(this, [this] {
+    platform::RunCommand(this, [this] {
         std::array<double, input::kFieldCount> values{};
         QStringList texts;
         for (int i = 0; i < fieldCount_; ++i) {
@@ -58,7 +60,7 @@ void WorksheetWindow::compute() {
             field.Caption = Latin1(FieldLabel(i)->text());
             field.Text = Latin1(Field(i)->text());
         }
-        request.ProgramTitle = Latin1(ProgramTitle());
+        request.ProgramTitle = Latin1(platform::ProgramTitle());
         request.NotesCaption = Latin1(notesLabel_->text());
         for (const QString& line : NotesLines())
             request.NotesLines.push_back(Latin1(line));
@@ -68,7 +70,7 @@ void WorksheetWindow::compute() {
         // Everything is computed before any window changes, under the wait
         // cursor (an error restores it before its box is shown).
         const analysis::AnalysisOutcome outcome = [&request] {
-            const BusyScope busy;
+            const platform::BusyScope busy;
             return analysis::RunAnalysis(request);
         }();
         if (results_ == nullptr)
@@ -76,8 +78,10 @@ void WorksheetWindow::compute() {
 
         results_->show();
         hide();
-        results_->setWindowTitle(QStringLiteral("Results viewer: ") + ProgramTitle());
+        results_->setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
         results_->AppendReportLines(outcome.ReportLines);
         results_->SetLatestChart(chart::LayOutChart(request, outcome.Results));
     });
 }
+
+} // namespace worksheet

@@ -88,7 +88,7 @@ void SetUserDataDirectoryForTesting(const QString& directory) {
 }
 
 QString ControlDataFileBesideProgram() {
-    return QDir(ProgramDirectory()).filePath(ControlDataFileName());
+    return QDir(ProgramDirectory()).filePath(platform::ControlDataFileName());
 }
 
 QString ControlDataFilePath() {
@@ -98,7 +98,7 @@ QString ControlDataFilePath() {
     const QString user = UserDataDirectory();
     if (user.isEmpty())
         return beside; // no home to go to: the program's folder, and its error
-    return QDir(user).filePath(ControlDataFileName());
+    return QDir(user).filePath(platform::ControlDataFileName());
 }
 
 void SaveCurrentData(const QStringList& fieldTexts) {

@@ -29,7 +29,7 @@ const QTemporaryDir& ProgramDirectory() {
     static const auto directory = [] {
         auto made = std::make_unique<QTemporaryDir>();
         FUZZ_CHECK(made->isValid());
-        SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+        platform::SetControlDataFileName(QString::fromLatin1(platform::kControlDataFileName));
         worksheet::SetProgramDirectoryForTesting(made->path());
         return made;
     }();
@@ -57,8 +57,8 @@ Loaded Load() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path =
-        QDir(ProgramDirectory().path()).filePath(QString::fromLatin1(kControlDataFileName));
+    const QString path = QDir(ProgramDirectory().path())
+                             .filePath(QString::fromLatin1(platform::kControlDataFileName));
     {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
