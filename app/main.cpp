@@ -46,8 +46,8 @@ char LocaleDecimalSeparator() {
 } // namespace
 
 int main(int argc, char** argv) {
-    SetProgramTitle(QString::fromUtf8(kProgramTitle));
-    SetControlDataFileName(QString::fromUtf8(kControlDataFileName));
+    platform::SetProgramTitle(QString::fromUtf8(platform::kProgramTitle));
+    platform::SetControlDataFileName(QString::fromUtf8(platform::kControlDataFileName));
 
     if (!DisplayAvailable()) {
         std::fprintf(stderr,
@@ -67,12 +67,13 @@ int main(int argc, char** argv) {
     distrib::SeedUniformRandom();
     distrib::SetDecimalSeparator(LocaleDecimalSeparator());
     analysis::SetWarningHook([](const std::string& message) {
-        ThePlatform().ShowWarning(QApplication::activeWindow(), QString::fromStdString(message));
+        platform::ThePlatform().ShowWarning(QApplication::activeWindow(),
+                                            QString::fromStdString(message));
     });
 
-    ResultsWindow results;
+    results::ResultsWindow results;
     results.hide();
-    WorksheetWindow worksheet(&results);
+    worksheet::WorksheetWindow worksheet(&results);
     results.SetWorksheet(&worksheet);
     worksheet.show();
     return application.exec();

@@ -16,10 +16,10 @@ namespace batch {
 ChartFiles::ChartFiles(std::string folder) : folder_(std::move(folder)) {
     errno = 0;
     if (::mkdir(folder_.c_str(), 0777) != 0 && errno != EEXIST)
-        throw IoError(IoError::CodeFromErrno(errno));
+        throw input::IoError(errno, input::FileAction::Write);
     struct stat info {};
     if (::stat(folder_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        throw IoError(3);
+        throw input::IoError(input::IoFault::InvalidName);
 }
 
 std::string ChartFiles::PathFor(const std::string& name) const {

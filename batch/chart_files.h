@@ -11,10 +11,10 @@ namespace batch {
 class ChartFiles final : public ChartSink {
   public:
     // Makes the folder when it is missing (its parent must exist). Throws
-    // IoError when it cannot be made or is not a folder.
+    // input::IoError when it cannot be made or is not a folder.
     explicit ChartFiles(std::string folder);
 
-    // Writes FOLDER/NAME.svg through the safe file writer; throws IoError.
+    // Writes FOLDER/NAME.svg through the safe file writer; throws input::IoError.
     void Write(const std::string& name, const analysis::AnalysisInputs& inputs,
                const analysis::AnalysisResults& results,
                const std::vector<std::string>& notesLines) override;

@@ -55,8 +55,9 @@ class TerminalProgress final : public batch::ProgressSink {
     bool shown_ = false;
 };
 
-std::string ErrnoMessage(int error) {
-    return IoError::MessageFor(IoError::CodeFromErrno(error));
+// The message for a file that could not be opened for reading.
+std::string ReadErrorMessage(int error) {
+    return input::IoError(error, input::FileAction::Read).what();
 }
 
 // Qt's own notes (such as a missing runtime folder) mean nothing to the user
@@ -95,11 +96,7 @@ int main(int argc, char** argv) {
     if (!options.InputPath.empty() && options.InputPath != "-") {
         inputFile.open(options.InputPath, std::ios::binary);
         if (!inputFile) {
-            // A file that is not there is "not found" here, whatever the
-            // code for a missing folder when creating one.
-            const int error = errno;
-            return Fail("cannot read " + options.InputPath + ": " +
-                        (error == ENOENT ? IoError::MessageFor(2) : ErrnoMessage(error)));
+            return Fail("cannot read " + options.InputPath + ": " + ReadErrorMessage(errno));
         }
         in = &inputFile;
     }
@@ -122,7 +119,7 @@ int main(int argc, char** argv) {
     if (toFile) {
         try {
             outputFile = std::make_unique<batch::OutputFile>(options.OutputPath);
-        } catch (const IoError& e) {
+        } catch (const input::IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
         out = &outputFile->Stream();
@@ -141,7 +138,7 @@ int main(int argc, char** argv) {
         application = std::make_unique<QGuiApplication>(argc, argv);
         try {
             charts = std::make_unique<batch::ChartFiles>(options.ChartsDir);
-        } catch (const IoError& e) {
+        } catch (const input::IoError& e) {
             return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
         }
     }
@@ -153,7 +150,7 @@ int main(int argc, char** argv) {
             progress = std::make_unique<TerminalProgress>();
         }
         summary = batch::RunBatch(options, *in, *out, std::cerr, progress.get(), charts.get());
-    } catch (const IoError& e) {
+    } catch (const input::IoError& e) {
         // A chart that could not be written; the output goes with its writer.
         return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
     } catch (const batch::InputError& e) {
@@ -165,7 +162,7 @@ int main(int argc, char** argv) {
     if (toFile) {
         try {
             outputFile->Commit();
-        } catch (const IoError& e) {
+        } catch (const input::IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
     } else if (!out->flush()) {

@@ -106,7 +106,7 @@ bool WriterBuffer::Drain() {
         return false;
     try {
         writer_.Write(std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
-    } catch (const IoError&) {
+    } catch (const input::IoError&) {
         failure_ = std::current_exception();
     }
     setp(buffer_, buffer_ + sizeof buffer_);

@@ -43,7 +43,7 @@ class WriterBuffer final : public std::streambuf {
 class OutputFile {
   public:
     // Creates the temporary file with the stop signals held, so that it is
-    // never there unseen by the handler. Throws IoError.
+    // never there unseen by the handler. Throws input::IoError.
     explicit OutputFile(const std::string& path);
     // The temporary file, unless committed, is removed.
     ~OutputFile();
@@ -54,7 +54,7 @@ class OutputFile {
 
     // Writes what is left and renames the temporary file over OUTPUT, with
     // the stop signals held. Call it once no other thread runs. Throws
-    // IoError, also for a write that failed on the way.
+    // input::IoError, also for a write that failed on the way.
     void Commit();
 
   private:

@@ -1,22 +1,68 @@
 #pragma once
-// Input/output failures carry a code; the message the user sees comes from it.
+// Input/output failures: the kind of fault the user's message comes from,
+// and the system's errno beside it when the system gave one.
+//
+// The named kinds have the codes and texts the user knows; a failure the
+// system reports that is none of them (a failing disk, an interrupted call,
+// anything not listed in FaultFromErrno) is shown as the system describes it
+// (strerror), never under a name that would send the user to the wrong fix.
+// A code with no text of its own is shown as "I/O error %d".
 
 #include <stdexcept>
 #include <string>
 
+namespace input {
+
+enum class IoFault {
+    NotFound,            // code 2,   "File not found"
+    InvalidName,         // code 3,   "Invalid filename"
+    TooManyOpenFiles,    // code 4,   "Too many open files"
+    AccessDenied,        // code 5,   "File access denied"
+    ReadPastEnd,         // code 100, "Read beyond end of file"
+    DiskFull,            // code 101, "Disk full"
+    InvalidNumericInput, // code 106, "Invalid numeric input"
+    Other,               // no code: the system's own description of its errno
+};
+
+// What the failing call meant to do with the name. It decides what ENOENT
+// means: a file to be read is not there ("File not found"), while a file to
+// be written (or a folder to be made) has a folder on its way that is not,
+// so the name leads nowhere ("Invalid filename").
+enum class FileAction { Read, Write };
+
+// The kind for an errno value of a failed file operation:
+//   ENOENT                                  NotFound (Read), InvalidName (Write)
+//   ENOTDIR, ENAMETOOLONG, ELOOP, EINVAL    InvalidName
+//   EACCES, EPERM, EROFS, EISDIR            AccessDenied
+//   EMFILE, ENFILE                          TooManyOpenFiles
+//   ENOSPC, EDQUOT, EFBIG                   DiskFull
+//   anything else (EIO, EINTR, ...), and 0  Other
+IoFault FaultFromErrno(int error, FileAction action);
+
+// The code of a named kind; 0 for Other.
+int CodeOf(IoFault fault);
+
+// The text the user sees for a code: the named kinds' texts, otherwise
+// "I/O error %d".
+std::string MessageForCode(int code);
+
 class IoError : public std::runtime_error {
   public:
-    explicit IoError(int code) : std::runtime_error(MessageFor(code)), code_(code) {}
-    int Code() const { return code_; }
+    // A fault the program finds itself (no errno).
+    explicit IoError(IoFault fault);
+    // A failed system call: the kind from its errno. Other shows the
+    // system's description of the errno ("I/O error 0" when there is none).
+    IoError(int error, FileAction action);
 
-    // 2 "File not found", 3 "Invalid filename", 4 "Too many open files",
-    // 5 "File access denied", 100 "Read beyond end of file", 101 "Disk full",
-    // 106 "Invalid numeric input", otherwise "I/O error %d".
-    static std::string MessageFor(int code);
-
-    // The code for an errno value of a failed file operation.
-    static int CodeFromErrno(int error);
+    IoFault Fault() const { return fault_; }
+    // The errno the failure came from; 0 for a fault the program found.
+    int Errno() const { return errno_; }
 
   private:
-    int code_;
+    IoError(IoFault fault, int error);
+
+    IoFault fault_;
+    int errno_;
 };
+
+} // namespace input

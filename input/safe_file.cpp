@@ -23,15 +23,15 @@ std::string Folder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The I/O code of a failed step: errno when the failing call left one,
-// otherwise what the folder tells.
-int CodeFor(int savedErrno, const std::string& path) {
+// The error of a failed step in writing `path`: from errno when the failing
+// call left one, otherwise from what the folder tells.
+IoError ErrorFor(int savedErrno, const std::string& path) {
     if (savedErrno != 0)
-        return IoError::CodeFromErrno(savedErrno);
+        return IoError(savedErrno, FileAction::Write);
     struct stat folder {};
     if (::stat(Folder(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
-        return 3;
-    return 5;
+        return IoError(IoFault::InvalidName);
+    return IoError(IoFault::AccessDenied);
 }
 
 // Writes every byte to `descriptor`; 0, or the errno of the failure (ENOSPC
@@ -70,13 +70,13 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
     if (::stat(path_.c_str(), &target) == 0) {
         if (S_ISREG(target.st_mode) &&
             (::access(path_.c_str(), W_OK) != 0 || (target.st_mode & 0222) == 0)) {
-            throw IoError(5);
+            throw IoError(IoFault::AccessDenied);
         }
         if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
             errno = 0;
             descriptor_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (descriptor_ < 0)
-                throw IoError(CodeFor(errno, path_));
+                throw ErrorFor(errno, path_);
             direct_ = true;
             return;
         }
@@ -88,7 +88,7 @@ SafeFileWriter::SafeFileWriter(std::string path) : path_(std::move(path)) {
     errno = 0;
     descriptor_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (descriptor_ < 0)
-        throw IoError(CodeFor(errno, path_));
+        throw ErrorFor(errno, path_);
     temporary_ = name.data();
 }
 
@@ -100,14 +100,14 @@ SafeFileWriter::~SafeFileWriter() {
 }
 
 void SafeFileWriter::Fail(int savedErrno) {
-    const int code = CodeFor(savedErrno, path_);
+    const IoError error = ErrorFor(savedErrno, path_);
     if (descriptor_ >= 0)
         ::close(descriptor_);
     descriptor_ = -1;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
-    throw IoError(code);
+    throw error;
 }
 
 void SafeFileWriter::Write(std::string_view bytes) {
@@ -158,7 +158,7 @@ void RewriteFileInPlace(const std::string& path, std::string_view bytes) {
     errno = 0;
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
-        throw IoError(CodeFor(errno, path));
+        throw ErrorFor(errno, path);
     int failure = WriteAll(descriptor, bytes);
     errno = 0;
     if (failure == 0 && ::fsync(descriptor) != 0 && errno != EINVAL)
@@ -167,7 +167,7 @@ void RewriteFileInPlace(const std::string& path, std::string_view bytes) {
     if (::close(descriptor) != 0 && failure == 0)
         failure = errno;
     if (failure != 0)
-        throw IoError(CodeFor(failure, path));
+        throw ErrorFor(failure, path);
 }
 
 } // namespace input

@@ -3,8 +3,8 @@
 // good one stood: the bytes go to a new temporary file beside the target,
 // reach the disk, and only then is the temporary renamed over the target.
 // Every writer of the program (the control-data file, Save Output and the
-// batch command's -o) goes through here. Failures are IoError with the
-// code the user's message comes from.
+// batch command's -o) goes through here. Failures are IoError, with the
+// kind the user's message comes from.
 //
 // The temporary file has a name of its own (mkstemp), so no other file is
 // ever touched and two writers of one target each write a whole file (the
@@ -23,8 +23,8 @@ class SafeFileWriter {
   public:
     // Creates the temporary file beside `path`. An existing target that the
     // user may not write, or one marked read-only (no write permission for
-    // anybody, which root would otherwise ignore), is refused (code 5)
-    // before anything is created.
+    // anybody, which root would otherwise ignore), is refused
+    // (IoFault::AccessDenied) before anything is created.
     explicit SafeFileWriter(std::string path);
     // Removes the temporary file unless Commit succeeded.
     ~SafeFileWriter();

@@ -8,6 +8,8 @@
 
 #include <new>
 
+namespace platform {
+
 namespace {
 
 // While a box is up during a computation, the ordinary cursor over it.
@@ -107,3 +109,5 @@ void ShowEscapedError(QWidget* parent, const std::exception& error) {
     const char* what = error.what();
     ShowProgramError(parent, QString::fromUtf8(what ? what : ""));
 }
+
+} // namespace platform

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace platform {
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -87,3 +89,5 @@ template <typename Body> void RunCommand(QWidget* parent, Body&& body) {
         ShowEscapedError(parent, error);
     }
 }
+
+} // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/program_texts.h"
 
+namespace platform {
+
 namespace {
 QString& TitleStorage() {
     static QString title;
@@ -24,3 +26,5 @@ void SetProgramTitle(const QString& title) {
 void SetControlDataFileName(const QString& fileName) {
     FileNameStorage() = fileName;
 }
+
+} // namespace platform

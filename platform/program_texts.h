@@ -9,6 +9,8 @@
 #include "analysis/report.h"
 #include "input/program_identity.h"
 
+namespace platform {
+
 const QString& ProgramTitle();
 const QString& ControlDataFileName();
 
@@ -18,3 +20,5 @@ void SetControlDataFileName(const QString& fileName);
 // The values the program uses.
 inline constexpr const char* kProgramTitle = analysis::kProgramTitle;
 inline constexpr const char* kControlDataFileName = input::kControlDataFileName;
+
+} // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/platform.h"
 
+namespace platform {
+
 // "System" and "Courier New" are what the windows ask for. Where a system
 // lacks them, families of the same width class come next (Arial-metric sans,
 // Courier-metric mono), and the style hint covers systems with none of these.
@@ -52,3 +54,5 @@ void ExitOnConfirmation(QWidget* window) {
     if (ThePlatform().ConfirmExit(window))
         ThePlatform().Quit();
 }
+
+} // namespace platform

@@ -9,6 +9,8 @@
 class QPushButton;
 class QWidget;
 
+namespace platform {
+
 // "System" (bold for buttons) and "Courier New", with families of the same
 // width class after them where a system lacks these.
 QFont SystemFont(bool bold);
@@ -24,3 +26,5 @@ void CentreOnScreen(QWidget* window);
 
 // Asks "Exit from program?" and ends the program on Yes.
 void ExitOnConfirmation(QWidget* window);
+
+} // namespace platform

@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 
+namespace results {
+
 ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("chartCanvas"));
     setMinimumSize(static_cast<int>(chart::kWidth * 0.8), static_cast<int>(chart::kHeight * 0.8));
@@ -31,7 +33,7 @@ void ChartCanvas::paintEvent(QPaintEvent*) {
 ChartWindow::ChartWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), saveDialogPath_(QStringLiteral("chart.png")) {
     setObjectName(QStringLiteral("chartWindow"));
-    setWindowTitle(QStringLiteral("Chart: ") + ProgramTitle());
+    setWindowTitle(QStringLiteral("Chart: ") + platform::ProgramTitle());
 
     canvas_ = new ChartCanvas(this);
     saveButton_ = new QPushButton(QStringLiteral("Save as..."), this);
@@ -57,8 +59,8 @@ void ChartWindow::SetLayout(const chart::ChartLayout& layout) {
 }
 
 void ChartWindow::saveChart() {
-    RunCommand(this, [this] {
-        QString chosen = ThePlatform().GetSaveFileName(
+    platform::RunCommand(this, [this] {
+        QString chosen = platform::ThePlatform().GetSaveFileName(
             this, QStringLiteral("Save chart as"), saveDialogPath_,
             QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
         if (chosen.isEmpty())
@@ -73,3 +75,5 @@ void ChartWindow::saveChart() {
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });
 }
+
+} // namespace results

@@ -10,6 +10,8 @@
 class QPaintEvent;
 class QPushButton;
 
+namespace results {
+
 // The drawing area: the layout scaled to the widget.
 class ChartCanvas : public QWidget {
     Q_OBJECT
@@ -44,3 +46,5 @@ class ChartWindow : public QWidget {
     QPushButton* closeButton_ = nullptr;
     QString saveDialogPath_; // what the save dialog offers next
 };
+
+} // namespace results

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+namespace results {
+
 // The printer could not be used.
 class PrinterError : public std::runtime_error {
   public:
     explicit PrinterError(const std::string& message) : std::runtime_error(message) {}
 };
-
-namespace results {
 
 // Qt's text widgets hand out paragraph (U+2029) and line (U+2028) separators
 // where the user sees line breaks; this turns both into line feeds and leaves

@@ -26,6 +26,8 @@
 
 #include <cerrno>
 
+namespace results {
+
 // How the report box's text maps to lines.
 //
 // The window's text is a sequence of lines, each that a report appended ended
@@ -98,14 +100,14 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     buttonPanel_->setFrameShape(QFrame::Panel);
     buttonPanel_->setFrameShadow(QFrame::Sunken);
 
-    saveOutputButton_ = MakeButton(client, "saveOutputButton", QStringLiteral("Save Output"),
-                                   QRect(28, 488, 161, 37));
-    clearResultsButton_ = MakeButton(client, "clearResultsButton", QStringLiteral("Clear Results"),
-                                     QRect(220, 488, 161, 37));
-    returnButton_ = MakeButton(client, "returnButton", QStringLiteral("Return to Worksheet"),
-                               QRect(411, 488, 161, 37));
-    exitButton_ =
-        MakeButton(client, "exitButton", QStringLiteral("Exit"), QRect(603, 488, 161, 37));
+    saveOutputButton_ = platform::MakeButton(
+        client, "saveOutputButton", QStringLiteral("Save Output"), QRect(28, 488, 161, 37));
+    clearResultsButton_ = platform::MakeButton(
+        client, "clearResultsButton", QStringLiteral("Clear Results"), QRect(220, 488, 161, 37));
+    returnButton_ = platform::MakeButton(
+        client, "returnButton", QStringLiteral("Return to Worksheet"), QRect(411, 488, 161, 37));
+    exitButton_ = platform::MakeButton(client, "exitButton", QStringLiteral("Exit"),
+                                       QRect(603, 488, 161, 37));
 
     setTabOrder(report_, saveOutputButton_);
     setTabOrder(saveOutputButton_, clearResultsButton_);
@@ -177,7 +179,7 @@ void ResultsWindow::SetLatestChart(const chart::ChartLayout& layout) {
 }
 
 void ResultsWindow::showChart() {
-    RunCommand(this, [this] {
+    platform::RunCommand(this, [this] {
         if (!latestChart_)
             return;
         if (chartWindow_ == nullptr)
@@ -190,9 +192,9 @@ void ResultsWindow::showChart() {
 }
 
 void ResultsWindow::saveOutput() {
-    RunCommand(this, [this] {
-        const QString chosen = ThePlatform().GetSaveFileName(this, QString(), saveDialogPath_,
-                                                             QStringLiteral("*.txt"));
+    platform::RunCommand(this, [this] {
+        const QString chosen = platform::ThePlatform().GetSaveFileName(
+            this, QString(), saveDialogPath_, QStringLiteral("*.txt"));
         if (chosen.isEmpty())
             return; // cancelled: nothing is written
         saveDialogPath_ = QFileInfo(chosen).absoluteFilePath();
@@ -220,19 +222,19 @@ void ResultsWindow::returnToWorksheet() {
 }
 
 void ResultsWindow::exitProgram() {
-    ExitOnConfirmation(this);
+    platform::ExitOnConfirmation(this);
 }
 
 void ResultsWindow::print() {
-    RunCommand(this, [this] { results::PrintOnDefaultPrinter(ReportText()); });
+    platform::RunCommand(this, [this] { results::PrintOnDefaultPrinter(ReportText()); });
 }
 
 void ResultsWindow::printSelection() {
-    RunCommand(this, [this] {
+    platform::RunCommand(this, [this] {
         const QTextCursor cursor = report_->textCursor();
         if (!cursor.hasSelection()) {
-            ThePlatform().ShowWarning(this, QStringLiteral("You have not selected any text."),
-                                      QStringLiteral("Warning"));
+            platform::ThePlatform().ShowWarning(
+                this, QStringLiteral("You have not selected any text."), QStringLiteral("Warning"));
             return;
         }
         // The selection runs from its first character to its last, whichever
@@ -247,7 +249,7 @@ void ResultsWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!centred_) {
         centred_ = true;
-        CentreOnScreen(this);
+        platform::CentreOnScreen(this);
     }
     // Compute brings the program to the front of the desktop with its report.
     raise();
@@ -263,3 +265,5 @@ void ResultsWindow::closeEvent(QCloseEvent* event) {
     }
     QMainWindow::closeEvent(event);
 }
+
+} // namespace results

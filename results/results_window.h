@@ -17,6 +17,9 @@ class QFrame;
 class QPlainTextEdit;
 class QPushButton;
 class QShowEvent;
+
+namespace results {
+
 class ChartWindow;
 
 class ResultsWindow : public QMainWindow {
@@ -79,3 +82,5 @@ class ResultsWindow : public QMainWindow {
     QString saveDialogPath_; // what the save dialog offers next
     bool centred_ = false;
 };
+
+} // namespace results

@@ -22,8 +22,10 @@
 #include "worksheet/input_routines.h"
 #include "worksheet/worksheet_window.h"
 
+namespace worksheet {
+
 void WorksheetWindow::compute() {
-    RunCommand(this, [this] {
+    platform::RunCommand(this, [this] {
         std::array<double, analysis::kFieldCount> values{};
         analysis::ReportInput report;
         for (int i = 0; i < fieldCount_; ++i) {
@@ -49,7 +51,7 @@ void WorksheetWindow::compute() {
         // cursor (an error restores it before its box is shown). The window
         // waits: a costly statistic's two searches use both cores.
         const analysis::AnalysisResults results = [&inputs] {
-            const BusyScope busy;
+            const platform::BusyScope busy;
             return analysis::RunAnalysis(inputs, /*concurrentLimits=*/true);
         }();
         if (results_ == nullptr)
@@ -57,8 +59,10 @@ void WorksheetWindow::compute() {
 
         results_->show();
         hide();
-        results_->setWindowTitle(QStringLiteral("Results viewer: ") + ProgramTitle());
+        results_->setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
         results_->AppendReportLines(analysis::ComposeReport(inputs, results, report));
         results_->SetLatestChart(chart::LayOutChart(inputs, results, report.NotesLines));
     });
 }
+
+} // namespace worksheet

@@ -41,15 +41,15 @@ bool MayWrite(const QString& path) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
-// The I/O code of a failed file operation: errno when the failing call left
-// one, otherwise what the directory tells us.
-[[noreturn]] void ThrowFileError(int savedErrno, const QString& path) {
+// The error of a failed read of the file: from errno when the failing call
+// left one, otherwise from what the directory tells us.
+[[noreturn]] void ThrowReadError(int savedErrno, const QString& path) {
     if (savedErrno != 0)
-        throw IoError(IoError::CodeFromErrno(savedErrno));
+        throw input::IoError(savedErrno, input::FileAction::Read);
     const QFileInfo directory(QFileInfo(path).absolutePath());
     if (!directory.exists() || !directory.isDir())
-        throw IoError(3);
-    throw IoError(5);
+        throw input::IoError(input::IoFault::InvalidName);
+    throw input::IoError(input::IoFault::AccessDenied);
 }
 
 } // namespace
@@ -89,7 +89,7 @@ void SetUserDataDirectoryForTesting(const QString& directory) {
 }
 
 QString ControlDataFileBesideProgram() {
-    return QDir(ProgramDirectory()).filePath(ControlDataFileName());
+    return QDir(ProgramDirectory()).filePath(platform::ControlDataFileName());
 }
 
 QString ControlDataFilePath() {
@@ -99,7 +99,7 @@ QString ControlDataFilePath() {
     const QString user = UserDataDirectory();
     if (user.isEmpty())
         return beside; // no home to go to: the program's folder, and its error
-    return QDir(user).filePath(ControlDataFileName());
+    return QDir(user).filePath(platform::ControlDataFileName());
 }
 
 void SaveCurrentData(const std::vector<std::string>& fieldTexts) {
@@ -113,7 +113,8 @@ void SaveCurrentData(const std::vector<std::string>& fieldTexts) {
     const QString folder = QFileInfo(path).absolutePath();
     errno = 0;
     if (!QDir().mkpath(folder))
-        throw IoError(errno != 0 && errno != EEXIST ? IoError::CodeFromErrno(errno) : 5);
+        throw errno != 0 && errno != EEXIST ? input::IoError(errno, input::FileAction::Write)
+                                            : input::IoError(input::IoFault::AccessDenied);
     // A writable file in a folder that is not: its own bytes are replaced, as
     // there is no room for a temporary file beside it.
     if (!MayWrite(folder) && QFileInfo::exists(path) && MayWrite(path)) {
@@ -134,13 +135,13 @@ void LoadPreviousData(const std::function<void(int index, const QString& text)>&
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadOnly))
-        ThrowFileError(errno, path);
+        ThrowReadError(errno, path);
     errno = 0;
     QByteArray contents = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         const int saved = errno;
         file.close();
-        ThrowFileError(saved, path);
+        ThrowReadError(saved, path);
     }
     file.close();
 
@@ -150,7 +151,7 @@ void LoadPreviousData(const std::function<void(int index, const QString& text)>&
         showValue(static_cast<int>(field), platform::FromEightBitText(restored.Texts[field]));
     }
     if (restored.BadToken)
-        throw IoError(106);
+        throw input::IoError(input::IoFault::InvalidNumericInput);
 }
 
 } // namespace worksheet

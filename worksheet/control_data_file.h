@@ -53,12 +53,13 @@ QString ControlDataFilePath();
 
 // Replaces the file with the eight texts (write-then-rename, so a failure
 // leaves the previous file as it was). Blanks and control characters inside a
-// text are left out, so that every field stays one token. Throws IoError.
+// text are left out, so that every field stays one token. Throws input::IoError.
 void SaveCurrentData(const std::vector<std::string>& fieldTexts);
 
 // Reads the first six values, handing each to showValue(index, text) as soon
 // as it is read, formatted for a field. No file: nothing happens. A token that
-// is not a number throws IoError 106 after the fields before it were shown.
+// is not a number throws input::IoError (InvalidNumericInput) after the fields
+// before it were shown.
 void LoadPreviousData(const std::function<void(int index, const QString& text)>& showValue);
 
 // Deletes the file if there is one; a failure is not reported.

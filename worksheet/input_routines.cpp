@@ -9,7 +9,7 @@ namespace worksheet {
 namespace {
 
 void Refuse(const std::string& message) {
-    ThePlatform().ShowWarning(nullptr, QString::fromUtf8(message.c_str()));
+    platform::ThePlatform().ShowWarning(nullptr, QString::fromUtf8(message.c_str()));
 }
 
 } // namespace
@@ -17,13 +17,13 @@ void Refuse(const std::string& message) {
 QChar FilterNumericKey(QChar key) {
     if (input::IsNumericKey(key.unicode()))
         return key;
-    ThePlatform().Beep();
+    platform::ThePlatform().Beep();
     Refuse(input::kNumericOnlyMessage);
     return QChar(0);
 }
 
 QString LimitInputLength(const QString& text) {
-    ThePlatform().Beep();
+    platform::ThePlatform().Beep();
     Refuse(input::kMaxLengthMessage);
     return text.left(input::kMaxInputLength);
 }

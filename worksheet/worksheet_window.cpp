@@ -31,6 +31,8 @@
 #include "worksheet/control_data_file.h"
 #include "worksheet/input_routines.h"
 
+namespace worksheet {
+
 namespace {
 
 constexpr int kClientWidth = 792;
@@ -86,14 +88,14 @@ int NotesLength(const QString& text) {
 
 } // namespace
 
-WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
+WorksheetWindow::WorksheetWindow(results::ResultsWindow* results, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       results_(results) {
     setObjectName(QStringLiteral("worksheetWindow"));
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(SystemFont(false));
+    setFont(platform::SystemFont(false));
     QPalette windowPalette = palette();
     windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Button));
     setPalette(windowPalette);
@@ -113,7 +115,7 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     notesPanel_ = MakePanel(this, "notesPanel", QRect(12, 106, 768, 33), QFrame::Raised);
     notesLabel_ = new QLabel(QString::fromUtf8(analysis::kNotesCaption), notesPanel_);
     notesLabel_->setObjectName(QStringLiteral("notesLabel"));
-    notesLabel_->setFont(SystemFont(true));
+    notesLabel_->setFont(platform::SystemFont(true));
     notesLabel_->move(6, 8);
     FitCaption(notesLabel_, 112 - 12 - 6 - 2); // room left of the notes box
 
@@ -139,7 +141,7 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
         auto* field = new QLineEdit(inputPanel_);
         field->setObjectName(QLatin1String(kFieldNames[i]));
         field->setGeometry(640, 88 + 32 * i, 56, 24);
-        field->setFont(SystemFont(true));
+        field->setFont(platform::SystemFont(true));
         field->installEventFilter(this);
         fields_[static_cast<std::size_t>(i)] = field;
     }
@@ -148,7 +150,7 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     notes_ = new QPlainTextEdit(this);
     notes_->setObjectName(QStringLiteral("notes"));
     notes_->setGeometry(112, 110, 666, kNotesCollapsedHeight);
-    notes_->setFont(CourierFont());
+    notes_->setFont(platform::CourierFont());
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notes_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     notes_->setTabChangesFocus(true);
@@ -157,11 +159,12 @@ WorksheetWindow::WorksheetWindow(ResultsWindow* results, QWidget* parent)
     connect(notes_, &QPlainTextEdit::textChanged, this, &WorksheetWindow::NotesChanged);
 
     buttonPanel_ = MakePanel(this, "buttonPanel", QRect(12, 500, 768, 49), QFrame::Sunken);
-    computeButton_ =
-        MakeButton(this, "computeButton", QStringLiteral("Compute"), QRect(28, 506, 165, 37));
-    clearDataButton_ = MakeButton(this, "clearDataButton", QStringLiteral("Clear Data "),
-                                  QRect(220, 506, 161, 37));
-    exitButton_ = MakeButton(this, "exitButton", QStringLiteral("Exit"), QRect(603, 506, 161, 37));
+    computeButton_ = platform::MakeButton(this, "computeButton", QStringLiteral("Compute"),
+                                          QRect(28, 506, 165, 37));
+    clearDataButton_ = platform::MakeButton(this, "clearDataButton", QStringLiteral("Clear Data "),
+                                            QRect(220, 506, 161, 37));
+    exitButton_ =
+        platform::MakeButton(this, "exitButton", QStringLiteral("Exit"), QRect(603, 506, 161, 37));
 
     connect(computeButton_, &QPushButton::clicked, this, &WorksheetWindow::compute);
     connect(clearDataButton_, &QPushButton::clicked, this, &WorksheetWindow::clearData);
@@ -183,7 +186,7 @@ void WorksheetWindow::BuildWindow() {
     notes_->clear();
     for (QLineEdit* field : fields_)
         field->clear();
-    setWindowTitle(ProgramTitle());
+    setWindowTitle(platform::ProgramTitle());
     description_->setPlainText(QStringLiteral("This program accompanies the paper by Velmore and "
                                               "Ashdene (2005), \"") +
                                QString::fromStdString(analysis::PaperTitle()) +
@@ -199,7 +202,7 @@ void WorksheetWindow::BuildWindow() {
 void WorksheetWindow::LoadPreviousData() {
     // A file that cannot be read shows its error; the fields read before the
     // failure keep their values and the worksheet opens normally.
-    RunCommand(this, [this] {
+    platform::RunCommand(this, [this] {
         worksheet::LoadPreviousData([this](int index, const QString& text) {
             fields_[static_cast<std::size_t>(index)]->setText(text);
         });
@@ -221,7 +224,7 @@ void WorksheetWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return; // the window system restoring it is no new showing
     if (!centred_) {
-        CentreOnScreen(this);
+        platform::CentreOnScreen(this);
         centred_ = true;
     }
     FocusFirstField();
@@ -239,11 +242,11 @@ void WorksheetWindow::FocusFirstField() {
 void WorksheetWindow::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program without a question.
     event->accept();
-    ThePlatform().Quit();
+    platform::ThePlatform().Quit();
 }
 
 void WorksheetWindow::exitProgram() {
-    ExitOnConfirmation(this);
+    platform::ExitOnConfirmation(this);
 }
 
 void WorksheetWindow::clearData() {
@@ -367,3 +370,5 @@ void WorksheetWindow::NotesChanged() {
     }
     notes_->setTextCursor(cursor);
 }
+
+} // namespace worksheet

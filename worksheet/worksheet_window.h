@@ -20,7 +20,12 @@ class QPushButton;
 class QRadioButton;
 class QShowEvent;
 class QCloseEvent;
+
+namespace results {
 class ResultsWindow;
+}
+
+namespace worksheet {
 
 class WorksheetWindow : public QWidget {
     Q_OBJECT
@@ -28,7 +33,7 @@ class WorksheetWindow : public QWidget {
   public:
     // The results window is where Compute puts its reports; not owned. A test
     // of the worksheet alone may pass nullptr.
-    explicit WorksheetWindow(ResultsWindow* results, QWidget* parent = nullptr);
+    explicit WorksheetWindow(results::ResultsWindow* results, QWidget* parent = nullptr);
 
     // Field i (0-based) and its label.
     QLineEdit* Field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
@@ -57,7 +62,7 @@ class WorksheetWindow : public QWidget {
     void NotesChanged();
     QStringList NotesLines() const;
 
-    ResultsWindow* results_;
+    results::ResultsWindow* results_;
 
     QPlainTextEdit* description_ = nullptr;
     QFrame* notesPanel_ = nullptr;
@@ -78,3 +83,5 @@ class WorksheetWindow : public QWidget {
     int restoredFields_ = 0; // fields that the control-data file fills
     bool centred_ = false;
 };
+
+} // namespace worksheet

@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as the control-data file, read the way the worksheet
 // reads it at start-up. Either all six values arrive, in field order, or the
-// reading stops with "Invalid numeric input" (code 106) after the values
+// reading stops with "Invalid numeric input" after the values
 // before the bad token. Every value handed to a field is one that the field
 // parser accepts again, and saving the restored fields and reading them back
 // gives the same texts.
@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ const QTemporaryDir& ProgramDirectory() {
     static const auto directory = [] {
         auto made = std::make_unique<QTemporaryDir>();
         FUZZ_CHECK(made->isValid());
-        SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+        platform::SetControlDataFileName(QString::fromLatin1(platform::kControlDataFileName));
         worksheet::SetProgramDirectoryForTesting(made->path());
         return made;
     }();
@@ -39,7 +40,7 @@ const QTemporaryDir& ProgramDirectory() {
 
 struct Loaded {
     QStringList texts;
-    int errorCode = 0; // 0: no error
+    std::optional<input::IoFault> fault; // none: no error
 };
 
 Loaded Load() {
@@ -49,8 +50,8 @@ Loaded Load() {
             FUZZ_CHECK(index == loaded.texts.size());
             loaded.texts << text;
         });
-    } catch (const IoError& error) {
-        loaded.errorCode = error.Code();
+    } catch (const input::IoError& error) {
+        loaded.fault = error.Fault();
     }
     return loaded;
 }
@@ -58,8 +59,8 @@ Loaded Load() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path =
-        QDir(ProgramDirectory().path()).filePath(QString::fromLatin1(kControlDataFileName));
+    const QString path = QDir(ProgramDirectory().path())
+                             .filePath(QString::fromLatin1(platform::kControlDataFileName));
     {
         QFile file(path);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -68,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const Loaded first = Load();
-    if (first.errorCode == 0) {
+    if (!first.fault) {
         FUZZ_CHECK(first.texts.size() == input::kRestoredFields);
     } else {
-        FUZZ_CHECK(first.errorCode == 106);
+        FUZZ_CHECK(*first.fault == input::IoFault::InvalidNumericInput);
         FUZZ_CHECK(first.texts.size() < input::kRestoredFields);
     }
 
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fields.push_back("0");
     worksheet::SaveCurrentData(fields);
     const Loaded second = Load();
-    FUZZ_CHECK(second.errorCode == 0);
+    FUZZ_CHECK(!second.fault);
     for (int i = 0; i < first.texts.size(); ++i)
         FUZZ_CHECK(second.texts[i] == first.texts[i]);
 

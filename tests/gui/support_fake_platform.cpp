@@ -1,11 +1,11 @@
 #include "support_fake_platform.h"
 
 FakePlatform::FakePlatform() {
-    SetPlatform(this);
+    platform::SetPlatform(this);
 }
 
 FakePlatform::~FakePlatform() {
-    SetPlatform(nullptr);
+    platform::SetPlatform(nullptr);
 }
 
 void FakePlatform::ShowWarning(QWidget*, const QString& text, const QString& title) {

@@ -8,7 +8,7 @@
 
 #include "platform/platform.h"
 
-class FakePlatform final : public Platform {
+class FakePlatform final : public platform::Platform {
   public:
     FakePlatform();
     ~FakePlatform() override;

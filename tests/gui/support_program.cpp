@@ -11,8 +11,8 @@
 
 void ProgramUnderTest::SetProgramTextsAndCLocale() {
     QLocale::setDefault(QLocale::c());
-    SetProgramTitle(QString::fromUtf8(kProgramTitle));
-    SetControlDataFileName(QString::fromLatin1(kControlDataFileName));
+    platform::SetProgramTitle(QString::fromUtf8(platform::kProgramTitle));
+    platform::SetControlDataFileName(QString::fromLatin1(platform::kControlDataFileName));
 }
 
 ProgramUnderTest::ProgramUnderTest() {
@@ -36,8 +36,8 @@ ProgramUnderTest::~ProgramUnderTest() {
 
 void ProgramUnderTest::Start() {
     worksheet_.reset();
-    results_ = std::make_unique<ResultsWindow>();
-    worksheet_ = std::make_unique<WorksheetWindow>(results_.get());
+    results_ = std::make_unique<results::ResultsWindow>();
+    worksheet_ = std::make_unique<worksheet::WorksheetWindow>(results_.get());
     results_->SetWorksheet(worksheet_.get());
     worksheet_->show();
     worksheet_->activateWindow();
@@ -46,7 +46,7 @@ void ProgramUnderTest::Start() {
 
 void ProgramUnderTest::StartResultsWindowOnly() {
     worksheet_.reset();
-    results_ = std::make_unique<ResultsWindow>();
+    results_ = std::make_unique<results::ResultsWindow>();
 }
 
 void ProgramUnderTest::FillValidFields() {

@@ -47,8 +47,8 @@ class ProgramUnderTest {
 
     QTemporaryDir* Directory() { return &directory_; }
     FakePlatform* Platform() { return platform_.get(); }
-    ResultsWindow* Results() { return results_.get(); }
-    WorksheetWindow* Worksheet() { return worksheet_.get(); }
+    results::ResultsWindow* Results() { return results_.get(); }
+    worksheet::WorksheetWindow* Worksheet() { return worksheet_.get(); }
 
     // Sets the eight field texts (no typing) to a control sample and an
     // individual that Compute accepts: 100 15 95 12 .6 20 70 95.
@@ -63,8 +63,8 @@ class ProgramUnderTest {
   private:
     QTemporaryDir directory_;
     std::unique_ptr<FakePlatform> platform_;
-    std::unique_ptr<ResultsWindow> results_;
-    std::unique_ptr<WorksheetWindow> worksheet_;
+    std::unique_ptr<results::ResultsWindow> results_;
+    std::unique_ptr<worksheet::WorksheetWindow> worksheet_;
 };
 
 // A whole file's bytes, or "<cannot read>" so that a comparison shows why.

@@ -56,7 +56,7 @@ QAction* TestChartWindow::ChartAction() const {
 }
 
 bool TestChartWindow::ChartShows(const QString& text) const {
-    const ChartWindow* window = program_->Results()->Chart();
+    const results::ChartWindow* window = program_->Results()->Chart();
     if (window == nullptr)
         return false;
     for (const chart::Text& t : window->Layout().Texts) {
@@ -75,7 +75,7 @@ void TestChartWindow::chartOfTheMostRecentCompute() {
     QVERIFY(ChartAction()->isEnabled());
     const QString reportBefore = program_->Results()->ReportText();
     ChartAction()->trigger();
-    ChartWindow* window = program_->Results()->Chart();
+    results::ChartWindow* window = program_->Results()->Chart();
     QVERIFY(window != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY(ChartShows(QStringLiteral("z = -2.000")));
@@ -118,7 +118,7 @@ void TestChartWindow::saveAsEachFormat() {
     program_->ClickCompute();
     const QString report = program_->Results()->ReportText();
     ChartAction()->trigger();
-    ChartWindow* window = program_->Results()->Chart();
+    results::ChartWindow* window = program_->Results()->Chart();
     QVERIFY(window != nullptr);
 
     program_->Platform()->saveFileAnswer = program_->Directory()->filePath(answer);

@@ -142,11 +142,11 @@ void TestCompute::differenceTestChoosesTheDiscrepancyLimits() {
     QVERIFY(program_->Results()->isVisible());
     QVERIFY(!program_->Worksheet()->isVisible());
     QCOMPARE(program_->Results()->windowTitle(),
-             QStringLiteral("Results viewer: ") + ProgramTitle());
+             QStringLiteral("Results viewer: ") + platform::ProgramTitle());
 
     const QStringList lines = ResultLines();
     QCOMPARE(lines.value(0), QString()); // no separator before the first report
-    QCOMPARE(lines.value(1), ProgramTitle());
+    QCOMPARE(lines.value(1), platform::ProgramTitle());
     const int question = lines.indexOf(kDiscrepancyQuestion);
     QVERIFY(question > 0);
     QCOMPARE(lines.value(question + 1).contains(QStringLiteral("(95% CI = ")), unstandardized);
@@ -179,7 +179,7 @@ void TestCompute::twoRunsGiveTwoSeparatedReportsAndTheSecondInputsInTheFile() {
     QCOMPARE(lines.count(kSeparator), 1);
     QCOMPARE(lines.indexOf(kSeparator), first);
     QCOMPARE(lines.size(), 2 * first + 1);
-    QCOMPARE(lines.count(ProgramTitle()), 2);
+    QCOMPARE(lines.count(platform::ProgramTitle()), 2);
     QVERIFY(lines.mid(first).contains(QStringLiteral(" Individual's test score on Test X= 60")));
     QCOMPARE(program_->ReadControlDataFile(), QByteArray("100 15 95 12 .6 20 60 99 "));
     QVERIFY(program_->Platform()->warnings.isEmpty() && program_->Platform()->errors.isEmpty());
@@ -198,7 +198,7 @@ void TestCompute::clearResultsThenComputeHasNoSeparator() {
     const QStringList lines = ResultLines();
     QVERIFY(!lines.contains(kSeparator));
     QCOMPARE(lines.value(0), QString());
-    QCOMPARE(lines.count(ProgramTitle()), 1);
+    QCOMPARE(lines.count(platform::ProgramTitle()), 1);
 }
 
 void TestCompute::returnToWorksheetFocusesTheIndividualsFirstScore() {
@@ -242,7 +242,7 @@ void TestCompute::libraryErrorEndsTheClickAfterSavingAndChangesNoWindow() {
         analysis::RunAnalysis(
             {0, 0.000001, 0, 1, 0, 20, 999999, 0, analysis::DifferenceTest::Rsdt});
     } catch (const std::exception& error) {
-        expected = WithFullStop(QString::fromUtf8(error.what()));
+        expected = platform::WithFullStop(QString::fromUtf8(error.what()));
     }
     QVERIFY2(!expected.isEmpty(), "the statistics no longer fail for this input");
 
@@ -255,7 +255,7 @@ void TestCompute::libraryErrorEndsTheClickAfterSavingAndChangesNoWindow() {
     QVERIFY(!program_->Results()->isVisible());
     QVERIFY(!program_->Results()->HasLines());
     QVERIFY(program_->Results()->windowTitle() !=
-            QStringLiteral("Results viewer: ") + ProgramTitle());
+            QStringLiteral("Results viewer: ") + platform::ProgramTitle());
 }
 
 // The wait cursor is shown while the analysis runs and gone before any box:

@@ -162,7 +162,8 @@ void TestFaultInjection::computeOnAFullDisk() {
     ExpectComputeFailedWith(QStringLiteral("Disk full."));
     QCOMPARE(program_->ReadControlDataFile(), old);
     QCOMPARE(QDir(program_->Directory()->path()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{QStringLiteral("filler"), QString::fromLatin1(kControlDataFileName)}));
+             (QStringList{QStringLiteral("filler"),
+                          QString::fromLatin1(platform::kControlDataFileName)}));
 
     program_->Platform()->Clear();
     disk.Empty();
@@ -187,7 +188,7 @@ void TestFaultInjection::computeWhenTheControlFileIsAFolder() {
     QCOMPARE(ReadWholeFile(path + QStringLiteral("/inside.txt")), QByteArray("kept"));
     QCOMPARE(QDir(program_->Directory()->path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QString::fromLatin1(kControlDataFileName)});
+             QStringList{QString::fromLatin1(platform::kControlDataFileName)});
 }
 
 void TestFaultInjection::saveOutputOnAFullDisk() {

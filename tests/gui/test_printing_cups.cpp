@@ -165,7 +165,7 @@ void TestPrintingCups::printAllGivesTwoPagesWithWrappedLongLine() {
         report.push_back(line.toStdString());
     }
 
-    ResultsWindow window;
+    results::ResultsWindow window;
     window.AppendReportLines(report);
 
     const QSet<QString> before = PdfsIn(outputFolder_);
@@ -210,7 +210,7 @@ void TestPrintingCups::printAllGivesTwoPagesWithWrappedLongLine() {
 
 void TestPrintingCups::printSelectionPrintsTheSelectedCharactersFromTheLeftEdge() {
     FakePlatform platform;
-    ResultsWindow window;
+    results::ResultsWindow window;
     window.AppendReportLines({" alpha line", " bravo line", "charlie line", " delta line"});
     auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("report"));
     QVERIFY(memo);

@@ -39,7 +39,7 @@ void TestPrintingNoPrinter::printCommandsShowNoDefaultPrinter_data() {
 void TestPrintingNoPrinter::printCommandsShowNoDefaultPrinter() {
     QFETCH(bool, selectionOnly);
     FakePlatform platform;
-    ResultsWindow window;
+    results::ResultsWindow window;
     window.AppendReportLines({" first line", " second line"});
     auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("report"));
     QVERIFY(memo);
@@ -63,7 +63,7 @@ void TestPrintingNoPrinter::printCommandsShowNoDefaultPrinter() {
 
 void TestPrintingNoPrinter::printSelectionWithNothingSelectedWarnsAndPrintsNothing() {
     FakePlatform platform;
-    ResultsWindow window;
+    results::ResultsWindow window;
     window.AppendReportLines({" first line"});
     auto* memo = window.findChild<QPlainTextEdit*>(QStringLiteral("report"));
     QVERIFY(memo);

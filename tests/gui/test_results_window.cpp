@@ -78,13 +78,13 @@ class TestResultsWindow : public QObject {
     }
 
     FakePlatform* platform_ = nullptr;
-    ResultsWindow* window_ = nullptr;
+    results::ResultsWindow* window_ = nullptr;
     QTemporaryDir* dir_ = nullptr;
 };
 
 void TestResultsWindow::init() {
     platform_ = new FakePlatform;
-    window_ = new ResultsWindow;
+    window_ = new results::ResultsWindow;
     dir_ = new QTemporaryDir;
     QVERIFY(dir_->isValid());
 }

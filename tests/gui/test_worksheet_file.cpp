@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "distrib/number_settings.h"
-#include "input/io_error.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "support_program.h"
@@ -44,7 +43,6 @@ class TestWorksheetFile : public QObject {
 
     void programDirectoryFromExecutablePath_data();
     void programDirectoryFromExecutablePath();
-    void ioMessagesByCode();
 
   private:
     QStringList FieldTexts() const;
@@ -218,18 +216,6 @@ void TestWorksheetFile::programDirectoryFromExecutablePath() {
     QCOMPARE(worksheet::DirectoryFromExecutablePath(path), directory);
     worksheet::SetProgramDirectoryForTesting(QString());
     QCOMPARE(worksheet::ProgramDirectory(), QCoreApplication::applicationDirPath());
-}
-
-void TestWorksheetFile::ioMessagesByCode() {
-    QCOMPARE(IoError(5).what(), std::string("File access denied"));
-    QCOMPARE(IoError(106).what(), std::string("Invalid numeric input"));
-    QCOMPARE(IoError(32).what(), std::string("I/O error 32"));
-    QCOMPARE(IoError::CodeFromErrno(EACCES), 5);
-    QCOMPARE(IoError::CodeFromErrno(EROFS), 5);
-    QCOMPARE(IoError::CodeFromErrno(ENOSPC), 101);
-    QCOMPARE(IoError::CodeFromErrno(ENOENT), 3);
-    QCOMPARE(IoError::CodeFromErrno(EMFILE), 4);
-    QCOMPARE(IoError::CodeFromErrno(EIO), EIO);
 }
 
 QTEST_MAIN(TestWorksheetFile)

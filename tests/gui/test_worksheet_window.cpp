@@ -67,7 +67,7 @@ void TestWorksheetWindow::cleanup() {
 }
 
 void TestWorksheetWindow::captionsAndFixedSize() {
-    QCOMPARE(program_->Worksheet()->windowTitle(), ProgramTitle());
+    QCOMPARE(program_->Worksheet()->windowTitle(), platform::ProgramTitle());
     QCOMPARE(program_->Worksheet()->size(), QSize(792, 573));
     QCOMPARE(program_->Worksheet()->minimumSize(), program_->Worksheet()->maximumSize());
     QVERIFY(!(program_->Worksheet()->windowFlags() & Qt::WindowMaximizeButtonHint));

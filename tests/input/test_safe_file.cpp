@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -43,13 +44,13 @@ class SafeFile : public ::testing::Test {
     std::size_t FilesInFolder() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
     }
-    static int CodeOf(const std::string& path, const std::string& bytes) {
+    static std::optional<IoFault> FaultOf(const std::string& path, const std::string& bytes) {
         try {
             WriteFileSafely(path, bytes);
         } catch (const IoError& e) {
-            return e.Code();
+            return e.Fault();
         }
-        return 0;
+        return std::nullopt;
     }
 
     fs::path dir_;
@@ -68,14 +69,14 @@ TEST_F(SafeFile, ReplacesTheFileAndKeepsItsPermissions) {
 }
 
 TEST_F(SafeFile, AMissingFolderIsAnInvalidFilenameAndLeavesNothing) {
-    EXPECT_EQ(CodeOf((dir_ / "gone" / "results.txt").string(), "x"), 3);
+    EXPECT_EQ(FaultOf((dir_ / "gone" / "results.txt").string(), "x"), IoFault::InvalidName);
     EXPECT_EQ(FilesInFolder(), 0u);
 }
 
 TEST_F(SafeFile, ATargetThatIsAFolderIsRefusedAndLeavesNothingBehind) {
     const fs::path folder = dir_ / "results.txt";
     fs::create_directories(folder);
-    EXPECT_EQ(CodeOf(folder.string(), "x"), 5);
+    EXPECT_EQ(FaultOf(folder.string(), "x"), IoFault::AccessDenied);
     EXPECT_EQ(FilesInFolder(), 1u);
     EXPECT_TRUE(fs::is_directory(folder));
 }
@@ -85,7 +86,7 @@ TEST_F(SafeFile, AReadOnlyFileIsRefused) {
     const fs::path path = dir_ / "locked.txt";
     std::ofstream(path) << "old";
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EXPECT_EQ(CodeOf(path.string(), "new"), 5);
+    EXPECT_EQ(FaultOf(path.string(), "new"), IoFault::AccessDenied);
     EXPECT_EQ(Read(path), "old");
     EXPECT_EQ(FilesInFolder(), 1u);
 }
