@@ -1,12 +1,10 @@
-// Composition of the report lines. Numbers are written with std::to_chars,
-// which ignores the process locale (the windowing toolkit sets one), and the
-// user's decimal separator is put in place of the point afterwards.
+// Composition of the report lines. Numbers go through the program's own
+// formatter, which ignores the process locale (the windowing toolkit sets
+// one) and takes the user's decimal separator.
 
 #include "analysis/report.h"
 
-#include <charconv>
-#include <system_error>
-
+#include "distrib/number_format.h"
 #include "distrib/number_settings.h"
 
 namespace analysis {
@@ -76,19 +74,7 @@ std::string FormatFixed(double value, int decimals) {
 }
 
 std::string FormatFixed(double value, int decimals, char separator) {
-    // Large enough for any double in fixed notation (309 digits before the
-    // point) plus sign, point and decimals.
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text = (result.ec == std::errc()) ? std::string(buffer, result.ptr) : "?";
-    if (separator != '.') {
-        const auto point = text.find('.');
-        if (point != std::string::npos) {
-            text[point] = separator;
-        }
-    }
-    return text;
+    return distrib::FormatFixed(value, decimals, separator);
 }
 
 std::string FormatInputLine(const std::string& label, const std::string& value) {
