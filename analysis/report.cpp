@@ -4,6 +4,7 @@
 
 #include "analysis/report.h"
 
+#include "analysis/trim.h"
 #include "distrib/number_format.h"
 #include "distrib/number_settings.h"
 
@@ -12,16 +13,6 @@ namespace analysis {
 namespace {
 
 const char* const kSeparatorLine = "------------------------------------";
-
-std::string Trim(const std::string& text) {
-    const char* const blanks = " \t";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::string PercentWithLimits(double value, double lower, double upper) {
     return " " + PercentWithLimitsText(value, lower, upper);

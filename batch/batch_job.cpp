@@ -19,6 +19,7 @@
 #include "analysis/analysis_run.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
+#include "analysis/trim.h"
 #include "batch/csv_reader.h"
 #include "distrib/errors.h"
 #include "input/field_reading.h"
@@ -41,12 +42,7 @@ constexpr int kMaxJobs = 256;
 // Rows read ahead per worker before the block is computed and written.
 constexpr std::size_t kRowsPerWorker = 64;
 
-std::string Trim(const std::string& text) {
-    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-    auto first = std::find_if(text.begin(), text.end(), notBlank);
-    auto last = std::find_if(text.rbegin(), text.rend(), notBlank).base();
-    return first < last ? std::string(first, last) : std::string();
-}
+using analysis::Trim;
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
