@@ -53,10 +53,7 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(QStringLiteral("Output"));
 
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setStyleHint(QFont::SansSerif);
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(MenuFont());
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -71,11 +68,7 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     report_ = new QPlainTextEdit(reportPanel_);
     report_->setObjectName(QStringLiteral("report"));
     report_->setGeometry(8, 8, 749, 452);
-    QFont reportFont(QStringLiteral("Courier New"));
-    reportFont.setStyleHint(QFont::TypeWriter);
-    reportFont.setFixedPitch(true);
-    reportFont.setPixelSize(12);
-    report_->setFont(reportFont);
+    report_->setFont(CourierFont());
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     report_->setReadOnly(false);
