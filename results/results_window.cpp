@@ -44,6 +44,14 @@ namespace {
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 554;
 
+// Text from the report box, whose line breaks come as U+2029 and U+2028, with
+// each line break a CR LF.
+QString WithCrLf(const QString& boxText) {
+    QString text = results::WithLineFeeds(boxText);
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
 } // namespace
 
 ResultsWindow::ResultsWindow(QWidget* parent)
@@ -156,9 +164,7 @@ void ResultsWindow::AppendReportLines(const std::vector<std::string>& lines) {
 QString ResultsWindow::ReportText() const {
     // toRawText keeps every character (toPlainText would turn no-break spaces
     // into spaces); blocks come separated by U+2029.
-    QString text = results::WithLineFeeds(report_->document()->toRawText());
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
+    return WithCrLf(report_->document()->toRawText());
 }
 
 void ResultsWindow::SetLatestChart(const chart::ChartLayout& layout) {
@@ -233,9 +239,7 @@ void ResultsWindow::printSelection() {
         }
         // The selection runs from its first character to its last, whichever
         // way it was made; its line breaks come as U+2029.
-        QString text = results::WithLineFeeds(cursor.selectedText());
-        text.replace(u'\n', QStringLiteral("\r\n"));
-        results::PrintOnDefaultPrinter(text);
+        results::PrintOnDefaultPrinter(WithCrLf(cursor.selectedText()));
     });
 }
 
