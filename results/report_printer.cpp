@@ -1,6 +1,5 @@
 #include "results/report_printer.h"
 
-#include "input/io_error.h"
 #include "platform/window_helpers.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,5 @@
 #include "results/results_window.h"
 
-#include "input/io_error.h"
 #include "input/safe_file.h"
 #include "platform/platform.h"
 #include "platform/window_helpers.h"
@@ -22,8 +21,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-#include <cerrno>
 
 // How the report box's text maps to lines.
 //

@@ -9,7 +9,6 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/special_functions/beta.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>

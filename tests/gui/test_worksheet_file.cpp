@@ -12,7 +12,6 @@
 
 #include "distrib/number_settings.h"
 #include "input/io_error.h"
-#include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
