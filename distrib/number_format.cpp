@@ -159,6 +159,7 @@ bool OneWordDigits(long double magnitude, int decimals, std::string& digits, int
         return false;
     auto fraction = static_cast<std::uint64_t>(scaled);
     digits = std::to_string(whole);
+    digits.reserve(digits.size() + static_cast<std::size_t>(decimals));
     for (int i = 0; i < decimals; ++i) {
         if (fraction == 0) {
             digits.append(static_cast<std::size_t>(decimals - i), '0');
@@ -176,11 +177,11 @@ bool OneWordDigits(long double magnitude, int decimals, std::string& digits, int
 } // namespace
 
 std::string FormatFixed(long double value, int decimals, char separator) {
-    const std::string sign = std::signbit(value) ? "-" : "";
+    const bool negative = std::signbit(value);
     if (std::isnan(value))
-        return sign + "nan";
+        return negative ? "-nan" : "nan";
     if (std::isinf(value))
-        return sign + "inf";
+        return negative ? "-inf" : "inf";
     if (decimals < 0)
         decimals = 0;
 
@@ -205,9 +206,15 @@ std::string FormatFixed(long double value, int decimals, char separator) {
 
     // A carry may have made the whole part one digit longer.
     const std::size_t point = digits.size() - static_cast<std::size_t>(decimals);
-    std::string text = sign + digits.substr(0, point);
-    if (decimals > 0)
-        text += separator + digits.substr(point);
+    std::string text;
+    text.reserve(digits.size() + 2);
+    if (negative)
+        text.push_back('-');
+    text.append(digits, 0, point);
+    if (decimals > 0) {
+        text.push_back(separator);
+        text.append(digits, point);
+    }
     return text;
 }
 
