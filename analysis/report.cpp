@@ -1,12 +1,11 @@
-// Composition of the report lines. Numbers are written with std::to_chars,
-// which ignores the process locale (the windowing toolkit sets one), and the
-// user's decimal separator is put in place of the point afterwards.
+// Composition of the report lines. Numbers go through the program's own
+// formatter, which ignores the process locale (the windowing toolkit sets
+// one) and takes the user's decimal separator.
 
 #include "analysis/report.h"
 
-#include <charconv>
-#include <system_error>
-
+#include "analysis/trim.h"
+#include "distrib/number_format.h"
 #include "distrib/number_settings.h"
 
 namespace analysis {
@@ -14,16 +13,6 @@ namespace analysis {
 namespace {
 
 const char* const kSeparatorLine = "------------------------------------";
-
-std::string Trim(const std::string& text) {
-    const char* const blanks = " \t";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::string PercentWithLimits(double value, double lower, double upper) {
     return " " + PercentWithLimitsText(value, lower, upper);
@@ -76,19 +65,7 @@ std::string FormatFixed(double value, int decimals) {
 }
 
 std::string FormatFixed(double value, int decimals, char separator) {
-    // Large enough for any double in fixed notation (309 digits before the
-    // point) plus sign, point and decimals.
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    std::string text = (result.ec == std::errc()) ? std::string(buffer, result.ptr) : "?";
-    if (separator != '.') {
-        const auto point = text.find('.');
-        if (point != std::string::npos) {
-            text[point] = separator;
-        }
-    }
-    return text;
+    return distrib::FormatFixed(value, decimals, separator);
 }
 
 std::string FormatInputLine(const std::string& label, const std::string& value) {

@@ -60,8 +60,11 @@ int main(int argc, char** argv) {
     // Names the user's data folder (~/.local/share/veskarn), whatever the
     // executable is called.
     QCoreApplication::setApplicationName(QStringLiteral("veskarn"));
-    // The toolkit adopts the user's locale for the C library; numbers the
-    // program formats itself take the user's separator explicitly instead.
+    // The toolkit adopts the user's locale for the C library. The program's
+    // own number formatter ignores it and takes the user's separator
+    // explicitly, but std::to_string of a double (the confidence-limit
+    // search's message for a statistic out of its reach) follows it: the
+    // reset keeps that message's point.
     std::setlocale(LC_NUMERIC, "C");
 
     distrib::SeedUniformRandom();

@@ -6,14 +6,12 @@
 #include <cctype>
 #include <string>
 
+#include "analysis/trim.h"
+
 namespace batch {
 
-inline std::string Trim(const std::string& text) {
-    const auto notBlank = [](unsigned char c) { return !std::isspace(c); };
-    auto first = std::find_if(text.begin(), text.end(), notBlank);
-    auto last = std::find_if(text.rbegin(), text.rend(), notBlank).base();
-    return first < last ? std::string(first, last) : std::string();
-}
+// Blanks as the C locale knows them, whatever the process locale.
+using analysis::Trim;
 
 inline std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

@@ -33,7 +33,7 @@ const QuantileTrace& LastQuantileTrace() {
 }
 } // namespace testing
 
-bool Distribution::SetParameters(long double p1, long double p2, long double p3) {
+void Distribution::SetParameters(long double p1, long double p2, long double p3) {
     parameters_[0].Value = p1;
     parameters_[1].Value = p2;
     parameters_[2].Value = p3;
@@ -42,7 +42,6 @@ bool Distribution::SetParameters(long double p1, long double p2, long double p3)
     }
     supportLower_ = -Unbounded;
     supportUpper_ = Unbounded;
-    return true;
 }
 
 void Distribution::CheckParameter(int i) const {

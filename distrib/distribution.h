@@ -24,20 +24,22 @@ class Distribution {
     Distribution(const Distribution&) = delete;
     Distribution& operator=(const Distribution&) = delete;
 
-    // The thirteen operations, in slot order.
-    virtual bool SetParameters(long double p1, long double p2, long double p3);  // 0
-    virtual bool InSupport(long double x) const;                                 // 1
-    virtual long double Density(long double x) const;                            // 2
-    virtual long double PointProbability(long double x) const;                   // 3
-    virtual long double Cdf(long double x) const;                                // 4
-    virtual long double IntervalProbability(long double a, long double b) const; // 5
-    virtual long double Quantile(const long double& p) const = 0;                // 6
-    virtual bool HasMean() const;                                                // 7
-    virtual bool HasVariance() const;                                            // 8
-    virtual long double Mean() const = 0;                                        // 9
-    virtual long double Variance() const = 0;                                    // 10
-    virtual long double StdDev() const;                                          // 11
-    virtual long double RandomValue();                                           // 12
+    // Stores the parameters and checks the ones the distribution has
+    // (ParameterCount) against their entries; raises ArgumentError at the
+    // first that fails.
+    virtual void SetParameters(long double p1, long double p2, long double p3);
+    virtual bool InSupport(long double x) const;
+    virtual long double Density(long double x) const;
+    virtual long double PointProbability(long double x) const;
+    virtual long double Cdf(long double x) const;
+    virtual long double IntervalProbability(long double a, long double b) const;
+    virtual long double Quantile(const long double& p) const = 0;
+    virtual bool HasMean() const;
+    virtual bool HasVariance() const;
+    virtual long double Mean() const = 0;
+    virtual long double Variance() const = 0;
+    virtual long double StdDev() const;
+    virtual long double RandomValue();
 
     std::uint8_t ParameterCount() const { return parameterCount_; }
     // i = 1, 2, 3

@@ -23,8 +23,8 @@ GammaDistribution::GammaDistribution(long double shape, long double rate) {
     SetParameters(shape, rate, 0.0L);
 }
 
-bool GammaDistribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = Distribution::SetParameters(p1, p2, p3);
+void GammaDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    Distribution::SetParameters(p1, p2, p3);
     const long double a = p1;
     shape_ = a;
     rate_ = p2;
@@ -59,7 +59,6 @@ bool GammaDistribution::SetParameters(long double p1, long double p2, long doubl
         generatorC2_ = 1.0L / a;
         exponentialMethod_ = false;
     }
-    return result;
 }
 
 bool GammaDistribution::InSupport(long double x) const {

@@ -10,7 +10,7 @@ class GammaDistribution : public ContinuousDistribution {
   public:
     GammaDistribution(long double shape, long double rate);
 
-    bool SetParameters(long double p1, long double p2, long double p3) override;
+    void SetParameters(long double p1, long double p2, long double p3) override;
     bool InSupport(long double x) const override;
     long double Density(long double x) const override;
     long double Cdf(long double x) const override;

@@ -101,14 +101,13 @@ NoncentralTDistribution::~NoncentralTDistribution() {
     centralT_.reset();
 }
 
-bool NoncentralTDistribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = Distribution::SetParameters(p1, p2, p3);
+void NoncentralTDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    Distribution::SetParameters(p1, p2, p3);
     if (p1 != degreesOfFreedom_ || p2 != noncentrality_)
         setupValid_ = densitySetupValid_ = false;
     degreesOfFreedom_ = p1;
     noncentrality_ = p2;
     centralT_->SetParameters(p1, 0.0L, 0.0L);
-    return result;
 }
 
 const NoncentralTDistribution::SeriesSetup& NoncentralTDistribution::Setup() const {

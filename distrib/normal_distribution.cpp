@@ -28,14 +28,13 @@ NormalDistribution::NormalDistribution(long double mean, long double variance) {
     SetParameters(mean, variance, 0.0L);
 }
 
-bool NormalDistribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = Distribution::SetParameters(p1, p2, p3);
+void NormalDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    Distribution::SetParameters(p1, p2, p3);
     storedMean_ = p1;
     storedVariance_ = p2;
     storedStdDev_ = std::sqrt(p2);
     logNormaliser_ = -(std::log(kTwoPi) + std::log(p2)) / 2.0L;
     ratioBound_ = std::sqrt(2.0L / std::exp(1.0L));
-    return result;
 }
 
 long double NormalDistribution::Density(long double x) const {

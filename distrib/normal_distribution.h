@@ -10,7 +10,7 @@ class NormalDistribution : public ContinuousDistribution {
   public:
     NormalDistribution(long double mean, long double variance);
 
-    bool SetParameters(long double p1, long double p2, long double p3) override;
+    void SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double x) const override;
     long double Cdf(long double x) const override;
     long double Mean() const override;

@@ -17,9 +17,9 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <limits>
 #include <random>
+
+#include "distrib/number_format.h"
 
 namespace distrib {
 
@@ -84,10 +84,7 @@ bool IsWholeNumber(long double x) {
 }
 
 std::string FormatNumber(long double x) {
-    const int length = std::snprintf(nullptr, 0, "%.12Lf", x);
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.12Lf", x);
-    text.resize(static_cast<std::size_t>(length));
+    std::string text = FormatFixed(x, 12, '.');
     const std::size_t point = text.find('.');
     if (point != std::string::npos) {
         std::size_t end = text.find_last_not_of('0');

@@ -48,8 +48,8 @@ StudentTDistribution::~StudentTDistribution() {
     halfDfGamma_.reset();
 }
 
-bool StudentTDistribution::SetParameters(long double p1, long double p2, long double p3) {
-    const bool result = Distribution::SetParameters(p1, p2, p3);
+void StudentTDistribution::SetParameters(long double p1, long double p2, long double p3) {
+    Distribution::SetParameters(p1, p2, p3);
     const long double nu = p1;
     degreesOfFreedom_ = nu;
     logNormaliser_ = LogGamma((nu + 1.0L) / 2.0L) - LogGamma(nu / 2.0L) - 0.5L * std::log(nu * Pi);
@@ -57,7 +57,6 @@ bool StudentTDistribution::SetParameters(long double p1, long double p2, long do
     if (nu < 1.0L) {
         halfDfGamma_->SetParameters(nu / 2.0L, 1.0L, 0.0L);
     }
-    return result;
 }
 
 long double StudentTDistribution::RandomScale() const {

@@ -18,7 +18,7 @@ class StudentTDistribution : public ContinuousDistribution {
     explicit StudentTDistribution(long double nu);
     ~StudentTDistribution() override;
 
-    bool SetParameters(long double p1, long double p2, long double p3) override;
+    void SetParameters(long double p1, long double p2, long double p3) override;
     long double Density(long double t) const override;
     long double Cdf(long double t) const override;
     bool HasMean() const override;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "distrib/number_format.h"
 #include "distrib/number_settings.h"
 
 namespace input {
@@ -25,10 +26,7 @@ constexpr const char* kBreak = "\n";
 // "<whole digits>.<fraction digits>" with at least one digit on each side.
 std::string ExactDecimal(double value) {
     // 1100 fraction digits hold every double's expansion exactly.
-    char buffer[1500];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1100);
-    std::string text(buffer, result.ptr);
+    std::string text = distrib::FormatFixed(value, 1100, '.');
     const auto point = text.find('.');
     std::size_t end = text.find_last_not_of('0');
     if (end == point)
@@ -136,15 +134,7 @@ FieldReading Reading(std::string_view text, const std::string& caption, double v
 std::string FormatInputValue(double value) {
     if (value == 0)
         value = 0; // no "-0.000"
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    std::string text(buffer, result.ptr);
-    for (char& c : text) {
-        if (c == '.')
-            c = distrib::DecimalSeparator();
-    }
-    return text;
+    return distrib::FormatFixed(value, 3, distrib::DecimalSeparator());
 }
 
 // A text that parses, but that a table means as a missing value or holds by a

@@ -13,7 +13,6 @@
 // folder (a device such as /dev/null, a FIFO) is written directly: renaming
 // over it would put a regular file in its place.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 

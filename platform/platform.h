@@ -50,15 +50,6 @@ Platform& ThePlatform();
 // Installs another platform (tests); nullptr restores the real one. Not owned.
 void SetPlatform(Platform* platform);
 
-// Installs a platform for as long as it lives, then puts the real one back.
-class ScopedPlatform {
-  public:
-    explicit ScopedPlatform(Platform* platform) { SetPlatform(platform); }
-    ~ScopedPlatform() { SetPlatform(nullptr); }
-    ScopedPlatform(const ScopedPlatform&) = delete;
-    ScopedPlatform& operator=(const ScopedPlatform&) = delete;
-};
-
 // The wait cursor for as long as it lives (a long computation).
 class BusyScope {
   public:

@@ -32,6 +32,13 @@ QFont CourierFont() {
     return font;
 }
 
+QFont MenuFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    return font;
+}
+
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
                         const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);

@@ -15,6 +15,8 @@ namespace platform {
 // width class after them where a system lacks these.
 QFont SystemFont(bool bold);
 QFont CourierFont();
+// "MS Sans Serif" at 11 pixels, the results window's own font (its menu bar).
+QFont MenuFont();
 
 // A push button with an object name, its geometry, the bold system font and
 // no default-button behaviour.

@@ -1,6 +1,6 @@
 #include "results/report_printer.h"
 
-#include "input/io_error.h"
+#include "platform/window_helpers.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -90,10 +90,8 @@ std::vector<PrintedPage> LayOutPages(const QStringList& lines, double pageWidth,
 }
 
 QFont PrinterFont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPointSizeF(8);
+    QFont font = platform::CourierFont();
+    font.setPointSizeF(8); // in place of the screen's pixel size
     return font;
 }
 

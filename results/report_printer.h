@@ -54,8 +54,8 @@ std::vector<PrintedPage> LayOutPages(const QStringList& lines, double pageWidth,
 // opened; no job is started then.
 void PrintOnDefaultPrinter(const QString& text);
 
-// The printing font: "Courier New" with a typewriter style hint (fontconfig
-// substitutes a metric-compatible face such as Liberation Mono), 8 points.
+// The printing font: the report box's "Courier New" (or a metric-compatible
+// face such as Liberation Mono where the system lacks it), 8 points.
 QFont PrinterFont();
 
 } // namespace results

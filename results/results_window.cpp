@@ -1,6 +1,5 @@
 #include "results/results_window.h"
 
-#include "input/io_error.h"
 #include "input/safe_file.h"
 #include "platform/eight_bit_text.h"
 #include "platform/platform.h"
@@ -47,6 +46,14 @@ namespace {
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 554;
 
+// Text from the report box, whose line breaks come as U+2029 and U+2028, with
+// each line break a CR LF.
+QString WithCrLf(const QString& boxText) {
+    QString text = results::WithLineFeeds(boxText);
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
 } // namespace
 
 ResultsWindow::ResultsWindow(QWidget* parent)
@@ -56,10 +63,7 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(QStringLiteral("Output"));
 
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setStyleHint(QFont::SansSerif);
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(platform::MenuFont());
 
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -74,11 +78,7 @@ ResultsWindow::ResultsWindow(QWidget* parent)
     report_ = new QPlainTextEdit(reportPanel_);
     report_->setObjectName(QStringLiteral("report"));
     report_->setGeometry(8, 8, 749, 452);
-    QFont reportFont(QStringLiteral("Courier New"));
-    reportFont.setStyleHint(QFont::TypeWriter);
-    reportFont.setFixedPitch(true);
-    reportFont.setPixelSize(12);
-    report_->setFont(reportFont);
+    report_->setFont(platform::CourierFont());
     report_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     report_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     report_->setReadOnly(false);
@@ -166,9 +166,7 @@ void ResultsWindow::AppendReportLines(const std::vector<std::string>& lines) {
 QString ResultsWindow::ReportText() const {
     // toRawText keeps every character (toPlainText would turn no-break spaces
     // into spaces); blocks come separated by U+2029.
-    QString text = results::WithLineFeeds(report_->document()->toRawText());
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
+    return WithCrLf(report_->document()->toRawText());
 }
 
 void ResultsWindow::SetLatestChart(const chart::ChartLayout& layout) {
@@ -239,9 +237,7 @@ void ResultsWindow::printSelection() {
         }
         // The selection runs from its first character to its last, whichever
         // way it was made; its line breaks come as U+2029.
-        QString text = results::WithLineFeeds(cursor.selectedText());
-        text.replace(u'\n', QStringLiteral("\r\n"));
-        results::PrintOnDefaultPrinter(text);
+        results::PrintOnDefaultPrinter(WithCrLf(cursor.selectedText()));
     });
 }
 

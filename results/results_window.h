@@ -63,7 +63,6 @@ class ResultsWindow : public QMainWindow {
 
   private:
     void SaveReportTo(const QString& path);
-    void PrintText(const QString& text);
 
     QFrame* reportPanel_ = nullptr;
     QPlainTextEdit* report_ = nullptr;

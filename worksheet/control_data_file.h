@@ -28,10 +28,14 @@ QString ProgramDirectory();
 // goes back to the executable's directory.
 void SetProgramDirectoryForTesting(const QString& directory);
 
-// The directory for an executable's full path. A path written with
-// backslashes is cut before the last backslash that precedes the first ".exe"
-// (in any letter case); without such a sequence, before its last backslash.
-// Any other path gives its parent directory.
+// The directory for an executable's full path as a Windows command line gives
+// it: a path written with backslashes is cut before the last backslash that
+// precedes the first ".exe" (in any letter case); without such a sequence,
+// before its last backslash. Any other path gives its parent directory.
+// ProgramDirectory does not use it: Qt already knows the executable's folder
+// on every system, and a Linux file name may hold a backslash, where this rule
+// would cut the path in the wrong place. It stays, with its test, as the
+// written form of the rule for a Windows path.
 QString DirectoryFromExecutablePath(const QString& executablePath);
 
 // The user's data folder for the program (QStandardPaths' AppDataLocation),

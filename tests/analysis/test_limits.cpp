@@ -4,7 +4,6 @@
 
 #include "analysis/limits.h"
 
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>

@@ -3,7 +3,6 @@
 // that exercise each phase of the search and over generated inputs.
 
 #include <cstring>
-#include <exception>
 #include <string>
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include "analysis/statistics.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>

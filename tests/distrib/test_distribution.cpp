@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -117,7 +116,7 @@ TEST(DistributionModel, SetParametersRejectsOutOfRangeValues) {
         EXPECT_EQ(normal.SupportLower(), -Unbounded);
         EXPECT_EQ(normal.SupportUpper(), Unbounded);
         // Valid values make it usable again.
-        EXPECT_TRUE(normal.SetParameters(0.0L, 1.0L, 0.0L));
+        EXPECT_NO_THROW(normal.SetParameters(0.0L, 1.0L, 0.0L));
         EXPECT_EQ(normal.StdDev(), 1.0L);
     }
     EXPECT_EQ(MessageOf([] { NormalDistribution bad(0.0L, 0.0L); }), ArgumentErrorText(1305) + "0");

@@ -9,7 +9,6 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/special_functions/beta.hpp>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -172,7 +171,8 @@ TEST(NoncentralT, RejectedParametersLeaveTheDistributionAsItWas) {
 TEST(NoncentralT, NoncentralityTooLargeForTheSeries) {
     NoncentralTDistribution d(50.0L, 1.0L);
     for (long double delta : {65536.0L, -65536.0L, 1e6L}) {
-        EXPECT_TRUE(d.SetParameters(50.0L, delta, 0.0L));
+        EXPECT_NO_THROW(d.SetParameters(50.0L, delta, 0.0L));
+        EXPECT_EQ(d.Noncentrality(), delta);
         EXPECT_THROW(d.Cdf(delta), ArgumentError);
         EXPECT_THROW(d.Density(delta), ArgumentError);
         EXPECT_THROW(d.Density(0.0L), ArgumentError);

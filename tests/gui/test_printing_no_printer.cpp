@@ -13,8 +13,6 @@
 #include "results/results_window.h"
 #include "support_fake_platform.h"
 
-#include <cstdlib>
-
 class TestPrintingNoPrinter : public QObject {
     Q_OBJECT
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "distrib/number_settings.h"
+#include "input/io_error.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "support_program.h"

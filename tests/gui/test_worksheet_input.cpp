@@ -8,11 +8,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include <cmath>
 #include <memory>
 
 #include "distrib/number_settings.h"
-#include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"

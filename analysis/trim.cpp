@@ -1,0 +1,13 @@
+#include "analysis/trim.h"
+
+namespace analysis {
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(kBlanks);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+} // namespace analysis
