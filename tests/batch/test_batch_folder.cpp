@@ -1,33 +1,23 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The real veskarn-batch executable against what an adversarial user tries:
-// output paths that name the input, a read-only file, a device or a FIFO;
-// files in other encodings; rows that lost their columns; missing-value marks.
-// Every case compares every file of its folder before and after, byte for
-// byte and with its permissions: nothing is lost and nothing is written but
-// OUTPUT.
+// output paths that name the input, a read-only file, a device; files in
+// other encodings; rows that lost their columns; missing-value marks. Every
+// case compares every file of its folder before and after, byte for byte and
+// with its permissions: nothing is lost and nothing is written but OUTPUT.
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <future>
-#include <map>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "support_files.h"
+#include "support_safety.h"
 
 namespace fs = std::filesystem;
 
@@ -35,64 +25,14 @@ namespace {
 
 using batch_test::ReadFile;
 using batch_test::WriteFile;
+using batch_test::safety::BatchSafety;
+using batch_test::safety::Entry;
+using batch_test::safety::kHeader;
+using batch_test::safety::kRowOne;
+using batch_test::safety::RunResult;
+using batch_test::safety::Snapshot;
+using batch_test::safety::Take;
 
-// What a folder entry is: its kind, permissions and content (a regular
-// file's bytes, a link's target, a device's numbers).
-struct Entry {
-    char Kind = '?';
-    mode_t Mode = 0;
-    std::string Content;
-
-    bool operator==(const Entry& other) const {
-        return Kind == other.Kind && Mode == other.Mode && Content == other.Content;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Entry& entry) {
-    out << entry.Kind << " mode " << std::oct << entry.Mode << std::dec << ", ";
-    if (entry.Content.size() > 60)
-        return out << entry.Content.size() << " bytes";
-    return out << '"' << entry.Content << '"';
-}
-
-using Snapshot = std::map<std::string, Entry>;
-
-Snapshot Take(const fs::path& folder) {
-    Snapshot snapshot;
-    for (const fs::directory_entry& item : fs::directory_iterator(folder)) {
-        struct stat info {};
-        if (::lstat(item.path().c_str(), &info) != 0)
-            continue;
-        Entry entry;
-        entry.Mode = info.st_mode & 07777;
-        if (S_ISREG(info.st_mode)) {
-            entry.Kind = 'f';
-            entry.Content = ReadFile(item.path());
-        } else if (S_ISLNK(info.st_mode)) {
-            entry.Kind = 'l';
-            entry.Content = fs::read_symlink(item.path()).string();
-        } else if (S_ISDIR(info.st_mode)) {
-            entry.Kind = 'd';
-        } else if (S_ISFIFO(info.st_mode)) {
-            entry.Kind = 'p';
-        } else if (S_ISCHR(info.st_mode)) {
-            entry.Kind = 'c';
-            entry.Content =
-                std::to_string(major(info.st_rdev)) + "," + std::to_string(minor(info.st_rdev));
-        }
-        snapshot[item.path().filename().string()] = entry;
-    }
-    return snapshot;
-}
-
-struct RunResult {
-    int Status = -1; // the exit status, or -signal when a signal ended it
-    std::string Out;
-    std::string Err;
-};
-
-const char* const kHeader = "id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n";
-const char* const kRowOne = "P1,100,15,100,15,.6,20,70,95\n";
 const char* const kRowTwo = "P2,50,10,20,5,0.5,30,25,19\n";
 
 std::string Utf16(const std::string& ascii, bool bigEndian) {
@@ -113,101 +53,6 @@ std::string Utf32LittleEndian(const std::string& ascii) {
         text += std::string(1, c) + std::string(3, '\0');
     return text;
 }
-
-// Rows of realistic patients, one second or so of work on one thread.
-std::string Series(int rows, int seed) {
-    std::string csv = kHeader;
-    for (int i = 0; i < rows; ++i) {
-        const int k = i * 7 + seed * 13;
-        csv += "s" + std::to_string(seed) + "-" + std::to_string(i) + ",100,15,50,10,0." +
-               std::to_string(k % 8) + "," + std::to_string(10 + k % 190) + "," +
-               std::to_string(60 + k % 80) + "," + std::to_string(20 + (k * 3) % 60) + "\n";
-    }
-    return csv;
-}
-
-class BatchSafety : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("veskarn-batch-safety-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "work");
-        fs::create_directories(root_ / "streams");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-
-    fs::path Work() const { return root_ / "work"; }
-
-    // Starts the command in the work folder, standard input from `stdinFd`
-    // (or /dev/null), its two output streams into files named by `tag`.
-    pid_t Start(const std::vector<std::string>& args, int stdinFd, const std::string& tag) {
-        const std::string out = (root_ / "streams" / (tag + ".out")).string();
-        const std::string err = (root_ / "streams" / (tag + ".err")).string();
-        std::vector<std::string> argv = {VESKARN_BATCH_EXE};
-        argv.insert(argv.end(), args.begin(), args.end());
-        // Everything the child needs is made before the fork: another
-        // thread of this process may hold the allocator's lock.
-        std::vector<char*> pointers;
-        for (std::string& arg : argv)
-            pointers.push_back(arg.data());
-        pointers.push_back(nullptr);
-        const std::string work = Work().string();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int in = stdinFd >= 0 ? stdinFd : ::open("/dev/null", O_RDONLY);
-            const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (in < 0 || outFd < 0 || errFd < 0 || ::dup2(in, 0) < 0 || ::dup2(outFd, 1) < 0 ||
-                ::dup2(errFd, 2) < 0 || ::chdir(work.c_str()) != 0)
-                ::_exit(127);
-            ::execv(pointers[0], pointers.data());
-            ::_exit(127);
-        }
-        return pid;
-    }
-
-    RunResult Finish(pid_t pid, const std::string& tag) {
-        int raw = 0;
-        ::waitpid(pid, &raw, 0);
-        RunResult result;
-        result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? -WTERMSIG(raw) : -1;
-        result.Out = ReadFile(root_ / "streams" / (tag + ".out"));
-        result.Err = ReadFile(root_ / "streams" / (tag + ".err"));
-        return result;
-    }
-
-    // Runs to the end; standard input from the work folder's `stdinFile`
-    // when one is named.
-    RunResult Run(const std::vector<std::string>& args, const std::string& stdinFile = "",
-                  const std::string& tag = "run") {
-        int in = -1;
-        if (!stdinFile.empty())
-            in = ::open((Work() / stdinFile).c_str(), O_RDONLY);
-        const pid_t pid = Start(args, in, tag);
-        if (in >= 0)
-            ::close(in);
-        return Finish(pid, tag);
-    }
-
-    // What the command writes to standard output for `input`, computed in a
-    // folder of its own.
-    std::string Expected(const std::string& input, const std::vector<std::string>& options = {}) {
-        const fs::path file = root_ / "streams" / "expected-input.csv";
-        WriteFile(file, input);
-        std::vector<std::string> args = options;
-        args.push_back(file.string());
-        const RunResult result = Run(args, "", "expected");
-        EXPECT_EQ(result.Status, 0) << result.Err;
-        return result.Out;
-    }
-
-    fs::path root_;
-};
 
 // One case: the folder before, the command, and what must come of it.
 struct Case {
@@ -479,66 +324,6 @@ TEST_F(BatchSafety, NothingLostNothingWrittenButOutput) {
         for (const auto& [name, entry] : after) {
             EXPECT_TRUE(expected.count(name)) << "written: " << name << " " << entry;
         }
-    }
-}
-
-// A FIFO as output is written as it is, read on the other end.
-TEST_F(BatchSafety, AFifoAsOutputIsWrittenInPlace) {
-    const std::string series = std::string(kHeader) + kRowOne;
-    WriteFile(Work() / "s.csv", series);
-    ASSERT_EQ(::mkfifo((Work() / "pipe").c_str(), 0600), 0);
-    const Snapshot before = Take(Work());
-    auto reader = std::async(std::launch::async, [&] { return ReadFile(Work() / "pipe"); });
-    const RunResult result = Run({"-o", "pipe", "s.csv"});
-    EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_EQ(reader.get(), Expected(series));
-    EXPECT_EQ(Take(Work()), before);
-}
-
-// Two runs writing one OUTPUT at once: the file is one run's whole output.
-TEST_F(BatchSafety, ConcurrentRunsLeaveOneWholeOutput) {
-    const std::string first = Series(3000, 1);
-    const std::string second = Series(3000, 2);
-    const std::string firstOut = Expected(first, {"--jobs", "1"});
-    const std::string secondOut = Expected(second, {"--jobs", "1"});
-    ASSERT_NE(firstOut, secondOut);
-    WriteFile(Work() / "a.csv", first);
-    WriteFile(Work() / "b.csv", second);
-    const pid_t a = Start({"--jobs", "1", "-o", "out.txt", "a.csv"}, -1, "a");
-    const pid_t b = Start({"--jobs", "1", "-o", "out.txt", "b.csv"}, -1, "b");
-    EXPECT_EQ(Finish(a, "a").Status, 0);
-    EXPECT_EQ(Finish(b, "b").Status, 0);
-    const std::string written = ReadFile(Work() / "out.txt");
-    EXPECT_TRUE(written == firstOut || written == secondOut) << written.size() << " bytes";
-    EXPECT_EQ(Take(Work()).size(), 3u); // the two inputs and the output
-}
-
-// Ctrl+C or kill while the output is being written: the run ends by the
-// signal, the old output stays, and its temporary file is gone.
-TEST_F(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        fs::remove_all(Work());
-        fs::create_directories(Work());
-        WriteFile(Work() / "out.txt", "old\n");
-        const Snapshot before = Take(Work());
-        int pipe[2];
-        ASSERT_EQ(::pipe(pipe), 0);
-        // The input never ends while the write end is open: the run waits
-        // with its temporary file made.
-        ASSERT_EQ(::write(pipe[1], kHeader, std::strlen(kHeader)),
-                  static_cast<ssize_t>(std::strlen(kHeader)));
-        const pid_t pid = Start({"-o", "out.txt"}, pipe[0], "stopped");
-        ::close(pipe[0]);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (Take(Work()).size() == before.size() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(Take(Work()).size(), before.size() + 1) << "no temporary file seen";
-        ::kill(pid, signal);
-        const RunResult result = Finish(pid, "stopped");
-        ::close(pipe[1]);
-        EXPECT_EQ(result.Status, -signal);
-        EXPECT_EQ(Take(Work()), before);
     }
 }
 

@@ -1,4 +1,7 @@
-// Runs the real veskarn-batch executable on small CSV files.
+// SPDX-License-Identifier: BSD-3-Clause
+// Runs the real veskarn-batch executable on small CSV files: the reports as
+// the results window would save them, the charts, refused rows, the number of
+// jobs, exit statuses, help and the files it must leave alone.
 
 #include <gtest/gtest.h>
 
@@ -6,88 +9,34 @@
 #include <QString>
 #include <QXmlStreamReader>
 
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <regex>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/analysis_run.h"
 #include "analysis/report.h"
 #include "batch/batch_job.h"
 #include "batch/csv_reader.h"
-#include "distrib/number_settings.h"
-#include "input/field_reading.h"
-#include "support_files.h"
+#include "support_command.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 using batch_test::ReadFile;
 using batch_test::WriteFile;
-
-class BatchCommand : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("veskarn-batch-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-
-    // Runs the command with `input` on standard input.
-    RunResult Run(const std::string& args, const std::string& input = "") {
-        const fs::path in = dir_ / "stdin.csv";
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        WriteFile(in, input);
-        const std::string command = std::string("'") + VESKARN_BATCH_EXE + "' " + args + " < '" +
-                                    in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
-                                    "'";
-        const int raw = std::system(command.c_str());
-        RunResult result;
-        result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.Out = ReadFile(out);
-        result.Err = ReadFile(err);
-        return result;
-    }
-
-    fs::path dir_;
-};
-
-// The eight field texts of a row and the test, as the worksheet would hold them.
-struct Patient {
-    std::vector<std::string> Texts;
-    analysis::DifferenceTest Test;
-};
-
-const Patient kFirstExample{{"100", "15", "100", "15", ".6", "20", "70", "95"},
-                            analysis::DifferenceTest::Rsdt};
-const Patient kFirstExampleUdt{{"100", "15", "100", "15", ".6", "20", "70", "95"},
-                               analysis::DifferenceTest::Udt};
-const Patient kThirdExample{{"50", "10", "20", "5", "0.5", "30", "25", "19"},
-                            analysis::DifferenceTest::Udt};
+using batch_test::command::BatchCommand;
+using batch_test::command::kFirstExample;
+using batch_test::command::kFirstExampleUdt;
+using batch_test::command::kThirdExample;
+using batch_test::command::Patient;
+using batch_test::command::Row;
+using batch_test::command::RunResult;
 
 // What the results window holds after one Compute per patient, saved as the
 // window saves it (each line followed by CR LF).
@@ -117,14 +66,6 @@ std::string WindowText(const std::vector<Patient>& patients,
     return text;
 }
 
-std::string Row(const Patient& p, const std::string& prefix = "") {
-    std::string row = prefix;
-    for (std::size_t i = 0; i < p.Texts.size(); ++i) {
-        row += (i ? "," : "") + p.Texts[i];
-    }
-    return row + "\n";
-}
-
 TEST_F(BatchCommand, ReportsAreTheBytesTheResultsWindowWouldSave) {
     const std::string csv =
         "mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n" +
@@ -148,191 +89,6 @@ TEST_F(BatchCommand, HeaderlessInputAndOutputFile) {
     EXPECT_EQ(result.Out, "");
     const Patient third{kThirdExample.Texts, analysis::DifferenceTest::Rsdt};
     EXPECT_EQ(ReadFile(output), WindowText({kFirstExample, third}));
-}
-
-TEST_F(BatchCommand, ColumnsInAnyOrderQuotedFieldsAndExtraColumns) {
-    const std::string csv = "id,case_y,case_x,n,r,sd_y,mean_y,sd_x,mean_x,age\n"
-                            "\"P, 1\",95,70,20,\".6\",15,100,15,100,54\n";
-    const RunResult result = Run("--format csv --numbers full --test udt", csv);
-    ASSERT_EQ(result.Status, 0) << result.Err;
-    const auto records = batch::ParseCsv(result.Out);
-    ASSERT_EQ(records.size(), 2u);
-    const auto& header = records[0].Fields;
-    const auto& row = records[1].Fields;
-    ASSERT_EQ(header.size(), 21u);
-    ASSERT_EQ(row.size(), 21u);
-    EXPECT_EQ(header.front(), "id");
-    EXPECT_EQ(header.back(), "verdict");
-    EXPECT_EQ(row[0], "P, 1");
-    EXPECT_EQ(row[1], "udt");
-    EXPECT_EQ(row[4], "19");
-    EXPECT_EQ(row[20], "neither");
-
-    // Every number reads back to the double the report prints from.
-    const Patient p = kFirstExampleUdt;
-    const analysis::AnalysisResults r =
-        analysis::RunAnalysis({100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Udt});
-    const std::vector<std::pair<int, double>> expected = {{2, r.ZScoreX},
-                                                          {3, r.ZScoreY},
-                                                          {5, r.DifferenceT},
-                                                          {6, r.DifferenceP},
-                                                          {7, r.DiscrepancyPercent},
-                                                          {8, r.DiscrepancyLower},
-                                                          {9, r.DiscrepancyUpper},
-                                                          {10, r.DeficitX.T},
-                                                          {11, r.DeficitX.P},
-                                                          {12, r.DeficitX.PercentBelow},
-                                                          {13, r.DeficitX.Lower},
-                                                          {14, r.DeficitX.Upper},
-                                                          {15, r.DeficitY.T},
-                                                          {16, r.DeficitY.P},
-                                                          {17, r.DeficitY.PercentBelow},
-                                                          {18, r.DeficitY.Lower},
-                                                          {19, r.DeficitY.Upper}};
-    for (const auto& [column, value] : expected) {
-        EXPECT_EQ(std::stod(row[static_cast<std::size_t>(column)]), value) << header[column];
-    }
-    // ... so the report's rounding of them is the same text.
-    distrib::SetDecimalSeparator('.');
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[5]), 3), "-1.818");
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[6]), 5), "0.08479");
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[7]), 6), "4.239544");
-}
-
-// Rows where the printed text and the raw double show different things: a p
-// below the t routine's reach, t in the hundreds, values that print as -0.000,
-// a percentage with 5 at the seventh decimal; and the worked examples.
-const fs::path kNumbersInput = fs::path(VESKARN_BATCH_TEST_DATA) / "numbers.csv";
-
-// The numbers of each report in `text`, in the table's column order (2 to
-// 19, the discrepancy limits empty for the revised test).
-std::vector<std::vector<std::string>> NumbersOfReports(const std::string& text) {
-    std::vector<std::vector<std::string>> reports;
-    const std::regex z(R"(z score = (\S+))");
-    const std::regex result(R"(t = ([^,]+), p\([a-z-]+\)= ([^,]+), df = (\d+))");
-    const std::regex limits(R"( (\S+)% \(95% CI = (\S+)% to (\S+)% \))");
-    const std::regex percentOnly(R"(^ (\S+)%  $)");
-    std::vector<std::string> zs, results, percents;
-    const auto flush = [&] {
-        if (zs.empty())
-            return;
-        // z x, z y, df, then t and p of the difference, its percentage and
-        // limits, then t, p, percentage and limits of each deficit test.
-        std::vector<std::string> row = {zs[0], zs[1], results[2]};
-        row.insert(row.end(), {results[0], results[1]});
-        row.insert(row.end(), percents.begin(), percents.begin() + 3);
-        for (int task = 0; task < 2; ++task) {
-            row.insert(row.end(), {results[3 + 3 * task], results[4 + 3 * task]});
-            row.insert(row.end(), percents.begin() + 3 + 3 * task, percents.begin() + 6 + 3 * task);
-        }
-        reports.push_back(row);
-        zs.clear();
-        results.clear();
-        percents.clear();
-    };
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::smatch m;
-        if (line == "------------------------------------") {
-            flush();
-        } else if (std::regex_search(line, m, z)) {
-            zs.push_back(m[1]);
-        } else if (std::regex_search(line, m, result)) {
-            results.insert(results.end(), {m[1], m[2], m[3]});
-        } else if (std::regex_search(line, m, limits)) {
-            percents.insert(percents.end(), {m[1], m[2], m[3]});
-        } else if (std::regex_search(line, m, percentOnly)) {
-            percents.insert(percents.end(), {m[1], "", ""});
-        }
-    }
-    flush();
-    return reports;
-}
-
-TEST_F(BatchCommand, TableCellsAreTheReportsPrintedNumbers) {
-    const std::string input = "'" + kNumbersInput.string() + "'";
-    const RunResult report = Run(input);
-    const RunResult table = Run("--format csv " + input);
-    ASSERT_EQ(report.Status, 0) << report.Err;
-    ASSERT_EQ(table.Status, 0) << table.Err;
-    const auto printed = NumbersOfReports(report.Out);
-    const auto records = batch::ParseCsv(table.Out);
-    ASSERT_EQ(records.size(), printed.size() + 1);
-    ASSERT_EQ(printed.size(), 8u);
-    for (std::size_t i = 0; i < printed.size(); ++i) {
-        const std::vector<std::string>& cells = records[i + 1].Fields;
-        SCOPED_TRACE(cells[0]);
-        ASSERT_EQ(printed[i].size(), 18u);
-        for (std::size_t k = 0; k < 18; ++k)
-            EXPECT_EQ(cells[k + 2], printed[i][k]) << records[0].Fields[k + 2];
-    }
-    // What the rows are there for.
-    const std::string& cells = table.Out;
-    for (const char* shown :
-         {"large-t,rsdt,-40.000,0.000,499,252.063,0.00000,0.000000",
-          "negative-zero,udt,-0.000,0.000,19,-0.000,1.00000", ",0.00374,0.374033,"})
-        EXPECT_NE(cells.find(shown), std::string::npos) << shown;
-}
-
-// The full numbers are the table as it always was, byte for byte, and read
-// back to the very doubles of the analysis.
-TEST_F(BatchCommand, FullNumbersAreTheRawDoubles) {
-    const RunResult table = Run("--format csv --numbers=full '" + kNumbersInput.string() + "'");
-    ASSERT_EQ(table.Status, 0) << table.Err;
-    EXPECT_EQ(table.Out, ReadFile(fs::path(VESKARN_BATCH_TEST_DATA) / "numbers_full.csv"));
-
-    const auto inputs = batch::ParseCsv(ReadFile(kNumbersInput));
-    const auto records = batch::ParseCsv(table.Out);
-    ASSERT_EQ(records.size(), inputs.size());
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        const std::vector<std::string>& in = inputs[i].Fields;
-        const std::vector<std::string>& cells = records[i].Fields;
-        SCOPED_TRACE(in[0]);
-        // The values as the worksheet reads them (not strtod: 99.9999999 differs).
-        const auto value = [&](std::size_t k) { return input::ParseFieldText(in[k], "").Value; };
-        const analysis::AnalysisInputs inputs = {value(1),
-                                                 value(2),
-                                                 value(3),
-                                                 value(4),
-                                                 value(5),
-                                                 static_cast<std::int32_t>(value(6)),
-                                                 value(7),
-                                                 value(8),
-                                                 in[9] == "udt" ? analysis::DifferenceTest::Udt
-                                                                : analysis::DifferenceTest::Rsdt};
-        const analysis::AnalysisResults r = analysis::RunAnalysis(inputs);
-        const double values[] = {r.ZScoreX,
-                                 r.ZScoreY,
-                                 r.DifferenceT,
-                                 r.DifferenceP,
-                                 r.DiscrepancyPercent,
-                                 r.DeficitX.T,
-                                 r.DeficitX.P,
-                                 r.DeficitX.PercentBelow,
-                                 r.DeficitX.Lower,
-                                 r.DeficitX.Upper,
-                                 r.DeficitY.T,
-                                 r.DeficitY.P,
-                                 r.DeficitY.PercentBelow,
-                                 r.DeficitY.Lower,
-                                 r.DeficitY.Upper};
-        const std::size_t columns[] = {2, 3, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
-        for (std::size_t k = 0; k < std::size(columns); ++k) {
-            const double read = std::stod(cells[columns[k]]);
-            EXPECT_EQ(std::memcmp(&read, &values[k], sizeof read), 0)
-                << records[0].Fields[columns[k]];
-        }
-    }
-}
-
-TEST(BatchCommandLine, NumbersTakesPrintedOrFull) {
-    EXPECT_EQ(batch::ParseCommandLine({}).Numbers, batch::NumberStyle::Printed);
-    EXPECT_EQ(batch::ParseCommandLine({"--numbers", "FULL"}).Numbers, batch::NumberStyle::Full);
-    EXPECT_EQ(batch::ParseCommandLine({"--numbers=printed"}).Numbers, batch::NumberStyle::Printed);
-    EXPECT_THROW(batch::ParseCommandLine({"--numbers", "raw"}), batch::UsageError);
 }
 
 // --charts: one SVG for every good row, none for a bad one, each named by
@@ -400,19 +156,6 @@ TEST(BatchCharts, SafeFileNames) {
     };
     for (const auto& [id, name] : rows)
         EXPECT_EQ(batch::SafeFileName(id), name) << id;
-}
-
-TEST_F(BatchCommand, RsdtRowsLeaveTheDiscrepancyLimitsEmpty) {
-    const RunResult result = Run("--format=csv", Row(kThirdExample));
-    ASSERT_EQ(result.Status, 0) << result.Err;
-    const auto records = batch::ParseCsv(result.Out);
-    ASSERT_EQ(records.size(), 2u);
-    const auto& row = records[1].Fields;
-    EXPECT_EQ(row[0], "1"); // no id column: the line number
-    EXPECT_EQ(row[1], "rsdt");
-    EXPECT_EQ(row[8], "");
-    EXPECT_EQ(row[9], "");
-    EXPECT_EQ(row[20], "classical");
 }
 
 TEST_F(BatchCommand, BadRowsAreReportedAndTheOthersGoOn) {

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The real veskarn-batch executable's OUTPUT while other things happen: a
+// FIFO read on its other end, two runs writing one file at once, a run
+// stopped by a signal. The folder keeps nothing but whole files.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "support_safety.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using batch_test::ReadFile;
+using batch_test::WriteFile;
+using batch_test::safety::BatchSafety;
+using batch_test::safety::kHeader;
+using batch_test::safety::kRowOne;
+using batch_test::safety::RunResult;
+using batch_test::safety::Snapshot;
+using batch_test::safety::Take;
+
+// Rows of realistic patients, one second or so of work on one thread.
+std::string Series(int rows, int seed) {
+    std::string csv = kHeader;
+    for (int i = 0; i < rows; ++i) {
+        const int k = i * 7 + seed * 13;
+        csv += "s" + std::to_string(seed) + "-" + std::to_string(i) + ",100,15,50,10,0." +
+               std::to_string(k % 8) + "," + std::to_string(10 + k % 190) + "," +
+               std::to_string(60 + k % 80) + "," + std::to_string(20 + (k * 3) % 60) + "\n";
+    }
+    return csv;
+}
+
+// A FIFO as output is written as it is, read on the other end.
+TEST_F(BatchSafety, AFifoAsOutputIsWrittenInPlace) {
+    const std::string series = std::string(kHeader) + kRowOne;
+    WriteFile(Work() / "s.csv", series);
+    ASSERT_EQ(::mkfifo((Work() / "pipe").c_str(), 0600), 0);
+    const Snapshot before = Take(Work());
+    auto reader = std::async(std::launch::async, [&] { return ReadFile(Work() / "pipe"); });
+    const RunResult result = Run({"-o", "pipe", "s.csv"});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(reader.get(), Expected(series));
+    EXPECT_EQ(Take(Work()), before);
+}
+
+// Two runs writing one OUTPUT at once: the file is one run's whole output.
+TEST_F(BatchSafety, ConcurrentRunsLeaveOneWholeOutput) {
+    const std::string first = Series(3000, 1);
+    const std::string second = Series(3000, 2);
+    const std::string firstOut = Expected(first, {"--jobs", "1"});
+    const std::string secondOut = Expected(second, {"--jobs", "1"});
+    ASSERT_NE(firstOut, secondOut);
+    WriteFile(Work() / "a.csv", first);
+    WriteFile(Work() / "b.csv", second);
+    const pid_t a = Start({"--jobs", "1", "-o", "out.txt", "a.csv"}, -1, "a");
+    const pid_t b = Start({"--jobs", "1", "-o", "out.txt", "b.csv"}, -1, "b");
+    EXPECT_EQ(Finish(a, "a").Status, 0);
+    EXPECT_EQ(Finish(b, "b").Status, 0);
+    const std::string written = ReadFile(Work() / "out.txt");
+    EXPECT_TRUE(written == firstOut || written == secondOut) << written.size() << " bytes";
+    EXPECT_EQ(Take(Work()).size(), 3u); // the two inputs and the output
+}
+
+// Ctrl+C or kill while the output is being written: the run ends by the
+// signal, the old output stays, and its temporary file is gone.
+TEST_F(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(Work());
+        fs::create_directories(Work());
+        WriteFile(Work() / "out.txt", "old\n");
+        const Snapshot before = Take(Work());
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        // The input never ends while the write end is open: the run waits
+        // with its temporary file made.
+        ASSERT_EQ(::write(pipe[1], kHeader, std::strlen(kHeader)),
+                  static_cast<ssize_t>(std::strlen(kHeader)));
+        const pid_t pid = Start({"-o", "out.txt"}, pipe[0], "stopped");
+        ::close(pipe[0]);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (Take(Work()).size() == before.size() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(Take(Work()).size(), before.size() + 1) << "no temporary file seen";
+        ::kill(pid, signal);
+        const RunResult result = Finish(pid, "stopped");
+        ::close(pipe[1]);
+        EXPECT_EQ(result.Status, -signal);
+        EXPECT_EQ(Take(Work()), before);
+    }
+}
+
+} // namespace
