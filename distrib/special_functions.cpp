@@ -3,10 +3,7 @@
 // LogGamma is the six-term Lanczos series; the incomplete gamma ratio P(a, x)
 // is a power series below x = a + 1 and a continued fraction for Q(a, x)
 // above it; the incomplete beta ratio is the combined even/odd continued
-// fraction, used on whichever side of the mean converges faster. The uniform
-// generator combines two multiplicative congruential generators (moduli
-// 2147483563 and 2147483399), each stepped by Schrage's decomposition so that
-// no product leaves 32 bits.
+// fraction, used on whichever side of the mean converges faster.
 //
 // There are no floating-point traps: each routine tests once, where a fault
 // can arise (a logarithm's argument, a non-finite result), and throws
@@ -15,11 +12,7 @@
 
 #include "distrib/special_functions.h"
 
-#include <chrono>
 #include <cmath>
-#include <random>
-
-#include "distrib/number_format.h"
 
 namespace distrib {
 
@@ -31,159 +24,11 @@ constexpr int kContinuedFractionCap = 10000;
 // Terms a GammaSeries adds after the first before it stops silently.
 constexpr int kGammaSeriesTerms = 100;
 
-constexpr std::int32_t kModulus1 = 2147483563;
-constexpr std::int32_t kModulus2 = 2147483399;
-
-// Brings a start-up seed into the state range of a generator. A seed of
-// 1 + round(u * 2147483647) may reach 2147483648, which does not fit 32 bits,
-// and a seed at or above the modulus that is a multiple of it would freeze
-// that generator at 0; both are folded back into 1 .. modulus - 1.
-std::int32_t FoldSeed(std::int64_t seed, std::int32_t modulus) {
-    if (seed >= modulus) {
-        seed -= modulus - 1;
-    }
-    return static_cast<std::int32_t>(seed);
-}
-
-std::int64_t SeedFrom(std::mt19937_64& source) {
-    std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    const long double u = uniform(source);
-    return 1 + std::llround(u * 2147483647.0L);
-}
-
-struct GeneratorState {
-    std::int32_t Seed1;
-    std::int32_t Seed2;
-};
-
-GeneratorState ClockSeeded() {
-    std::mt19937_64 source(static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-    GeneratorState state{};
-    state.Seed1 = FoldSeed(SeedFrom(source), kModulus1);
-    state.Seed2 = FoldSeed(SeedFrom(source), kModulus2);
-    return state;
-}
-
-// Seeded when the library is loaded, before main runs, so that no caller can
-// meet the degenerate state 0, 0. SeedUniformRandom draws fresh seeds.
-GeneratorState gGenerator = ClockSeeded();
-
 [[noreturn]] void FloatingPointFailure(const char* what) {
     throw FloatingPointError(what);
 }
 
 } // namespace
-
-bool NearlyEqual(long double a, long double b) {
-    return std::fabs(b - a) < Tolerance;
-}
-
-bool IsWholeNumber(long double x) {
-    return std::fabs(x) < Unbounded && NearlyEqual(x, std::round(x));
-}
-
-std::string FormatNumber(long double x) {
-    std::string text = FormatFixed(x, 12, '.');
-    const std::size_t point = text.find('.');
-    if (point != std::string::npos) {
-        std::size_t end = text.find_last_not_of('0');
-        if (end == point) {
-            --end; // no decimals remain: drop the separator too
-        }
-        text.erase(end + 1);
-        if (end >= point) {
-            text[point] = DecimalSeparator();
-        }
-    }
-    if (text == "-0") {
-        text = "0";
-    }
-    return text;
-}
-
-std::string ArgumentErrorText(std::int32_t identifier) {
-    switch (identifier) {
-    case 1301:
-        return "The first parameter must be greater than ";
-    case 1302:
-        return "The argument must not be less than ";
-    case 1303:
-        return "The parameter must be less than ";
-    case 1304:
-        return "The first parameter must be a whole number";
-    case 1305:
-        return "The second parameter must be greater than ";
-    case 1306:
-        return "The second argument must not be less than ";
-    case 1307:
-        return "The second parameter must be less than ";
-    case 1308:
-        return "The second parameter must be a whole number";
-    case 1309:
-        return "The third parameter must be greater than ";
-    case 1310:
-        return "The third argument must not be less than ";
-    case 1311:
-        return "The third parameter must be less than ";
-    case 1312:
-        return "The third parameter must be a whole number";
-    case 1313:
-        return "The argument is outside its allowed range: ";
-    case 1314:
-        return "The argument is outside its allowed range: ";
-    case 1315:
-        return "The argument must not be greater than ";
-    case 1361:
-        return "The argument of the incomplete gamma function is too large; "
-               "use values of at most 2147483647";
-    case 1362:
-        return "The mean of this distribution does not exist; "
-               "it needs more than 1 degree of freedom";
-    case 1363:
-        return "The variance of this distribution does not exist; "
-               "it needs more than 2 degrees of freedom";
-    default:
-        return "Argument error " + std::to_string(identifier);
-    }
-}
-
-bool RequireArgument(bool violated, std::int32_t identifier) {
-    if (violated) {
-        throw ArgumentError(ArgumentErrorText(identifier));
-    }
-    return true;
-}
-
-bool CheckArgumentBound(std::int32_t identifier, long double value, long double bound) {
-    bool violated = false;
-    switch (identifier) {
-    case 1301:
-    case 1305:
-    case 1309:
-        violated = value <= bound;
-        break;
-    case 1302:
-    case 1306:
-    case 1310:
-        violated = value < bound;
-        break;
-    case 1303:
-    case 1307:
-    case 1311:
-        violated = value >= bound;
-        break;
-    case 1315:
-        violated = value > bound;
-        break;
-    default:
-        break;
-    }
-    if (violated) {
-        throw ArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound));
-    }
-    return true;
-}
 
 long double IntegerPower(long double base, std::int32_t n) {
     if (n == 0) {
@@ -426,43 +271,5 @@ long double IncompleteBetaRatio(long double x, long double a, long double b,
         return 1.0L;
     }
 }
-
-std::int32_t Seed1() {
-    return gGenerator.Seed1;
-}
-std::int32_t Seed2() {
-    return gGenerator.Seed2;
-}
-
-void SeedUniformRandom() {
-    gGenerator = ClockSeeded();
-}
-
-long double UniformRandom() {
-    std::int32_t k = gGenerator.Seed1 / 53668;
-    gGenerator.Seed1 = 40014 * (gGenerator.Seed1 - k * 53668) - k * 12211;
-    if (gGenerator.Seed1 < 0) {
-        gGenerator.Seed1 += kModulus1;
-    }
-    k = gGenerator.Seed2 / 52774;
-    gGenerator.Seed2 = 40692 * (gGenerator.Seed2 - k * 52774) - k * 3791;
-    if (gGenerator.Seed2 < 0) {
-        gGenerator.Seed2 += kModulus2;
-    }
-    std::int32_t z = gGenerator.Seed1 - gGenerator.Seed2;
-    if (z < 1) {
-        z += 2147483562;
-    }
-    return static_cast<long double>(z) * 4.656613e-10L;
-}
-
-namespace testing {
-
-void SetSeeds(std::int32_t seed1, std::int32_t seed2) {
-    gGenerator.Seed1 = seed1;
-    gGenerator.Seed2 = seed2;
-}
-
-} // namespace testing
 
 } // namespace distrib

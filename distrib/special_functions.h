@@ -1,39 +1,19 @@
 #pragma once
-// Free routines of the distribution library: tolerance tests, argument checks,
-// powers, floor, log-gamma, the regularized incomplete gamma and beta ratios,
-// and the combined multiplicative congruential uniform generator.
+// Free routines of the distribution library: powers, floor, log-gamma and the
+// regularized incomplete gamma and beta ratios. The argument checks and the
+// uniform generator, which every distribution also uses, come with them.
 //
 // Every real is the 80-bit extended real (long double).
 
 #include <cstdint>
 #include <string>
 
+#include "distrib/argument_checks.h"
 #include "distrib/errors.h"
 #include "distrib/number_settings.h"
+#include "distrib/uniform_random.h"
 
 namespace distrib {
-
-// Tolerance of NearlyEqual, of the relative convergence tests and of Quantile.
-inline constexpr long double Tolerance = 5e-12L;
-
-// The infinite limit of the library: 2147483647 as an extended real.
-inline constexpr long double Unbounded = 2147483647.0L;
-
-bool NearlyEqual(long double a, long double b);
-bool IsWholeNumber(long double x);
-
-// "0.############" with the user's decimal separator.
-std::string FormatNumber(long double x);
-
-// The message text of an argument-error identifier (without any bound).
-std::string ArgumentErrorText(std::int32_t identifier);
-
-// Raise ArgumentError(ArgumentErrorText(identifier)) when violated.
-bool RequireArgument(bool violated, std::int32_t identifier);
-
-// Raise ArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound))
-// when the identifier's test fails.
-bool CheckArgumentBound(std::int32_t identifier, long double value, long double bound);
 
 long double IntegerPower(long double base, std::int32_t n);
 long double RaisePower(long double base, long double exponent);
@@ -57,21 +37,5 @@ struct BetaLogGammas {
 // LogGamma(b) computed exactly so.
 long double IncompleteBetaRatio(long double x, long double a, long double b,
                                 const BetaLogGammas& logGammas);
-
-// Uniform generator state (moduli 2147483563 and 2147483399).
-std::int32_t Seed1();
-std::int32_t Seed2();
-
-// Seeds Seed1 and Seed2 once from a clock-seeded source. Called by the program
-// at start-up, before anything draws a value.
-void SeedUniformRandom();
-
-// A value strictly between 0 and 1.
-long double UniformRandom();
-
-namespace testing {
-// Fixed seeds for deterministic tests. The program never calls this.
-void SetSeeds(std::int32_t seed1, std::int32_t seed2);
-} // namespace testing
 
 } // namespace distrib

@@ -1,0 +1,35 @@
+#pragma once
+// Tolerance tests and the argument checks of the distribution library: each
+// failed check raises ArgumentError with the text of its identifier and, where
+// it has one, the bound.
+
+#include <cstdint>
+#include <string>
+
+#include "distrib/errors.h"
+
+namespace distrib {
+
+// Tolerance of NearlyEqual, of the relative convergence tests and of Quantile.
+inline constexpr long double Tolerance = 5e-12L;
+
+// The infinite limit of the library: 2147483647 as an extended real.
+inline constexpr long double Unbounded = 2147483647.0L;
+
+bool NearlyEqual(long double a, long double b);
+bool IsWholeNumber(long double x);
+
+// "0.############" with the user's decimal separator.
+std::string FormatNumber(long double x);
+
+// The message text of an argument-error identifier (without any bound).
+std::string ArgumentErrorText(std::int32_t identifier);
+
+// Raise ArgumentError(ArgumentErrorText(identifier)) when violated.
+bool RequireArgument(bool violated, std::int32_t identifier);
+
+// Raise ArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound))
+// when the identifier's test fails.
+bool CheckArgumentBound(std::int32_t identifier, long double value, long double bound);
+
+} // namespace distrib

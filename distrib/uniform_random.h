@@ -1,0 +1,24 @@
+#pragma once
+// The library's uniform generator: one process-wide state of two seeds.
+
+#include <cstdint>
+
+namespace distrib {
+
+// Uniform generator state (moduli 2147483563 and 2147483399).
+std::int32_t Seed1();
+std::int32_t Seed2();
+
+// Seeds Seed1 and Seed2 once from a clock-seeded source. Called by the program
+// at start-up, before anything draws a value.
+void SeedUniformRandom();
+
+// A value strictly between 0 and 1.
+long double UniformRandom();
+
+namespace testing {
+// Fixed seeds for deterministic tests. The program never calls this.
+void SetSeeds(std::int32_t seed1, std::int32_t seed2);
+} // namespace testing
+
+} // namespace distrib
