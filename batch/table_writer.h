@@ -20,4 +20,8 @@ void WriteTableRow(std::ostream& out, const std::string& id, analysis::Differenc
 // The shortest text that reads back as the same double, always with a point.
 std::string ShortestRoundTrip(double value);
 
+// The same text found with printf and strtod in the C locale, for a library
+// without floating-point to_chars (WebAssembly); tests compare the two.
+std::string ShortestRoundTripByPrintf(double value);
+
 } // namespace batch

@@ -6,8 +6,9 @@
 
 #include <limits>
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the statistics need the 80-bit extended real (64-bit significand)");
+static_assert(std::numeric_limits<long double>::digits == 64 ||
+                  std::numeric_limits<long double>::digits == 113,
+              "the statistics need an extended real: the x87 80-bit one or IEEE binary128");
 
 namespace distrib {
 

@@ -10,8 +10,9 @@
 
 namespace distrib {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "long double must be the 80-bit extended real");
+static_assert(std::numeric_limits<long double>::digits == 64 ||
+                  std::numeric_limits<long double>::digits == 113,
+              "the statistics need an extended real: the x87 80-bit one or IEEE binary128");
 
 namespace {
 

@@ -7,9 +7,11 @@
 
 #include "input/field_reading.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "distrib/number_format.h"
@@ -37,9 +39,20 @@ std::string ExactDecimal(double value) {
 
 double RoundDecimal(const std::string& text) {
     double value = 0;
+#if defined(__EMSCRIPTEN__)
+    // The WebAssembly tool chain's library has no floating-point from_chars;
+    // its strtod rounds correctly too, and its C locale reads a point. A
+    // result too small for a normal double still reads as that subnormal or 0,
+    // as from_chars gives it; only 0 and infinity are out of range.
+    errno = 0;
+    value = std::strtod(text.c_str(), nullptr);
+    const bool outOfRange = errno == ERANGE && (value == 0 || std::isinf(value));
+#else
     const auto result =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (result.ec == std::errc::result_out_of_range) {
+    const bool outOfRange = result.ec == std::errc::result_out_of_range;
+#endif
+    if (outOfRange) {
         // Out of range one way is too large to hold (not a number the program
         // can use); the other way is too small to tell from zero.
         const std::size_t point = text.find('.');
