@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <future>
-#include <memory>
 #include <string>
 
 #include "analysis/fast_noncentrality_search.h"
@@ -114,20 +113,23 @@ Side QuantileSide(NoncentralTDistribution& distribution, Real df, Real t, Real p
 
 } // namespace
 
-long double FindNoncentralityReference(long double df, long double t, long double p,
-                                       SearchCost* cost) {
-    auto distribution = std::make_unique<NoncentralTDistribution>(df, 1);
+namespace {
+
+// The two searches on a distribution object the caller provides: every step
+// sets its parameters first, and its results depend on nothing else, so one
+// object serves any number of searches with the same degrees of freedom.
+Real SearchByQuantiles(NoncentralTDistribution& distribution, Real df, Real t, Real p,
+                       SearchCost* cost) {
     return Search(t, [&](Real delta) {
         if (cost) {
             ++cost->Decisions;
         }
-        return QuantileSide(*distribution, df, t, p, delta, cost);
+        return QuantileSide(distribution, df, t, p, delta, cost);
     });
 }
 
-long double FindNoncentrality(long double df, long double t, long double p, SearchCost* cost) {
-    auto distribution = std::make_unique<NoncentralTDistribution>(df, 1);
-    FastSide fast(*distribution, df, t, p, cost);
+Real SearchFast(NoncentralTDistribution& distribution, Real df, Real t, Real p, SearchCost* cost) {
+    FastSide fast(distribution, df, t, p, cost);
     fast.LocateRoot();
     return Search(t, [&](Real delta) {
         if (cost) {
@@ -137,22 +139,28 @@ long double FindNoncentrality(long double df, long double t, long double p, Sear
     });
 }
 
-PercentLimits LimitsFromStatistic(std::int32_t n, double t, SearchMethod method, bool concurrent) {
+// LimitsFromStatistic with a distribution object for ν = n - 1 at hand for
+// the searches that run on this thread.
+PercentLimits LimitsWith(NoncentralTDistribution& distribution, std::int32_t n, double t,
+                         SearchMethod method, bool concurrent) {
     const Real df = static_cast<Real>(n) - 1;
-    const auto find = method == SearchMethod::Fast ? FindNoncentrality : FindNoncentralityReference;
+    const auto search = method == SearchMethod::Fast ? SearchFast : SearchByQuantiles;
     double deltaLower;
     double deltaUpper;
     if (concurrent && std::fabs(t) >= kCostlyStatistic) {
-        // The upper search on a second thread. Should the lower one fail, the
-        // future waits for the upper one before its error leaves, and that
-        // error is the lower one's, as in the plain order.
+        // The upper search on a second thread, with its own distribution.
+        // Should the lower one fail, the future waits for the upper one before
+        // its error leaves, and that error is the lower one's, as in the plain
+        // order.
+        const auto find =
+            method == SearchMethod::Fast ? FindNoncentrality : FindNoncentralityReference;
         std::future<long double> upper =
             std::async(std::launch::async, find, df, static_cast<Real>(t), kUpperTarget, nullptr);
-        deltaLower = static_cast<double>(find(df, t, kLowerTarget, nullptr));
+        deltaLower = static_cast<double>(search(distribution, df, t, kLowerTarget, nullptr));
         deltaUpper = static_cast<double>(upper.get());
     } else {
-        deltaLower = static_cast<double>(find(df, t, kLowerTarget, nullptr));
-        deltaUpper = static_cast<double>(find(df, t, kUpperTarget, nullptr));
+        deltaLower = static_cast<double>(search(distribution, df, t, kLowerTarget, nullptr));
+        deltaUpper = static_cast<double>(search(distribution, df, t, kUpperTarget, nullptr));
     }
     const Real rootN = std::sqrt(static_cast<Real>(n));
     PercentLimits limits;
@@ -161,6 +169,24 @@ PercentLimits LimitsFromStatistic(std::int32_t n, double t, SearchMethod method,
     limits.Lower = static_cast<double>(
         100.0L * NormalCdf(static_cast<double>(static_cast<Real>(deltaLower) / rootN)));
     return limits;
+}
+
+} // namespace
+
+long double FindNoncentralityReference(long double df, long double t, long double p,
+                                       SearchCost* cost) {
+    NoncentralTDistribution distribution(df, 1);
+    return SearchByQuantiles(distribution, df, t, p, cost);
+}
+
+long double FindNoncentrality(long double df, long double t, long double p, SearchCost* cost) {
+    NoncentralTDistribution distribution(df, 1);
+    return SearchFast(distribution, df, t, p, cost);
+}
+
+PercentLimits LimitsFromStatistic(std::int32_t n, double t, SearchMethod method, bool concurrent) {
+    NoncentralTDistribution distribution(static_cast<Real>(n) - 1, 1);
+    return LimitsWith(distribution, n, t, method, concurrent);
 }
 
 double DiscrepancyStatistic(const AnalysisInputs& in) {
@@ -182,18 +208,20 @@ double DeficitStatistic(double score, double mean, double sd, std::int32_t n) {
 void FillLimits(const AnalysisInputs& in, AnalysisResults& results, SearchMethod method,
                 bool concurrent) {
     const std::int32_t n = in.SampleSize;
+    // One distribution object for every search on this thread.
+    NoncentralTDistribution distribution(static_cast<Real>(n) - 1, 1);
     if (in.Test == DifferenceTest::Udt) {
         const PercentLimits d =
-            LimitsFromStatistic(n, DiscrepancyStatistic(in), method, concurrent);
+            LimitsWith(distribution, n, DiscrepancyStatistic(in), method, concurrent);
         results.DiscrepancyLower = d.Lower;
         results.DiscrepancyUpper = d.Upper;
     }
-    const PercentLimits x =
-        LimitsFromStatistic(n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n), method, concurrent);
+    const PercentLimits x = LimitsWith(
+        distribution, n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n), method, concurrent);
     results.DeficitX.Lower = x.Lower;
     results.DeficitX.Upper = x.Upper;
-    const PercentLimits y =
-        LimitsFromStatistic(n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n), method, concurrent);
+    const PercentLimits y = LimitsWith(
+        distribution, n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n), method, concurrent);
     results.DeficitY.Lower = y.Lower;
     results.DeficitY.Upper = y.Upper;
 }
