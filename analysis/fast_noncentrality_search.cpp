@@ -230,25 +230,42 @@ void FastSide::FindRoot() {
     const double t = static_cast<double>(t_);
     // Start: T = (Z + delta) / S with S = sqrt(V / df), so P(T <= t) =
     // P(W <= -delta) for W = Z - t S. W has mean -t m, variance
-    // 1 + t^2 (1 - m^2) and third cumulant -t^3 k3, where m and k3 are the
-    // mean and third cumulant of S; a Cornish-Fisher quantile of W gives
-    // delta.
+    // 1 + t^2 (1 - m^2), third cumulant -t^3 k3 and fourth t^4 k4, where m,
+    // k3 and k4 are the mean and cumulants of S (from E S^2 = 1 and
+    // E S^(j+2) = E S^j (df + j) / df); the Cornish-Fisher quantile of W to
+    // third order gives delta, and its derivative the slope of G there.
     // (std::lgamma would do, but it writes the process-wide signgam.)
     double m = std::sqrt(2 / df) * static_cast<double>(std::exp(distrib::LogGamma((df_ + 1) / 2) -
                                                                 distrib::LogGamma(df_ / 2)));
     if (!std::isfinite(m) || m <= 0 || m > 1) {
         m = 1;
     }
-    const double k3 = m * (df + 1) / df - 3 * m + 2 * m * m * m;
+    const double m2 = m * m;
+    const double k3 = m * (df + 1) / df - 3 * m + 2 * m2 * m;
+    const double k4 = (df + 2) / df - 4 * m2 * (df + 1) / df - 3 + 12 * m2 - 6 * m2 * m2;
     const double z = NormalQuantileGuess(static_cast<double>(p_));
-    const double spread = std::sqrt(1 + t * t * (1 - m * m));
+    const double spread = std::sqrt(1 + t * t * (1 - m2));
     const double skew = -t * t * t * k3 / (spread * spread * spread);
-    double guess = t * m - spread * (z + (z * z - 1) * skew / 6);
+    const double kurtosis = t * t * t * t * k4 / (spread * spread * spread * spread);
+    const double z2 = z * z;
+    const double second = (z2 - 1) * skew / 6;
+    const double third = (z2 - 3) * z * kurtosis / 24 - (2 * z2 - 5) * z * skew * skew / 36;
+    // An expansion whose last term is not the smaller one is past its use:
+    // stop at second order.
+    const bool thirdOrder = std::isfinite(third) && std::fabs(third) < std::fabs(second);
+    double guess = t * m - spread * (z + second + (thirdOrder ? third : 0));
     if (!std::isfinite(guess)) {
         guess = t;
     }
-    // Slope of G at the root under the normal approximation.
-    Real slope = -std::exp(-z * z / 2) / 2.5066282746310002 / spread;
+    // dG/d(delta) = -(density of W at its quantile) = -phi(z) / (spread q'(z)).
+    double stretch = 1 + z * skew / 3;
+    if (thirdOrder) {
+        stretch += (z2 - 1) * kurtosis / 8 - (6 * z2 - 5) * skew * skew / 36;
+    }
+    if (!(stretch > 0.1) || !std::isfinite(stretch)) {
+        stretch = 1;
+    }
+    Real slope = -std::exp(-z2 / 2) / 2.5066282746310002 / spread / stretch;
     if (!(slope < 0) || !std::isfinite(static_cast<double>(slope))) {
         slope = -1e-3L;
     }
@@ -315,10 +332,20 @@ void FastSide::FindRoot() {
             next = x + 2 * std::fabs(step) * (g > 0 ? 1 : -1);
         }
         next = std::clamp<Real>(next, -kReach, kReach);
-        if (std::fabs(next - x) <= 4 * Resolution(x, next, s)) {
+        const Real resolution = Resolution(x, next, s);
+        if (std::fabs(next - x) <= 4 * resolution) {
             root = next;
             converged = true;
             break;
+        }
+        // Aim a little past the root, away from x, so that the point both
+        // refines the root and bounds the side x is not on (a point on the
+        // root itself would decide nothing).
+        if (g != 0) {
+            const Real past = next + (g > 0 ? 2 : -2) * resolution;
+            if (!(haveLo && haveHi) || (past > lo && past < hi)) {
+                next = past;
+            }
         }
         if (next == x || (haveLo && haveHi && hi - lo <= Resolution(lo, hi, s))) {
             break; // at the edge of reach, or a bracket too narrow to split
