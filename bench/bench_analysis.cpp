@@ -47,11 +47,15 @@ BENCHMARK_CAPTURE(BM_NormalCdf, at_100, 100.0);
 // The deficit X statistic of the first worked example (-8.944): both roots
 // lie below -1, so each search brackets downwards before bisecting. Arg 0:
 // target 0.975, 1: 0.025; the reference answers every step by a quantile.
+// CdfPerSearch counts the noncentral t Cdf evaluations of one search.
 void BM_FindNoncentrality(benchmark::State& state) {
     const long double target = state.range(0) == 0 ? 0.975L : 0.025L;
     for (auto _ : state) {
         benchmark::DoNotOptimize(analysis::FindNoncentrality(19, -8.94427191, target));
     }
+    analysis::SearchCost cost;
+    analysis::FindNoncentrality(19, -8.94427191, target, &cost);
+    state.counters["CdfPerSearch"] = cost.CdfEvaluations;
 }
 BENCHMARK(BM_FindNoncentrality)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -70,6 +74,7 @@ analysis::ReportInput Fields() {
 }
 
 // The whole computation after validation: statistics, six limits, report.
+// Target: a median of 0.1 ms or less.
 void BM_RunAnalysis(benchmark::State& state) {
     const auto inputs = FirstExample(analysis::DifferenceTest::Udt);
     const auto report = Fields();

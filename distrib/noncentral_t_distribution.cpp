@@ -113,7 +113,6 @@ void NoncentralTDistribution::SetParameters(long double p1, long double p2, long
 const NoncentralTDistribution::SeriesSetup& NoncentralTDistribution::Setup() const {
     if (setupValid_)
         return setup_;
-    const long double nu = degreesOfFreedom_;
     const long double d = std::fabs(noncentrality_);
     SeriesSetup s{};
     s.Lambda = d * d / 2.0L;
@@ -128,25 +127,55 @@ const NoncentralTDistribution::SeriesSetup& NoncentralTDistribution::Setup() con
         s.K = s.K0;
     const auto k = static_cast<long double>(s.K);
 
+    const StartTerms& terms = StartTermsAt(s.K);
     const long double logLambda = std::log(lambda);
-    s.LogGammaK1 = LogGamma(k + 1.0L);
-    const long double logGammaKPlus3Halves = LogGamma(k + 1.5L);
-    s.LogGammaHalfNu = LogGammaHalfNu();
+    s.LogGammaK1 = terms.LogGammaK1;
+    s.LogGammaHalfNu = terms.LogGammaHalfNu;
     s.PoissonK = std::exp(k * logLambda - lambda - s.LogGammaK1);
-    s.OddK = d * std::exp(k * logLambda - lambda - 0.5L * std::log(2.0L) - logGammaKPlus3Halves);
+    s.OddK = d * std::exp(k * logLambda - lambda - 0.5L * std::log(2.0L) - terms.LogGammaK3Halves);
     s.PhiMinusD = (1.0L - IncompleteGammaRatio(d * d / 2.0L, 0.5L)) / 2.0L;
 
-    s.LogGammaKHalf = LogGamma(k + 0.5L);
-    s.LogGammaKHalfNu = LogGamma(k + 0.5L + nu / 2.0L);
-    s.LogGammaK1Nu = LogGamma(k + 1.0L + nu / 2.0L);
-    s.LogG = s.LogGammaKHalfNu - logGammaKPlus3Halves - s.LogGammaHalfNu;
-    s.LogH = s.LogGammaK1Nu - LogGamma(k + 2.0L) - s.LogGammaHalfNu;
-    s.ExpG = std::exp(s.LogG);
-    s.ExpH = std::exp(s.LogH);
+    s.LogGammaKHalf = terms.LogGammaKHalf;
+    s.LogGammaKHalfNu = terms.LogGammaKHalfNu;
+    s.LogGammaK1Nu = terms.LogGammaK1Nu;
+    s.LogG = terms.LogG;
+    s.LogH = terms.LogH;
+    s.ExpG = terms.ExpG;
+    s.ExpH = terms.ExpH;
 
     setup_ = s;
     setupValid_ = true;
     return setup_;
+}
+
+NoncentralTDistribution::StartTerms
+NoncentralTDistribution::ComputeStartTerms(long double nu, std::int64_t kIndex,
+                                           long double logGammaHalfNu) {
+    const auto k = static_cast<long double>(kIndex);
+    StartTerms s{};
+    s.LogGammaK1 = LogGamma(k + 1.0L);
+    s.LogGammaK3Halves = LogGamma(k + 1.5L);
+    s.LogGammaHalfNu = logGammaHalfNu;
+    s.LogGammaKHalf = LogGamma(k + 0.5L);
+    s.LogGammaKHalfNu = LogGamma(k + 0.5L + nu / 2.0L);
+    s.LogGammaK1Nu = LogGamma(k + 1.0L + nu / 2.0L);
+    s.LogG = s.LogGammaKHalfNu - s.LogGammaK3Halves - s.LogGammaHalfNu;
+    s.LogH = s.LogGammaK1Nu - LogGamma(k + 2.0L) - s.LogGammaHalfNu;
+    s.ExpG = std::exp(s.LogG);
+    s.ExpH = std::exp(s.LogH);
+    return s;
+}
+
+const NoncentralTDistribution::StartTerms&
+NoncentralTDistribution::StartTermsAt(std::int64_t k) const {
+    const long double nu = degreesOfFreedom_;
+    if (startTermsK_ != k || startTermsNu_ != nu) {
+        startTermsK_ = -1; // no half-written entry survives an exception
+        startTerms_ = ComputeStartTerms(nu, k, LogGammaHalfNu());
+        startTermsNu_ = nu;
+        startTermsK_ = k;
+    }
+    return startTerms_;
 }
 
 long double NoncentralTDistribution::LogGammaHalfNu() const {
@@ -200,18 +229,11 @@ long double NoncentralTDistribution::Cdf(long double t) const {
     const long double y = tt / (tt + nu);
     const long double halfNu = nu / 2.0L;
 
-    long double a = IncompleteBetaRatio(
-        y, kr + 0.5L, halfNu, {setup.LogGammaKHalfNu, setup.LogGammaKHalf, setup.LogGammaHalfNu});
-    long double b = IncompleteBetaRatio(
-        y, kr + 1.0L, halfNu, {setup.LogGammaK1Nu, setup.LogGammaK1, setup.LogGammaHalfNu});
-    // g and h: the steps I_y(α, ν/2) − I_y(α + 1, ν/2) for α = k + ½ and k + 1.
-    // (1 − y)^(ν/2) is common to both; computed once.
-    const long double oneMinusY = 1.0L - y;
-    const long double complementRaised = RaisePower(oneMinusY, halfNu);
-    long double g = detail::SeriesStartFactor(setup.LogG, setup.ExpG, y, oneMinusY, kr + 0.5L,
-                                              halfNu, RaisePower(y, kr + 0.5L), complementRaised);
-    long double h = detail::SeriesStartFactor(setup.LogH, setup.ExpH, y, oneMinusY, kr + 1.0L,
-                                              halfNu, RaisePower(y, kr + 1.0L), complementRaised);
+    const CdfStart& start = CdfStartAt(t, setup);
+    long double a = start.A;
+    long double b = start.B;
+    long double g = start.G;
+    long double h = start.H;
 
     long double r = 0.5L - p; // half the Poisson mass not yet summed
     long double f = setup.PhiMinusD + sign * p * a + q * b;
@@ -248,6 +270,43 @@ long double NoncentralTDistribution::Cdf(long double t) const {
             break;
     }
     return reflected ? 1.0L - f : f;
+}
+
+NoncentralTDistribution::CdfStart
+NoncentralTDistribution::ComputeCdfStart(long double t, long double nu, std::int64_t k,
+                                         const SeriesSetup& setup) {
+    const auto kr = static_cast<long double>(k);
+    const long double tt = t * t;
+    const long double y = tt / (tt + nu);
+    const long double halfNu = nu / 2.0L;
+    CdfStart s{};
+    s.A = IncompleteBetaRatio(y, kr + 0.5L, halfNu,
+                              {setup.LogGammaKHalfNu, setup.LogGammaKHalf, setup.LogGammaHalfNu});
+    s.B = IncompleteBetaRatio(y, kr + 1.0L, halfNu,
+                              {setup.LogGammaK1Nu, setup.LogGammaK1, setup.LogGammaHalfNu});
+    // G and H: the steps I_y(α, ν/2) − I_y(α + 1, ν/2) for α = k + ½ and k + 1.
+    // (1 − y)^(ν/2) is common to both; computed once.
+    const long double oneMinusY = 1.0L - y;
+    const long double complementRaised = RaisePower(oneMinusY, halfNu);
+    s.G = detail::SeriesStartFactor(setup.LogG, setup.ExpG, y, oneMinusY, kr + 0.5L, halfNu,
+                                    RaisePower(y, kr + 0.5L), complementRaised);
+    s.H = detail::SeriesStartFactor(setup.LogH, setup.ExpH, y, oneMinusY, kr + 1.0L, halfNu,
+                                    RaisePower(y, kr + 1.0L), complementRaised);
+    return s;
+}
+
+const NoncentralTDistribution::CdfStart&
+NoncentralTDistribution::CdfStartAt(long double t, const SeriesSetup& setup) const {
+    const long double nu = degreesOfFreedom_;
+    // t == cdfStartT_ also holds for +0 against −0, which give the same terms.
+    if (cdfStartK_ != setup.K || cdfStartNu_ != nu || cdfStartT_ != t) {
+        cdfStartK_ = -1; // no half-written entry survives an exception
+        cdfStart_ = ComputeCdfStart(t, nu, setup.K, setup);
+        cdfStartT_ = t;
+        cdfStartNu_ = nu;
+        cdfStartK_ = setup.K;
+    }
+    return cdfStart_;
 }
 
 long double NoncentralTDistribution::Density(long double t) const {

@@ -54,9 +54,28 @@ class NoncentralTDistribution : public ContinuousDistribution {
         long double LogA, ExpA, LogB, ExpB;
     };
 
+    // The part of SeriesSetup that depends on (ν, k) alone: the start index
+    // moves only when δ²/2 passes a half-integer, so a search over δ meets the
+    // same k again and again.
+    struct StartTerms {
+        long double LogGammaKHalf, LogGammaK1, LogGammaK3Halves, LogGammaHalfNu, LogGammaKHalfNu,
+            LogGammaK1Nu, LogG, ExpG, LogH, ExpH;
+    };
+    // The first terms of the Cdf's series at one t, which depend on (t, ν, k)
+    // alone: the incomplete beta ratios and their first steps at k. A search
+    // over δ at a fixed t finds them here whenever k has not moved.
+    struct CdfStart {
+        long double A, B, G, H;
+    };
+
     const SeriesSetup& Setup() const;
     const DensitySetup& SetupDensity() const;
     long double LogGammaHalfNu() const;
+    const StartTerms& StartTermsAt(std::int64_t k) const;
+    static StartTerms ComputeStartTerms(long double nu, std::int64_t k, long double logGammaHalfNu);
+    const CdfStart& CdfStartAt(long double t, const SeriesSetup& setup) const;
+    static CdfStart ComputeCdfStart(long double t, long double nu, std::int64_t k,
+                                    const SeriesSetup& setup);
 
     long double degreesOfFreedom_ = 0.0L;
     long double noncentrality_ = 0.0L;
@@ -69,6 +88,16 @@ class NoncentralTDistribution : public ContinuousDistribution {
     // ln Γ(ν/2), kept while ν stays the same (δ changes far more often).
     mutable long double logGammaHalfNu_ = 0.0L;
     mutable long double logGammaHalfNuFor_ = -1.0L;
+    // Each kept with the arguments it was computed for; a value is reused only
+    // for the very same arguments, so it carries the same bits a fresh
+    // computation gives.
+    mutable StartTerms startTerms_{};
+    mutable long double startTermsNu_ = -1.0L;
+    mutable std::int64_t startTermsK_ = -1;
+    mutable CdfStart cdfStart_{};
+    mutable long double cdfStartT_ = 0.0L;
+    mutable long double cdfStartNu_ = -1.0L;
+    mutable std::int64_t cdfStartK_ = -1;
 };
 
 namespace detail {

@@ -52,12 +52,23 @@ StudentTDistribution::~StudentTDistribution() {
 void StudentTDistribution::SetParameters(long double p1, long double p2, long double p3) {
     Distribution::SetParameters(p1, p2, p3);
     const long double nu = p1;
+    // The noncentral t hands its ν to its central t at every change of δ: with
+    // ν unchanged the normaliser would come out the same, so it is kept.
+    const bool sameNu = normaliserKnown_ && nu == degreesOfFreedom_;
     degreesOfFreedom_ = nu;
-    logNormaliser_ = LogGamma((nu + 1.0L) / 2.0L) - LogGamma(nu / 2.0L) - 0.5L * std::log(nu * Pi);
+    if (!sameNu) {
+        normaliserKnown_ = false;
+        logNormaliser_ = NormaliserFor(nu);
+        normaliserKnown_ = true;
+    }
     randomScaleKnown_ = false;
     if (nu < 1.0L) {
         halfDfGamma_->SetParameters(nu / 2.0L, 1.0L, 0.0L);
     }
+}
+
+long double StudentTDistribution::NormaliserFor(long double nu) {
+    return LogGamma((nu + 1.0L) / 2.0L) - LogGamma(nu / 2.0L) - 0.5L * std::log(nu * Pi);
 }
 
 long double StudentTDistribution::RandomScale() const {

@@ -29,6 +29,8 @@ class StudentTDistribution : public ContinuousDistribution {
 
     long double DegreesOfFreedom() const { return degreesOfFreedom_; }
     long double LogNormaliser() const { return logNormaliser_; }
+    // ln Γ((ν+1)/2) − ln Γ(ν/2) − ½·ln(νπ), as LogNormaliser holds it for ν.
+    static long double NormaliserFor(long double nu);
     // Half-width of the ratio-of-uniforms rectangle (ν > 1), 1 at ν = 1,
     // √(ν/2) below 1. Computed from ν on each call; RandomValue keeps it
     // from its first draw until the next SetParameters.
@@ -37,6 +39,7 @@ class StudentTDistribution : public ContinuousDistribution {
   private:
     long double degreesOfFreedom_ = 0.0L;
     long double logNormaliser_ = 0.0L;
+    bool normaliserKnown_ = false; // logNormaliser_ belongs to degreesOfFreedom_
     long double randomScale_ = 0.0L;
     bool randomScaleKnown_ = false;
     // Used only by the ν < 1 random values.
