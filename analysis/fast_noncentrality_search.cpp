@@ -10,6 +10,7 @@
 #include <exception>
 #include <limits>
 
+#include "distrib/extended_math.h"
 #include "distrib/special_functions.h"
 
 namespace analysis::detail {
@@ -82,7 +83,7 @@ Real PointMargin(Real t, Real delta) {
 
 Real BracketMargin(Real t, Real delta) {
     const Real lambda = delta * delta / 2;
-    const Real logLambda = lambda > 2.718281828L ? std::log(lambda) : 1;
+    const Real logLambda = lambda > 2.718281828L ? distrib::Log(lambda) : 1;
     return std::min(kBracketMarginCap,
                     1e-9L + 20 * kEpsilon * lambda * logLambda + PointMargin(t, delta));
 }
@@ -235,8 +236,9 @@ void FastSide::FindRoot() {
     // E S^(j+2) = E S^j (df + j) / df); the Cornish-Fisher quantile of W to
     // third order gives delta, and its derivative the slope of G there.
     // (std::lgamma would do, but it writes the process-wide signgam.)
-    double m = std::sqrt(2 / df) * static_cast<double>(std::exp(distrib::LogGamma((df_ + 1) / 2) -
-                                                                distrib::LogGamma(df_ / 2)));
+    double m = std::sqrt(2 / df) *
+               static_cast<double>(
+                   distrib::Exp(distrib::LogGamma((df_ + 1) / 2) - distrib::LogGamma(df_ / 2)));
     if (!std::isfinite(m) || m <= 0 || m > 1) {
         m = 1;
     }

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "distrib/extended_math.h"
+
 static_assert(std::numeric_limits<long double>::digits == 64 ||
                   std::numeric_limits<long double>::digits == 113,
               "the statistics need an extended real: the x87 80-bit one or IEEE binary128");
@@ -57,10 +59,10 @@ void Warn(const std::string& message) {
 
 double StudentTCdf(std::int32_t df, double t) {
     const double nu = static_cast<double>(df);
-    const double theta = static_cast<double>(
-        std::atan2(static_cast<long double>(t) / std::sqrt(static_cast<long double>(nu)), 1.0L));
-    const double s = static_cast<double>(std::sin(static_cast<long double>(theta)));
-    const double c = static_cast<double>(std::cos(static_cast<long double>(theta)));
+    const double theta = static_cast<double>(distrib::Atan2(
+        static_cast<long double>(t) / std::sqrt(static_cast<long double>(nu)), 1.0L));
+    const double s = static_cast<double>(distrib::Sin(static_cast<long double>(theta)));
+    const double c = static_cast<double>(distrib::Cos(static_cast<long double>(theta)));
 
     double sum = 0;
     if (df >= 2) {
@@ -93,7 +95,7 @@ double StudentTCdf(std::int32_t df, double t) {
 
 double NormalDensity(double x) {
     const long double xx = x;
-    return static_cast<double>(kInvSqrtTwoPi * std::exp(-0.5L * xx * xx));
+    return static_cast<double>(kInvSqrtTwoPi * distrib::Exp(-0.5L * xx * xx));
 }
 
 double TrapezoidRule::TrapezoidStage(std::int32_t n, double a, double b) {

@@ -8,6 +8,7 @@
 // 1 the rejection method GS of Ahrens and Dieter.
 
 #include "distrib/gamma_distribution.h"
+#include "distrib/extended_math.h"
 
 #include <cmath>
 
@@ -28,7 +29,7 @@ void GammaDistribution::SetParameters(long double p1, long double p2, long doubl
     const long double a = p1;
     shape_ = a;
     rate_ = p2;
-    logNormaliser_ = a * std::log(p2) - LogGamma(a);
+    logNormaliser_ = a * Log(p2) - LogGamma(a);
     supportLower_ = 0.0L;
     supportUpper_ = Unbounded;
 
@@ -42,11 +43,9 @@ void GammaDistribution::SetParameters(long double p1, long double p2, long doubl
         if (a - s > 0.0L) {
             const long double am1 = a - 1.0L;
             const long double low =
-                (1.0L - s) *
-                std::sqrt(std::exp(s - 1.0L + am1 * (std::log(a - s) - std::log(am1))));
+                (1.0L - s) * std::sqrt(Exp(s - 1.0L + am1 * (Log(a - s) - Log(am1))));
             const long double high =
-                (1.0L + s) *
-                std::sqrt(std::exp(am1 * (std::log(a + s) - std::log(am1)) - s - 1.0L));
+                (1.0L + s) * std::sqrt(Exp(am1 * (Log(a + s) - Log(am1)) - s - 1.0L));
             if (std::isfinite(low) && std::isfinite(high)) {
                 generatorC1_ = low;
                 generatorC2_ = high;
@@ -54,7 +53,7 @@ void GammaDistribution::SetParameters(long double p1, long double p2, long doubl
             }
         }
     } else if (a < 1.0L) {
-        const long double e = std::exp(1.0L);
+        const long double e = Exp(1.0L);
         generatorC1_ = (e + a) / e;
         generatorC2_ = 1.0L / a;
         exponentialMethod_ = false;
@@ -70,7 +69,7 @@ bool GammaDistribution::InSupport(long double x) const {
 
 long double GammaDistribution::Density(long double x) const {
     if (InSupport(x) && x > 0.0L) {
-        return std::exp(std::log(x) * (shape_ - 1.0L) + logNormaliser_ - rate_ * x);
+        return Exp(Log(x) * (shape_ - 1.0L) + logNormaliser_ - rate_ * x);
     }
     if (NearlyEqual(1.0L, shape_) && x == 0.0L) {
         return rate_; // the exponential density at 0
@@ -104,7 +103,7 @@ long double GammaDistribution::RandomValue() {
     const long double a = shape_;
     long double y;
     if (exponentialMethod_) {
-        y = -std::log(UniformRandom());
+        y = -Log(UniformRandom());
     } else if (a > 1.0L) {
         const long double am1 = a - 1.0L;
         for (;;) {
@@ -127,7 +126,7 @@ long double GammaDistribution::RandomValue() {
                 if (reject || w <= 0.0L) {
                     continue;
                 }
-                if (!(2.0L * std::log(u) + x <= am1 * std::log1p(x / am1))) {
+                if (!(2.0L * Log(u) + x <= am1 * Log1p(x / am1))) {
                     continue;
                 }
             }
@@ -140,11 +139,11 @@ long double GammaDistribution::RandomValue() {
             const long double u2 = UniformRandom();
             if (p <= 1.0L) {
                 y = RaisePower(p, generatorC2_);
-                if (std::log(u2) <= -y) {
+                if (Log(u2) <= -y) {
                     break;
                 }
             } else {
-                y = -std::log((generatorC1_ - p) * generatorC2_);
+                y = -Log((generatorC1_ - p) * generatorC2_);
                 if (u2 <= RaisePower(y, a - 1.0L)) {
                     break;
                 }

@@ -10,6 +10,7 @@
 // exp are needed only at the start index.
 
 #include "distrib/noncentral_t_distribution.h"
+#include "distrib/extended_math.h"
 
 #include <cfloat>
 #include <cmath>
@@ -72,9 +73,9 @@ long double SeriesStartFactor(long double logCoefficient, long double coefficien
                 return 0.0L;
             throw FloatingPointError("Noncentral t series: a zero base raised to a negative power");
         }
-        logSum += power * std::log(base);
+        logSum += power * Log(base);
     }
-    const long double logged = std::exp(logSum);
+    const long double logged = Exp(logSum);
     if (!std::isfinite(logged))
         throw FloatingPointError("Noncentral t series: overflow in the first term");
     // Where the product is below the normal range anyway, the direct form is as good.
@@ -128,11 +129,11 @@ const NoncentralTDistribution::SeriesSetup& NoncentralTDistribution::Setup() con
     const auto k = static_cast<long double>(s.K);
 
     const StartTerms& terms = StartTermsAt(s.K);
-    const long double logLambda = std::log(lambda);
+    const long double logLambda = Log(lambda);
     s.LogGammaK1 = terms.LogGammaK1;
     s.LogGammaHalfNu = terms.LogGammaHalfNu;
-    s.PoissonK = std::exp(k * logLambda - lambda - s.LogGammaK1);
-    s.OddK = d * std::exp(k * logLambda - lambda - 0.5L * std::log(2.0L) - terms.LogGammaK3Halves);
+    s.PoissonK = Exp(k * logLambda - lambda - s.LogGammaK1);
+    s.OddK = d * Exp(k * logLambda - lambda - 0.5L * Log(2.0L) - terms.LogGammaK3Halves);
     s.PhiMinusD = (1.0L - IncompleteGammaRatio(d * d / 2.0L, 0.5L)) / 2.0L;
 
     s.LogGammaKHalf = terms.LogGammaKHalf;
@@ -161,8 +162,8 @@ NoncentralTDistribution::ComputeStartTerms(long double nu, std::int64_t kIndex,
     s.LogGammaK1Nu = LogGamma(k + 1.0L + nu / 2.0L);
     s.LogG = s.LogGammaKHalfNu - s.LogGammaK3Halves - s.LogGammaHalfNu;
     s.LogH = s.LogGammaK1Nu - LogGamma(k + 2.0L) - s.LogGammaHalfNu;
-    s.ExpG = std::exp(s.LogG);
-    s.ExpH = std::exp(s.LogH);
+    s.ExpG = Exp(s.LogG);
+    s.ExpH = Exp(s.LogH);
     return s;
 }
 
@@ -196,8 +197,8 @@ const NoncentralTDistribution::DensitySetup& NoncentralTDistribution::SetupDensi
     DensitySetup s{};
     s.LogA = LogGamma(nu / 2.0L + k + 0.5L) - setup.LogGammaKHalf - setup.LogGammaHalfNu;
     s.LogB = LogGamma(nu / 2.0L + k + 1.0L) - setup.LogGammaK1 - setup.LogGammaHalfNu;
-    s.ExpA = std::exp(s.LogA);
-    s.ExpB = std::exp(s.LogB);
+    s.ExpA = Exp(s.LogA);
+    s.ExpB = Exp(s.LogB);
     densitySetup_ = s;
     densitySetupValid_ = true;
     return densitySetup_;
@@ -327,9 +328,9 @@ long double NoncentralTDistribution::Density(long double t) const {
         // Only the first term survives: e^(−λ) times the central density at 0.
         const long double lambda = d * d / 2.0L;
         RequireIndexRange(lambda);
-        const long double p = std::exp(0.0L * std::log(lambda) - lambda - LogGamma(1.0L));
-        const long double a = std::exp(LogGamma(halfNu + 0.5L) - LogGamma(0.5L) - LogGamma(halfNu) -
-                                       0.5L * std::log(nu));
+        const long double p = Exp(0.0L * Log(lambda) - lambda - LogGamma(1.0L));
+        const long double a =
+            Exp(LogGamma(halfNu + 0.5L) - LogGamma(0.5L) - LogGamma(halfNu) - 0.5L * Log(nu));
         return p * a;
     }
 
@@ -401,7 +402,7 @@ long double NoncentralTDistribution::Mean() const {
     RequireArgument(!HasMean(), 1362);
     const long double nu = degreesOfFreedom_;
     return noncentrality_ * std::sqrt(nu / 2.0L) *
-           std::exp(LogGamma((nu - 1.0L) / 2.0L) - LogGamma(nu / 2.0L));
+           Exp(LogGamma((nu - 1.0L) / 2.0L) - LogGamma(nu / 2.0L));
 }
 
 long double NoncentralTDistribution::Variance() const {

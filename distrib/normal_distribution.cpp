@@ -6,6 +6,7 @@
 // trial, no state kept between calls.
 
 #include "distrib/normal_distribution.h"
+#include "distrib/extended_math.h"
 
 #include <cmath>
 
@@ -33,8 +34,8 @@ void NormalDistribution::SetParameters(long double p1, long double p2, long doub
     storedMean_ = p1;
     storedVariance_ = p2;
     storedStdDev_ = std::sqrt(p2);
-    logNormaliser_ = -(std::log(kTwoPi) + std::log(p2)) / 2.0L;
-    ratioBound_ = std::sqrt(2.0L / std::exp(1.0L));
+    logNormaliser_ = -(Log(kTwoPi) + Log(p2)) / 2.0L;
+    ratioBound_ = std::sqrt(2.0L / Exp(1.0L));
 }
 
 long double NormalDistribution::Density(long double x) const {
@@ -42,7 +43,7 @@ long double NormalDistribution::Density(long double x) const {
         return 0.0L;
     }
     const long double deviation = x - storedMean_;
-    return std::exp(logNormaliser_ - deviation * deviation / (2.0L * storedVariance_));
+    return Exp(logNormaliser_ - deviation * deviation / (2.0L * storedVariance_));
 }
 
 long double NormalDistribution::Cdf(long double x) const {
@@ -75,7 +76,7 @@ long double NormalDistribution::RandomValue() {
         if (q >= 2.0L / u - 2.0L * u) {
             continue; // outside the outer squeeze
         }
-        if (q <= -4.0L * std::log(u)) {
+        if (q <= -4.0L * Log(u)) {
             break;
         }
     }

@@ -11,6 +11,7 @@
 // can make them run forever.
 
 #include "distrib/special_functions.h"
+#include "distrib/extended_math.h"
 
 #include <cmath>
 
@@ -75,7 +76,7 @@ long double RaisePower(long double base, long double exponent) {
                 ? "Invalid floating-point operation: a negative number raised to a fractional power"
                 : "Division by zero: zero raised to a negative power");
     }
-    const long double result = std::exp(exponent * std::log(base));
+    const long double result = Exp(exponent * Log(base));
     if (!std::isfinite(result)) {
         FloatingPointFailure("Floating-point overflow in a power");
     }
@@ -105,7 +106,7 @@ long double LogGamma(long double x) {
         FloatingPointFailure(
             "Invalid floating-point operation: logarithm of a non-positive number in LogGamma");
     }
-    t = (y + 0.5L) * std::log(y + 5.5L) - t;
+    t = (y + 0.5L) * Log(y + 5.5L) - t;
     long double series = 1.0L;
     for (long double c : kCoefficients) {
         y += 1.0L;
@@ -115,7 +116,7 @@ long double LogGamma(long double x) {
     if (!(argument > 0.0L) || !std::isfinite(argument)) {
         FloatingPointFailure("Invalid floating-point operation: LogGamma of a non-positive number");
     }
-    return t + std::log(argument);
+    return t + Log(argument);
 }
 
 namespace {
@@ -123,7 +124,7 @@ namespace {
 // exp(a ln x - x - ln Gamma(a)), the factor shared by the series and the
 // continued fraction; x > 0.
 long double GammaPrefactor(long double x, long double a) {
-    const long double result = std::exp(a * std::log(x) - x - LogGamma(a));
+    const long double result = Exp(a * Log(x) - x - LogGamma(a));
     if (!std::isfinite(result)) {
         FloatingPointFailure("Floating-point overflow in the incomplete gamma function");
     }
@@ -257,8 +258,8 @@ long double IncompleteBetaRatio(long double x, long double a, long double b,
         return 1.0L;
     }
     try {
-        const long double bt = std::exp(logGammas.OfSum + a * std::log(x) + b * std::log(1.0L - x) -
-                                        logGammas.OfA - logGammas.OfB);
+        const long double bt =
+            Exp(logGammas.OfSum + a * Log(x) + b * Log(1.0L - x) - logGammas.OfA - logGammas.OfB);
         long double result;
         if (x < (a + 1.0L) / (a + b + 2.0L)) {
             result = bt * BetaContinuedFraction(x, a, b) / a;

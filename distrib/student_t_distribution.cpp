@@ -4,6 +4,7 @@
 //   above 1000 degrees of freedom F is the standard normal probability.
 
 #include "distrib/student_t_distribution.h"
+#include "distrib/extended_math.h"
 
 #include <cmath>
 #include <limits>
@@ -68,7 +69,7 @@ void StudentTDistribution::SetParameters(long double p1, long double p2, long do
 }
 
 long double StudentTDistribution::NormaliserFor(long double nu) {
-    return LogGamma((nu + 1.0L) / 2.0L) - LogGamma(nu / 2.0L) - 0.5L * std::log(nu * Pi);
+    return LogGamma((nu + 1.0L) / 2.0L) - LogGamma(nu / 2.0L) - 0.5L * Log(nu * Pi);
 }
 
 long double StudentTDistribution::RandomScale() const {
@@ -95,15 +96,15 @@ long double StudentTDistribution::RandomScale() const {
     // relative of the true value, for every ν up to the parameter limit, also
     // when every logarithm and exponential is off by one more unit.
     const long double h = 1.0L / nu;
-    const long double bracket = (nu - 1.0L) * std::log1p(-h) - (nu + 1.0L) * std::log1p(h);
-    return std::exp(HalfLn2 + bracket / 4.0L);
+    const long double bracket = (nu - 1.0L) * Log1p(-h) - (nu + 1.0L) * Log1p(h);
+    return Exp(HalfLn2 + bracket / 4.0L);
 }
 
 long double StudentTDistribution::Density(long double t) const {
     if (!InSupport(t))
         return 0.0L;
     const long double nu = degreesOfFreedom_;
-    return std::exp(logNormaliser_ + ((nu + 1.0L) / 2.0L) * std::log(nu / (t * t + nu)));
+    return Exp(logNormaliser_ + ((nu + 1.0L) / 2.0L) * Log(nu / (t * t + nu)));
 }
 
 long double StudentTDistribution::Cdf(long double t) const {
