@@ -78,6 +78,14 @@ struct ChartLayout {
     double PairUnit = 0; // units per z in the discrepancy panel
 };
 
+// A text's box on the page as the layout reserves it, estimated without fonts:
+// a generous mean advance per character for DejaVu Sans and its look-alikes,
+// the full size above the baseline and a descender's depth below it.
+struct Box {
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+Box EstimatedBox(const Text& text);
+
 // A text's content as UTF-8 that XML can carry: valid UTF-8 stays as it is, any
 // other byte is read as Latin-1 (the report's 8-bit text), and a character XML
 // forbids (a control character other than tab, line feed and carriage return)
@@ -85,7 +93,10 @@ struct ChartLayout {
 std::string Utf8Content(const std::string& content);
 
 // The picture of `results` for `inputs` (the correlation and the test), with
-// the user's notes under its title and the field table's captions.
+// the user's notes under its title (shortened with "..." when they would not
+// fit on the page) and the field table's captions. Every text lies inside the
+// frame, and the labels inside the discrepancy panel keep clear of the
+// patient's point and of each other.
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs,
                         const analysis::AnalysisResults& results,
                         const std::vector<std::string>& notesLines);
