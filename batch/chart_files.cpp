@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "batch/chart_files.h"
 
 #include <sys/stat.h>
@@ -7,7 +8,7 @@
 #include <utility>
 
 #include "chart/chart_layout.h"
-#include "chart/chart_painter.h"
+#include "chart/chart_svg.h"
 #include "input/io_error.h"
 #include "input/safe_file.h"
 
@@ -29,10 +30,8 @@ std::string ChartFiles::PathFor(const std::string& name) const {
 void ChartFiles::Write(const std::string& name, const analysis::AnalysisInputs& inputs,
                        const analysis::AnalysisResults& results,
                        const std::vector<std::string>& notesLines) {
-    const QByteArray svg = chart::RenderChart(chart::LayOutChart(inputs, results, notesLines),
-                                              chart::ChartFormat::Svg);
     input::WriteFileSafely(PathFor(name),
-                           std::string_view(svg.constData(), static_cast<std::size_t>(svg.size())));
+                           chart::ChartSvg(chart::LayOutChart(inputs, results, notesLines)));
 }
 
 } // namespace batch

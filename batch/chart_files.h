@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The batch command's --charts: each good row's chart as an SVG file in one
 // folder, drawn by the same code as the results window's chart.

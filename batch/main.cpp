@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // veskarn-batch: the worksheet's analysis for a case series read from CSV.
 
 #include <sys/stat.h>
@@ -11,10 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <QGuiApplication>
-#include <QString>
-#include <QtGlobal>
 
 #include "batch/batch_job.h"
 #include "batch/chart_files.h"
@@ -58,13 +55,6 @@ class TerminalProgress final : public batch::ProgressSink {
 // The message for a file that could not be opened for reading.
 std::string ReadErrorMessage(int error) {
     return input::IoError(error, input::FileAction::Read).what();
-}
-
-// Qt's own notes (such as a missing runtime folder) mean nothing to the user
-// of a command; only its serious messages reach the error stream.
-void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << "veskarn-batch: " << message.toLocal8Bit().constData() << "\n";
 }
 
 int Fail(const std::string& message) {
@@ -127,15 +117,8 @@ int main(int argc, char** argv) {
         std::ios::sync_with_stdio(false);
     }
 
-    // Charts need Qt's fonts, and those an application object; a command
-    // never wants a window, so Qt draws off screen.
-    std::unique_ptr<QGuiApplication> application;
     std::unique_ptr<batch::ChartFiles> charts;
     if (!options.ChartsDir.empty()) {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(QtMessage);
-        application = std::make_unique<QGuiApplication>(argc, argv);
         try {
             charts = std::make_unique<batch::ChartFiles>(options.ChartsDir);
         } catch (const input::IoError& e) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "chart/chart_layout.h"
 
 #include <algorithm>
@@ -14,6 +15,21 @@ constexpr double kHeadingSize = 14;
 constexpr double kTextSize = 12;
 constexpr double kSmallSize = 11;
 constexpr double kMarkerRadius = 6;
+// What the markers' 1.5-unit outline adds to their radius.
+constexpr double kMarkerOutline = 0.75;
+
+// The text box estimate: mean advance per character, as a share of the size
+// (DejaVu Sans averages about 0.55 for lower case and digits, its bold about
+// 0.62), and the extent above and below the baseline.
+constexpr double kCharWidth = 0.62;
+constexpr double kBoldCharWidth = 0.68;
+constexpr double kAscent = 1.0;
+constexpr double kDescent = 0.3;
+// The space a label keeps from a marker and from another text.
+constexpr double kMarkerClearance = 4;
+constexpr double kTextClearance = 1;
+// The margin of the page the title and the notes stay within.
+constexpr double kPageMargin = 20;
 
 // The probability the two ellipses cover.
 constexpr double kInnerCoverage = 0.50;
@@ -44,10 +60,95 @@ double TickStep(double range) {
     }
 }
 
+void AppendCodePoint(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The length of the valid UTF-8 sequence starting at `at`, 0 when there is none,
+// with its code point in `c`.
+std::size_t Utf8Sequence(const std::string& s, std::size_t at, char32_t& c) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F; // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > s.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    return length;
+}
+
 std::string TickLabel(double z) {
     const long long whole = std::llround(z);
     return whole == 0 ? "0" : std::to_string(whole);
 }
+
+bool Overlap(const Box& a, const Box& b, double clearance) {
+    return a.Left < b.Right + clearance && b.Left < a.Right + clearance &&
+           a.Top < b.Bottom + clearance && b.Top < a.Bottom + clearance;
+}
+
+bool Inside(const Box& inner, const Box& outer) {
+    return inner.Left >= outer.Left && inner.Right <= outer.Right && inner.Top >= outer.Top &&
+           inner.Bottom <= outer.Bottom;
+}
+
+Box MarkerBox(const Marker& marker) {
+    const double r = marker.Radius + kMarkerOutline;
+    return {marker.Centre.X - r, marker.Centre.Y - r, marker.Centre.X + r, marker.Centre.Y + r};
+}
+
+// The number of characters in a text's UTF-8 form.
+std::size_t CharacterCount(const std::string& utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Where a label may stand: its anchor point and alignment.
+struct Spot {
+    double X = 0;
+    double Y = 0;
+    Anchor Align = Anchor::Start;
+};
 
 class Builder {
   public:
@@ -64,11 +165,93 @@ class Builder {
         layout_.Lines.push_back({from, to, width, style});
     }
 
+    // `content` at the first spot where it lies inside `area` clear of every
+    // marker and every text so far; at the first spot inside `area` when there
+    // is none, and at the first spot when not even that.
+    void Label(const std::string& content, const std::vector<Spot>& spots, const Box& area,
+               double size) {
+        const chart::Text* chosen = nullptr;
+        std::vector<chart::Text> candidates;
+        for (const Spot& spot : spots)
+            candidates.push_back({content, {spot.X, spot.Y}, spot.Align, size, false, false});
+        for (const chart::Text& candidate : candidates) {
+            if (Inside(EstimatedBox(candidate), area) && Clear(EstimatedBox(candidate))) {
+                chosen = &candidate;
+                break;
+            }
+        }
+        for (const chart::Text& candidate : candidates) {
+            if (chosen == nullptr && Inside(EstimatedBox(candidate), area))
+                chosen = &candidate;
+        }
+        layout_.Texts.push_back(chosen != nullptr ? *chosen : candidates.front());
+    }
+
   private:
+    bool Clear(const Box& box) const {
+        for (const Marker& marker : layout_.Markers) {
+            if (Overlap(box, MarkerBox(marker), kMarkerClearance))
+                return false;
+        }
+        for (const chart::Text& text : layout_.Texts) {
+            if (Overlap(box, EstimatedBox(text), kTextClearance))
+                return false;
+        }
+        return true;
+    }
+
     ChartLayout& layout_;
 };
 
+// `text` shortened at a character's end, with "...", to fit `width` at `size`.
+std::string Shortened(const std::string& text, double width, double size) {
+    std::string utf8 = Utf8Content(text);
+    const auto fits = [&](const std::string& s) {
+        return static_cast<double>(CharacterCount(s)) * kCharWidth * size <= width;
+    };
+    if (fits(utf8))
+        return utf8;
+    while (!utf8.empty() && !fits(utf8 + "...")) {
+        // The last character: its continuation bytes, then its first.
+        while ((static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80 && utf8.size() > 1)
+            utf8.pop_back();
+        utf8.pop_back();
+    }
+    return utf8 + "...";
+}
+
 } // namespace
+
+std::string Utf8Content(const std::string& content) {
+    std::string out;
+    out.reserve(content.size());
+    for (std::size_t at = 0; at < content.size();) {
+        char32_t c = 0;
+        std::size_t length = Utf8Sequence(content, at, c);
+        if (length == 0) {
+            c = static_cast<unsigned char>(content[at]); // Latin-1
+            length = 1;
+        }
+        const bool forbidden =
+            (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+        AppendCodePoint(out, forbidden ? char32_t{0xFFFD} : c);
+        at += length;
+    }
+    return out;
+}
+
+Box EstimatedBox(const Text& text) {
+    const double width = (text.Bold ? kBoldCharWidth : kCharWidth) * text.Size *
+                         static_cast<double>(CharacterCount(Utf8Content(text.Content)));
+    // Along the baseline, from the anchor point.
+    const double start =
+        text.Align == Anchor::Start ? 0 : (text.Align == Anchor::Middle ? -width / 2 : -width);
+    const double above = kAscent * text.Size;
+    const double below = kDescent * text.Size;
+    if (text.Vertical) // turned counter-clockwise: the baseline runs up, the tops face left
+        return {text.At.X - above, text.At.Y - start - width, text.At.X + below, text.At.Y - start};
+    return {text.At.X + start, text.At.Y - above, text.At.X + start + width, text.At.Y + below};
+}
 
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::AnalysisResults& r,
                         const std::vector<std::string>& notesLines) {
@@ -87,7 +270,8 @@ ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::
         std::string notes;
         for (const std::string& line : notesLines)
             notes += (notes.empty() ? "" : " / ") + line;
-        draw.Text(notes, kWidth / 2, 54, Anchor::Middle, kTextSize);
+        draw.Text(Shortened(notes, kWidth - 2 * kPageMargin, kTextSize), kWidth / 2, 54,
+                  Anchor::Middle, kTextSize);
         top = 80;
     }
 
@@ -125,12 +309,15 @@ ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::
         draw.Line({kTaskLeft, task.rowY}, {kTaskRight, task.rowY}, 0.75, Stroke::Dotted);
         *task.patient = {taskX(task.z), task.rowY};
         layout.Markers.push_back({*task.patient, kMarkerRadius, true});
-        draw.Text("z = " + analysis::FormatFixed(task.z, 3), task.patient->X, task.rowY - 12,
+        // Above the point, clear of its outline.
+        draw.Text("z = " + analysis::FormatFixed(task.z, 3), task.patient->X, task.rowY - 14,
                   Anchor::Middle, kSmallSize);
+        // From the heading's left edge: the widest ("100.000000% (95% CI = ...")
+        // then ends clear of the other panel's axis caption.
         draw.Text("Controls below: " + analysis::PercentWithLimitsText(task.test.PercentBelow,
                                                                        task.test.Lower,
                                                                        task.test.Upper),
-                  kTaskLeft, task.rowY + 26, Anchor::Start, kSmallSize);
+                  kTaskLeft - 30, task.rowY + 26, Anchor::Start, kSmallSize);
     }
 
     // The pair of scores: the controls' 50% and 95% ellipses about their
@@ -154,7 +341,6 @@ ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::
     draw.Line(pairPoint(-extent, 0), pairPoint(extent, 0), 0.75, Stroke::Dotted);
     draw.Line(pairPoint(0, -extent), pairPoint(0, extent), 0.75, Stroke::Dotted);
     draw.Line(corner0, corner1, 1, Stroke::Dashed); // z_y = z_x
-    draw.Text("same z on both tests", corner1.X - 4, corner1.Y + 14, Anchor::End, kSmallSize);
     const double pairStep = TickStep(2 * extent);
     for (double z = std::ceil(-extent / pairStep) * pairStep; z <= extent; z += pairStep) {
         const Point onX = pairPoint(z, -extent);
@@ -167,6 +353,16 @@ ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::
     draw.Text(captionX + " (z)", centre.X, corner0.Y + 36, Anchor::Middle, kSmallSize);
     draw.VerticalText(captionY + " (z)", corner0.X - 36, centre.Y, kSmallSize);
 
+    // The patient's point first: the labels inside the square make way for it.
+    layout.PatientPair = pairPoint(r.ZScoreX, r.ZScoreY);
+    layout.Markers.push_back({layout.PatientPair, kMarkerRadius, true});
+    const Box inside{corner0.X + 2, corner1.Y + 2, corner1.X - 2, corner0.Y - 2};
+    // The identity line's label, in the corner farther from the patient.
+    draw.Label("same z on both tests",
+               {{corner1.X - 4, corner1.Y + 14, Anchor::End},
+                {corner0.X + 20, corner0.Y - 6, Anchor::Start}},
+               inside, kSmallSize);
+
     for (const double coverage : {kOuterCoverage, kInnerCoverage}) {
         const analysis::ControlContour contour =
             analysis::ControlContourOf(inputs.CorrelationXY, coverage);
@@ -174,15 +370,37 @@ ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::
                                    contour.AcrossIdentity * layout.PairUnit, 45,
                                    coverage == kOuterCoverage ? 1.5 : 1,
                                    coverage == kOuterCoverage ? Stroke::Solid : Stroke::Dashed});
-        // Labelled at the end of the short axis, below and right of the means.
-        const double end = contour.AcrossIdentity * layout.PairUnit / std::sqrt(2.0);
-        draw.Text(coverage == kOuterCoverage ? "95% of controls" : "50%", centre.X + end + 4,
-                  centre.Y + end + 12, Anchor::Start, kSmallSize);
     }
-    layout.PatientPair = pairPoint(r.ZScoreX, r.ZScoreY);
-    layout.Markers.push_back({layout.PatientPair, kMarkerRadius, true});
-    draw.Text("patient", layout.PatientPair.X + 9, layout.PatientPair.Y - 8, Anchor::Start,
-              kSmallSize);
+    // Each ellipse labelled at an end of its short axis (across the identity
+    // line): outside it below and right of the means, lower down where the
+    // other label or the patient stands there; then above and left; then just
+    // inside the ellipse, where a wide ellipse leaves no room outside.
+    for (const double coverage : {kInnerCoverage, kOuterCoverage}) {
+        const double end =
+            analysis::ControlContourOf(inputs.CorrelationXY, coverage).AcrossIdentity *
+            layout.PairUnit / std::sqrt(2.0);
+        std::vector<Spot> spots;
+        for (int step = 0; step <= 4; ++step)
+            spots.push_back({centre.X + end + 4, centre.Y + end + 12 + 7 * step, Anchor::Start});
+        for (int step = 0; step <= 4; ++step)
+            spots.push_back({centre.X - end - 4, centre.Y - end - 4 - 7 * step, Anchor::End});
+        spots.push_back({centre.X + end - 4, centre.Y + end - 4, Anchor::End});
+        spots.push_back({centre.X - end + 4, centre.Y - end + 12, Anchor::Start});
+        draw.Label(coverage == kOuterCoverage ? "95% of controls" : "50%", spots, inside,
+                   kSmallSize);
+    }
+    // The patient's label beside the point, clear of its outline: above and
+    // right where it fits, else in another quarter around it.
+    const double off = kMarkerRadius + kMarkerOutline + kMarkerClearance + 0.5;
+    const Point& p = layout.PatientPair;
+    draw.Label("patient",
+               {{p.X + off, p.Y - off, Anchor::Start},
+                {p.X - off, p.Y - off, Anchor::End},
+                {p.X + off, p.Y + off + kAscent * kSmallSize, Anchor::Start},
+                {p.X - off, p.Y + off + kAscent * kSmallSize, Anchor::End},
+                {p.X + off + 2, p.Y + 4, Anchor::Start},
+                {p.X - off - 2, p.Y + 4, Anchor::End}},
+               inside, kSmallSize);
 
     // The caption: the difference test, its t and p, and the verdict, in the
     // report's words.

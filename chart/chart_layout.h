@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The picture of one Compute: where the patient stands on each task against
 // the controls, and the pair of scores against the controls' bivariate
 // distribution. Laid out here as plain shapes and texts in a fixed frame of
 // kWidth x kHeight units, from the inputs, results and notes of that Compute only;
-// chart_painter draws a layout with Qt. Nothing is computed here but
-// positions: the numbers and their texts come from the analysis and the report.
+// chart_svg writes a layout as an SVG document, chart_painter draws it with Qt. Nothing is computed
+// here but positions: the numbers and their texts come from the analysis and the report.
 
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ struct Marker {
 };
 
 struct Text {
-    std::string Content; // 8-bit (Latin-1), as the report's lines
+    std::string Content; // UTF-8 or 8-bit Latin-1, as the report's lines (see Utf8Content)
     Point At;            // the baseline's anchor point
     Anchor Align = Anchor::Start;
     double Size = 12;
@@ -77,8 +78,25 @@ struct ChartLayout {
     double PairUnit = 0; // units per z in the discrepancy panel
 };
 
+// A text's box on the page as the layout reserves it, estimated without fonts:
+// a generous mean advance per character for DejaVu Sans and its look-alikes,
+// the full size above the baseline and a descender's depth below it.
+struct Box {
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+Box EstimatedBox(const Text& text);
+
+// A text's content as UTF-8 that XML can carry: valid UTF-8 stays as it is, any
+// other byte is read as Latin-1 (the report's 8-bit text), and a character XML
+// forbids (a control character other than tab, line feed and carriage return)
+// becomes U+FFFD.
+std::string Utf8Content(const std::string& content);
+
 // The picture of `results` for `inputs` (the correlation and the test), with
-// the user's notes under its title and the field table's captions.
+// the user's notes under its title (shortened with "..." when they would not
+// fit on the page) and the field table's captions. Every text lies inside the
+// frame, and the labels inside the discrepancy panel keep clear of the
+// patient's point and of each other.
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs,
                         const analysis::AnalysisResults& results,
                         const std::vector<std::string>& notesLines);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "chart/chart_painter.h"
 
 #include <QBuffer>
@@ -11,9 +12,10 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
-#include <QSvgGenerator>
 
 #include <algorithm>
+
+#include "chart/chart_svg.h"
 
 namespace chart {
 
@@ -49,7 +51,7 @@ QFont FontFor(const Text& text) {
 
 void DrawText(QPainter& painter, const Text& text) {
     const QFont font = FontFor(text);
-    const QString content = QString::fromStdString(text.Content);
+    const QString content = QString::fromStdString(Utf8Content(text.Content));
     const double width = QFontMetricsF(font).horizontalAdvance(content);
     double offset = 0;
     if (text.Align == Anchor::Middle)
@@ -120,6 +122,10 @@ bool FormatForPath(const QString& path, ChartFormat& format) {
 }
 
 QByteArray RenderChart(const ChartLayout& layout, ChartFormat format) {
+    if (format == ChartFormat::Svg) {
+        const std::string svg = ChartSvg(layout);
+        return QByteArray(svg.data(), static_cast<qsizetype>(svg.size()));
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -135,16 +141,8 @@ QByteArray RenderChart(const ChartLayout& layout, ChartFormat format) {
         image.save(&buffer, "PNG");
         break;
     }
-    case ChartFormat::Svg: {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(static_cast<int>(kWidth), static_cast<int>(kHeight)));
-        svg.setViewBox(QRectF(0, 0, kWidth, kHeight));
-        svg.setTitle(QStringLiteral("The patient against the control sample"));
-        QPainter painter(&svg);
-        PaintChart(painter, layout, QRectF(0, 0, kWidth, kHeight));
-        break;
-    }
+    case ChartFormat::Svg:
+        break; // written above, without a painter
     case ChartFormat::Pdf: {
         QPdfWriter pdf(&buffer);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,

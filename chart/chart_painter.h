@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// Draws a chart layout with Qt: on any QPainter (a window, an image, a PDF
-// page, an SVG document), scaled to fit a target rectangle; and the three file
-// formats of "Save as...". Qt Gui and Qt SVG only, no widgets, so the batch
-// command draws with the same code.
+// Draws a chart layout with QPainter: on any paint device (a window, an image,
+// a PDF page), scaled to fit a target rectangle; and the PNG and PDF files of
+// "Save as...". Qt Gui only, no widgets. The SVG document is chart_svg's plain
+// C++, which draws the same picture.
 
 #include <QByteArray>
 #include <QRectF>
@@ -23,8 +24,8 @@ enum class ChartFormat { Png, Svg, Pdf };
 // case); false for any other.
 bool FormatForPath(const QString& path, ChartFormat& format);
 
-// The whole file: a PNG at twice the layout's size, an SVG document, or a PDF
-// page in landscape.
+// The whole file: a PNG at twice the layout's size or a PDF page in landscape;
+// for Svg, ChartSvg's document.
 QByteArray RenderChart(const ChartLayout& layout, ChartFormat format);
 
 } // namespace chart

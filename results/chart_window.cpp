@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "results/chart_window.h"
 
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "chart/chart_painter.h"
+#include "chart/chart_svg.h"
 #include "input/safe_file.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
@@ -69,10 +71,15 @@ void ChartWindow::saveChart() {
         if (!chart::FormatForPath(chosen, format))
             chosen += QStringLiteral(".png"); // a name without a known suffix: a PNG image
         saveDialogPath_ = QFileInfo(chosen).absoluteFilePath();
+        const std::string path = QFile::encodeName(saveDialogPath_).toStdString();
+        if (format == chart::ChartFormat::Svg) {
+            // The same document as the batch command's and the web page's.
+            input::WriteFileSafely(path, chart::ChartSvg(canvas_->Layout()));
+            return;
+        }
         const QByteArray bytes = chart::RenderChart(canvas_->Layout(), format);
         input::WriteFileSafely(
-            QFile::encodeName(saveDialogPath_).toStdString(),
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     });
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The chart of the most recent Compute in a window of its own, with
 // "Save as..." for PNG, SVG and PDF. The report text is not touched.

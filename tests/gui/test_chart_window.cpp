@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The chart in the results window: "Chart..." after a Compute opens the
 // picture of the most recent one, which follows the next Compute, and
 // "Save as..." writes PNG, SVG and PDF; the report text does not change.
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "chart/chart_layout.h"
+#include "chart/chart_svg.h"
 #include "distrib/number_settings.h"
 #include "results/chart_window.h"
 #include "results/results_window.h"
@@ -138,6 +140,8 @@ void TestChartWindow::saveAsEachFormat() {
             xml.readNext();
         QVERIFY(!xml.hasError());
         QVERIFY(bytes.contains("z = -2.000"));
+        // The plain writer's document, as the batch command writes it.
+        QCOMPARE(bytes, QByteArray::fromStdString(chart::ChartSvg(window->Layout())));
     } else {
         QVERIFY(bytes.startsWith("%PDF-"));
     }
