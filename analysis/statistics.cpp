@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "analysis/probability.h"
+#include "distrib/extended_math.h"
 
 namespace analysis {
 
@@ -76,7 +77,13 @@ AnalysisResults ComputeStatistics(const AnalysisInputs& in) {
         const Real aa = a;
         const Real bb = b;
         const Real cc = c;
-        out.DifferenceT = Rounded(std::sqrt((std::sqrt(bb * bb - 4 * aa * cc) - bb) / (2 * aa)));
+        // Where 4ac is tiny beside b² (a correlation near -1, a large sample)
+        // the root's digits come from the rounding of these steps: each is
+        // rounded as the 80-bit real rounds it, on every platform.
+        using distrib::AsX87;
+        const Real discriminant = AsX87(AsX87(bb * bb) - AsX87(AsX87(4 * aa) * cc));
+        const Real numerator = AsX87(AsX87(std::sqrt(discriminant)) - bb);
+        out.DifferenceT = Rounded(AsX87(std::sqrt(AsX87(numerator / AsX87(2 * aa)))));
     }
 
     const Real q = 1.0L - StudentTCdf(out.TestDf, std::fabs(out.DifferenceT));

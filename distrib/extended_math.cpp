@@ -19,6 +19,14 @@ struct LongDoubleOps {
 
 } // namespace
 
+long double AsX87(long double x) {
+    if (x == 0 || !std::isfinite(x))
+        return x;
+    int exponent = 0;
+    const long double significand = std::frexp(x, &exponent); // in [1/2, 1)
+    return std::ldexp(std::rint(std::ldexp(significand, 64)), exponent - 64);
+}
+
 long double Exp(long double x) {
     return extended::Exp<long double, LongDoubleOps>(x);
 }

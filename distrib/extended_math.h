@@ -14,6 +14,11 @@ namespace distrib {
 
 #if LDBL_MANT_DIG == 64
 
+// A value held as the x87 real holds it: nothing to do here.
+inline long double AsX87(long double x) {
+    return x;
+}
+
 inline long double Exp(long double x) {
     return std::exp(x);
 }
@@ -34,6 +39,11 @@ inline long double Atan2(long double y, long double x) {
 }
 
 #elif LDBL_MANT_DIG == 113
+
+// `x` rounded to a 64-bit significand (ties to even), as the x87 real holds
+// it. A formula whose result depends on the 80-bit rounding of its steps (a
+// cancellation the desktop's digits carry) rounds each step with it.
+long double AsX87(long double x);
 
 long double Exp(long double x);
 long double Log(long double x);
