@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages this project needs to build, test and print.
-# Does nothing when everything is already there. Runs as root or through sudo.
+# Installs the Debian packages this project needs to build, test and print;
+# with --web also those of the web edition (emscripten, chromium for the
+# browser tests, node and npm, python3 for the static server). Does nothing
+# when everything is already there. Runs as root or through sudo.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,6 +14,14 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream groff-base
 )
+
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten chromium python3)
+  # Node.js may come from another source that bundles npm: ask for Debian's
+  # only when there is none at all.
+  command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -28,6 +28,12 @@ for direction in up down; do
     ctest --test-dir build --output-on-failure -j"$(nproc)" -LE "slow|system"
 done
 
+# The web edition: the core compiled to WebAssembly, under node (its reports
+# against the native batch command's) and in headless chromium (the page, as
+# a user drives it).
+./scripts/web.sh --build
+node --test web/tests/module/ web/tests/browser/
+
 # Every C++ file as clang-format makes it, and every source file with its
 # licence line (checked after the tests, so that
 # both are reported; either fails the run).

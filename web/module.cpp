@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The web page's entry points into the core, compiled to WebAssembly: the
+// field checks, one Compute (report lines and chart), and the batch command
+// on a CSV text. Strings cross as UTF-8; each answer is one string whose
+// parts are separated by the record separator (0x1E), valid until the next
+// call. web/site/core.js wraps these for the page's worker.
+
+#include <emscripten/emscripten.h>
+
+#include <array>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "analysis/field_table.h"
+#include "analysis/report.h"
+#include "batch/batch_job.h"
+#include "batch/batch_options.h"
+#include "chart/chart_layout.h"
+#include "chart/chart_svg.h"
+#include "distrib/errors.h"
+#include "distrib/number_settings.h"
+#include "input/field_reading.h"
+
+namespace {
+
+constexpr char kSeparator = '\x1E';
+
+std::string gAnswer;
+
+const char* Answer(std::string text) {
+    gAnswer = std::move(text);
+    return gAnswer.c_str();
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : text) {
+        if (c == separator) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i > 0 ? separator : "") + parts[i];
+    return text;
+}
+
+// The program's error box adds a full stop to a message without one.
+std::string WithFullStop(std::string message) {
+    if (message.empty() || message.back() != '.')
+        message += '.';
+    return message;
+}
+
+// Tells the page's worker how far a batch run has got.
+EM_JS(void, ReportBatchProgress, (double rows), {
+    if (Module["onBatchProgress"])
+        Module["onBatchProgress"](rows);
+});
+
+struct PageProgress final : batch::ProgressSink {
+    void RowDone(std::size_t rowsSoFar) override {
+        ReportBatchProgress(static_cast<double>(rowsSoFar));
+    }
+};
+
+} // namespace
+
+extern "C" {
+
+// The eight captions, then the eight CSV column names, one per line.
+EMSCRIPTEN_KEEPALIVE const char* veskarn_fields() {
+    std::vector<std::string> lines;
+    for (const analysis::FieldSpec& field : analysis::kFields)
+        lines.emplace_back(field.Caption);
+    for (const analysis::FieldSpec& field : analysis::kFields)
+        lines.emplace_back(field.Column);
+    return Answer(Join(lines, "\n"));
+}
+
+// The longest text a field takes, and the two messages of the typing checks.
+EMSCRIPTEN_KEEPALIVE int veskarn_max_input_length() {
+    return input::kMaxInputLength;
+}
+EMSCRIPTEN_KEEPALIVE const char* veskarn_typing_messages() {
+    return Answer(std::string(input::kNumericOnlyMessage) + kSeparator + input::kMaxLengthMessage);
+}
+EMSCRIPTEN_KEEPALIVE int veskarn_is_numeric_key(std::uint32_t key) {
+    return input::IsNumericKey(static_cast<char32_t>(key)) ? 1 : 0;
+}
+
+// "" when field `index` would be accepted as `text`, else its message, its
+// numbers written with `separator` as the decimal separator.
+EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text, int separator) {
+    if (index < 0 || index >= analysis::kFieldCount)
+        return Answer("");
+    distrib::SetDecimalSeparator(separator == ',' ? ',' : '.');
+    const input::FieldReading reading =
+        input::ReadField(index, text, analysis::kFields[static_cast<std::size_t>(index)].Caption);
+    return Answer(reading.Ok() ? std::string() : input::MessageFor(*reading.Error));
+}
+
+// request: the eight field texts, "rsdt" or "udt", the decimal separator,
+// "1" when the results already hold text, then the notes joined by newlines,
+// separated by 0x1E. Answer: "ok", the report lines joined by newlines, the
+// chart's SVG; or "field", the field's index, its message; or "error", "-1",
+// the statistics' message with a full stop.
+EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
+    const std::vector<std::string> parts = Split(request, kSeparator);
+    if (parts.size() < 12)
+        return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
+    // The user's separator, for the field messages as for the report.
+    distrib::SetDecimalSeparator(parts[9].size() == 1 ? parts[9][0] : '.');
+    analysis::ReportInput report;
+    std::array<double, analysis::kFieldCount> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        report.FieldTexts[i] = parts[i];
+        const input::FieldReading reading =
+            input::ReadField(static_cast<int>(i), parts[i], analysis::kFields[i].Caption);
+        if (!reading.Ok())
+            return Answer(std::string("field") + kSeparator + std::to_string(i) + kSeparator +
+                          input::MessageFor(*reading.Error));
+        values[i] = reading.Value;
+    }
+    const analysis::AnalysisInputs inputs = analysis::InputsFromFieldValues(
+        values, parts[8] == "udt" ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt);
+    report.SeparatorFirst = parts[10] == "1";
+    if (!parts[11].empty())
+        report.NotesLines = Split(parts[11], '\n');
+    try {
+        const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
+        const std::vector<std::string> lines = analysis::ComposeReport(inputs, results, report);
+        const std::string svg =
+            chart::ChartSvg(chart::LayOutChart(inputs, results, report.NotesLines));
+        return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator + svg);
+    } catch (const distrib::ArgumentError& e) {
+        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
+                      WithFullStop(e.what()));
+    } catch (const distrib::FloatingPointError& e) {
+        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
+                      WithFullStop(e.what()));
+    }
+}
+
+// csv: the file's text. options: "report" or "csv", "printed" or "full",
+// "rsdt" or "udt", then the notes joined by newlines, separated by 0x1E.
+// Answer: the output, the messages (one line each, as the batch command
+// writes them on its error stream without its name), the exit status.
+EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* options) {
+    const std::vector<std::string> parts = Split(options, kSeparator);
+    batch::BatchOptions batchOptions;
+    batchOptions.Format = !parts.empty() && parts[0] == "csv" ? batch::OutputFormat::Csv
+                                                              : batch::OutputFormat::Report;
+    batchOptions.Numbers = parts.size() > 1 && parts[1] == "full" ? batch::NumberStyle::Full
+                                                                  : batch::NumberStyle::Printed;
+    batchOptions.Test = parts.size() > 2 && parts[2] == "udt" ? analysis::DifferenceTest::Udt
+                                                              : analysis::DifferenceTest::Rsdt;
+    if (parts.size() > 3 && !parts[3].empty())
+        batchOptions.NotesLines = Split(parts[3], '\n');
+    batchOptions.Jobs = 1;             // no threads in the page's worker
+    distrib::SetDecimalSeparator('.'); // as the batch command writes its reports
+    std::istringstream in{std::string(csv)};
+    std::ostringstream out, err;
+    PageProgress progress;
+    int status = 0;
+    try {
+        const batch::BatchSummary summary =
+            batch::RunBatch(batchOptions, in, out, err, &progress, nullptr);
+        status = summary.RowsFailed > 0 ? 1 : 0;
+    } catch (const batch::InputError& e) {
+        err << "veskarn-batch: " << e.what() << "\n";
+        status = 2;
+    }
+    // The page names no program: the messages lose the command's name.
+    std::string messages;
+    const std::string name = "veskarn-batch: ";
+    for (const std::string& line : Split(err.str(), '\n')) {
+        if (line.empty())
+            continue;
+        messages += (line.rfind(name, 0) == 0 ? line.substr(name.size()) : line) + "\n";
+    }
+    return Answer(out.str() + kSeparator + messages + kSeparator + std::to_string(status));
+}
+
+} // extern "C"

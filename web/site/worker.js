@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: BSD-3-Clause
+//
+// The page's worker: it alone loads the core (the WebAssembly module), so the
+// page never freezes while a Compute or a batch runs. Cancel terminates this
+// worker and the page starts a new one.
+//
+// Messages from the page: { id, op: 'compute', request }
+//                         { id, op: 'batch', bytes (ArrayBuffer), options }
+//                         { id, op: 'check', index, text }
+// Messages to the page:   { type: 'ready', info } once the core is loaded,
+//                         { type: 'fatal', message } when it cannot be,
+//                         { id, type: 'progress', rows, total } during a batch,
+//                         { id, type: 'done', result } or { id, type: 'error', message }.
+
+import { loadCore } from './core.js';
+
+const PROGRESS_INTERVAL_MS = 100;
+
+const corePromise = loadCore();
+
+corePromise.then(
+  (core) => {
+    // The characters a field lets through, asked once of the input layer, so
+    // that the page can filter keys as they are typed.
+    let numericChars = '';
+    for (let code = 0; code <= 0xffff; code += 1) {
+      if (code >= 0xd800 && code <= 0xdfff) continue;
+      const ch = String.fromCharCode(code);
+      if (core.isNumericKey(ch)) numericChars += ch;
+    }
+    postMessage({
+      type: 'ready',
+      info: {
+        fieldCaptions: Array.from(core.fieldCaptions),
+        fieldColumns: Array.from(core.fieldColumns),
+        maxInputLength: core.maxInputLength,
+        messages: { numericOnly: core.messages.numericOnly, maxLength: core.messages.maxLength },
+        numericChars,
+      },
+    });
+  },
+  (error) => {
+    postMessage({ type: 'fatal', message: String((error && error.message) || error) });
+  },
+);
+
+// A rough count of the data rows, for the progress bar only: lines that are
+// neither blank nor comments, less a header row.
+function estimateRows(text) {
+  let rows = 0;
+  let header = false;
+  let first = true;
+  for (const line of text.split(/\r\n|\n|\r/)) {
+    const trimmed = line.trim();
+    if (trimmed === '' || trimmed.startsWith('#')) continue;
+    if (first) {
+      header = /[A-Za-z_]/.test(trimmed.replace(/e[+-]?\d/gi, ''));
+      first = false;
+    }
+    rows += 1;
+  }
+  return Math.max(0, header ? rows - 1 : rows);
+}
+
+function runBatch(core, id, bytes, options) {
+  const text = new TextDecoder('utf-8').decode(bytes);
+  const total = estimateRows(text);
+  postMessage({ id, type: 'progress', rows: 0, total });
+  let last = 0;
+  const result = core.runBatch(text, options, (rows) => {
+    const now = performance.now();
+    if (now - last >= PROGRESS_INTERVAL_MS) {
+      last = now;
+      postMessage({ id, type: 'progress', rows, total });
+    }
+  });
+  return { output: result.output, errors: result.errors, status: result.status, total };
+}
+
+onmessage = async (event) => {
+  const message = event.data;
+  const { id } = message;
+  let core;
+  try {
+    core = await corePromise;
+  } catch (error) {
+    postMessage({ id, type: 'error', message: String((error && error.message) || error) });
+    return;
+  }
+  try {
+    let result;
+    if (message.op === 'compute') {
+      result = core.compute(message.request);
+    } else if (message.op === 'batch') {
+      result = runBatch(core, id, message.bytes, message.options);
+    } else if (message.op === 'check') {
+      result = core.checkField(message.index, message.text, message.decimal || '.');
+    } else {
+      throw new Error(`unknown request ${message.op}`);
+    }
+    postMessage({ id, type: 'done', result });
+  } catch (error) {
+    postMessage({ id, type: 'error', message: String((error && error.message) || error) });
+  }
+};

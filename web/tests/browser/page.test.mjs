@@ -1,0 +1,403 @@
+// SPDX-License-Identifier: BSD-3-Clause
+//
+// The web page in Debian's chromium, headless: the worksheet, the results,
+// the stored control sample, many patients, Cancel, printing, the requests
+// the page makes and an accessibility audit (axe-core).
+//
+// Run: node --test web/tests/browser/   (after building the site into build-web/site)
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { mkdtemp, rm, truncate, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import {
+  AXE_PATH, FIRST_EXAMPLE, HERE, SITE, downloadBytes, launchBrowser, openPage, startServer,
+} from './harness.mjs';
+
+// The worksheet's captions, in field order: each is its field's label.
+const CAPTIONS = [
+  'Mean of the control or normative sample on Test X:',
+  'Standard deviation for the normative sample on Test X:',
+  'Mean of the control or normative sample on Test Y:',
+  'Standard deviation for the normative sample on Test Y:',
+  'Correlation between Tests X and Y in normative sample:',
+  'Sample size of the normative sample:',
+  "Individual's test score on Test X:",
+  "Individual's test score on Test Y:",
+];
+
+const Z_LINE = " Individual's score on Test X expressed as z score = -2.000";
+const BELOW_LINE = ' Estimated percentage of control population obtaining a lower score than the patient on Task X =';
+
+function field(page, index) {
+  return page.getByLabel(CAPTIONS[index], { exact: true });
+}
+
+async function fillWorksheet(page, values) {
+  for (const [index, value] of values.entries()) await field(page, index).fill(value);
+}
+
+async function computeFirstExample(page) {
+  await fillWorksheet(page, FIRST_EXAMPLE);
+  await page.getByRole('button', { name: 'Compute', exact: true }).click();
+  await page.locator('#report').filter({ hasText: 'z score' }).waitFor();
+}
+
+// The id of the focused element, once it is the expected one (focus moves
+// on the dialog's close event, a moment after the dialog is hidden).
+async function focusedId(page, expected) {
+  await page.waitForFunction((id) => document.activeElement && document.activeElement.id === id, expected,
+    { timeout: 5000 }).catch(() => {});
+  return page.evaluate(() => document.activeElement && document.activeElement.id);
+}
+
+// The core's own message for a field text, asked of a worker of the page.
+async function coreMessage(page, index, text) {
+  return page.evaluate(([i, t]) => new Promise((resolve, reject) => {
+    const worker = new Worker('worker.js', { type: 'module' });
+    worker.onmessage = (event) => {
+      if (event.data.type === 'ready') worker.postMessage({ id: 1, op: 'check', index: i, text: t });
+      if (event.data.type === 'fatal' || event.data.type === 'error') reject(new Error(event.data.message));
+      if (event.data.type === 'done') {
+        worker.terminate();
+        resolve(event.data.result);
+      }
+    };
+  }), [index, text]);
+}
+
+// The message as the dialog shows it: "\r" and "\r\n" are line breaks.
+const shown = (message) => message.split(/\r\n|\r|\n/).join('\n');
+
+async function axeViolations(page) {
+  await page.addScriptTag({ path: AXE_PATH });
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => ({
+      id: v.id, impact: v.impact, help: v.help, nodes: v.nodes.map((n) => n.target.join(' ')),
+    }));
+  });
+  return violations;
+}
+
+describe('the web page', { timeout: 300000 }, () => {
+  let server;
+  let browser;
+  let context;
+  let tempDir;
+  const requests = [];
+
+  before(async () => {
+    assert.ok(existsSync(join(SITE, 'index.html')), `no built site in ${SITE}`);
+    server = await startServer();
+    browser = await launchBrowser();
+    context = await browser.newContext({ acceptDownloads: true, locale: 'en-US' });
+    context.on('request', (request) => requests.push(request.url()));
+    tempDir = await mkdtemp(join(tmpdir(), 'veskarn-web-'));
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.close();
+    if (tempDir) await rm(tempDir, { recursive: true, force: true });
+  });
+
+  test('the fields are labelled with the captions and the first example computes', async () => {
+    const page = await openPage(context, server.origin);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await page.waitForSelector('body.ready');
+    for (let i = 0; i < CAPTIONS.length; i += 1) await assert.doesNotReject(field(page, i).waitFor());
+    const rsdt = page.locator('#worksheet-form').getByLabel('Revised standardized difference test');
+    assert.equal(await rsdt.isChecked(), true);
+    // An empty worksheet opens on its first field.
+    assert.equal(await focusedId(page, 'field-0'), 'field-0');
+
+    await computeFirstExample(page);
+    const report = await page.locator('#report').textContent();
+    assert.ok(report.includes(Z_LINE), report);
+    assert.ok(report.includes(BELOW_LINE), report);
+    assert.equal(await page.locator('#view-results').isVisible(), true);
+    await page.close();
+  });
+
+  test('Save Output downloads the desktop bytes, CR LF and Latin-1', async () => {
+    const page = await openPage(context, server.origin);
+    await computeFirstExample(page);
+    const { name, bytes } = await downloadBytes(page, () => page.getByRole('button', { name: 'Save Output' }).click());
+    assert.equal(name, 'results.txt');
+    const expectedFile = join(HERE, 'first_example_results.txt');
+    let expected;
+    if (existsSync(expectedFile)) {
+      expected = readFileSync(expectedFile);
+    } else {
+      const lines = (await page.locator('#report').textContent()).split('\n');
+      lines.pop();
+      const text = lines.map((line) => `${line}\r\n`).join('');
+      expected = Buffer.from(Array.from({ length: text.length }, (_, i) => {
+        const code = text.charCodeAt(i);
+        return code <= 0xff ? code : 0x3f;
+      }));
+    }
+    assert.ok(bytes.equals(expected), `saved:\n${bytes.toString('latin1')}\nexpected:\n${expected.toString('latin1')}`);
+
+    // A second Compute puts the separator line first; Clear Results empties.
+    await page.getByRole('button', { name: 'Back to the worksheet' }).click();
+    await page.getByRole('button', { name: 'Compute', exact: true }).click();
+    await page.locator('#view-results').waitFor();
+    const twice = await downloadBytes(page, () => page.getByRole('button', { name: 'Save Output' }).click());
+    assert.ok(twice.bytes.length > 2 * expected.length);
+    assert.ok(twice.bytes.subarray(0, expected.length).equals(expected));
+    await page.getByRole('button', { name: 'Clear Results' }).click();
+    const empty = await downloadBytes(page, () => page.getByRole('button', { name: 'Save Output' }).click());
+    assert.equal(empty.bytes.length, 0);
+    await page.close();
+  });
+
+  test('notes go into the report; a character beyond Latin-1 is saved as ?', async () => {
+    const page = await openPage(context, server.origin);
+    await page.getByLabel('Notes').fill('Patient Émile Ω');
+    await computeFirstExample(page);
+    assert.ok((await page.locator('#report').textContent()).includes('Patient Émile Ω'));
+    const { bytes } = await downloadBytes(page, () => page.getByRole('button', { name: 'Save Output' }).click());
+    assert.ok(bytes.includes(Buffer.from([...Buffer.from('Patient '), 0xc9, ...Buffer.from('mile ?\r\n')])),
+      bytes.toString('latin1'));
+    await page.close();
+  });
+
+  test("the report follows the browser's decimal separator", async () => {
+    const german = await browser.newContext({ locale: 'de-DE' });
+    german.on('request', (request) => requests.push(request.url()));
+    try {
+      const page = await openPage(german, server.origin);
+      await computeFirstExample(page);
+      const report = await page.locator('#report').textContent();
+      assert.ok(report.includes(Z_LINE.replace('-2.000', '-2,000')), report);
+    } finally {
+      await german.close();
+    }
+  });
+
+  test('a refused field shows the core message in the alert dialog and takes the focus back', async () => {
+    const page = await openPage(context, server.origin);
+    await fillWorksheet(page, FIRST_EXAMPLE);
+    await field(page, 1).fill('0');
+    await page.getByRole('button', { name: 'Compute', exact: true }).click();
+    const dialog = page.getByRole('alertdialog');
+    await dialog.waitFor();
+    const expected = await coreMessage(page, 1, '0');
+    assert.ok(expected, 'the core refuses a standard deviation of 0');
+    assert.equal(await page.locator('#alert-message').textContent(), shown(expected));
+    assert.equal(await focusedId(page, 'alert-ok'), 'alert-ok');
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'hidden' });
+    assert.equal(await focusedId(page, 'field-1'), 'field-1');
+    // Nothing was computed.
+    assert.equal(await page.locator('#view-worksheet').isVisible(), true);
+    await page.close();
+  });
+
+  test('the fields let through what the worksheet lets through', async () => {
+    const page = await openPage(context, server.origin);
+    const messages = await page.evaluate(() => new Promise((resolve) => {
+      const worker = new Worker('worker.js', { type: 'module' });
+      worker.onmessage = (event) => {
+        if (event.data.type === 'ready') {
+          worker.terminate();
+          resolve(event.data.info);
+        }
+      };
+    }));
+    const sd = field(page, 1);
+    await sd.fill('');
+    await sd.pressSequentially('1a');
+    await page.getByRole('alertdialog').waitFor();
+    assert.equal(await page.locator('#alert-message').textContent(), shown(messages.messages.numericOnly));
+    await page.keyboard.press('Escape');
+    await page.getByRole('alertdialog').waitFor({ state: 'hidden' });
+    assert.equal(await sd.inputValue(), '1');
+    assert.equal(await focusedId(page, 'field-1'), 'field-1');
+
+    await sd.fill('');
+    await sd.pressSequentially('1'.repeat(messages.maxInputLength + 1));
+    await page.getByRole('alertdialog').waitFor();
+    assert.equal(await page.locator('#alert-message').textContent(), shown(messages.messages.maxLength));
+    await page.getByRole('button', { name: 'OK' }).click();
+    assert.equal(await sd.inputValue(), '1'.repeat(messages.maxInputLength));
+    assert.equal(await focusedId(page, 'field-1'), 'field-1');
+    await page.close();
+  });
+
+  test('a reload restores the control sample; Clear Data forgets it', async () => {
+    const page = await openPage(context, server.origin);
+    await computeFirstExample(page);
+    const stored = await page.evaluate(() => ({ ...localStorage }));
+    assert.deepEqual(Object.keys(stored), ['veskarn.controlSample']);
+    await page.reload();
+    await page.waitForSelector('body.ready');
+    for (let i = 0; i < 6; i += 1) assert.equal(await field(page, i).inputValue(), FIRST_EXAMPLE[i]);
+    assert.equal(await field(page, 6).inputValue(), '');
+    assert.equal(await field(page, 7).inputValue(), '');
+    // With a control sample restored, the patient's first score has the focus.
+    assert.equal(await focusedId(page, 'field-6'), 'field-6');
+
+    await page.getByRole('button', { name: 'Clear Data' }).click();
+    for (let i = 0; i < 8; i += 1) assert.equal(await field(page, i).inputValue(), '');
+    assert.equal(await page.evaluate(() => localStorage.length), 0);
+    await page.reload();
+    await page.waitForSelector('body.ready');
+    assert.equal(await field(page, 0).inputValue(), '');
+    await page.close();
+  });
+
+  test('the chart shows inline and downloads as SVG and PNG', async () => {
+    const page = await openPage(context, server.origin);
+    await computeFirstExample(page);
+    const svg = page.locator('#chart svg');
+    await svg.waitFor();
+    assert.equal(await svg.getAttribute('role'), 'img');
+    const box = await svg.boundingBox();
+    assert.ok(box.width > 100 && box.height > 50);
+    const svgFile = await downloadBytes(page, () => page.getByRole('button', { name: 'Download SVG' }).click());
+    assert.equal(svgFile.name, 'chart.svg');
+    assert.match(svgFile.bytes.toString('utf8'), /<svg[\s>]/);
+    const pngFile = await downloadBytes(page, () => page.getByRole('button', { name: 'Download PNG' }).click());
+    assert.equal(pngFile.name, 'chart.png');
+    assert.ok(pngFile.bytes.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])));
+    assert.ok(pngFile.bytes.length > 1000);
+    await page.close();
+  });
+
+  test('printing shows the report only, in Courier New 8 pt', async () => {
+    const page = await openPage(context, server.origin);
+    await computeFirstExample(page);
+    await page.emulateMedia({ media: 'print' });
+    assert.equal(await page.locator('#report').isVisible(), true);
+    for (const selector of ['header', '#chart-section', '#view-results .toolbar', '#results-title']) {
+      assert.equal(await page.locator(selector).first().isVisible(), false, selector);
+    }
+    const font = await page.locator('#report').evaluate((el) => {
+      const style = getComputedStyle(el);
+      return { family: style.fontFamily, size: style.fontSize };
+    });
+    assert.match(font.family, /^"Courier New"/);
+    assert.equal(Math.round(parseFloat(font.size) * 0.75), 8); // px to pt
+    await page.emulateMedia({ media: 'screen' });
+    await page.close();
+  });
+
+  test("a three-row CSV gives the batch command's table", async () => {
+    const page = await openPage(context, server.origin);
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    await page.getByLabel('CSV file').setInputFiles(join(HERE, 'three_rows.csv'));
+    await page.getByLabel('Table (CSV)').check();
+    await page.getByRole('button', { name: 'Run' }).click();
+    await page.locator('#batch-result').waitFor();
+    const { name, bytes } = await downloadBytes(page, () => page.locator('#batch-download').click());
+    assert.equal(name, 'table.csv');
+    const expected = readFileSync(join(HERE, 'three_rows.expected.csv'));
+    assert.ok(bytes.equals(expected), `table:\n${bytes}\nexpected:\n${expected}`);
+    await page.close();
+  });
+
+  test("refused rows get the batch command's messages; the other rows go on", async () => {
+    const page = await openPage(context, server.origin);
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    await page.getByLabel('CSV file').setInputFiles(join(HERE, 'bad_rows.csv'));
+    await page.getByLabel('Table (CSV)').check();
+    await page.getByRole('button', { name: 'Run' }).click();
+    await page.locator('#batch-result').waitFor();
+    const shownErrors = (await page.locator('#batch-errors').textContent()).split('\n');
+    const expectedErrors = readFileSync(join(HERE, 'bad_rows.expected-errors.txt'), 'utf8')
+      .split('\n').filter((line) => line !== '').map((line) => line.replace(/^veskarn-batch: /, ''));
+    assert.equal(shownErrors.length, expectedErrors.length, shownErrors.join('\n'));
+    expectedErrors.forEach((line, i) => assert.ok(shownErrors[i].endsWith(line), `${shownErrors[i]}\n${line}`));
+    const { bytes } = await downloadBytes(page, () => page.locator('#batch-download').click());
+    assert.ok(bytes.equals(readFileSync(join(HERE, 'bad_rows.expected.csv'))), bytes.toString());
+    await page.close();
+  });
+
+  test('a file that is not a CSV text gets a clear message', async () => {
+    const page = await openPage(context, server.origin);
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('id,mean_x\r\n', 'utf16le')]);
+    const png = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+    const xlsx = Buffer.concat([Buffer.from([0x50, 0x4b, 0x03, 0x04]), Buffer.alloc(200, 7)]);
+    const big = join(tempDir, 'big.csv');
+    await writeFile(big, '');
+    await truncate(big, 200 * 1024 * 1024); // sparse: 200 MB of NUL bytes
+    const cases = [
+      [{ name: 'series.csv', mimeType: 'text/csv', buffer: utf16 }, /UTF-16/],
+      [{ name: 'scan.png', mimeType: 'image/png', buffer: png }, /image/],
+      [{ name: 'series.xlsx', mimeType: 'application/octet-stream', buffer: xlsx }, /spreadsheet/],
+      [big, /200 MB.*50 MB/],
+    ];
+    for (const [file, pattern] of cases) {
+      await page.getByLabel('CSV file').setInputFiles(file);
+      await page.getByRole('button', { name: 'Run' }).click();
+      const dialog = page.getByRole('alertdialog');
+      await dialog.waitFor();
+      assert.match(await page.locator('#alert-message').textContent(), pattern);
+      await page.getByRole('button', { name: 'OK' }).click();
+      await dialog.waitFor({ state: 'hidden' });
+      assert.equal(await focusedId(page, 'batch-file'), 'batch-file');
+    }
+    await page.close();
+  });
+
+  test('Cancel stops a long run; the page then computes again', async () => {
+    const page = await openPage(context, server.origin);
+    const rows = ['id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y'];
+    for (let i = 0; i < 20000; i += 1) rows.push(`P${i},100,15,100,15,.6,20,${60 + (i % 30)},95`);
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    await page.getByLabel('CSV file').setInputFiles({
+      name: 'long.csv', mimeType: 'text/csv', buffer: Buffer.from(`${rows.join('\n')}\n`),
+    });
+    await page.getByRole('button', { name: 'Run' }).click();
+    await page.locator('#busy').waitFor();
+    await page.locator('#busy-text').filter({ hasText: 'rows per second' }).waitFor();
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    await page.locator('#busy').waitFor({ state: 'hidden' });
+    assert.equal(await page.locator('#batch-result').isVisible(), false);
+    await page.getByRole('button', { name: 'Worksheet' }).click();
+    await computeFirstExample(page);
+    assert.ok((await page.locator('#report').textContent()).includes(Z_LINE));
+    await page.close();
+  });
+
+  test('the accessibility audit finds no violation', async () => {
+    const auditContext = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
+    auditContext.on('request', (request) => requests.push(request.url()));
+    try {
+      const page = await openPage(auditContext, server.origin);
+      assert.deepEqual(await axeViolations(page), [], 'worksheet');
+
+      await computeFirstExample(page);
+      await page.locator('#chart svg').waitFor({ state: 'attached' });
+      assert.deepEqual(await axeViolations(page), [], 'results and chart');
+
+      await page.getByRole('button', { name: 'Back to the worksheet' }).click();
+      await field(page, 3).fill('0');
+      await page.getByRole('button', { name: 'Compute', exact: true }).click();
+      await page.getByRole('alertdialog').waitFor();
+      assert.deepEqual(await axeViolations(page), [], 'alert dialog');
+      await page.keyboard.press('Escape');
+
+      await page.getByRole('button', { name: 'Many patients' }).click();
+      assert.deepEqual(await axeViolations(page), [], 'many patients');
+      await page.close();
+    } finally {
+      await auditContext.close();
+    }
+  });
+
+  test('no request leaves the page origin', () => {
+    assert.ok(requests.length > 0);
+    const elsewhere = requests.filter((url) => !url.startsWith(`${server.origin}/`) &&
+      !url.startsWith('blob:') && !url.startsWith('data:'));
+    assert.deepEqual(elsewhere, []);
+    assert.ok(requests.some((url) => url.endsWith('.wasm')), 'the worker loaded the module');
+  });
+});

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: BSD-3-Clause
+//
+// The WebAssembly module under node: its reports and tables are the native
+// batch command's, byte for byte, for the worked examples and for generated
+// realistic and extreme inputs; its field checks give the desktop's messages;
+// inputs whose powers overflowed a double-precision exp compute.
+//
+// Needs the native build (build/, or VESKARN_BUILD) and the site
+// (build-web/site/, or VESKARN_SITE): scripts/test.sh builds both first.
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const REPO = resolve(fileURLToPath(new URL('.', import.meta.url)), '..', '..', '..');
+const SITE = resolve(process.env.VESKARN_SITE || join(REPO, 'build-web', 'site'));
+const BUILD = resolve(process.env.VESKARN_BUILD || join(REPO, 'build'));
+const BATCH = join(BUILD, 'batch', 'veskarn-batch');
+
+const { loadCore } = await import(pathToFileURL(join(SITE, 'core.js')).href);
+const core = await loadCore({ wasmBinary: readFileSync(join(SITE, 'veskarn.wasm')) });
+
+function native(args, input) {
+  const run = spawnSync(BATCH, args, { input, encoding: 'utf8', maxBuffer: 1 << 28 });
+  assert.equal(run.error, undefined, `cannot run ${BATCH}`);
+  // The page shows the messages without the command's name.
+  const errors = run.stderr.replace(/^veskarn-batch: /gm, '');
+  return { output: run.stdout, errors, status: run.status };
+}
+
+function generated(count, kind, seed) {
+  const run = spawnSync(join(BUILD, 'bench', 'veskarn_generate_cases'), [String(count), kind, String(seed)],
+                        { encoding: 'utf8' });
+  assert.equal(run.status, 0);
+  return run.stdout;
+}
+
+// The same output, messages and exit status as the native command, for
+// the report and both tables.
+function expectSameAsNative(csv, what) {
+  for (const [format, numbers] of [['report', 'printed'], ['csv', 'printed']]) {
+    const expected = native(['--format', format, '--numbers', numbers, '--jobs', '2'], csv);
+    const actual = core.runBatch(csv, { format, numbers });
+    assert.equal(actual.errors, expected.errors, `${what}, ${format}: messages`);
+    assert.equal(actual.status, expected.status, `${what}, ${format}: status`);
+    const expectedLines = expected.output.split('\r\n');
+    const actualLines = actual.output.split('\r\n');
+    for (let i = 0; i < Math.max(expectedLines.length, actualLines.length); ++i) {
+      assert.equal(actualLines[i], expectedLines[i], `${what}, ${format}: line ${i + 1}`);
+    }
+  }
+}
+
+test('the worked examples and the edge rows print the native digits', () => {
+  expectSameAsNative(readFileSync(join(REPO, 'tests', 'batch', 'data', 'numbers.csv'), 'utf8'),
+                     'numbers.csv');
+});
+
+test('generated realistic inputs print the native digits', () => {
+  expectSameAsNative(generated(300, 'realistic', 23), 'realistic');
+});
+
+test('generated extreme inputs print the native digits and refuse the same rows', () => {
+  expectSameAsNative(generated(12, 'extreme', 23), 'extreme');
+});
+
+test('one Compute gives the report the results window saves, and its chart', () => {
+  const fields = ['100', '15', '100', '15', '.6', '20', '70', '95'];
+  const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n' + fields.join(',') + '\n';
+  const saved = native(['--test', 'udt'], csv).output;
+  const result = core.compute({ fields, test: 'udt', notes: [], separatorFirst: false });
+  assert.equal(result.ok, true);
+  assert.equal(result.reportLines.map((line) => line + '\r\n').join(''), saved);
+  assert.match(result.chartSvg, /^<\?xml[^>]*>\s*<svg /);
+  // A later report starts with the separator; the user's separator is used.
+  const later = core.compute({ fields, test: 'udt', separatorFirst: true, decimal: ',' });
+  assert.equal(later.reportLines[0], '------------------------------------');
+  assert.ok(later.reportLines.includes(' Individual\'s score on Test X expressed as z score = -2,000'));
+});
+
+test('a refused field gives the desktop message and its index', () => {
+  const fields = ['100', '0', '100', '15', '.6', '20', '70', '95'];
+  const result = core.compute({ fields });
+  assert.deepEqual(result, {
+    ok: false,
+    field: 1,
+    message: 'INPUT ERROR\n(  Standard deviation for the normative sample on Test X:  0.000  )\n' +
+             'Standard deviations must have a positive value.',
+  });
+  assert.equal(core.checkField(4, '1.5', ','),
+               'INPUT ERROR\n(  Correlation between Tests X and Y in normative sample:  1,500  )\n' +
+               'The correlation must lie between  -1.0 and 1.0. ');
+  assert.equal(core.checkField(5, '20'), null);
+  assert.notEqual(core.checkField(0, ''), null);
+  assert.equal(core.isNumericKey('7'), true);
+  assert.equal(core.isNumericKey('e'), false);
+  assert.equal(core.maxInputLength, 6);
+  assert.equal(core.messages.maxLength, 'Maximum length of input is 6 characters.');
+});
+
+test('samples whose powers overflow a double-precision exp compute as on the desktop', () => {
+  // Degrees of freedom in the thousands: terms like (nu-1)^((nu-1)/4) and
+  // exponents beyond 709.
+  const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n' +
+              '100,15,100,15,.6,2000,70,95,udt\n100,15,100,15,.3,4500,40,98,rsdt\n' +
+              '50,10,20,5,-.95,999,99,1,udt\n';
+  expectSameAsNative(csv, 'large samples');
+});
+
+test('a statistic beyond the search gives the desktop error with a full stop', () => {
+  const fields = ['0', '0.0001', '0', '1', '0', '20', '999999', '0'];
+  const result = core.compute({ fields });
+  assert.equal(result.ok, false);
+  assert.equal(result.field, -1);
+  assert.match(result.message, /\.$/);
+});
