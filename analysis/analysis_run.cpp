@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The headless Compute: statistics, then confidence limits.
 
 #include "analysis/analysis_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What Compute does once the fields have passed validation, without any
 // window: the statistics and their confidence limits. Every front end calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The fast answers of the confidence-limit search: where the statistic lies
 // against the quantile at one noncentrality, told from one Cdf evaluation at
 // the statistic wherever that cannot differ from the quantile's own answer,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Inside the analysis library only: the fast answers that FindNoncentrality
 // gives the confidence-limit search in place of whole quantile searches. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The eight number fields of a Compute, in order: the caption the worksheet
 // shows and the report, the chart and the messages quote, the column name of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The confidence-limit search: for an observed statistic t, the noncentrality
 // values at which t is the 97.5th and the 2.5th percentile of the noncentral t
 // distribution. The quantile rises with the noncentrality, so the search

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // 95% confidence limits on the estimated percentages of the control population
 // (below the individual, or with a more extreme discrepancy). Each pair comes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Student's t cumulative probability (closed trigonometric series) and the
 // standard normal cumulative probability (Simpson's rule on trapezoid
 // refinements). Arithmetic inside each step runs in long double; every value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Elementary probability routines used directly by the single-case tests:
 // Student's t cumulative probability by the closed trigonometric series, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Composition of the report lines. Numbers go through the program's own
 // formatter, which ignores the process locale (the windowing toolkit sets
 // one) and takes the user's decimal separator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The plain-text report of one Compute run: title, citation of the methods,
 // the user's notes, the inputs exactly as typed, then the outputs. One

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The single-case tests: z scores, the revised standardized or the
 // unstandardized difference test, a deficit test on each task and the
 // dissociation verdict.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The single-case test statistics: z scores, the chosen difference test, the
 // deficit test on each task and the dissociation verdict.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Blanks off both ends of a text: the one trimming rule of the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The batch command: the worksheet's analysis for many patients read from a
 // CSV file, one patient per row, written as the results window's report text

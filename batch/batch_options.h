@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The batch command's command line: its options, their parsing, and the
 // --help and --version texts.

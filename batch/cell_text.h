@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The batch command's small text helpers for cells and option values: names
 // are matched without the blanks around them and in any letter case.

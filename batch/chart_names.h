@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The names of the batch command's chart files (--charts): each row's id made
 // safe for a file name, or its line number, unique within the run.

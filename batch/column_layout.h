@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Where each column of the batch command's CSV input stands: from the header
 // row by name, or the eight values in field order in a file without one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A small CSV reader for the batch command: comma-separated fields, quoted
 // fields with doubled quotes inside, CR LF or LF line ends. Blank lines and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The batch command's -o OUTPUT: the output goes to a new temporary file
 // beside OUTPUT through the safe file writer and replaces it only once

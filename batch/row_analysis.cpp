@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "batch/row_analysis.h"
 
 #include "analysis/analysis_run.h"

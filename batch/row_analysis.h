@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What the analysis layer does for one row of the batch command: its numbers,
 // and its report as the results window would save it.

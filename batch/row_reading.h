@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Reading one data row of the batch command: its test, its eight values
 // through the input layer's field reading (as a table's cells), and its id.

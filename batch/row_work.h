@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // One data row of the batch command on its way through: read and checked on
 // the calling thread, computed on a worker, written on the calling thread in

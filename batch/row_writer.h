@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Writing the outcome of each row of the batch command, in input order: its
 // warnings and its failure on the error stream, its report or its table line

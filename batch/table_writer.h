@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The batch command's table (--format csv): one line of column names, then
 // one line of numbers per good row, CR LF ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A fixed set of threads that works through a block of items; the calling
 // thread works on the block too, so one thread means no extra thread at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Speed of the analysis core: the test statistics, the normal integration,
 // the confidence-limit search and the whole headless Compute.
 

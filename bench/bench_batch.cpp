@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Rows per second of the batch command on a case series of 10,000 realistic
 // patients: control samples of 10 to 200, scores within 4 SD of the means.
 

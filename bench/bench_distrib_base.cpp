@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Cdf, Density and Quantile of the normal and gamma distributions.
 
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The field parser on texts of ten million characters, as a pasted column or
 // a damaged CSV cell may hold: the time per text, linear in its length.
 

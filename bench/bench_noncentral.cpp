@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Student t and noncentral t: Cdf, Density and Quantile at the parameters the
 // confidence limits meet (ν 19 with δ near −8.9 for a sample of 20; ν 19999
 // with δ near −141 for a sample of 20000). The "Fresh" variants change δ by one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Runs the fast noncentrality search and its reference on generated inputs
 // and counts the searches whose results (value, or error message) differ in
 // any bit. Too slow for every CI run at large counts; run by hand:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Writes generated control samples and patients (the same generator as the
 // search comparisons) as a CSV file for the batch command, for surveys that
 // run the whole program on many inputs, e.g. bench/shift_survey.sh:

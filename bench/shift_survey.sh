@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # What a user on another processor would see: runs the batch command on the
 # worked examples and on generated realistic and extreme inputs, unshifted and
 # with every result of the C library's transcendental functions one unit in

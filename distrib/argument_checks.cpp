@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Tolerance tests and the argument checks every distribution applies at its
 // entry: one set of messages, each naming the bound it enforces.
 

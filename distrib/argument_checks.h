@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Tolerance tests and the argument checks of the distribution library: each
 // failed check raises ArgumentError with the text of its identifier and, where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The distribution object model and the generic quantile search.
 //
 // Quantile brackets the root of Cdf(x) = p around the mean (or the middle of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The distribution object model: a parameter table, a support interval and
 // thirteen virtual operations, with the generic quantile search that every

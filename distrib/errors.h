@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The exceptions of the statistics. Every failure leaves a routine as one of
 // these and travels to the one place in the program that shows its message.

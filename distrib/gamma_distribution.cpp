@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Gamma distribution.
 //
 // Cdf(x) = P(a, lambda x), the regularized incomplete gamma ratio, for shapes

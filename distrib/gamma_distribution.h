@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The gamma distribution with shape a and rate lambda (the inverse of the
 // scale): density lambda^a x^(a-1) e^(-lambda x) / Gamma(a) for x > 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Noncentral t distribution, for δ ≥ 0 (negative δ by reflection,
 // F(t; ν, δ) = 1 − F(−t; ν, −δ) and f(t; ν, δ) = f(−t; ν, −δ)):
 //   F(t) = Φ(−δ) + Σ_{j ≥ k₀} [ s·p_j·I_y(j + ½, ν/2) + q_j·I_y(j + 1, ν/2) ]

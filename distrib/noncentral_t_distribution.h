@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The noncentral t distribution with ν degrees of freedom and noncentrality δ:
 // the law of (Z + δ)/√(V/ν) for a standard normal Z and an independent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Normal distribution.
 //
 // Cdf(x) = 1/2 (1 + sign(z) P(1/2, z^2/2)) with z the standardised point, P

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The normal distribution with a given mean and variance (the second
 // parameter is the variance, not the standard deviation).

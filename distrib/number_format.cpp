@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Fixed-point text from the exact binary value. A finite value is
 // M * 2^exponent with a whole M of at most a few 32-bit words. Its whole part
 // is a (possibly long) binary integer written out in base 10^9; its fraction is

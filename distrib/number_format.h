@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The one number formatter of the program: fixed-point text with a given
 // number of decimals and a given decimal separator. It works on the exact

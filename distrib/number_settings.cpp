@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "distrib/number_settings.h"
 
 namespace distrib {

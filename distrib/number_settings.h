@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Process-wide number settings shared by the statistics: the decimal
 // separator that user-facing numbers are written with. The program sets it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Free routines of the distribution library.
 //
 // LogGamma is the six-term Lanczos series; the incomplete gamma ratio P(a, x)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Free routines of the distribution library: powers, floor, log-gamma and the
 // regularized incomplete gamma and beta ratios. The argument checks and the

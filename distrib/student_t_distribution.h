@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Student's t distribution with ν > 0 degrees of freedom (ν need not be whole).
 // Density and Cdf in closed form through the incomplete beta ratio (a normal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The library's uniform generator: two multiplicative congruential
 // generators (moduli 2147483563 and 2147483399) combined, each stepped by
 // Schrage's decomposition so that no product leaves 32 bits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "input/control_data_format.h"
 
 #include <algorithm>

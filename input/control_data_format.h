@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The control-data file's format: the eight field texts of the last accepted
 // Compute, 8-bit text, each followed by one space, no line break. Only the

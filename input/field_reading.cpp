@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The parser reads a field the way a person would read the digits: each digit
 // of the whole-number part multiplies by ten and adds, each digit after the
 // point adds exactly d/10^k, and the running value is rounded to a double after

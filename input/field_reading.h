@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Reading one number field: the parser and the range checks. Each returns the
 // value or an error record; nothing is shown here. The worksheet turns an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Input/output failures: the kind of fault the user's message comes from,
 // and the system's errno beside it when the system gave one.

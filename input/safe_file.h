@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Writing a file so that a failure never leaves a half-written file where a
 // good one stood: the bytes go to a new temporary file beside the target,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The program's text is UTF-8 in std::string and QString in the windows. The
 // files whose format is 8-bit text (the control-data file and a saved results

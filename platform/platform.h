@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The platform layer: every message box, confirmation, beep, save dialog and
 // the program's error box goes through this one interface. The program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The two program-wide texts: the program title (caption of the worksheet,
 // of the results window and the third line of every report) and the name of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What both windows do alike: their fonts and buttons, centring on the screen
 // when first shown, and the "Exit from program?" question.

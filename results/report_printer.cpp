@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "results/report_printer.h"
 
 #include "platform/window_helpers.h"

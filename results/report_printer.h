@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Plain-text printing of the results: the text goes to the system's default
 // printer as a stream of lines from the top-left corner of the printable area,

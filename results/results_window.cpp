@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "results/results_window.h"
 
 #include "input/safe_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The results window: collects the reports that Compute appends, and saves,
 // clears and prints them. Created hidden at start-up; Compute shows it.

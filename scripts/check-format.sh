@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Fails, naming them, when any tracked C++ file differs from what clang-format
 # makes of it with the project's .clang-format. Fix with:
 #   git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Fails, naming them, when a tracked source file (C++, CMake, shell) lacks the
 # project's SPDX licence line near its top.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the Debian package in build/ (cpack -G DEB) and shows what it holds
 # and what it depends on. Run by hand; it installs nothing system-wide.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds the libFuzzer targets in build-fuzz with clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer on, coverage on the whole library) and runs each
 # for the given number of seconds (default 15).

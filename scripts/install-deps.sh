@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the Debian packages this project needs to build, test and print;
 # with --web also those of the web edition (emscripten, chromium for the
 # browser tests, node and npm, python3 for the static server). Does nothing

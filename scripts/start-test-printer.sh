@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Makes a PDF printer the system's default printer, for the printing tests:
 # starts the CUPS scheduler when it is not running (CI machines have no
 # systemd, so cupsd is started directly), adds the cups-pdf queue VeskarnPDF

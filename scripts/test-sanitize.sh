@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-asan (g++) and runs the tests there. The input sweep and the search
 # agreement tests (whose reference search is slow by design) are left to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Compute: the one place where the analysis meets the windows. It reads and
 // checks the eight fields (the first failure wins and takes the focus), saves
 // the control sample, runs the analysis, then shows the results window with

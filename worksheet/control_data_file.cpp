@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "worksheet/control_data_file.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The control-data file: the eight field texts of the last accepted Compute,
 // kept so that the next start offers the same control sample again. 8-bit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "worksheet/input_routines.h"
 
 #include "analysis/field_table.h"

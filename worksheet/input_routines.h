@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The worksheet's side of its number fields: the key filter and the length
 // limit (beep and warning box), and reading a field for Compute, which shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The worksheet: the program's main window. Eight number fields for the
 // control sample and the individual, the choice of difference test, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Control samples and patients drawn with a fixed seed, for comparing the
 // noncentrality search with its reference over many inputs: realistic ones

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The confidence-limit search: known limits, the round trip through an
 // independent noncentral t, mirror images, estimates inside their limits,
 // large control samples and statistics too extreme to bracket.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The elementary probability routines: Student's t by the trigonometric
 // series and the normal cumulative probability by Simpson integration, with
 // their rounded constants, stopping stages and the "Too many steps" warning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The report text: input lines, the whole report of the first worked example
 // against lines written out by hand, the decimal separator and the verdicts.
 

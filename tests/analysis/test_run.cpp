@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The headless Compute: statistics, limits and report together, for the first
 // and third worked examples under both difference tests, against the output
 // lines written out by hand (limits to six decimals as the search finds them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The fast noncentrality search against the plain one: every result must be
 // the same to the last bit, and every error the same message, over the cases
 // that exercise each phase of the search and over generated inputs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The single-case tests on the worked examples, as the report prints them
 // (t and z to 3 decimals, p to 5, percentages to 6), the verdict boundary and
 // large control samples.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The batch command's output file (-o) on a full disk and on a path that is a
 // folder: exit status 2, one error line with the message for the I/O code,
 // whatever stood at the path left as it was, and no temporary file behind.

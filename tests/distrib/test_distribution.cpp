@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The object model: parameter checks, support handling, interval
 // probabilities and the paths of the generic quantile search, on the normal
 // distribution and on two small test-only distributions.

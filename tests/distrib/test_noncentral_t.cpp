@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Noncentral t distribution: reference values, identities, the hand-over to
 // the central t, parameter handling, moments, the series start factors, and
 // accuracy against Boost.Math over a grid.

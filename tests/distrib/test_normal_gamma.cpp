@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Normal and gamma distributions: reference values, agreement with
 // Boost.Math over grids of arguments, and the random generators' moments.
 

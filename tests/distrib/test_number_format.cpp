@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The one number formatter: its text is the correctly rounded exact value,
 // a tie going to the even digit, whatever path the value takes through it
 // (one 64-bit word, or long arithmetic for very large, very small or long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Special functions and the uniform generator: the edge cases that pin their
 // behaviour, and values checked against Boost.Math.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Student's t distribution: edge cases, branch choices, random values and
 // accuracy against Boost.Math.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // What every finished computation must show, shared by the fuzz target and
 // the input sweep: a report of the fixed length for its inputs, no number

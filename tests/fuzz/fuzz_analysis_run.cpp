@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Fuzz target: the whole computation (statistics, confidence limits, report)
 // for eight values that pass the worksheet's checks. It either ends in the
 // library's argument or floating-point error, or gives a report of the fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Fuzz target: any text as the batch command's input. The CSV reader either
 // gives records that start on increasing lines and survive being written out
 // again, or fails with a line number inside the text, or refuses a text whose

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Fuzz target: any bytes as the control-data file, read the way the worksheet
 // reads it at start-up. Either all six values arrive, in field order, or the
 // reading stops with "Invalid numeric input" after the values

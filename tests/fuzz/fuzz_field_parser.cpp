@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Fuzz target: one worksheet field's text through the parser, the three range
 // checks and ReadField. A text either fails with an "INPUT ERROR" record, or
 // parses to a finite double close to the decimal value it spells; each check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Shared pieces of the fuzz targets: a check that aborts (so that libFuzzer
 // and the replay driver both see a violated property as a crash) and a reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Runs a fuzz target over saved inputs, without libFuzzer: each argument is
 // a file or a directory of files. Used by ctest to replay the seed inputs and
 // every crash input ever found, in any build (sanitizers or not).

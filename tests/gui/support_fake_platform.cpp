@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #include "support_fake_platform.h"
 
 FakePlatform::FakePlatform() {

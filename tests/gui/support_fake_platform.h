@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // A recording stand-in for the platform layer. Constructing one installs it
 // (SetPlatform) and destroying it puts the real platform back, so a test

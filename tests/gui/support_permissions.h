@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Takes the right to write away from folders and files for the length of a
 // test. Root ignores permission bits, so a root test process also gives up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // The program as the widget tests start it: a temporary program directory
 // (where the control-data file goes), a FakePlatform, and the two windows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Compute from the worksheet to the results window: the first failing field
 // stops everything, an accepted run saves the control sample and appends one
 // report, reports after the first are separated, and the window switch and

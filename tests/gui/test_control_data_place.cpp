@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Where the control-data file lives: beside the program when its folder or
 // a file already there may be written (a portable copy, the build folder),
 // otherwise in the user's own data folder (an installed copy). Each row sets

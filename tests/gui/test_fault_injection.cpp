@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // File faults met by the two commands that write files, beyond the read-only
 // folders covered elsewhere: a missing folder, a full disk and a path that is
 // a folder, for the control-data file (Compute) and for Save Output. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Prints a report for real on the default printer and reads it back.
 // The default printer must be a cups-pdf queue (scripts/start-test-printer.sh
 // sets one up; scripts/test.sh runs it before the tests). Without one this test

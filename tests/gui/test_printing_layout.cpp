@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The printed page layout without a printer: which lines a text stream
 // prints, where long lines break and where pages end.
 

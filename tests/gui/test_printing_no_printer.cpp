@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Printing when the system has no default printer, and "Print Selection"
 // with nothing selected. The test points the print system at a scheduler
 // socket where nothing listens, so it sees no printers at all whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The results window driven as the user drives it: the memo, Save Output,
 // Clear Results, Return to Worksheet and Exit.
 

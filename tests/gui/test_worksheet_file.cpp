@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The control-data file: the exact bytes written, what a restart restores and
 // how, files with odd separators or a bad token, and Clear Data. (Where the
 // file lives is tested in test_control_data_place.)

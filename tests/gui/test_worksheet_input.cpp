@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The worksheet's number fields: what the key filter lets through, the cut to
 // six characters, and the messages and focus of Compute's checks (the first
 // failing field wins). The parser's own table is in tests/input.

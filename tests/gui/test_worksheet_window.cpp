@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The worksheet window as the user meets it: captions, fixed size, fonts that
 // fit, tab order, the description box, Exit and closing, and the notes box.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The control-data file's format without any file: how stored numbers read,
 // how restored values are written back into the fields, and which values a
 // file's bytes restore.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // Reading a number field without any window: the parser's values and refusals,
 // its exact decimal arithmetic, the range checks and their messages.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // I/O faults: each named kind has its code and text, each errno value its
 // kind, and a failure that is none of the named kinds (a failing disk, an
 // interrupted call) is shown as the system describes it, never under a name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The safe file writer: a replaced file keeps its permissions, a failure
 // leaves the old file and no temporary behind, an existing file the user
 // may not write is refused before anything is created, two writers of one

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Installs the build into a staging folder as into /usr/local (DESTDIR), then
 # checks what landed there: exactly the expected files, the installed
 # veskarn-batch giving the first worked example's report byte for byte, and

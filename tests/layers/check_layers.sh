@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-3-Clause
 # Fails when a source file includes a header of a layer above its own. The
 # layers, lowest first; batch/ stands beside the windows and may use only the
 # statistics, the input layer and the chart.

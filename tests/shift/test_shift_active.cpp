@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The shifted test runs mean something only if the shift reaches the code:
 // the C library's functions as the program calls them are compared with the
 // same functions looked up in the library itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // A stand-in for another processor's x87 transcendental instructions, whose
 // last bit differs between processor makers and generations. Preloaded into a
 // test process (LD_PRELOAD), it wraps the C library's exponentials,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-3-Clause
 // The input sweep: sample sizes from 3 to 999999, correlations near -1, 0 and
 // 1, the individual's z scores from 0 to beyond 100 on either side (for the
 // smaller samples), both
