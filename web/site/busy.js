@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The busy bar of a running Compute or batch, and its Cancel.
+
+import { $, state } from './page.js';
+
+const BUSY_DELAY_MS = 500;
+
+let busyTimer = 0;
+
+// Runs task() (a promise) with the busy bar: shown at once for a batch, after
+// half a second for a Compute. Cancel terminates the worker.
+export async function runBusy(label, task, { immediate = false } = {}) {
+  state.busy = true;
+  $('compute').disabled = true;
+  $('batch-run').disabled = true;
+  $('busy-text').textContent = label;
+  const progress = $('busy-progress');
+  progress.removeAttribute('value');
+  const show = () => { $('busy').hidden = false; };
+  if (immediate) show();
+  else busyTimer = setTimeout(show, BUSY_DELAY_MS);
+  try {
+    return await task();
+  } finally {
+    clearTimeout(busyTimer);
+    const hadFocus = $('busy').contains(document.activeElement);
+    $('busy').hidden = true;
+    state.busy = false;
+    $('compute').disabled = false;
+    $('batch-run').disabled = false;
+    if (hadFocus) $('main').querySelector('.view:not([hidden]) h1').focus();
+  }
+}
+
+export function wireBusy(client) {
+  $('busy-cancel').addEventListener('click', () => client.cancel());
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && state.busy && !$('alert').open && !$('busy').hidden) {
+      event.preventDefault();
+      client.cancel();
+    }
+  });
+}

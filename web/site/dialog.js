@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The alert dialog, the error box and the announcements for screen readers.
+
+import { $, state } from './page.js';
+
+let alertReturnFocus = null;
+
+// Shows a message in the alert dialog; the focus goes back to returnTo when it
+// closes. Line breaks in the message ("\r", "\n" or both) are shown as such.
+export function showAlert(title, message, returnTo) {
+  const dialog = $('alert');
+  $('alert-title').textContent = title;
+  $('alert-message').textContent = message.split(/\r\n|\r|\n/).join('\n');
+  alertReturnFocus = returnTo || null;
+  if (!dialog.open) dialog.showModal();
+  $('alert-ok').focus();
+}
+
+export function wireDialog() {
+  $('alert').addEventListener('close', () => {
+    const target = alertReturnFocus;
+    alertReturnFocus = null;
+    if (target && !target.disabled) {
+      target.focus();
+      if (target.select && state.fields.includes(target)) target.select();
+    }
+  });
+}
+
+// The program's error box: the message with a full stop when it has none.
+export function showError(message, returnTo) {
+  const text = /[.!?]\s*$/.test(message) ? message : `${message}.`;
+  showAlert('Error', text, returnTo);
+}
+
+export function announce(text) {
+  $('announce').textContent = '';
+  // A new text node, so that the same text twice is announced twice.
+  requestAnimationFrame(() => { $('announce').textContent = text; });
+}

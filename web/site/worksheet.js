@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The worksheet: its fields and their key filter, the notes, the stored control sample, Compute.
+
+import { CancelledError } from './core-client.js';
+import { announce, showAlert, showError } from './dialog.js';
+import { runBusy } from './busy.js';
+import { $, RESTORED_FIELDS, showView, state } from './page.js';
+import { appendReport, setChart } from './results.js';
+import { decimalSeparator } from './text.js';
+
+const STORAGE_KEY = 'veskarn.controlSample';
+const NOTES_MAX_LENGTH = 250; // a line break counts as two
+
+const decimal = decimalSeparator(navigator.language);
+
+export function buildFields(info) {
+  const groups = [$('control-fields'), $('patient-fields')];
+  info.fieldCaptions.forEach((caption, index) => {
+    const row = document.createElement('div');
+    row.className = 'field';
+    const label = document.createElement('label');
+    label.htmlFor = `field-${index}`;
+    label.textContent = caption;
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.id = `field-${index}`;
+    input.name = info.fieldColumns[index];
+    input.inputMode = 'decimal';
+    input.autocomplete = 'off';
+    input.spellcheck = false;
+    input.dataset.index = String(index);
+    input.addEventListener('beforeinput', filterKey);
+    input.addEventListener('input', limitField);
+    row.append(label, input);
+    groups[index < RESTORED_FIELDS ? 0 : 1].append(row);
+    state.fields.push(input);
+    state.lastGood.push('');
+  });
+  $('batch-columns').textContent = info.fieldColumns.join(', ');
+
+  restoreControlSample();
+  $('load-status').hidden = true;
+  document.body.classList.add('ready');
+  // As the worksheet opens: the patient's first score when a control sample
+  // was restored, else the first field.
+  const first = state.fields[0].value !== '' ? state.fields[RESTORED_FIELDS] : state.fields[0];
+  if ($('view-worksheet').hidden === false) first.focus();
+}
+
+// What a field lets through, as the worksheet's key filter does: anything
+// else is refused with the core's message and the field keeps its text.
+function filterKey(event) {
+  if (!event.inputType.startsWith('insert')) return;
+  const text = event.data ?? (event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
+  if (!text) return;
+  for (const ch of text) {
+    if (!state.info.numericChars.includes(ch)) {
+      event.preventDefault();
+      showAlert('Check the entry', state.info.messages.numericOnly, event.target);
+      return;
+    }
+  }
+}
+
+function limitField(event) {
+  const input = event.target;
+  const index = Number(input.dataset.index);
+  // Text that came past the key filter (an input method, autofill) is
+  // checked here the same way.
+  for (const ch of input.value) {
+    if (!state.info.numericChars.includes(ch)) {
+      input.value = state.lastGood[index];
+      showAlert('Check the entry', state.info.messages.numericOnly, input);
+      return;
+    }
+  }
+  if (input.value.length > state.info.maxInputLength) {
+    input.value = input.value.slice(0, state.info.maxInputLength);
+    state.lastGood[index] = input.value;
+    showAlert('Check the entry', state.info.messages.maxLength, input);
+    return;
+  }
+  state.lastGood[index] = input.value;
+}
+
+export function notesLines() {
+  const lines = $('notes').value.split(/\r\n|\r|\n/);
+  if (lines.length > 0 && lines[lines.length - 1] === '') lines.pop();
+  return lines;
+}
+
+function chosenTest() {
+  return document.querySelector('input[name="test"]:checked').value;
+}
+
+// The control sample, the first six field texts, is all the page stores.
+function saveControlSample(texts) {
+  try {
+    localStorage.setItem(STORAGE_KEY, JSON.stringify(texts.slice(0, RESTORED_FIELDS)));
+  } catch {
+    // Storage may be off (private browsing): the page works without it.
+  }
+}
+
+function restoreControlSample() {
+  let texts = null;
+  try {
+    texts = JSON.parse(localStorage.getItem(STORAGE_KEY));
+  } catch {
+    texts = null;
+  }
+  if (!Array.isArray(texts)) return;
+  texts.slice(0, RESTORED_FIELDS).forEach((text, index) => {
+    if (typeof text !== 'string') return;
+    state.fields[index].value = text;
+    state.lastGood[index] = text;
+  });
+}
+
+function forgetControlSample() {
+  try {
+    localStorage.removeItem(STORAGE_KEY);
+  } catch {
+    // Nothing was stored.
+  }
+}
+
+async function compute(client) {
+  if (state.busy || !state.info) return;
+  const fields = state.fields.map((field) => field.value);
+  const request = {
+    fields,
+    test: chosenTest(),
+    notes: notesLines(),
+    separatorFirst: state.reportLines.length > 0,
+    decimal,
+  };
+  let result;
+  try {
+    result = await runBusy('Computing…', () => client.request('compute', { request }));
+  } catch (error) {
+    if (error instanceof CancelledError) {
+      announce('Compute cancelled.');
+      $('compute').focus();
+    } else {
+      showError(error.message, $('compute'));
+    }
+    return;
+  }
+  if (!result.ok && result.field >= 0) {
+    showAlert('Check the entry', result.message, state.fields[result.field]);
+    return;
+  }
+  // Every field passed its check: the control sample is kept, as the
+  // desktop keeps it before the statistics run.
+  saveControlSample(fields);
+  if (!result.ok) {
+    showError(result.message, $('compute'));
+    return;
+  }
+  appendReport(result.reportLines);
+  setChart(result.chartSvg);
+  showView('results', { focus: false });
+  $('results-title').focus();
+  announce('The report has been added to the results.');
+}
+
+export function wireWorksheet(client) {
+  // The notes: at most 250 characters, a line break counting as two; what goes
+  // beyond is cut from what was just typed, just before the cursor.
+  $('notes').addEventListener('input', (event) => {
+    const notes = event.target;
+    const length = (text) => text.length + (text.match(/\n/g) || []).length;
+    let excess = length(notes.value) - NOTES_MAX_LENGTH;
+    if (excess <= 0) return;
+    let end = notes.selectionStart;
+    let start = end;
+    while (excess > 0 && start > 0) {
+      excess -= notes.value[start - 1] === '\n' ? 2 : 1;
+      start -= 1;
+    }
+    notes.value = notes.value.slice(0, start) + notes.value.slice(end);
+    end = start;
+    notes.setSelectionRange(end, end);
+  });
+
+  $('worksheet-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    compute(client);
+  });
+
+  $('clear-data').addEventListener('click', () => {
+    state.fields.forEach((field, index) => {
+      field.value = '';
+      state.lastGood[index] = '';
+    });
+    $('notes').value = '';
+    forgetControlSample();
+    if (state.fields.length > 0) state.fields[0].focus();
+    announce('The worksheet is empty and the control sample is forgotten.');
+  });
+}
