@@ -181,7 +181,8 @@ struct Scales {
     bool TailIsUpper; // the reported p is 1 - mean(p) (deficit with the patient not below)
 };
 
-void Summarize(Draws& draws, const Scales& scales, bool withErrors, BayesEstimate& out) {
+void Summarize(Draws& draws, const Scales& scales, bool withErrors, int threads,
+               BayesEstimate& out) {
     const std::int64_t count = static_cast<std::int64_t>(draws.P.size());
     // The means first: they add in the arrays' order, which the percentiles
     // below change.
@@ -216,11 +217,23 @@ void Summarize(Draws& draws, const Scales& scales, bool withErrors, BayesEstimat
     }
 
     // Percentiles of the per-draw percentage: the percentage's scale is
-    // positive, so they are the scaled percentiles of p.
+    // positive, so they are the scaled percentiles of p. The two arrays'
+    // selections are independent: with threads, z's runs beside p's.
+    const auto zPercentiles = [&] {
+        out.ZLower = InterpolatedPercentile(draws.Z.data(), count, 0.025);
+        out.ZUpper = InterpolatedPercentile(draws.Z.data(), count, 0.975);
+    };
+    std::thread helper;
+    if (threads > 1) {
+        helper = std::thread(zPercentiles);
+    }
     out.PercentLower = scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.025);
     out.PercentUpper = scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.975);
-    out.ZLower = InterpolatedPercentile(draws.Z.data(), count, 0.025);
-    out.ZUpper = InterpolatedPercentile(draws.Z.data(), count, 0.975);
+    if (helper.joinable()) {
+        helper.join();
+    } else {
+        zPercentiles();
+    }
 }
 
 BayesEstimate NotAvailable(std::string reason) {
@@ -262,7 +275,7 @@ RunEstimate(const BayesOptions& options, const Scales& scales, double z,
     BayesEstimate out;
     out.Available = true;
     out.Z = z;
-    Summarize(draws, scales, options.StandardErrors, out);
+    Summarize(draws, scales, options.StandardErrors, options.Threads, out);
     const double numbers[] = {out.P, out.Percent, out.PercentLower, out.PercentUpper,
                               out.Z, out.ZLower,  out.ZUpper};
     if (!AllFinite(numbers, 7)) {
