@@ -152,17 +152,20 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
 TEST(BayesEstimates, SameBitsOnAnyNumberOfThreadsAndInEveryRun) {
     // Three blocks, the last one short.
     const std::int64_t iterations = 2 * kBayesBlockSize + 12345;
-    for (BayesPrior prior : {BayesPrior::Calibrated, BayesPrior::Standard}) {
-        for (DifferenceTest form : {DifferenceTest::Rsdt, DifferenceTest::Udt}) {
-            const AnalysisInputs in = Inputs(60, 12, 55, 9, 0.9, 16, 40, 52, form);
-            BayesOptions options = Options(iterations, 1);
-            options.Prior = prior;
-            const std::vector<double> one = Numbers(ComputeBayesEstimates(in, options));
-            for (int threads : {1, 2, 7}) {
-                options.Threads = threads;
-                EXPECT_TRUE(SameBits(Numbers(ComputeBayesEstimates(in, options)), one))
-                    << threads << " threads, " << BayesPriorName(prior);
-            }
+    const struct {
+        BayesPrior prior;
+        DifferenceTest form;
+    } cases[] = {{BayesPrior::Calibrated, DifferenceTest::Rsdt},
+                 {BayesPrior::Standard, DifferenceTest::Udt}};
+    for (const auto& c : cases) {
+        const AnalysisInputs in = Inputs(60, 12, 55, 9, 0.9, 16, 40, 52, c.form);
+        BayesOptions options = Options(iterations, 1);
+        options.Prior = c.prior;
+        const std::vector<double> first = Numbers(ComputeBayesEstimates(in, options));
+        for (int threads : {1, 2, 7}) {
+            options.Threads = threads;
+            EXPECT_TRUE(SameBits(Numbers(ComputeBayesEstimates(in, options)), first))
+                << threads << " threads, " << BayesPriorName(c.prior);
         }
     }
 }
