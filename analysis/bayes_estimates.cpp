@@ -30,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -108,11 +109,16 @@ BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockFill& fi
             stop = true;
         }
     };
-    // The WebAssembly build has no threads: there `threads` is 1.
+    // The WebAssembly build has no threads: there `threads` is 1. Should a
+    // thread not start, the threads that did (and this one) take its blocks.
     const std::int64_t helpers = std::min<std::int64_t>(threads, blocks) - 1;
     std::vector<std::thread> pool;
     for (std::int64_t i = 0; i < helpers; ++i) {
-        pool.emplace_back(work);
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
     }
     work();
     for (std::thread& thread : pool) {
@@ -225,7 +231,11 @@ void Summarize(Draws& draws, const Scales& scales, bool withErrors, int threads,
     };
     std::thread helper;
     if (threads > 1) {
-        helper = std::thread(zPercentiles);
+        try {
+            helper = std::thread(zPercentiles);
+        } catch (const std::system_error&) {
+            // computed below on this thread
+        }
     }
     out.PercentLower = scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.025);
     out.PercentUpper = scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.975);
