@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The Bayesian test for a deficit and the Bayesian difference test by Monte
+// Carlo, in double precision.
+//
+// Deficit on one task, per iteration: ψ ~ chi-square(n - 1),
+// σ² = (n - 1)s²/ψ; μ = x̄ + z·sqrt(σ²/n), z ~ N(0, 1); z* = (x* - μ)/σ and
+// p = Φ(z*), the proportion of controls below the patient in that draw.
+//
+// Difference, per iteration: Σ from the inverse Wishart distribution, with
+// n - 2 degrees of freedom and scale (n - 2)S (the calibrated prior, each draw
+// kept when u² <= 1 - ρ², u uniform, until T are kept) or with n degrees of
+// freedom and scale (n - 1)S (the standard prior), S the sample covariance;
+// μ = (x̄, ȳ) + L·(z1, z2)/sqrt(n), L the lower Cholesky factor of Σ; z* the
+// standardized discrepancy (z_x - z_y)/sqrt(2 - 2ρ) of the patient against μ
+// and Σ, or the raw one over sqrt(Σ11 + Σ22 - 2Σ12); p = 2Φ(-|z*|).
+//
+// Iterations run in blocks of kBayesBlockSize; block b of an estimate draws
+// from the stream (seed, estimate, b) and writes iterations
+// [b·kBayesBlockSize, ...) of the per-draw arrays, so the arrays, and every
+// number computed from them in a fixed order, do not depend on which thread
+// ran which block. For the calibrated prior each block keeps drawing from its
+// own stream until its own iterations are all accepted.
+
+#include "analysis/bayes_estimates.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "analysis/bayes_random.h"
+
+namespace analysis {
+
+namespace {
+
+// Which estimate draws: each has its own streams.
+constexpr std::uint32_t kDeficitStream = 1; // + task (0 for X, 1 for Y)
+constexpr std::uint32_t kDifferenceStream = 3;
+
+// The calibrated prior's rejection gives up when a block needs more than this
+// many proposals per iteration (an acceptance rate below 1%, as for |r| close
+// to 1), rather than run for minutes.
+constexpr std::int64_t kMaxProposalsPerDraw = 100;
+
+constexpr double kSqrtHalf = 0.70710678118654752440;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Φ(x) and 2Φ(-|x|) through the C library's erfc, whose last bit, like that
+// of log and exp, may differ between C libraries (see bayes_random.h).
+double NormalCdf(double x) {
+    return 0.5 * std::erfc(-x * kSqrtHalf);
+}
+double TwoTailed(double x) {
+    return std::erfc(std::fabs(x) * kSqrtHalf);
+}
+
+enum class BlockOutcome { Done, NotFinite, TooFewAccepted };
+
+// Fills block `block` (iterations [begin, end)) of the per-draw arrays.
+using BlockFill = std::function<BlockOutcome(std::uint32_t block, std::int64_t begin,
+                                             std::int64_t end, const std::atomic<bool>& stop)>;
+
+// Runs every block on `threads` threads (the calling thread among them). Once a
+// block's rejection gives up, the others stop early: the estimate is then not
+// available whichever blocks ran. Non-finite draws stop nothing, so which of
+// the two reasons is reported never depends on the threads.
+BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockFill& fill) {
+    const std::int64_t blocks = (iterations + kBayesBlockSize - 1) / kBayesBlockSize;
+    std::atomic<std::int64_t> next{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> notFinite{false};
+    std::exception_ptr error;
+    std::mutex errorMutex;
+    auto work = [&] {
+        try {
+            for (;;) {
+                if (stop.load(std::memory_order_relaxed)) {
+                    return;
+                }
+                const std::int64_t b = next.fetch_add(1);
+                if (b >= blocks) {
+                    return;
+                }
+                const std::int64_t begin = b * kBayesBlockSize;
+                const std::int64_t end = std::min(iterations, begin + kBayesBlockSize);
+                switch (fill(static_cast<std::uint32_t>(b), begin, end, stop)) {
+                case BlockOutcome::Done:
+                    break;
+                case BlockOutcome::NotFinite:
+                    notFinite = true;
+                    break;
+                case BlockOutcome::TooFewAccepted:
+                    stop = true;
+                    break;
+                }
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(errorMutex);
+            if (!error) {
+                error = std::current_exception();
+            }
+            stop = true;
+        }
+    };
+    // The WebAssembly build has no threads: there `threads` is 1. Should a
+    // thread not start, the threads that did (and this one) take its blocks.
+    const std::int64_t helpers = std::min<std::int64_t>(threads, blocks) - 1;
+    std::vector<std::thread> pool;
+    for (std::int64_t i = 0; i < helpers; ++i) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    if (stop) {
+        return BlockOutcome::TooFewAccepted;
+    }
+    return notFinite ? BlockOutcome::NotFinite : BlockOutcome::Done;
+}
+
+bool AllFinite(const double* values, std::int64_t count) {
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The mean of values[0, count): sums within blocks of kBayesBlockSize, then
+// the block sums in block order.
+double BlockMean(const double* values, std::int64_t count) {
+    double total = 0;
+    for (std::int64_t begin = 0; begin < count; begin += kBayesBlockSize) {
+        const std::int64_t end = std::min(count, begin + kBayesBlockSize);
+        double sum = 0;
+        for (std::int64_t i = begin; i < end; ++i) {
+            sum += values[i];
+        }
+        total += sum;
+    }
+    return total / static_cast<double>(count);
+}
+
+// The standard error of the mean of `values` from their spread.
+double StandardError(const std::vector<double>& values) {
+    const std::size_t k = values.size();
+    if (k < 2) {
+        return kNaN;
+    }
+    double mean = 0;
+    for (double v : values) {
+        mean += v;
+    }
+    mean /= static_cast<double>(k);
+    double squares = 0;
+    for (double v : values) {
+        squares += (v - mean) * (v - mean);
+    }
+    return std::sqrt(squares / static_cast<double>(k * (k - 1)));
+}
+
+// The per-draw arrays of one estimate.
+struct Draws {
+    std::vector<double> Z; // the patient's z (deficit) or discrepancy (difference) in each draw
+    std::vector<double> P; // Φ(z*) (deficit) or 2Φ(-|z*|) (difference)
+};
+
+// How the per-draw p turns into the reported numbers.
+struct Scales {
+    double Percent;   // the percentage is Percent·(per-draw p)
+    bool TailIsUpper; // the reported p is 1 - mean(p) (deficit with the patient not below)
+};
+
+void Summarize(Draws& draws, const Scales& scales, bool withErrors, int threads,
+               BayesEstimate& out) {
+    const std::int64_t count = static_cast<std::int64_t>(draws.P.size());
+    // The means first: they add in the arrays' order, which the percentiles
+    // below change.
+    const double meanP = BlockMean(draws.P.data(), count);
+    out.P = scales.TailIsUpper ? 1 - meanP : meanP;
+    out.Percent = scales.Percent * meanP;
+
+    if (withErrors) {
+        const std::int64_t batches = std::min<std::int64_t>(kBayesErrorBatches, count);
+        std::vector<double> means;
+        std::vector<double> lowers;
+        std::vector<double> uppers;
+        std::vector<double> zLowers;
+        std::vector<double> zUppers;
+        for (std::int64_t k = 0; k < batches; ++k) {
+            const std::int64_t begin = k * count / batches;
+            const std::int64_t end = (k + 1) * count / batches;
+            double* p = draws.P.data() + begin;
+            double* z = draws.Z.data() + begin;
+            means.push_back(BlockMean(p, end - begin));
+            lowers.push_back(scales.Percent * InterpolatedPercentile(p, end - begin, 0.025));
+            uppers.push_back(scales.Percent * InterpolatedPercentile(p, end - begin, 0.975));
+            zLowers.push_back(InterpolatedPercentile(z, end - begin, 0.025));
+            zUppers.push_back(InterpolatedPercentile(z, end - begin, 0.975));
+        }
+        out.Errors.P = StandardError(means);
+        out.Errors.Percent = scales.Percent * out.Errors.P;
+        out.Errors.PercentLower = StandardError(lowers);
+        out.Errors.PercentUpper = StandardError(uppers);
+        out.Errors.ZLower = StandardError(zLowers);
+        out.Errors.ZUpper = StandardError(zUppers);
+    }
+
+    // Percentiles of the per-draw percentage: the percentage's scale is
+    // positive, so they are the scaled percentiles of p. The two arrays'
+    // selections are independent: with threads, z's runs beside p's.
+    const auto zPercentiles = [&] {
+        out.ZLower = InterpolatedPercentile(draws.Z.data(), count, 0.025);
+        out.ZUpper = InterpolatedPercentile(draws.Z.data(), count, 0.975);
+    };
+    std::thread helper;
+    if (threads > 1) {
+        try {
+            helper = std::thread(zPercentiles);
+        } catch (const std::system_error&) {
+            // computed below on this thread
+        }
+    }
+    out.PercentLower = scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.025);
+    out.PercentUpper = scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.975);
+    if (helper.joinable()) {
+        helper.join();
+    } else {
+        zPercentiles();
+    }
+}
+
+BayesEstimate NotAvailable(std::string reason) {
+    BayesEstimate estimate;
+    estimate.Reason = std::move(reason);
+    return estimate;
+}
+
+// Why the options cannot be used, or empty.
+std::string OptionsProblem(const BayesOptions& options) {
+    if (options.Iterations < 1 || options.Iterations > kMaxBayesIterations) {
+        return "the number of iterations must be from 1 to " + std::to_string(kMaxBayesIterations);
+    }
+    return {};
+}
+
+// Runs the blocks and summarizes, or says why there is nothing to summarize.
+BayesEstimate
+RunEstimate(const BayesOptions& options, const Scales& scales, double z,
+            const std::function<BlockOutcome(Draws&, std::uint32_t, std::int64_t, std::int64_t,
+                                             const std::atomic<bool>&)>& fillBlock) {
+    Draws draws;
+    draws.Z.resize(static_cast<std::size_t>(options.Iterations));
+    draws.P.resize(static_cast<std::size_t>(options.Iterations));
+    const BlockOutcome outcome = RunBlocks(
+        options.Iterations, std::max(1, options.Threads),
+        [&](std::uint32_t block, std::int64_t begin, std::int64_t end,
+            const std::atomic<bool>& stop) { return fillBlock(draws, block, begin, end, stop); });
+    switch (outcome) {
+    case BlockOutcome::Done:
+        break;
+    case BlockOutcome::NotFinite:
+        return NotAvailable("a draw was not a finite number (the inputs are too extreme)");
+    case BlockOutcome::TooFewAccepted:
+        return NotAvailable("the calibrated prior accepted fewer than 1 draw in " +
+                            std::to_string(kMaxProposalsPerDraw) +
+                            " (the correlation is too close to -1 or 1)");
+    }
+    BayesEstimate out;
+    out.Available = true;
+    out.Z = z;
+    Summarize(draws, scales, options.StandardErrors, options.Threads, out);
+    const double numbers[] = {out.P, out.Percent, out.PercentLower, out.PercentUpper,
+                              out.Z, out.ZLower,  out.ZUpper};
+    if (!AllFinite(numbers, 7)) {
+        return NotAvailable("an estimate was not a finite number (the inputs are too extreme)");
+    }
+    return out;
+}
+
+} // namespace
+
+double InterpolatedPercentile(double* values, std::int64_t count, double q) {
+    if (count <= 0) {
+        return kNaN;
+    }
+    // Position h = 1 + (T - 1)q, 1-based; 0-based index k = ⌊h⌋ - 1 and the
+    // fraction h - ⌊h⌋ of the way to the next order statistic.
+    const double h = 1 + static_cast<double>(count - 1) * q;
+    const double floorH = std::floor(h);
+    const std::int64_t k = static_cast<std::int64_t>(floorH) - 1;
+    const double fraction = h - floorH;
+    std::nth_element(values, values + k, values + count);
+    const double low = values[k];
+    if (fraction == 0 || k + 1 >= count) {
+        return low;
+    }
+    const double high = *std::min_element(values + k + 1, values + count);
+    return low + fraction * (high - low);
+}
+
+BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::int32_t n, int task,
+                                   const BayesOptions& options) {
+    if (std::string problem = OptionsProblem(options); !problem.empty()) {
+        return NotAvailable(problem);
+    }
+    if (!std::isfinite(score) || !std::isfinite(mean) || !std::isfinite(sd)) {
+        return NotAvailable("an input is not a finite number");
+    }
+    if (!(sd > 0)) {
+        return NotAvailable("the standard deviation is not positive");
+    }
+    if (n < 2) {
+        return NotAvailable("needs at least 2 controls");
+    }
+    const double df = static_cast<double>(n) - 1;
+    const double sumOfSquares = df * sd * sd; // (n - 1)s²
+    const double invN = 1 / static_cast<double>(n);
+    if (!std::isfinite(sumOfSquares) || !(sumOfSquares > 0)) {
+        return NotAvailable("the standard deviation is too extreme to square");
+    }
+    const std::uint32_t stream = kDeficitStream + static_cast<std::uint32_t>(task != 0);
+    const Scales scales{100, !(score < mean)};
+    const double z = (score - mean) / sd;
+    return RunEstimate(options, scales, z,
+                       [&](Draws& draws, std::uint32_t block, std::int64_t begin, std::int64_t end,
+                           const std::atomic<bool>&) {
+                           BayesRandom random(options.Seed, stream, block);
+                           double* zs = draws.Z.data();
+                           double* ps = draws.P.data();
+                           for (std::int64_t i = begin; i < end; ++i) {
+                               const double sigma2 = sumOfSquares / random.ChiSquare(df);
+                               const double mu = mean + random.Normal() * std::sqrt(sigma2 * invN);
+                               const double zStar = (score - mu) / std::sqrt(sigma2);
+                               zs[i] = zStar;
+                               ps[i] = NormalCdf(zStar);
+                           }
+                           const bool finite = AllFinite(zs + begin, end - begin) &&
+                                               AllFinite(ps + begin, end - begin);
+                           return finite ? BlockOutcome::Done : BlockOutcome::NotFinite;
+                       });
+}
+
+BayesEstimate EstimateBayesDifference(const AnalysisInputs& in, DifferenceTest form,
+                                      const BayesOptions& options) {
+    if (std::string problem = OptionsProblem(options); !problem.empty()) {
+        return NotAvailable(problem);
+    }
+    const double inputs[] = {in.MeanX,         in.SdX,   in.MeanY, in.SdY,
+                             in.CorrelationXY, in.CaseX, in.CaseY};
+    if (!AllFinite(inputs, 7)) {
+        return NotAvailable("an input is not a finite number");
+    }
+    if (!(in.SdX > 0) || !(in.SdY > 0)) {
+        return NotAvailable("a standard deviation is not positive");
+    }
+    const bool calibrated = options.Prior == BayesPrior::Calibrated;
+    const std::int32_t needed = calibrated ? 4 : 2;
+    if (in.SampleSize < needed) {
+        return NotAvailable(std::string(calibrated ? "the calibrated" : "the standard") +
+                            " prior needs at least " + std::to_string(needed) + " controls");
+    }
+    const double r = in.CorrelationXY;
+    if (!(std::fabs(r) < 1)) {
+        return NotAvailable("the controls' covariance matrix is singular (r = -1 or 1)");
+    }
+    const double n = in.SampleSize;
+    // S, then the prior's scale: (n - 2)S with n - 2 degrees of freedom, or
+    // (n - 1)S with n.
+    const double factor = calibrated ? n - 2 : n - 1;
+    const double df = calibrated ? n - 2 : n;
+    Symmetric2 scale;
+    scale.A11 = factor * (in.SdX * in.SdX);
+    scale.A12 = factor * (r * in.SdX * in.SdY);
+    scale.A22 = factor * (in.SdY * in.SdY);
+    const InverseWishart2 wishart(df, scale);
+    if (!wishart.Valid()) {
+        return NotAvailable("the controls' covariance matrix is singular or too extreme");
+    }
+
+    const bool standardized = form == DifferenceTest::Rsdt;
+    const double dx = in.CaseX - in.MeanX;
+    const double dy = in.CaseY - in.MeanY;
+    const double z =
+        standardized
+            ? (dx / in.SdX - dy / in.SdY) / std::sqrt(2 - 2 * r)
+            : (dx - dy) / std::sqrt(in.SdX * in.SdX + in.SdY * in.SdY - 2 * r * in.SdX * in.SdY);
+    const double invRootN = 1 / std::sqrt(n);
+    const Scales scales{50, false};
+
+    return RunEstimate(
+        options, scales, z,
+        [&](Draws& draws, std::uint32_t block, std::int64_t begin, std::int64_t end,
+            const std::atomic<bool>& stop) {
+            BayesRandom random(options.Seed, kDifferenceStream, block);
+            double* zs = draws.Z.data();
+            double* ps = draws.P.data();
+            std::int64_t proposals = 0;
+            const std::int64_t maxProposals = kMaxProposalsPerDraw * (end - begin);
+            for (std::int64_t i = begin; i < end; ++i) {
+                Symmetric2 sigma;
+                double rho;
+                for (;;) {
+                    sigma = wishart.Draw(random);
+                    rho = sigma.A12 / std::sqrt(sigma.A11 * sigma.A22);
+                    if (!calibrated) {
+                        break;
+                    }
+                    const double u = random.Uniform();
+                    if (u * u <= 1 - rho * rho) {
+                        break;
+                    }
+                    if (++proposals > maxProposals) {
+                        return BlockOutcome::TooFewAccepted;
+                    }
+                    if ((proposals & 1023) == 0 && stop.load(std::memory_order_relaxed)) {
+                        return BlockOutcome::TooFewAccepted;
+                    }
+                }
+                const double z1 = random.Normal();
+                const double z2 = random.Normal();
+                const double l11 = std::sqrt(sigma.A11);
+                const double l21 = sigma.A12 / l11;
+                const double l22 = std::sqrt(std::max(0.0, sigma.A22 - l21 * l21));
+                const double ex = dx - l11 * z1 * invRootN; // x* - μx
+                const double ey = dy - (l21 * z1 + l22 * z2) * invRootN;
+                double zStar;
+                if (standardized) {
+                    zStar = (ex / l11 - ey / std::sqrt(sigma.A22)) / std::sqrt(2 - 2 * rho);
+                } else {
+                    zStar = (ex - ey) / std::sqrt(sigma.A11 + sigma.A22 - 2 * sigma.A12);
+                }
+                zs[i] = zStar;
+                ps[i] = TwoTailed(zStar);
+            }
+            const bool finite =
+                AllFinite(zs + begin, end - begin) && AllFinite(ps + begin, end - begin);
+            return finite ? BlockOutcome::Done : BlockOutcome::NotFinite;
+        });
+}
+
+BayesEstimates ComputeBayesEstimates(const AnalysisInputs& in, const BayesOptions& options) {
+    BayesEstimates out;
+    out.Options = options;
+    out.Form = in.Test;
+    out.DeficitX = EstimateBayesDeficit(in.CaseX, in.MeanX, in.SdX, in.SampleSize, 0, options);
+    out.DeficitY = EstimateBayesDeficit(in.CaseY, in.MeanY, in.SdY, in.SampleSize, 1, options);
+    out.Difference = EstimateBayesDifference(in, in.Test, options);
+    out.VerdictAvailable =
+        out.DeficitX.Available && out.DeficitY.Available && out.Difference.Available;
+    if (out.VerdictAvailable) {
+        // The classical criteria with the Bayesian p values; the sign of the
+        // patient's z tells on which side of the control mean each score lies.
+        DeficitTest x;
+        x.T = out.DeficitX.Z;
+        x.P = out.DeficitX.P;
+        DeficitTest y;
+        y.T = out.DeficitY.Z;
+        y.P = out.DeficitY.P;
+        out.Verdict = ClassifyDissociation(x, y, out.Difference.P);
+    }
+    return out;
+}
+
+} // namespace analysis

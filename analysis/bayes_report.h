@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The report's "BAYESIAN ESTIMATES" section: the lines a front end appends
+// after ComposeReport's when the estimates are asked for, in the report's own
+// style and number formats (p with 5 decimals, percentages with 6, z with 3,
+// the user's decimal separator). ComposeReport itself is unchanged.
+
+#include <string>
+#include <vector>
+
+#include "analysis/bayes_estimates.h"
+
+namespace analysis {
+
+// "calibrated" or "standard": the prior's name as the section prints it.
+const char* BayesPriorName(BayesPrior prior);
+
+// The section's lines (no line terminators, UTF-8), starting with a blank
+// line: the heading naming the iterations, the seed and the prior; each
+// deficit, then the difference test (in the form of estimates.Form), each
+// with its p value, z and percentage with their 95% credible intervals, or a
+// line saying why it is not available; then the verdict on the classical
+// criteria applied to the Bayesian p values.
+std::vector<std::string> ComposeBayesSection(const BayesEstimates& estimates);
+
+} // namespace analysis

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Speed of the Bayesian estimates: the report's whole section (both deficits
+// and the difference, 1,000,000 iterations, calibrated prior) on 1 and 2
+// threads, each estimate alone, and the samplers. Wall-clock time: the
+// section's threads run beside the benchmark's own.
+
+#include <benchmark/benchmark.h>
+
+#include "analysis/bayes_estimates.h"
+#include "analysis/bayes_random.h"
+
+namespace {
+
+analysis::AnalysisInputs FirstExample() {
+    return {100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Rsdt};
+}
+
+analysis::BayesOptions Options(int threads) {
+    analysis::BayesOptions options;
+    options.Iterations = 1000000;
+    options.Threads = threads;
+    return options;
+}
+
+// Argument: threads.
+void BM_BayesSection(benchmark::State& state) {
+    const auto options = Options(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(analysis::ComputeBayesEstimates(FirstExample(), options));
+    }
+}
+BENCHMARK(BM_BayesSection)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BayesDeficit(benchmark::State& state) {
+    const auto in = FirstExample();
+    const auto options = Options(1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            analysis::EstimateBayesDeficit(in.CaseX, in.MeanX, in.SdX, in.SampleSize, 0, options));
+    }
+}
+BENCHMARK(BM_BayesDeficit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Argument: 0 for the calibrated prior, 1 for the standard one.
+void BM_BayesDifference(benchmark::State& state) {
+    auto options = Options(1);
+    options.Prior =
+        state.range(0) == 0 ? analysis::BayesPrior::Calibrated : analysis::BayesPrior::Standard;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(analysis::EstimateBayesDifference(
+            FirstExample(), analysis::DifferenceTest::Rsdt, options));
+    }
+}
+BENCHMARK(BM_BayesDifference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BayesUniform(benchmark::State& state) {
+    analysis::BayesRandom random(1, 1, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(random.Uniform());
+    }
+}
+BENCHMARK(BM_BayesUniform);
+
+void BM_BayesNormal(benchmark::State& state) {
+    analysis::BayesRandom random(1, 1, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(random.Normal());
+    }
+}
+BENCHMARK(BM_BayesNormal);
+
+void BM_BayesChiSquare19(benchmark::State& state) {
+    analysis::BayesRandom random(1, 1, 0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(random.ChiSquare(19));
+    }
+}
+BENCHMARK(BM_BayesChiSquare19);
+
+} // namespace
