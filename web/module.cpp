@@ -8,12 +8,17 @@
 #include <emscripten/emscripten.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/bayes_estimates.h"
+#include "analysis/bayes_report.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
 #include "batch/batch_job.h"
@@ -70,6 +75,50 @@ EM_JS(void, ReportBatchProgress, (double rows), {
         Module["onBatchProgress"](rows);
 });
 
+// A whole number of decimal digits only, within [low, high]; else false.
+bool ReadWhole(const std::string& text, std::uint64_t low, std::uint64_t high,
+               std::uint64_t& value) {
+    if (text.empty() || text.size() > 20 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    errno = 0;
+    const unsigned long long read = std::strtoull(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || read < low || read > high)
+        return false;
+    value = read;
+    return true;
+}
+
+// The Bayesian estimates' part of a compute request, from its 13th part on:
+// "1" when on (absent or anything else: off), the prior ("calibrated" or
+// "standard"), the iterations and the seed (absent or empty: the defaults).
+// False when a part present is not one of these.
+bool ReadBayesRequest(const std::vector<std::string>& parts, bool& on,
+                      analysis::BayesOptions& options) {
+    on = parts.size() > 12 && parts[12] == "1";
+    options = analysis::BayesOptions{};
+    options.Threads = 1; // no threads in the page's worker
+    if (parts.size() > 13 && !parts[13].empty()) {
+        if (parts[13] == "standard")
+            options.Prior = analysis::BayesPrior::Standard;
+        else if (parts[13] != "calibrated")
+            return false;
+    }
+    std::uint64_t value = 0;
+    if (parts.size() > 14 && !parts[14].empty()) {
+        if (!ReadWhole(parts[14], 1, static_cast<std::uint64_t>(analysis::kMaxBayesIterations),
+                       value))
+            return false;
+        options.Iterations = static_cast<std::int64_t>(value);
+    }
+    if (parts.size() > 15 && !parts[15].empty()) {
+        if (!ReadWhole(parts[15], 0, UINT64_MAX, value))
+            return false;
+        options.Seed = value;
+    }
+    return true;
+}
+
 struct PageProgress final : batch::ProgressSink {
     void RowDone(std::size_t rowsSoFar) override {
         ReportBatchProgress(static_cast<double>(rowsSoFar));
@@ -114,12 +163,17 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text
 
 // request: the eight field texts, "rsdt" or "udt", the decimal separator,
 // "1" when the results already hold text, then the notes joined by newlines,
-// separated by 0x1E. Answer: "ok", the report lines joined by newlines, the
-// chart's SVG; or "field", the field's index, its message; or "error", "-1",
-// the statistics' message with a full stop.
+// and optionally the Bayesian estimates: "1" for on, the prior ("calibrated"
+// or "standard"), the iterations and the seed (parts absent: off, and the
+// defaults), separated by 0x1E. With the estimates on, the report lines are
+// the classical report's followed by the BAYESIAN ESTIMATES section. Answer: "ok", the report lines
+// joined by newlines, the chart's SVG; or "field", the field's index, its message; or "error",
+// "-1", the statistics' message with a full stop.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     const std::vector<std::string> parts = Split(request, kSeparator);
-    if (parts.size() < 12)
+    bool bayes = false;
+    analysis::BayesOptions bayesOptions;
+    if (parts.size() < 12 || parts.size() > 16 || !ReadBayesRequest(parts, bayes, bayesOptions))
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
     // The user's separator, for the field messages as for the report.
     distrib::SetDecimalSeparator(parts[9].size() == 1 ? parts[9][0] : '.');
@@ -141,7 +195,12 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
         report.NotesLines = Split(parts[11], '\n');
     try {
         const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
-        const std::vector<std::string> lines = analysis::ComposeReport(inputs, results, report);
+        std::vector<std::string> lines = analysis::ComposeReport(inputs, results, report);
+        if (bayes) {
+            const std::vector<std::string> section = analysis::ComposeBayesSection(
+                analysis::ComputeBayesEstimates(inputs, bayesOptions));
+            lines.insert(lines.end(), section.begin(), section.end());
+        }
         const std::string svg =
             chart::ChartSvg(chart::LayOutChart(inputs, results, report.NotesLines));
         return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator + svg);
@@ -151,6 +210,10 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     } catch (const distrib::FloatingPointError& e) {
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
                       WithFullStop(e.what()));
+    } catch (const std::bad_alloc&) {
+        // The estimates keep their draws: many iterations may not fit.
+        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
+                      "Not enough memory for the Bayesian estimates.");
     }
 }
 

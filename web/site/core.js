@@ -56,8 +56,14 @@ export async function loadCore(options = {}) {
       return message === '' ? null : message;
     },
 
-    compute({ fields, test = 'rsdt', notes = [], separatorFirst = false, decimal = '.' }) {
+    // bayes: { on, prior ('calibrated' or 'standard'), iterations, seed }; off
+    // when absent; the core's defaults for what it leaves out.
+    compute({ fields, test = 'rsdt', notes = [], separatorFirst = false, decimal = '.', bayes = null }) {
       const request = [...fields, test, decimal, separatorFirst ? '1' : '0', notes.join('\n')];
+      if (bayes && bayes.on) {
+        const { prior = 'calibrated', iterations = '', seed = '' } = bayes;
+        request.push('1', prior, String(iterations), String(seed));
+      }
       const [status, first, second] = call('veskarn_compute', 'string', ['string'], [
         request.join(SEPARATOR),
       ]).split(SEPARATOR);

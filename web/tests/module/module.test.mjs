@@ -3,7 +3,8 @@
 // The WebAssembly module under node: its reports and tables are the native
 // batch command's, byte for byte, for the worked examples and for generated
 // realistic and extreme inputs; its field checks give the desktop's messages;
-// inputs whose powers overflowed a double-precision exp compute.
+// inputs whose powers overflowed a double-precision exp compute; the
+// Bayesian section follows the classical lines, the same for the same seed.
 //
 // Needs the native build (build/, or VESKARN_BUILD) and the site
 // (build-web/site/, or VESKARN_SITE): scripts/test.sh builds both first.
@@ -116,4 +117,73 @@ test('a statistic beyond the search gives the desktop error with a full stop', (
   assert.equal(result.ok, false);
   assert.equal(result.field, -1);
   assert.match(result.message, /\.$/);
+});
+
+// The Bayesian estimates: the first worked example with few iterations.
+const BAYES_FIELDS = ['100', '15', '100', '15', '.6', '20', '70', '95'];
+const BAYES = { on: true, prior: 'calibrated', iterations: 20000, seed: 1 };
+
+test('with the Bayesian estimates on, the classical lines are unchanged and the section follows', () => {
+  const classical = core.compute({ fields: BAYES_FIELDS });
+  const off = core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, on: false } });
+  assert.deepEqual(off, classical);
+  const withSection = core.compute({ fields: BAYES_FIELDS, bayes: BAYES });
+  assert.equal(withSection.ok, true);
+  assert.equal(withSection.chartSvg, classical.chartSvg);
+  const count = classical.reportLines.length;
+  assert.deepEqual(withSection.reportLines.slice(0, count), classical.reportLines);
+  const section = withSection.reportLines.slice(count);
+  assert.equal(section[0], '');
+  assert.equal(section[1], ' BAYESIAN ESTIMATES (Monte Carlo: 20000 iterations, seed 1, ' +
+                           'calibrated prior for the difference test):');
+  assert.ok(section.includes(' Bayesian test for a deficit on Task X:'), section.join('\n'));
+  assert.ok(section.includes(' Bayesian test for a deficit on Task Y:'), section.join('\n'));
+  assert.ok(section.some((line) => line.startsWith(' p(two-tailed)= ')), section.join('\n'));
+
+  const standard = core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, prior: 'standard', seed: 9 } });
+  assert.match(standard.reportLines[count + 1], /20000 iterations, seed 9, standard prior/);
+  // The user's separator in the section too.
+  const comma = core.compute({ fields: BAYES_FIELDS, decimal: ',', bayes: BAYES });
+  assert.ok(comma.reportLines.slice(count).some((line) => line.includes('z = -2,000')));
+});
+
+test('the same seed gives the same section on two calls; another seed another one', () => {
+  const first = core.compute({ fields: BAYES_FIELDS, bayes: BAYES });
+  const second = core.compute({ fields: BAYES_FIELDS, bayes: BAYES });
+  assert.deepEqual(second.reportLines, first.reportLines);
+  const other = core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, seed: 2 } });
+  assert.notDeepEqual(other.reportLines, first.reportLines);
+});
+
+test('a Bayesian request out of range is refused; the defaults fill what is left out', () => {
+  for (const bad of [{ iterations: 0 }, { iterations: 10000001 }, { iterations: 'many' },
+                     { seed: -1 }, { prior: 'flat' }]) {
+    assert.deepEqual(core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, ...bad } }),
+                     { ok: false, field: -1, message: 'Bad request.' }, JSON.stringify(bad));
+  }
+  const fewControls = core.compute({ fields: [...BAYES_FIELDS.slice(0, 5), '3', '70', '95'], bayes: BAYES });
+  assert.equal(fewControls.ok, true);
+  assert.ok(fewControls.reportLines.some((line) => line.startsWith(' Not available: ')),
+            fewControls.reportLines.join('\n'));
+});
+
+test('the Bayesian section prints the native batch command\'s digits', (t) => {
+  const help = spawnSync(BATCH, ['--help'], { encoding: 'utf8' });
+  if (!`${help.stdout}${help.stderr}`.includes('--bayes')) {
+    t.skip(`${BATCH} --help lists no --bayes option yet: no native comparison`);
+    return;
+  }
+  const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n' + BAYES_FIELDS.join(',') + '\n';
+  // Both priors and forms at 20,000 iterations, and the defaults (1,000,000
+  // iterations, seed 1, calibrated prior).
+  for (const [prior, form, iterations] of [['calibrated', 'rsdt', 20000], ['standard', 'udt', 20000],
+                                           ['calibrated', 'rsdt', null]]) {
+    const args = ['--bayes', '--test', form, '--prior', prior];
+    if (iterations) args.push('--iterations', String(iterations), '--seed', '1');
+    const expected = native(args, csv);
+    assert.equal(expected.status, 0, expected.errors);
+    const bayes = iterations ? { ...BAYES, prior } : { on: true };
+    const result = core.compute({ fields: BAYES_FIELDS, test: form, bayes });
+    assert.equal(result.reportLines.map((line) => line + '\r\n').join(''), expected.output, args.join(' '));
+  }
 });
