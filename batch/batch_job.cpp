@@ -23,7 +23,7 @@ constexpr std::size_t kRowsPerWorker = 64;
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, ProgressSink* progress, ChartSink* charts) {
     if (options.Format == OutputFormat::Csv) {
-        WriteTableHeader(out);
+        WriteTableHeader(out, options.WithBayes);
     }
     RowWriter writer(options, out, err, progress, charts);
 
@@ -33,8 +33,9 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
     const std::size_t blockSize =
         workers == 1 ? 1 : kRowsPerWorker * static_cast<std::size_t>(workers);
     std::vector<RowWork> block;
+    const analysis::BayesOptions* bayes = options.WithBayes ? &options.Bayes : nullptr;
     const auto computeAndWrite = [&] {
-        pool.ForEach(block.size(), [&block](std::size_t i) { ComputeRow(block[i]); });
+        pool.ForEach(block.size(), [&block, bayes](std::size_t i) { ComputeRow(block[i], bayes); });
         for (const RowWork& row : block) {
             writer.Write(row);
         }

@@ -2,6 +2,7 @@
 #include "batch/batch_options.h"
 
 #include <charconv>
+#include <cstdint>
 #include <initializer_list>
 #include <thread>
 #include <utility>
@@ -18,6 +19,19 @@ namespace {
 
 // More threads than this would only wait for each other.
 constexpr int kMaxJobs = 256;
+
+// A whole number from `low` to `high` with nothing around it but blanks.
+template <typename T> bool ParseWhole(const std::string& value, T low, T high, T& number) {
+    const std::string text = Trim(value);
+    T parsed = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+        parsed < low || parsed > high) {
+        return false;
+    }
+    number = parsed;
+    return true;
+}
 
 // The value of an option that takes one of a few names, in any letter case.
 template <typename T>
@@ -59,6 +73,8 @@ int WorkerCount(const BatchOptions& options) {
 std::string UsageText() {
     return "Usage: veskarn-batch [--test rsdt|udt] [--format report|csv]\n"
            "                     [--numbers printed|full] [--notes TEXT] [--jobs N]\n"
+           "                     [--bayes [--iterations N] [--seed S]\n"
+           "                     [--prior calibrated|standard]]\n"
            "                     [-o OUTPUT] [--charts DIR] [INPUT]\n"
            "\n"
            "Runs the worksheet's analysis for every patient (one CSV row each) against\n"
@@ -85,6 +101,17 @@ std::string UsageText() {
            "                        when missing\n"
            "  --jobs N, -j N        compute N rows at once (default: one per core);\n"
            "                        the output is the same for every N\n"
+           "  --bayes               add the Bayesian estimates (Monte Carlo): the section\n"
+           "                        BAYESIAN ESTIMATES in each report, and in the table\n"
+           "                        the columns bayes_deficit_x_*, bayes_deficit_y_*,\n"
+           "                        bayes_difference_* (p, percent, lower, upper, z_lower,\n"
+           "                        z_upper) and bayes_verdict; a cell is empty where an\n"
+           "                        estimate is not available. Each row's draws depend\n"
+           "                        only on the seed and the row's values\n"
+           "  --iterations N        Monte Carlo iterations, 1 to 10000000 (default 1000000)\n"
+           "  --seed S              the generator's seed, 0 to 18446744073709551615\n"
+           "                        (default 1)\n"
+           "  --prior calibrated|standard  the difference test's prior (default calibrated)\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
@@ -180,6 +207,24 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
                                  std::to_string(kMaxJobs));
             }
             options.Jobs = jobs;
+        } else if (arg == "--bayes") {
+            options.WithBayes = true;
+        } else if (arg == "--iterations") {
+            if (!ParseWhole<std::int64_t>(takeValue(), 1, analysis::kMaxBayesIterations,
+                                          options.Bayes.Iterations)) {
+                throw UsageError("--iterations takes a whole number from 1 to " +
+                                 std::to_string(analysis::kMaxBayesIterations));
+            }
+        } else if (arg == "--seed") {
+            if (!ParseWhole<std::uint64_t>(takeValue(), 0, UINT64_MAX, options.Bayes.Seed)) {
+                throw UsageError("--seed takes a whole number from 0 to " +
+                                 std::to_string(UINT64_MAX));
+            }
+        } else if (arg == "--prior") {
+            options.Bayes.Prior =
+                Choose<analysis::BayesPrior>(arg, takeValue(),
+                                             {{"calibrated", analysis::BayesPrior::Calibrated},
+                                              {"standard", analysis::BayesPrior::Standard}});
         } else {
             throw UsageError("unknown option " + arg);
         }

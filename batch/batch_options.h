@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
 
 namespace batch {
@@ -26,6 +27,12 @@ struct BatchOptions {
     std::string OutputPath; // empty or "-": standard output
     std::string ChartsDir;  // empty: no charts; else one SVG per good row there
     int Jobs = 0;           // rows computed at once; 0: one per core
+    // --bayes: the Bayesian estimates' section in each report and their
+    // columns in the table, with Bayes's iterations, seed and prior. Each
+    // row is computed on one thread (Bayes.Threads stays 1), so that its
+    // draws depend only on the seed and its inputs.
+    bool WithBayes = false;
+    analysis::BayesOptions Bayes;
     bool ShowHelp = false;
     bool ShowVersion = false;
 };

@@ -2,13 +2,14 @@
 #include "batch/row_analysis.h"
 
 #include "analysis/analysis_run.h"
+#include "analysis/bayes_report.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
 #include "distrib/errors.h"
 
 namespace batch {
 
-void ComputeRow(RowWork& row) {
+void ComputeRow(RowWork& row, const analysis::BayesOptions* bayes) {
     if (row.Refused) {
         return;
     }
@@ -17,6 +18,12 @@ void ComputeRow(RowWork& row) {
         [&row](const std::string& text) { row.Warnings.push_back(text); });
     try {
         row.Results = analysis::RunAnalysis(row.Inputs);
+        if (bayes != nullptr) {
+            analysis::BayesOptions oneThread = *bayes;
+            oneThread.Threads = 1; // the batch's workers share the cores between rows
+            row.Bayes = analysis::ComputeBayesEstimates(row.Inputs, oneThread);
+            row.HasBayes = true;
+        }
     } catch (const distrib::ArgumentError& e) {
         row.Error = e.what();
     } catch (const distrib::FloatingPointError& e) {
@@ -34,7 +41,12 @@ std::vector<std::string> RowReport(const RowWork& row, const std::vector<std::st
     // A report after another starts with the separator line, as in the
     // results window that already holds text.
     report.SeparatorFirst = afterAnotherReport;
-    return analysis::ComposeReport(row.Inputs, row.Results, report);
+    std::vector<std::string> lines = analysis::ComposeReport(row.Inputs, row.Results, report);
+    if (row.HasBayes) {
+        const std::vector<std::string> section = analysis::ComposeBayesSection(row.Bayes);
+        lines.insert(lines.end(), section.begin(), section.end());
+    }
+    return lines;
 }
 
 } // namespace batch

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
 #include "batch/row_work.h"
 
@@ -13,11 +14,13 @@ namespace batch {
 
 // Computes a checked row: its results and warnings, or its error (a library
 // error fails the row; anything else is kept in Fault). A refused row is left
-// as it is.
-void ComputeRow(RowWork& row);
+// as it is. With `bayes`, also the row's Bayesian estimates on the calling
+// thread alone (bayes->Threads is taken as 1).
+void ComputeRow(RowWork& row, const analysis::BayesOptions* bayes = nullptr);
 
 // A computed row's report lines, without line ends; a separator line comes
-// first when `afterAnotherReport`.
+// first when `afterAnotherReport`. The Bayesian estimates' section follows
+// when the row has them.
 std::vector<std::string> RowReport(const RowWork& row, const std::vector<std::string>& notes,
                                    bool afterAnotherReport);
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/bayes_estimates.h"
 #include "analysis/field_table.h"
 #include "analysis/statistics.h"
 
@@ -28,6 +29,8 @@ struct RowWork {
 
     // What the computation left.
     analysis::AnalysisResults Results;
+    bool HasBayes = false; // --bayes: Bayes holds the row's estimates
+    analysis::BayesEstimates Bayes;
     std::vector<std::string> Warnings;
     std::string Error;        // a library error: the row fails
     std::exception_ptr Fault; // anything else ends the run, as it always has

@@ -44,7 +44,8 @@ void RowWriter::Write(const RowWork& row) {
         }
         reportWritten_ = true;
     } else {
-        WriteTableRow(out_, row.Id, row.Inputs.Test, row.Results, options_.Numbers);
+        WriteTableRow(out_, row.Id, row.Inputs.Test, row.Results, options_.Numbers,
+                      row.HasBayes ? &row.Bayes : nullptr);
     }
     if (charts_ != nullptr) {
         charts_->Write(chartNames_.NameFor(row.Id, row.Line), row.Inputs, row.Results,

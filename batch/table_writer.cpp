@@ -50,17 +50,30 @@ constexpr int kTDecimals = 3;
 constexpr int kPDecimals = 5;
 constexpr int kPercentDecimals = 6;
 
+// The Bayesian estimates' columns: six for each of these, in this order.
+const char* const kBayesEstimateNames[] = {"deficit_x", "deficit_y", "difference"};
+
 } // namespace
 
-void WriteTableHeader(std::ostream& out) {
+void WriteTableHeader(std::ostream& out, bool bayes) {
     out << "id,test,z_x,z_y,df,difference_t,difference_p,discrepancy_percent,"
            "discrepancy_lower,discrepancy_upper,deficit_x_t,deficit_x_p,"
            "deficit_x_percent_below,deficit_x_lower,deficit_x_upper,deficit_y_t,"
-           "deficit_y_p,deficit_y_percent_below,deficit_y_lower,deficit_y_upper,verdict\r\n";
+           "deficit_y_p,deficit_y_percent_below,deficit_y_lower,deficit_y_upper,verdict";
+    if (bayes) {
+        for (const char* estimate : kBayesEstimateNames) {
+            for (const char* number : {"p", "percent", "lower", "upper", "z_lower", "z_upper"}) {
+                out << ",bayes_" << estimate << '_' << number;
+            }
+        }
+        out << ",bayes_verdict";
+    }
+    out << "\r\n";
 }
 
 void WriteTableRow(std::ostream& out, const std::string& id, analysis::DifferenceTest test,
-                   const analysis::AnalysisResults& r, NumberStyle style) {
+                   const analysis::AnalysisResults& r, NumberStyle style,
+                   const analysis::BayesEstimates* bayes) {
     const auto num = [style](double v, int decimals) {
         return style == NumberStyle::Full ? ShortestRoundTrip(v)
                                           : analysis::FormatFixed(v, decimals, '.');
@@ -77,7 +90,22 @@ void WriteTableRow(std::ostream& out, const std::string& id, analysis::Differenc
             << num(d->PercentBelow, kPercentDecimals) << ',' << num(d->Lower, kPercentDecimals)
             << ',' << num(d->Upper, kPercentDecimals);
     }
-    out << ',' << VerdictName(r.Verdict) << "\r\n";
+    out << ',' << VerdictName(r.Verdict);
+    if (bayes != nullptr) {
+        for (const analysis::BayesEstimate* e :
+             {&bayes->DeficitX, &bayes->DeficitY, &bayes->Difference}) {
+            if (e->Available) {
+                out << ',' << num(e->P, kPDecimals) << ',' << num(e->Percent, kPercentDecimals)
+                    << ',' << num(e->PercentLower, kPercentDecimals) << ','
+                    << num(e->PercentUpper, kPercentDecimals) << ',' << num(e->ZLower, kZDecimals)
+                    << ',' << num(e->ZUpper, kZDecimals);
+            } else {
+                out << ",,,,,,";
+            }
+        }
+        out << ',' << (bayes->VerdictAvailable ? VerdictName(bayes->Verdict) : "");
+    }
+    out << "\r\n";
 }
 
 std::string ShortestRoundTrip(double value) {

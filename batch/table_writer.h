@@ -6,17 +6,21 @@
 #include <iosfwd>
 #include <string>
 
+#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
 #include "batch/batch_options.h"
 
 namespace batch {
 
-void WriteTableHeader(std::ostream& out);
+// With `bayes`, the Bayesian estimates' columns follow the verdict.
+void WriteTableHeader(std::ostream& out, bool bayes = false);
 
 // The row's numbers in `style`; the discrepancy's limits are empty for the
-// revised standardized difference test, which has none.
+// revised standardized difference test, which has none. With `bayes`, its
+// cells follow (empty where an estimate is not available).
 void WriteTableRow(std::ostream& out, const std::string& id, analysis::DifferenceTest test,
-                   const analysis::AnalysisResults& results, NumberStyle style);
+                   const analysis::AnalysisResults& results, NumberStyle style,
+                   const analysis::BayesEstimates* bayes = nullptr);
 
 // The shortest text that reads back as the same double, always with a point.
 std::string ShortestRoundTrip(double value);
