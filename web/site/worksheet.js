@@ -9,6 +9,7 @@ import { appendReport, setChart } from './results.js';
 import { decimalSeparator } from './text.js';
 
 const STORAGE_KEY = 'veskarn.controlSample';
+const BAYES_KEY = 'veskarn.bayes'; // { on, prior }, once the user has changed them
 const NOTES_MAX_LENGTH = 250; // a line break counts as two
 
 const decimal = decimalSeparator(navigator.language);
@@ -93,6 +94,46 @@ function chosenTest() {
   return document.querySelector('input[name="test"]:checked').value;
 }
 
+// The Bayesian estimates' option: on or off, and the prior. The core's
+// defaults give the iterations and the seed.
+function chosenBayes() {
+  return {
+    on: $('bayes-on').checked,
+    prior: document.querySelector('input[name="bayes-prior"]:checked').value,
+  };
+}
+
+// The priors apply only with the estimates on.
+function showBayesChoice() {
+  const on = $('bayes-on').checked;
+  for (const radio of document.querySelectorAll('input[name="bayes-prior"]')) radio.disabled = !on;
+}
+
+// The option is remembered in this browser as the desktop keeps it with the
+// program's settings: stored when changed, kept by Clear Data.
+function saveBayesChoice() {
+  try {
+    localStorage.setItem(BAYES_KEY, JSON.stringify(chosenBayes()));
+  } catch {
+    // Storage may be off: the option lasts until the page is closed.
+  }
+}
+
+function restoreBayesChoice() {
+  let stored = null;
+  try {
+    stored = JSON.parse(localStorage.getItem(BAYES_KEY));
+  } catch {
+    stored = null;
+  }
+  if (stored && typeof stored === 'object') {
+    $('bayes-on').checked = stored.on === true;
+    const prior = stored.prior === 'standard' ? 'standard' : 'calibrated';
+    document.querySelector(`input[name="bayes-prior"][value="${prior}"]`).checked = true;
+  }
+  showBayesChoice();
+}
+
 // The control sample, the first six field texts, is all the page stores.
 function saveControlSample(texts) {
   try {
@@ -128,16 +169,21 @@ function forgetControlSample() {
 async function compute(client) {
   if (state.busy || !state.info) return;
   const fields = state.fields.map((field) => field.value);
+  const bayes = chosenBayes();
   const request = {
     fields,
     test: chosenTest(),
     notes: notesLines(),
     separatorFirst: state.reportLines.length > 0,
     decimal,
+    bayes,
   };
+  // The estimates take seconds and the core reports no progress while they
+  // run: the busy bar shows it working, with Cancel.
+  const label = bayes.on ? 'Computing the Bayesian estimates…' : 'Computing…';
   let result;
   try {
-    result = await runBusy('Computing…', () => client.request('compute', { request }));
+    result = await runBusy(label, () => client.request('compute', { request }));
   } catch (error) {
     if (error instanceof CancelledError) {
       announce('Compute cancelled.');
@@ -166,6 +212,15 @@ async function compute(client) {
 }
 
 export function wireWorksheet(client) {
+  restoreBayesChoice();
+  $('bayes-on').addEventListener('change', () => {
+    showBayesChoice();
+    saveBayesChoice();
+  });
+  for (const radio of document.querySelectorAll('input[name="bayes-prior"]')) {
+    radio.addEventListener('change', saveBayesChoice);
+  }
+
   // The notes: at most 250 characters, a line break counting as two; what goes
   // beyond is cut from what was just typed, just before the cursor.
   $('notes').addEventListener('input', (event) => {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 //
 // The web page in Debian's chromium, headless: the worksheet, the results,
-// the stored control sample, many patients, Cancel, printing, the requests
-// the page makes and an accessibility audit (axe-core).
+// the stored control sample, the Bayesian estimates, many patients, Cancel,
+// printing, the requests the page makes and an accessibility audit (axe-core).
 //
 // Run: node --test web/tests/browser/   (after building the site into build-web/site)
 
@@ -367,12 +367,52 @@ describe('the web page', { timeout: 300000 }, () => {
     await page.close();
   });
 
+  test('the Bayesian estimates add their section to the report; the option is remembered', async () => {
+    const page = await openPage(context, server.origin);
+    const option = page.getByLabel('Bayesian estimates', { exact: true });
+    const standard = page.getByLabel('Standard prior');
+    assert.equal(await option.isChecked(), false);
+    assert.equal(await standard.isDisabled(), true);
+    // By keyboard: Space ticks the option, the arrows choose the prior.
+    await option.focus();
+    await page.keyboard.press('Space');
+    assert.equal(await option.isChecked(), true);
+    await page.getByLabel('Calibrated prior').focus();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await standard.isChecked(), true);
+    await page.getByLabel('Calibrated prior').check();
+
+    await fillWorksheet(page, FIRST_EXAMPLE);
+    await page.getByRole('button', { name: 'Compute', exact: true }).click();
+    // 1,000,000 iterations: a few seconds in the browser.
+    await page.locator('#report').filter({ hasText: 'BAYESIAN ESTIMATES' }).waitFor({ timeout: 60000 });
+    const report = await page.locator('#report').textContent();
+    const classical = report.indexOf(Z_LINE);
+    const section = report.indexOf(' BAYESIAN ESTIMATES (Monte Carlo: 1000000 iterations, seed 1, calibrated prior');
+    assert.ok(classical >= 0 && section > classical, report);
+    assert.ok(report.includes(' Bayesian test for a deficit on Task X:'), report);
+
+    await page.reload();
+    await page.waitForSelector('body.ready');
+    assert.equal(await option.isChecked(), true);
+    assert.equal(await page.getByLabel('Calibrated prior').isChecked(), true);
+    await option.uncheck();
+    await page.reload();
+    await page.waitForSelector('body.ready');
+    assert.equal(await option.isChecked(), false);
+    await page.evaluate(() => localStorage.removeItem('veskarn.bayes'));
+    await page.close();
+  });
+
   test('the accessibility audit finds no violation', async () => {
     const auditContext = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
     auditContext.on('request', (request) => requests.push(request.url()));
     try {
       const page = await openPage(auditContext, server.origin);
       assert.deepEqual(await axeViolations(page), [], 'worksheet');
+      await page.getByLabel('Bayesian estimates', { exact: true }).check();
+      assert.deepEqual(await axeViolations(page), [], 'worksheet, Bayesian estimates on');
+      await page.getByLabel('Bayesian estimates', { exact: true }).uncheck();
 
       await computeFirstExample(page);
       await page.locator('#chart svg').waitFor({ state: 'attached' });
