@@ -4,7 +4,10 @@
 //  - Compute of the first worked example, 20 runs: the median time from the
 //    click on Compute to the report shown, and the median of the core's
 //    compute alone, timed inside the worker's round trip;
-//  - 1,000 CSV rows run in the worker: rows per second.
+//  - 1,000 CSV rows run in the worker: rows per second;
+//  - Compute of the first worked example with the Bayesian estimates
+//    (1,000,000 iterations, calibrated prior), 3 runs: the median worker
+//    round trip.
 //
 // Run: node web/tests/browser/bench.mjs   (after building the site into build-web/site)
 
@@ -96,8 +99,21 @@ try {
       op: 'batch', bytes, options: { format: 'csv', numbers: 'printed', test: 'rsdt', notes: [] },
     }, [bytes]);
     const batchMs = performance.now() - start;
+    const bayesTimes = [];
+    for (let run = 0; run < 3; run += 1) {
+      const bayesStart = performance.now();
+      const result = await ask({
+        op: 'compute',
+        request: { fields, test: 'rsdt', notes: [], separatorFirst: false, decimal: '.',
+                   bayes: { on: true, prior: 'calibrated' } },
+      });
+      bayesTimes.push(performance.now() - bayesStart);
+      if (!result.ok || !result.reportLines.some((line) => line.includes('BAYESIAN ESTIMATES'))) {
+        throw new Error('no Bayesian section');
+      }
+    }
     worker.terminate();
-    return { computeTimes, batchMs, status: batch.status, errors: batch.errors };
+    return { computeTimes, batchMs, bayesTimes, status: batch.status, errors: batch.errors };
   }, [FIRST_EXAMPLE, RUNS, csvRows(ROWS)]);
 
   if (figures.status !== 0) throw new Error(`batch status ${figures.status}: ${figures.errors}`);
@@ -106,6 +122,9 @@ try {
   console.log(`  worker round trip:       median ${median(figures.computeTimes).toFixed(1)} ms`);
   console.log(`Batch, ${ROWS} CSV rows in the worker (table, printed numbers):`);
   console.log(`  ${(figures.batchMs / 1000).toFixed(2)} s, ${(ROWS / (figures.batchMs / 1000)).toFixed(0)} rows per second`);
+  console.log('Compute with the Bayesian estimates (1,000,000 iterations, calibrated prior, 3 runs):');
+  console.log(`  worker round trip:       median ${(median(figures.bayesTimes) / 1000).toFixed(2)} s ` +
+              `(${figures.bayesTimes.map((ms) => (ms / 1000).toFixed(2)).join(', ')})`);
 } finally {
   await browser.close();
   await server.close();
