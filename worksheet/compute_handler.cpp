@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/bayes_estimates.h"
+#include "analysis/bayes_report.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
 #include "chart/chart_layout.h"
@@ -48,20 +50,34 @@ void WorksheetWindow::compute() {
             report.NotesLines.push_back(line.toStdString());
         report.SeparatorFirst = results_ != nullptr && results_->HasLines();
 
+        analysis::BayesOptions bayesOptions;
+        const bool withBayes = BayesOptionsForCompute(bayesOptions);
+
         // Everything is computed before any window changes, under the wait
         // cursor (an error restores it before its box is shown). The window
-        // waits: a costly statistic's two searches use both cores.
-        const analysis::AnalysisResults results = [&inputs] {
+        // waits: a costly statistic's two searches use both cores, and so do
+        // the Bayesian estimates when they are on.
+        analysis::BayesEstimates bayes;
+        const analysis::AnalysisResults results = [&] {
             const platform::BusyScope busy;
-            return analysis::RunAnalysis(inputs, /*concurrentLimits=*/true);
+            analysis::AnalysisResults computed =
+                analysis::RunAnalysis(inputs, /*concurrentLimits=*/true);
+            if (withBayes)
+                bayes = analysis::ComputeBayesEstimates(inputs, bayesOptions);
+            return computed;
         }();
         if (results_ == nullptr)
             return;
+        std::vector<std::string> lines = analysis::ComposeReport(inputs, results, report);
+        if (withBayes) {
+            const std::vector<std::string> section = analysis::ComposeBayesSection(bayes);
+            lines.insert(lines.end(), section.begin(), section.end());
+        }
 
         results_->show();
         hide();
         results_->setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
-        results_->AppendReportLines(analysis::ComposeReport(inputs, results, report));
+        results_->AppendReportLines(lines);
         results_->SetLatestChart(chart::LayOutChart(inputs, results, report.NotesLines));
     });
 }

@@ -8,14 +8,17 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 
 #include "analysis/field_table.h"
 
+class QAction;
 class QEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -26,7 +29,15 @@ namespace results {
 class ResultsWindow;
 }
 
+namespace analysis {
+struct BayesOptions;
+}
+
 namespace worksheet {
+
+// Tests only: the iterations of the Bayesian estimates that Compute runs, to
+// keep a test quick; 0 restores the default.
+void SetBayesIterationsForTesting(std::int64_t iterations);
 
 class WorksheetWindow : public QWidget {
     Q_OBJECT
@@ -52,6 +63,12 @@ class WorksheetWindow : public QWidget {
 
   private:
     void BuildWindow();
+    // The menu bar with its Options menu (options_menu.cpp): "Bayesian
+    // estimates" and the prior, read from and saved to the program's settings.
+    void BuildOptionsMenu();
+    void SaveOptions() const;
+    // The Bayesian estimates' options for Compute; false when they are off.
+    bool BayesOptionsForCompute(analysis::BayesOptions& options) const;
     void FocusFirstField();
     void UpdateDescriptionScrollBar();
     void LoadPreviousData();
@@ -65,6 +82,10 @@ class WorksheetWindow : public QWidget {
 
     results::ResultsWindow* results_;
 
+    QMenuBar* menuBar_ = nullptr;
+    QAction* bayesAction_ = nullptr;
+    QAction* calibratedPriorAction_ = nullptr;
+    QAction* standardPriorAction_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     QFrame* notesPanel_ = nullptr;
     QLabel* notesLabel_ = nullptr;

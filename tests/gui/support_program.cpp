@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 #include "platform/program_texts.h"
@@ -22,6 +23,10 @@ ProgramUnderTest::ProgramUnderTest() {
     worksheet::SetProgramDirectoryForTesting(directory_.path());
     // Never the real home: a folder of the test's own, made when first needed.
     worksheet::SetUserDataDirectoryForTesting(directory_.filePath(QStringLiteral("home/veskarn")));
+    // Nor the user's settings: the program's options live in the test's folder.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope,
+                           directory_.filePath(QStringLiteral("config")));
     platform_ = std::make_unique<FakePlatform>();
 }
 

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The worksheet's Options menu: "Bayesian estimates" (off by default) and the
+// prior of the Bayesian difference test, both remembered between runs in the
+// program's settings. The description box above the input gives up the menu
+// bar's height, so that the window and every other control keep their places.
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSettings>
+
+#include "analysis/bayes_estimates.h"
+#include "worksheet/worksheet_window.h"
+
+namespace worksheet {
+
+namespace {
+
+const char* const kBayesKey = "options/bayesianEstimates";
+const char* const kPriorKey = "options/bayesPrior";
+const char* const kStandardPriorName = "standard";
+const char* const kCalibratedPriorName = "calibrated";
+
+// Where the description box ends, as before the menu bar.
+constexpr int kDescriptionBottom = 101;
+// The worker threads of the estimates: the window waits, as for the limits.
+constexpr int kBayesThreads = 2;
+
+std::int64_t bayesIterationsForTesting = 0;
+
+} // namespace
+
+void SetBayesIterationsForTesting(std::int64_t iterations) {
+    bayesIterationsForTesting = iterations;
+}
+
+void WorksheetWindow::BuildOptionsMenu() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    const int menuHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, width(), menuHeight);
+    const QRect old = description_->geometry();
+    description_->setGeometry(old.x(), menuHeight + 3, old.width(),
+                              kDescriptionBottom - menuHeight - 3);
+
+    QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("optionsMenu"));
+    bayesAction_ = options->addAction(QStringLiteral("&Bayesian estimates"));
+    bayesAction_->setObjectName(QStringLiteral("bayesAction"));
+    bayesAction_->setCheckable(true);
+
+    QMenu* prior = options->addMenu(QStringLiteral("&Prior"));
+    prior->setObjectName(QStringLiteral("priorMenu"));
+    auto* priors = new QActionGroup(prior);
+    priors->setExclusive(true);
+    calibratedPriorAction_ = prior->addAction(QStringLiteral("&Calibrated prior"));
+    calibratedPriorAction_->setObjectName(QStringLiteral("calibratedPriorAction"));
+    standardPriorAction_ = prior->addAction(QStringLiteral("&Standard prior"));
+    standardPriorAction_->setObjectName(QStringLiteral("standardPriorAction"));
+    for (QAction* action : {calibratedPriorAction_, standardPriorAction_}) {
+        action->setCheckable(true);
+        priors->addAction(action);
+    }
+
+    const QSettings settings;
+    bayesAction_->setChecked(settings.value(QLatin1String(kBayesKey), false).toBool());
+    const bool standard =
+        settings.value(QLatin1String(kPriorKey)).toString() == QLatin1String(kStandardPriorName);
+    (standard ? standardPriorAction_ : calibratedPriorAction_)->setChecked(true);
+
+    connect(bayesAction_, &QAction::toggled, this, [this] { SaveOptions(); });
+    connect(priors, &QActionGroup::triggered, this, [this] { SaveOptions(); });
+}
+
+void WorksheetWindow::SaveOptions() const {
+    QSettings settings;
+    settings.setValue(QLatin1String(kBayesKey), bayesAction_->isChecked());
+    settings.setValue(QLatin1String(kPriorKey),
+                      QLatin1String(standardPriorAction_->isChecked() ? kStandardPriorName
+                                                                      : kCalibratedPriorName));
+}
+
+bool WorksheetWindow::BayesOptionsForCompute(analysis::BayesOptions& options) const {
+    if (!bayesAction_->isChecked())
+        return false;
+    options = analysis::BayesOptions();
+    if (bayesIterationsForTesting > 0)
+        options.Iterations = bayesIterationsForTesting;
+    options.Prior = standardPriorAction_->isChecked() ? analysis::BayesPrior::Standard
+                                                      : analysis::BayesPrior::Calibrated;
+    options.Threads = kBayesThreads;
+    return true;
+}
+
+} // namespace worksheet
