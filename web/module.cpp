@@ -218,12 +218,25 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
 }
 
 // csv: the file's text. options: "report" or "csv", "printed" or "full",
-// "rsdt" or "udt", then the notes joined by newlines, separated by 0x1E.
+// "rsdt" or "udt", then the notes joined by newlines, and optionally the
+// Bayesian estimates as the batch command's --bayes takes them: "1" for on,
+// the prior ("calibrated" or "standard"), the iterations and the seed (parts
+// absent: off, and the command's defaults), separated by 0x1E.
 // Answer: the output, the messages (one line each, as the batch command
-// writes them on its error stream without its name), the exit status.
+// writes them on its error stream without its name), the exit status; a
+// Bayesian part out of range gives the message "Bad request." and status 2.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* options) {
     const std::vector<std::string> parts = Split(options, kSeparator);
     batch::BatchOptions batchOptions;
+    // The Bayesian parts are read as a compute request's, from its 13th part
+    // on; each row is computed on one thread (Bayes.Threads 1), as the
+    // command does, so its draws depend only on the seed and its values.
+    std::vector<std::string> bayesRequest(12);
+    if (parts.size() > 4)
+        bayesRequest.insert(bayesRequest.end(), parts.begin() + 4, parts.end());
+    if (parts.size() > 8 ||
+        !ReadBayesRequest(bayesRequest, batchOptions.WithBayes, batchOptions.Bayes))
+        return Answer(std::string() + kSeparator + "Bad request.\n" + kSeparator + "2");
     batchOptions.Format = !parts.empty() && parts[0] == "csv" ? batch::OutputFormat::Csv
                                                               : batch::OutputFormat::Report;
     batchOptions.Numbers = parts.size() > 1 && parts[1] == "full" ? batch::NumberStyle::Full

@@ -9,6 +9,9 @@ import { batchFileProblem, describeSize, latin1Bytes } from './text.js';
 import { notesLines } from './worksheet.js';
 
 const PROGRESS_REFRESH_MS = 100;
+// The batch view's Bayesian option, { on, prior }, once the user has changed
+// it; the worksheet keeps its own.
+const BATCH_BAYES_KEY = 'veskarn.batchBayes';
 
 function chooseBatchFile(file) {
   state.batchFile = file || null;
@@ -24,6 +27,41 @@ function batchChoice(name) {
 function updateNumbersChoice() {
   const table = batchChoice('format') === 'csv';
   for (const input of $('numbers-choice').querySelectorAll('input')) input.disabled = !table;
+}
+
+// The batch command's --bayes and --prior; its defaults give the iterations
+// and the seed.
+function chosenBayes() {
+  return { on: $('batch-bayes-on').checked, prior: batchChoice('batch-bayes-prior') };
+}
+
+// The priors apply only with the estimates on.
+function showBayesChoice() {
+  const on = $('batch-bayes-on').checked;
+  for (const radio of document.querySelectorAll('input[name="batch-bayes-prior"]')) radio.disabled = !on;
+}
+
+function saveBayesChoice() {
+  try {
+    localStorage.setItem(BATCH_BAYES_KEY, JSON.stringify(chosenBayes()));
+  } catch {
+    // Storage may be off: the option lasts until the page is closed.
+  }
+}
+
+function restoreBayesChoice() {
+  let stored = null;
+  try {
+    stored = JSON.parse(localStorage.getItem(BATCH_BAYES_KEY));
+  } catch {
+    stored = null;
+  }
+  if (stored && typeof stored === 'object') {
+    $('batch-bayes-on').checked = stored.on === true;
+    const prior = stored.prior === 'standard' ? 'standard' : 'calibrated';
+    document.querySelector(`input[name="batch-bayes-prior"][value="${prior}"]`).checked = true;
+  }
+  showBayesChoice();
 }
 
 function formatCount(n) {
@@ -56,6 +94,7 @@ async function runBatch(client) {
     numbers: batchChoice('numbers'),
     test: batchChoice('batch-test'),
     notes: notesLines(),
+    bayes: chosenBayes(),
   };
   const started = performance.now();
   let shown = 0;
@@ -146,8 +185,16 @@ export function wireBatch(client) {
     input.addEventListener('change', updateNumbersChoice);
   }
   updateNumbersChoice();
+  restoreBayesChoice();
+  $('batch-bayes-on').addEventListener('change', () => {
+    showBayesChoice();
+    saveBayesChoice();
+  });
+  for (const radio of document.querySelectorAll('input[name="batch-bayes-prior"]')) {
+    radio.addEventListener('change', saveBayesChoice);
+  }
   // A changed choice makes the last outcome stale.
-  for (const input of $('batch-form').querySelectorAll('input[type="radio"]')) {
+  for (const input of $('batch-form').querySelectorAll('input[type="radio"], input[type="checkbox"]')) {
     input.addEventListener('change', () => {
       state.batchOutput = null;
       $('batch-result').hidden = true;

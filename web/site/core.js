@@ -73,11 +73,18 @@ export async function loadCore(options = {}) {
       return { ok: false, field: Number(first), message: second };
     },
 
-    runBatch(csvText, { format = 'report', numbers = 'printed', test = 'rsdt', notes = [] } = {},
+    // bayes: as for compute, the batch command's --bayes with its --prior,
+    // --iterations and --seed; off when absent.
+    runBatch(csvText, { format = 'report', numbers = 'printed', test = 'rsdt', notes = [], bayes = null } = {},
              onProgress = null) {
       progress = onProgress;
       try {
-        const options = [format, numbers, test, notes.join('\n')].join(SEPARATOR);
+        const parts = [format, numbers, test, notes.join('\n')];
+        if (bayes && bayes.on) {
+          const { prior = 'calibrated', iterations = '', seed = '' } = bayes;
+          parts.push('1', prior, String(iterations), String(seed));
+        }
+        const options = parts.join(SEPARATOR);
         const answer = withHeapText(csvText, (pointer) =>
           call('veskarn_run_batch', 'string', ['number', 'string'], [pointer, options]));
         const [output, errors, status] = answer.split(SEPARATOR);

@@ -319,6 +319,57 @@ describe('the web page', { timeout: 300000 }, () => {
     await page.close();
   });
 
+  test('the batch view\'s Bayesian estimates add their columns to the table; the option is remembered', async () => {
+    const page = await openPage(context, server.origin);
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    const form = page.locator('#batch-form');
+    const option = form.getByLabel('Bayesian estimates', { exact: true });
+    const standard = form.getByLabel('Standard prior');
+    assert.equal(await option.isChecked(), false);
+    assert.equal(await standard.isDisabled(), true);
+    // By keyboard: Space ticks the option, the arrows choose the prior.
+    await option.focus();
+    await page.keyboard.press('Space');
+    assert.equal(await option.isChecked(), true);
+    await form.getByLabel('Calibrated prior').focus();
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await standard.isChecked(), true);
+    await form.getByLabel('Calibrated prior').check();
+    // The worksheet's option is its own.
+    assert.equal(await page.locator('#bayes-on').isChecked(), false);
+
+    await page.getByLabel('CSV file').setInputFiles(join(HERE, 'three_rows.csv'));
+    await page.getByLabel('Table (CSV)').check();
+    await page.getByRole('button', { name: 'Run' }).click();
+    // Three rows at 1,000,000 iterations: a few seconds in the browser.
+    await page.locator('#batch-result').waitFor({ timeout: 120000 });
+    const { name, bytes } = await downloadBytes(page, () => page.locator('#batch-download').click());
+    assert.equal(name, 'table.csv');
+    const lines = bytes.toString('utf8').split('\r\n').filter((line) => line !== '');
+    assert.equal(lines.length, 4, bytes.toString());
+    const header = lines[0].split(',');
+    const classical = readFileSync(join(HERE, 'three_rows.expected.csv'), 'utf8').split('\r\n')[0].split(',');
+    assert.deepEqual(header.slice(0, classical.length), classical);
+    const estimates = ['p', 'percent', 'lower', 'upper', 'z_lower', 'z_upper'];
+    assert.deepEqual(header.slice(classical.length), [
+      ...['deficit_x', 'deficit_y', 'difference'].flatMap((e) => estimates.map((c) => `bayes_${e}_${c}`)),
+      'bayes_verdict',
+    ]);
+    for (const line of lines.slice(1)) assert.equal(line.split(',').length, header.length, line);
+
+    await page.reload();
+    await page.waitForSelector('body.ready');
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    assert.equal(await option.isChecked(), true);
+    assert.equal(await form.getByLabel('Calibrated prior').isChecked(), true);
+    await option.uncheck();
+    await page.reload();
+    await page.waitForSelector('body.ready');
+    assert.equal(await option.isChecked(), false);
+    await page.evaluate(() => localStorage.removeItem('veskarn.batchBayes'));
+    await page.close();
+  });
+
   test('a file that is not a CSV text gets a clear message', async () => {
     const page = await openPage(context, server.origin);
     await page.getByRole('button', { name: 'Many patients' }).click();
@@ -369,18 +420,19 @@ describe('the web page', { timeout: 300000 }, () => {
 
   test('the Bayesian estimates add their section to the report; the option is remembered', async () => {
     const page = await openPage(context, server.origin);
-    const option = page.getByLabel('Bayesian estimates', { exact: true });
-    const standard = page.getByLabel('Standard prior');
+    const sheet = page.locator('#worksheet-form');
+    const option = sheet.getByLabel('Bayesian estimates', { exact: true });
+    const standard = sheet.getByLabel('Standard prior');
     assert.equal(await option.isChecked(), false);
     assert.equal(await standard.isDisabled(), true);
     // By keyboard: Space ticks the option, the arrows choose the prior.
     await option.focus();
     await page.keyboard.press('Space');
     assert.equal(await option.isChecked(), true);
-    await page.getByLabel('Calibrated prior').focus();
+    await sheet.getByLabel('Calibrated prior').focus();
     await page.keyboard.press('ArrowDown');
     assert.equal(await standard.isChecked(), true);
-    await page.getByLabel('Calibrated prior').check();
+    await sheet.getByLabel('Calibrated prior').check();
 
     await fillWorksheet(page, FIRST_EXAMPLE);
     await page.getByRole('button', { name: 'Compute', exact: true }).click();
@@ -395,7 +447,7 @@ describe('the web page', { timeout: 300000 }, () => {
     await page.reload();
     await page.waitForSelector('body.ready');
     assert.equal(await option.isChecked(), true);
-    assert.equal(await page.getByLabel('Calibrated prior').isChecked(), true);
+    assert.equal(await sheet.getByLabel('Calibrated prior').isChecked(), true);
     await option.uncheck();
     await page.reload();
     await page.waitForSelector('body.ready');
@@ -410,9 +462,10 @@ describe('the web page', { timeout: 300000 }, () => {
     try {
       const page = await openPage(auditContext, server.origin);
       assert.deepEqual(await axeViolations(page), [], 'worksheet');
-      await page.getByLabel('Bayesian estimates', { exact: true }).check();
+      const sheetBayes = page.locator('#worksheet-form').getByLabel('Bayesian estimates', { exact: true });
+      await sheetBayes.check();
       assert.deepEqual(await axeViolations(page), [], 'worksheet, Bayesian estimates on');
-      await page.getByLabel('Bayesian estimates', { exact: true }).uncheck();
+      await sheetBayes.uncheck();
 
       await computeFirstExample(page);
       await page.locator('#chart svg').waitFor({ state: 'attached' });
@@ -427,6 +480,10 @@ describe('the web page', { timeout: 300000 }, () => {
 
       await page.getByRole('button', { name: 'Many patients' }).click();
       assert.deepEqual(await axeViolations(page), [], 'many patients');
+      const batchBayes = page.locator('#batch-form').getByLabel('Bayesian estimates', { exact: true });
+      await batchBayes.check();
+      assert.deepEqual(await axeViolations(page), [], 'many patients, Bayesian estimates on');
+      await batchBayes.uncheck();
       await page.close();
     } finally {
       await auditContext.close();

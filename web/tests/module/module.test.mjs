@@ -187,3 +187,35 @@ test('the Bayesian section prints the native batch command\'s digits', (t) => {
     assert.equal(result.reportLines.map((line) => line + '\r\n').join(''), expected.output, args.join(' '));
   }
 });
+
+test('a batch run with the Bayesian estimates gives the native --bayes output', (t) => {
+  const help = spawnSync(BATCH, ['--help'], { encoding: 'utf8' });
+  if (!`${help.stdout}${help.stderr}`.includes('--bayes')) {
+    t.skip(`${BATCH} --help lists no --bayes option yet: no native comparison`);
+    return;
+  }
+  const csv = readFileSync(join(REPO, 'web', 'tests', 'browser', 'three_rows.csv'), 'utf8');
+  for (const format of ['report', 'csv']) {
+    const expected = native(['--bayes', '--iterations', '20000', '--seed', '1', '--format', format,
+                             '--numbers', 'printed'], csv);
+    assert.equal(expected.status, 0, expected.errors);
+    const actual = core.runBatch(csv, { format, numbers: 'printed', bayes: BAYES });
+    assert.equal(actual.status, 0, actual.errors);
+    assert.equal(actual.errors, expected.errors, format);
+    assert.equal(actual.output, expected.output, format);
+  }
+  const table = core.runBatch(csv, { format: 'csv', bayes: BAYES }).output;
+  assert.match(table.split('\r\n')[0], /,bayes_deficit_x_p,.*,bayes_verdict$/);
+  // The standard prior, and off: the command's output without --bayes.
+  const standard = native(['--bayes', '--iterations', '20000', '--seed', '1', '--prior', 'standard'], csv);
+  assert.equal(core.runBatch(csv, { bayes: { ...BAYES, prior: 'standard' } }).output, standard.output);
+  assert.equal(core.runBatch(csv, { bayes: { ...BAYES, on: false } }).output, native([], csv).output);
+});
+
+test('a batch run refuses a Bayesian option out of range', () => {
+  const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n' + BAYES_FIELDS.join(',') + '\n';
+  for (const bad of [{ iterations: 0 }, { iterations: 10000001 }, { seed: -1 }, { prior: 'flat' }]) {
+    assert.deepEqual(core.runBatch(csv, { bayes: { ...BAYES, ...bad } }),
+                     { output: '', errors: 'Bad request.\n', status: 2 }, JSON.stringify(bad));
+  }
+});
