@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "analysis/report.h"
 
@@ -38,6 +39,14 @@ constexpr double kOuterCoverage = 0.95;
 // Task panel: the z axis runs from kTaskLeft to kTaskRight.
 constexpr double kTaskLeft = 70;
 constexpr double kTaskRight = 450;
+// The Bayesian credible interval under a task's percentage: the bar's and the
+// text's offsets below the task's row, the bar's and its ticks' width (thinner
+// than the control mean's line), the ticks' half length, the text's size.
+constexpr double kBayesBarOffset = 36;
+constexpr double kBayesBarWidth = 1.25;
+constexpr double kBayesTick = 3;
+constexpr double kBayesTextOffset = 51;
+constexpr double kBayesSize = 10;
 // Discrepancy panel: a square of kPairSide units.
 constexpr double kPairLeft = 550;
 constexpr double kPairSide = 300;
@@ -220,6 +229,31 @@ std::string Shortened(const std::string& text, double width, double size) {
     return utf8 + "...";
 }
 
+// Under a task's percentage: the 95% credible interval of the patient's z as a
+// dashed bar on the task's z scale, with a tick at each end (an end beyond the
+// axis stops at the axis without a tick), and under the bar the Bayesian
+// percentage with its interval, a size smaller than the classical line so that
+// its widest form ("100.000000% ... 100.000000%)") ends clear of the other
+// panel's axis caption. Both stay between the task's percentage and the next
+// task's caption (or the z axis).
+template <typename ToX>
+void BayesianInterval(Builder& draw, const analysis::BayesEstimate& e, double rowY, double low,
+                      double high, const ToX& taskX) {
+    const double barY = rowY + kBayesBarOffset;
+    const double from = std::clamp(e.ZLower, low, high);
+    const double to = std::clamp(e.ZUpper, low, high);
+    draw.Line({taskX(from), barY}, {taskX(to), barY}, kBayesBarWidth, Stroke::Dashed);
+    for (const auto& [z, at] : {std::pair{e.ZLower, from}, std::pair{e.ZUpper, to}}) {
+        if (z == at)
+            draw.Line({taskX(at), barY - kBayesTick}, {taskX(at), barY + kBayesTick},
+                      kBayesBarWidth);
+    }
+    draw.Text("Bayesian: " + analysis::PercentText(e.Percent) + " (95% credible interval " +
+                  analysis::PercentText(e.PercentLower) + " to " +
+                  analysis::PercentText(e.PercentUpper) + ")",
+              kTaskLeft - 30, rowY + kBayesTextOffset, Anchor::Start, kBayesSize);
+}
+
 } // namespace
 
 std::string Utf8Content(const std::string& content) {
@@ -254,7 +288,8 @@ Box EstimatedBox(const Text& text) {
 }
 
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::AnalysisResults& r,
-                        const std::vector<std::string>& notesLines) {
+                        const std::vector<std::string>& notesLines,
+                        const analysis::BayesEstimates* bayes) {
     using analysis::Field;
     using analysis::IndexOf;
     ChartLayout layout;
@@ -300,10 +335,13 @@ ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::
         const std::string& caption;
         double z;
         const analysis::DeficitTest& test;
+        const analysis::BayesEstimate* estimate;
         Point* patient;
         double rowY;
-    } tasks[] = {{captionX, r.ZScoreX, r.DeficitX, &layout.PatientOnX, top + 90},
-                 {captionY, r.ZScoreY, r.DeficitY, &layout.PatientOnY, top + 205}};
+    } tasks[] = {{captionX, r.ZScoreX, r.DeficitX, bayes ? &bayes->DeficitX : nullptr,
+                  &layout.PatientOnX, top + 90},
+                 {captionY, r.ZScoreY, r.DeficitY, bayes ? &bayes->DeficitY : nullptr,
+                  &layout.PatientOnY, top + 205}};
     for (const auto& task : tasks) {
         draw.Text(task.caption, kTaskLeft, task.rowY - 40, Anchor::Start, kTextSize, true);
         draw.Line({kTaskLeft, task.rowY}, {kTaskRight, task.rowY}, 0.75, Stroke::Dotted);
@@ -318,6 +356,8 @@ ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::
                                                                        task.test.Lower,
                                                                        task.test.Upper),
                   kTaskLeft - 30, task.rowY + 26, Anchor::Start, kSmallSize);
+        if (task.estimate != nullptr && task.estimate->Available)
+            BayesianInterval(draw, *task.estimate, task.rowY, low, high, taskX);
     }
 
     // The pair of scores: the controls' 50% and 95% ellipses about their

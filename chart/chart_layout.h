@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
 
 namespace chart {
@@ -96,9 +97,15 @@ std::string Utf8Content(const std::string& content);
 // the user's notes under its title (shortened with "..." when they would not
 // fit on the page) and the field table's captions. Every text lies inside the
 // frame, and the labels inside the discrepancy panel keep clear of the
-// patient's point and of each other.
+// patient's point and of each other. With `bayes` (the Bayesian estimates of
+// the same Compute), each task whose deficit estimate is available also shows,
+// under its percentage, the 95% credible interval of the patient's z as a
+// dashed bar with end ticks on the task's z scale, and the Bayesian percentage
+// with its 95% credible interval in the report's number formats; without it
+// the picture is the classical one alone.
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs,
                         const analysis::AnalysisResults& results,
-                        const std::vector<std::string>& notesLines);
+                        const std::vector<std::string>& notesLines,
+                        const analysis::BayesEstimates* bayes = nullptr);
 
 } // namespace chart

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// What the chart's tests share: the worked examples drawn, the fixture, the layout's cases.
+// What the chart's tests share: the worked examples drawn, the fixture, the layout's cases,
+// the check that every text stands inside the page, clear of the others and of the markers.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/bayes_estimates.h"
 #include "analysis/report.h"
 #include "chart/chart_layout.h"
 #include "distrib/number_settings.h"
@@ -39,10 +44,13 @@ struct Drawn {
     std::string Report; // all report lines, joined
 };
 
-inline Drawn Draw(const Example& e) {
+// Without `bayes`, the chart as LayOutChart draws it without the Bayesian estimates.
+inline Drawn Draw(const Example& e, const analysis::BayesEstimates* bayes = nullptr) {
     Drawn drawn;
     drawn.Results = analysis::RunAnalysis(e.Inputs);
-    drawn.Layout = chart::LayOutChart(e.Inputs, drawn.Results, e.Report.NotesLines);
+    drawn.Layout = bayes == nullptr
+                       ? chart::LayOutChart(e.Inputs, drawn.Results, e.Report.NotesLines)
+                       : chart::LayOutChart(e.Inputs, drawn.Results, e.Report.NotesLines, bayes);
     for (const std::string& line : analysis::ComposeReport(e.Inputs, drawn.Results, e.Report))
         drawn.Report += line + "\n";
     return drawn;
@@ -97,6 +105,73 @@ inline std::vector<LayoutCase> LayoutCases() {
     noted.Report.NotesLines = {std::string(200, 'W'), "\xC3\xA9t\xC3\xA9 \xE9t\xE9"};
     cases.push_back({"long notes", noted});
     return cases;
+}
+
+// The Bayesian estimates of an example, from few draws (quick, and as good
+// for the picture's layout as a million).
+inline constexpr std::int64_t kTestBayesIterations = 20000;
+inline analysis::BayesEstimates EstimatesOf(const Example& e) {
+    analysis::BayesOptions options;
+    options.Iterations = kTestBayesIterations;
+    return analysis::ComputeBayesEstimates(e.Inputs, options);
+}
+
+// The room a text takes on the page, estimated here on its own terms: 0.6 of
+// the size per character, 0.8 of it above the baseline and 0.25 below.
+struct Area {
+    double Left, Top, Right, Bottom;
+};
+
+inline std::size_t Characters(const std::string& text) {
+    const std::string utf8 = chart::Utf8Content(text);
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+inline Area TextArea(const chart::Text& t) {
+    const double width = 0.6 * t.Size * static_cast<double>(Characters(t.Content));
+    const double start = t.Align == chart::Anchor::Start
+                             ? 0
+                             : (t.Align == chart::Anchor::Middle ? -width / 2 : -width);
+    if (t.Vertical) // read upwards: the letters' tops face the left
+        return {t.At.X - 0.8 * t.Size, t.At.Y - start - width, t.At.X + 0.25 * t.Size,
+                t.At.Y - start};
+    return {t.At.X + start, t.At.Y - 0.8 * t.Size, t.At.X + start + width, t.At.Y + 0.25 * t.Size};
+}
+
+inline bool Overlap(const Area& a, const Area& b) {
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+inline std::string Describe(const chart::Text& t) {
+    const Area a = TextArea(t);
+    return "'" + t.Content + "' at [" + std::to_string(a.Left) + ", " + std::to_string(a.Top) +
+           ", " + std::to_string(a.Right) + ", " + std::to_string(a.Bottom) + "]";
+}
+
+// Every text inside the page, none over another, and no label over the
+// patient's points (drawn with a 1.5-unit outline; 3 units of air around them).
+inline void ExpectTextsPlaced(const chart::ChartLayout& layout) {
+    for (const chart::Text& text : layout.Texts) {
+        const Area a = TextArea(text);
+        EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Right <= chart::kWidth &&
+                    a.Bottom <= chart::kHeight)
+            << Describe(text);
+        for (const chart::Marker& m : layout.Markers) {
+            const double clear = m.Radius + 0.75 + 3;
+            const Area marker{m.Centre.X - clear, m.Centre.Y - clear, m.Centre.X + clear,
+                              m.Centre.Y + clear};
+            EXPECT_FALSE(Overlap(a, marker))
+                << Describe(text) << " on the marker at " << m.Centre.X << ", " << m.Centre.Y;
+        }
+    }
+    for (std::size_t i = 0; i < layout.Texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < layout.Texts.size(); ++j) {
+            EXPECT_FALSE(Overlap(TextArea(layout.Texts[i]), TextArea(layout.Texts[j])))
+                << Describe(layout.Texts[i]) << " and " << Describe(layout.Texts[j]);
+        }
+    }
 }
 
 } // namespace chart_test

@@ -137,40 +137,6 @@ TEST_F(Chart, NotesStandUnderTheTitle) {
     EXPECT_TRUE(HasText(Draw(e).Layout, "Patient AB / seen in May"));
 }
 
-// The room a text takes on the page, estimated here on its own terms: 0.6 of
-// the size per character, 0.8 of it above the baseline and 0.25 below.
-struct Area {
-    double Left, Top, Right, Bottom;
-};
-
-std::size_t Characters(const std::string& text) {
-    const std::string utf8 = chart::Utf8Content(text);
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-Area TextArea(const chart::Text& t) {
-    const double width = 0.6 * t.Size * static_cast<double>(Characters(t.Content));
-    const double start = t.Align == chart::Anchor::Start
-                             ? 0
-                             : (t.Align == chart::Anchor::Middle ? -width / 2 : -width);
-    if (t.Vertical) // read upwards: the letters' tops face the left
-        return {t.At.X - 0.8 * t.Size, t.At.Y - start - width, t.At.X + 0.25 * t.Size,
-                t.At.Y - start};
-    return {t.At.X + start, t.At.Y - 0.8 * t.Size, t.At.X + start + width, t.At.Y + 0.25 * t.Size};
-}
-
-bool Overlap(const Area& a, const Area& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
-
-std::string Describe(const chart::Text& t) {
-    const Area a = TextArea(t);
-    return "'" + t.Content + "' at [" + std::to_string(a.Left) + ", " + std::to_string(a.Top) +
-           ", " + std::to_string(a.Right) + ", " + std::to_string(a.Bottom) + "]";
-}
-
 // Every text inside the page, none over another, and no label over the
 // patient's points (drawn with a 1.5-unit outline; 3 units of air around them).
 TEST_F(Chart, TextsStayInsideThePageAndClearOfThePatient) {
@@ -181,25 +147,7 @@ TEST_F(Chart, TextsStayInsideThePageAndClearOfThePatient) {
                      (in.Test == analysis::DifferenceTest::Udt ? ", udt" : ", rsdt"));
         const Drawn d = Draw(c.Input);
         ASSERT_EQ(d.Layout.Markers.size(), 3u);
-        for (const chart::Text& text : d.Layout.Texts) {
-            const Area a = TextArea(text);
-            EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Right <= chart::kWidth &&
-                        a.Bottom <= chart::kHeight)
-                << Describe(text);
-            for (const chart::Marker& m : d.Layout.Markers) {
-                const double clear = m.Radius + 0.75 + 3;
-                const Area marker{m.Centre.X - clear, m.Centre.Y - clear, m.Centre.X + clear,
-                                  m.Centre.Y + clear};
-                EXPECT_FALSE(Overlap(a, marker))
-                    << Describe(text) << " on the marker at " << m.Centre.X << ", " << m.Centre.Y;
-            }
-        }
-        for (std::size_t i = 0; i < d.Layout.Texts.size(); ++i) {
-            for (std::size_t j = i + 1; j < d.Layout.Texts.size(); ++j) {
-                EXPECT_FALSE(Overlap(TextArea(d.Layout.Texts[i]), TextArea(d.Layout.Texts[j])))
-                    << Describe(d.Layout.Texts[i]) << " and " << Describe(d.Layout.Texts[j]);
-            }
-        }
+        chart_test::ExpectTextsPlaced(d.Layout);
     }
 }
 
