@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
 #include "batch/batch_options.h"
 #include "batch/chart_names.h"
@@ -36,12 +37,14 @@ struct ProgressSink {
 
 // Where the chart of each good row goes (--charts). `name` is the file's name
 // without its suffix: the row's id made safe for a file name, or its line
-// number; unique within the run. A failure throws and ends the run.
+// number; unique within the run. `bayes`: the row's Bayesian estimates
+// (--bayes), or nullptr. A failure throws and ends the run.
 struct ChartSink {
     virtual ~ChartSink() = default;
     virtual void Write(const std::string& name, const analysis::AnalysisInputs& inputs,
                        const analysis::AnalysisResults& results,
-                       const std::vector<std::string>& notesLines) = 0;
+                       const std::vector<std::string>& notesLines,
+                       const analysis::BayesEstimates* bayes) = 0;
 };
 
 // Reads every row from `in`, writes the output to `out` and one line per

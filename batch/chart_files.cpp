@@ -29,9 +29,10 @@ std::string ChartFiles::PathFor(const std::string& name) const {
 
 void ChartFiles::Write(const std::string& name, const analysis::AnalysisInputs& inputs,
                        const analysis::AnalysisResults& results,
-                       const std::vector<std::string>& notesLines) {
+                       const std::vector<std::string>& notesLines,
+                       const analysis::BayesEstimates* bayes) {
     input::WriteFileSafely(PathFor(name),
-                           chart::ChartSvg(chart::LayOutChart(inputs, results, notesLines)));
+                           chart::ChartSvg(chart::LayOutChart(inputs, results, notesLines, bayes)));
 }
 
 } // namespace batch

@@ -49,7 +49,7 @@ void RowWriter::Write(const RowWork& row) {
     }
     if (charts_ != nullptr) {
         charts_->Write(chartNames_.NameFor(row.Id, row.Line), row.Inputs, row.Results,
-                       options_.NotesLines);
+                       options_.NotesLines, row.HasBayes ? &row.Bayes : nullptr);
     }
     ++summary_.RowsDone;
     if (progress_) {

@@ -166,9 +166,10 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text
 // and optionally the Bayesian estimates: "1" for on, the prior ("calibrated"
 // or "standard"), the iterations and the seed (parts absent: off, and the
 // defaults), separated by 0x1E. With the estimates on, the report lines are
-// the classical report's followed by the BAYESIAN ESTIMATES section. Answer: "ok", the report lines
-// joined by newlines, the chart's SVG; or "field", the field's index, its message; or "error",
-// "-1", the statistics' message with a full stop.
+// the classical report's followed by the BAYESIAN ESTIMATES section, and the
+// chart shows each task's credible interval. Answer: "ok", the report lines
+// joined by newlines, the chart's SVG; or "field", the field's index, its
+// message; or "error", "-1", the statistics' message with a full stop.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     const std::vector<std::string> parts = Split(request, kSeparator);
     bool bayes = false;
@@ -196,13 +197,14 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     try {
         const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
         std::vector<std::string> lines = analysis::ComposeReport(inputs, results, report);
+        analysis::BayesEstimates estimates;
         if (bayes) {
-            const std::vector<std::string> section = analysis::ComposeBayesSection(
-                analysis::ComputeBayesEstimates(inputs, bayesOptions));
+            estimates = analysis::ComputeBayesEstimates(inputs, bayesOptions);
+            const std::vector<std::string> section = analysis::ComposeBayesSection(estimates);
             lines.insert(lines.end(), section.begin(), section.end());
         }
-        const std::string svg =
-            chart::ChartSvg(chart::LayOutChart(inputs, results, report.NotesLines));
+        const std::string svg = chart::ChartSvg(
+            chart::LayOutChart(inputs, results, report.NotesLines, bayes ? &estimates : nullptr));
         return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator + svg);
     } catch (const distrib::ArgumentError& e) {
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator +

@@ -78,7 +78,8 @@ void WorksheetWindow::compute() {
         hide();
         results_->setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
         results_->AppendReportLines(lines);
-        results_->SetLatestChart(chart::LayOutChart(inputs, results, report.NotesLines));
+        results_->SetLatestChart(
+            chart::LayOutChart(inputs, results, report.NotesLines, withBayes ? &bayes : nullptr));
     });
 }
 

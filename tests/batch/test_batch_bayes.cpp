@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The real veskarn-batch executable with --bayes: the Bayesian estimates'
 // section in each report, their columns in the table, rows that stay
-// independent of their position and of the number of jobs, and the options
-// that set the iterations, the seed and the prior.
+// independent of their position and of the number of jobs, the charts with
+// the tasks' credible intervals, and the options that set the iterations, the
+// seed and the prior.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 namespace {
 
+using batch_test::ReadFile;
 using batch_test::command::BatchCommand;
 using batch_test::command::kFirstExample;
 using batch_test::command::kThirdExample;
@@ -133,6 +135,32 @@ TEST_F(BatchCommand, BayesRowsDependOnlyOnTheSeedAndTheirInputs) {
         Table(Run("--format csv --seed 2 " + kBayes, kHeader + "B,50,10,20,5,0.5,30,25,19,udt\n"));
     ASSERT_EQ(other.size(), 2u);
     EXPECT_NE(other[1], alone[1]);
+}
+
+// --charts with --bayes: each task's Bayesian percentage and its credible
+// interval under the classical one, in the report's number formats; without
+// --bayes, none.
+TEST_F(BatchCommand, BayesChartsShowTheCredibleIntervals) {
+    const std::string csv = kHeader + "A,100,15,100,15,.6,20,70,95,rsdt\n";
+    const RunResult bayes = Run(kBayes + "--charts '" + (dir_ / "bayes").string() + "'", csv);
+    const RunResult plain = Run("--charts '" + (dir_ / "plain").string() + "'", csv);
+    ASSERT_EQ(bayes.Status, 0) << bayes.Err;
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    const std::string withBayes = ReadFile(dir_ / "bayes" / "A.svg");
+    const std::string without = ReadFile(dir_ / "plain" / "A.svg");
+    const analysis::BayesEstimates expected =
+        Expected({100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Rsdt});
+    for (const analysis::BayesEstimate* e : {&expected.DeficitX, &expected.DeficitY}) {
+        ASSERT_TRUE(e->Available);
+        const std::string text = "Bayesian: " + analysis::PercentText(e->Percent) +
+                                 " (95% credible interval " +
+                                 analysis::PercentText(e->PercentLower) + " to " +
+                                 analysis::PercentText(e->PercentUpper) + ")";
+        EXPECT_NE(withBayes.find(text), std::string::npos) << text;
+    }
+    EXPECT_EQ(without.find("Bayesian"), std::string::npos);
+    EXPECT_NE(without.find("3.293011% (95% CI = 0.289469% to 11.067499% )"), std::string::npos);
+    EXPECT_NE(withBayes.find("3.293011% (95% CI = 0.289469% to 11.067499% )"), std::string::npos);
 }
 
 TEST_F(BatchCommand, BayesFullNumbersReadBackToTheEstimates) {
