@@ -123,13 +123,16 @@ test('a statistic beyond the search gives the desktop error with a full stop', (
 const BAYES_FIELDS = ['100', '15', '100', '15', '.6', '20', '70', '95'];
 const BAYES = { on: true, prior: 'calibrated', iterations: 20000, seed: 1 };
 
-test('with the Bayesian estimates on, the classical lines are unchanged and the section follows', () => {
+test('with the Bayesian estimates on, the classical lines are unchanged, the section follows and the chart shows the credible intervals', () => {
   const classical = core.compute({ fields: BAYES_FIELDS });
   const off = core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, on: false } });
   assert.deepEqual(off, classical);
   const withSection = core.compute({ fields: BAYES_FIELDS, bayes: BAYES });
   assert.equal(withSection.ok, true);
-  assert.equal(withSection.chartSvg, classical.chartSvg);
+  // The chart adds each task's credible interval under the classical one.
+  assert.notEqual(withSection.chartSvg, classical.chartSvg);
+  assert.match(withSection.chartSvg, /Bayesian: [0-9.]+% \(95% credible interval /);
+  assert.doesNotMatch(classical.chartSvg, /Bayesian:/);
   const count = classical.reportLines.length;
   assert.deepEqual(withSection.reportLines.slice(0, count), classical.reportLines);
   const section = withSection.reportLines.slice(count);
