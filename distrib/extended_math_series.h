@@ -188,12 +188,13 @@ template <typename Real> Real ReduceQuarterTurns(Real x, int& quadrant) {
     return ((x - Real(q) * hi) - Real(q) * mid) - Real(q) * lo;
 }
 
-template <typename Real> Real Sin(Real x) {
+// sin(x + quarterTurns·π/2): cos x is the sine a quarter turn on.
+template <typename Real> Real SineAfterQuarterTurns(Real x, int quarterTurns) {
     if (x != x || x == Infinity<Real>() || x == -Infinity<Real>())
         return NotANumber<Real>();
     int quadrant = 0;
     const Real r = ReduceQuarterTurns(x, quadrant);
-    switch (quadrant) {
+    switch ((quadrant + quarterTurns) % 4) {
     case 0:
         return SinReduced(r);
     case 1:
@@ -205,21 +206,12 @@ template <typename Real> Real Sin(Real x) {
     }
 }
 
+template <typename Real> Real Sin(Real x) {
+    return SineAfterQuarterTurns(x, 0);
+}
+
 template <typename Real> Real Cos(Real x) {
-    if (x != x || x == Infinity<Real>() || x == -Infinity<Real>())
-        return NotANumber<Real>();
-    int quadrant = 0;
-    const Real r = ReduceQuarterTurns(x, quadrant);
-    switch (quadrant) {
-    case 0:
-        return CosReduced(r);
-    case 1:
-        return -SinReduced(r);
-    case 2:
-        return -CosReduced(r);
-    default:
-        return SinReduced(r);
-    }
+    return SineAfterQuarterTurns(x, 1);
 }
 
 // atan z for 0 ≤ z ≤ 1: above tan(π/12) shifted by π/6, then the series.
