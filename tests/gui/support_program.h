@@ -51,6 +51,15 @@ class ProgramUnderTest {
     results::ResultsWindow* Results() { return results_.get(); }
     worksheet::WorksheetWindow* Worksheet() { return worksheet_.get(); }
 
+    // The worksheet's control (or action, menu) of that object name; a test
+    // that names a missing one stops there.
+    template <typename T> T* WorksheetControl(const char* name) const {
+        T* child = worksheet_->findChild<T*>(QLatin1String(name));
+        if (child == nullptr)
+            qFatal("no control %s", name);
+        return child;
+    }
+
     // Sets the eight field texts (no typing) to a control sample and an
     // individual that Compute accepts: 100 15 95 12 .6 20 70 95.
     void FillValidFields();

@@ -27,10 +27,7 @@ class TestOptionsMenu : public QObject {
 
   private:
     template <typename T> T* Child(const char* name) const {
-        T* child = program_->Worksheet()->findChild<T*>(QLatin1String(name));
-        if (child == nullptr)
-            qFatal("no control %s", name);
-        return child;
+        return program_->WorksheetControl<T>(name);
     }
     QString ComputeAndReport() {
         program_->FillValidFields();
