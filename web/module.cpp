@@ -89,30 +89,33 @@ bool ReadWhole(const std::string& text, std::uint64_t low, std::uint64_t high,
     return true;
 }
 
-// The Bayesian estimates' part of a compute request, from its 13th part on:
-// "1" when on (absent or anything else: off), the prior ("calibrated" or
-// "standard"), the iterations and the seed (absent or empty: the defaults).
-// False when a part present is not one of these.
-bool ReadBayesRequest(const std::vector<std::string>& parts, bool& on,
+// The Bayesian estimates' parts of a request, from part `first` on: "1" when
+// on (absent or anything else: off), the prior ("calibrated" or "standard"),
+// the iterations and the seed (absent or empty: the defaults). False when a
+// part present is not one of these.
+bool ReadBayesRequest(const std::vector<std::string>& parts, std::size_t first, bool& on,
                       analysis::BayesOptions& options) {
-    on = parts.size() > 12 && parts[12] == "1";
+    const auto part = [&](std::size_t k) -> const std::string* {
+        return parts.size() > first + k && !parts[first + k].empty() ? &parts[first + k] : nullptr;
+    };
+    on = part(0) != nullptr && *part(0) == "1";
     options = analysis::BayesOptions{};
     options.Threads = 1; // no threads in the page's worker
-    if (parts.size() > 13 && !parts[13].empty()) {
-        if (parts[13] == "standard")
+    if (const std::string* prior = part(1)) {
+        if (*prior == "standard")
             options.Prior = analysis::BayesPrior::Standard;
-        else if (parts[13] != "calibrated")
+        else if (*prior != "calibrated")
             return false;
     }
     std::uint64_t value = 0;
-    if (parts.size() > 14 && !parts[14].empty()) {
-        if (!ReadWhole(parts[14], 1, static_cast<std::uint64_t>(analysis::kMaxBayesIterations),
+    if (const std::string* iterations = part(2)) {
+        if (!ReadWhole(*iterations, 1, static_cast<std::uint64_t>(analysis::kMaxBayesIterations),
                        value))
             return false;
         options.Iterations = static_cast<std::int64_t>(value);
     }
-    if (parts.size() > 15 && !parts[15].empty()) {
-        if (!ReadWhole(parts[15], 0, UINT64_MAX, value))
+    if (const std::string* seed = part(3)) {
+        if (!ReadWhole(*seed, 0, UINT64_MAX, value))
             return false;
         options.Seed = value;
     }
@@ -174,7 +177,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     const std::vector<std::string> parts = Split(request, kSeparator);
     bool bayes = false;
     analysis::BayesOptions bayesOptions;
-    if (parts.size() < 12 || parts.size() > 16 || !ReadBayesRequest(parts, bayes, bayesOptions))
+    if (parts.size() < 12 || parts.size() > 16 || !ReadBayesRequest(parts, 12, bayes, bayesOptions))
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
     // The user's separator, for the field messages as for the report.
     distrib::SetDecimalSeparator(parts[9].size() == 1 ? parts[9][0] : '.');
@@ -230,14 +233,9 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
 EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* options) {
     const std::vector<std::string> parts = Split(options, kSeparator);
     batch::BatchOptions batchOptions;
-    // The Bayesian parts are read as a compute request's, from its 13th part
-    // on; each row is computed on one thread (Bayes.Threads 1), as the
-    // command does, so its draws depend only on the seed and its values.
-    std::vector<std::string> bayesRequest(12);
-    if (parts.size() > 4)
-        bayesRequest.insert(bayesRequest.end(), parts.begin() + 4, parts.end());
-    if (parts.size() > 8 ||
-        !ReadBayesRequest(bayesRequest, batchOptions.WithBayes, batchOptions.Bayes))
+    // Each row is computed on one thread (Bayes.Threads 1), as the command
+    // does, so its draws depend only on the seed and its values.
+    if (parts.size() > 8 || !ReadBayesRequest(parts, 4, batchOptions.WithBayes, batchOptions.Bayes))
         return Answer(std::string() + kSeparator + "Bad request.\n" + kSeparator + "2");
     batchOptions.Format = !parts.empty() && parts[0] == "csv" ? batch::OutputFormat::Csv
                                                               : batch::OutputFormat::Report;
