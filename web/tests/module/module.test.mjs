@@ -111,6 +111,17 @@ test('samples whose powers overflow a double-precision exp compute as on the des
   expectSameAsNative(csv, 'large samples');
 });
 
+test('the revised standardized root near r = -1 prints the desktop digits', () => {
+  // 4ac is about 1e-15 of b² here: the printed t, p and percentage hang on
+  // the 80-bit rounding of the root's steps, which the module reproduces.
+  const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n' +
+              '96.36832743485055630,34.40030185895373194,-41.36006149599344184,5.54794270493690345,' +
+              '-0.99900000000000000,3805,-36.92292441462973329,-41.50124811552788628,rsdt\n' +
+              '185.03678038476510892,1.42316469043527971,187.58988639044196134,10.45070729456818270,' +
+              '-0.99900000000000000,5663,184.79302080359502725,180.04278667369197819,rsdt\n';
+  expectSameAsNative(csv, 'r near -1');
+});
+
 test('a statistic beyond the search gives the desktop error with a full stop', () => {
   const fields = ['0', '0.0001', '0', '1', '0', '20', '999999', '0'];
   const result = core.compute({ fields });
