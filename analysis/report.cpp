@@ -13,8 +13,6 @@ namespace analysis {
 
 namespace {
 
-const char* const kSeparatorLine = "------------------------------------";
-
 std::string PercentWithLimits(double value, double lower, double upper) {
     return " " + PercentWithLimitsText(value, lower, upper);
 }
@@ -90,7 +88,7 @@ std::vector<std::string> ComposeReport(const AnalysisInputs& inputs, const Analy
                                        const ReportInput& report) {
     std::vector<std::string> lines;
     if (report.SeparatorFirst) {
-        lines.emplace_back(kSeparatorLine);
+        lines.emplace_back(kReportSeparator);
     }
     lines.emplace_back("");
     lines.emplace_back(kProgramTitle);

@@ -21,6 +21,9 @@ inline constexpr const char* kProgramTitle =
 // The caption before the user's notes, in the report and on the worksheet.
 inline constexpr const char* kNotesCaption = "User's Notes:";
 
+// The line between one report and the next in a window or a file.
+inline constexpr const char* kReportSeparator = "------------------------------------";
+
 // What a report repeats besides the numbers. Texts are UTF-8.
 struct ReportInput {
     std::array<std::string, kFieldCount> FieldTexts; // the eight fields exactly as typed

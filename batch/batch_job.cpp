@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "analyses/registry.h"
+#include "analyses/request_reading.h"
 #include "batch/column_layout.h"
 #include "batch/csv_reader.h"
 #include "batch/row_analysis.h"
@@ -22,8 +24,16 @@ constexpr std::size_t kRowsPerWorker = 64;
 
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, ProgressSink* progress, ChartSink* charts) {
+    RowContext context;
+    context.Command = &options;
+    context.Analysis = analyses::FindAnalysis(options.Analysis);
+    if (context.Analysis == nullptr)
+        throw InputError("there is no analysis \"" + options.Analysis + "\"");
+    if (const auto refused =
+            analyses::ReadOptions(*context.Analysis, OptionTexts(options), context.Options))
+        throw InputError("the option " + refused->Input + ": " + refused->Message);
     if (options.Format == OutputFormat::Csv) {
-        WriteTableHeader(out, options.WithBayes);
+        WriteTableHeader(out, analyses::ColumnsFor(*context.Analysis, context.Options));
     }
     RowWriter writer(options, out, err, progress, charts);
 
@@ -33,9 +43,8 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
     const std::size_t blockSize =
         workers == 1 ? 1 : kRowsPerWorker * static_cast<std::size_t>(workers);
     std::vector<RowWork> block;
-    const analysis::BayesOptions* bayes = options.WithBayes ? &options.Bayes : nullptr;
     const auto computeAndWrite = [&] {
-        pool.ForEach(block.size(), [&block, bayes](std::size_t i) { ComputeRow(block[i], bayes); });
+        pool.ForEach(block.size(), [&block](std::size_t i) { ComputeRow(block[i]); });
         for (const RowWork& row : block) {
             writer.Write(row);
         }
@@ -51,12 +60,12 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
             if (first) {
                 first = false;
                 if (IsHeader(record)) {
-                    layout = LayoutFromHeader(record);
+                    layout = LayoutFromHeader(record, *context.Analysis);
                     continue;
                 }
-                layout = HeaderlessLayout();
+                layout = HeaderlessLayout(*context.Analysis);
             }
-            block.push_back(ReadRow(record, layout, options));
+            block.push_back(ReadRow(record, layout, context));
             if (block.size() >= blockSize) {
                 computeAndWrite();
             }

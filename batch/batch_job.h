@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// The batch command: the worksheet's analysis for many patients read from a
-// CSV file, one patient per row, written as the results window's report text
-// or as a CSV table of the numbers. RunBatch conducts the parts: the column
+// The batch command: an analysis (the worksheet's by default) for many
+// patients read from a CSV file, one patient per row, written as the results
+// window's report text or as a CSV table of the numbers. RunBatch conducts the parts: the column
 // layout, row reading, the worker pool, the row writer.
 
 #include <cstddef>
@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/bayes_estimates.h"
-#include "analysis/statistics.h"
 #include "batch/batch_options.h"
 #include "batch/chart_names.h"
+#include "chart/chart_layout.h"
 
 namespace batch {
 
@@ -37,14 +36,10 @@ struct ProgressSink {
 
 // Where the chart of each good row goes (--charts). `name` is the file's name
 // without its suffix: the row's id made safe for a file name, or its line
-// number; unique within the run. `bayes`: the row's Bayesian estimates
-// (--bayes), or nullptr. A failure throws and ends the run.
+// number; unique within the run. A failure throws and ends the run.
 struct ChartSink {
     virtual ~ChartSink() = default;
-    virtual void Write(const std::string& name, const analysis::AnalysisInputs& inputs,
-                       const analysis::AnalysisResults& results,
-                       const std::vector<std::string>& notesLines,
-                       const analysis::BayesEstimates* bayes) = 0;
+    virtual void Write(const std::string& name, const chart::ChartLayout& chart) = 0;
 };
 
 // Reads every row from `in`, writes the output to `out` and one line per

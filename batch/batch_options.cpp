@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "analysis/vocabulary.h"
 #include "batch/cell_text.h"
 
 #ifndef VESKARN_VERSION
@@ -19,19 +20,6 @@ namespace {
 
 // More threads than this would only wait for each other.
 constexpr int kMaxJobs = 256;
-
-// A whole number from `low` to `high` with nothing around it but blanks.
-template <typename T> bool ParseWhole(const std::string& value, T low, T high, T& number) {
-    const std::string text = Trim(value);
-    T parsed = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
-        parsed < low || parsed > high) {
-        return false;
-    }
-    number = parsed;
-    return true;
-}
 
 // The value of an option that takes one of a few names, in any letter case.
 template <typename T>
@@ -49,17 +37,11 @@ T Choose(const std::string& option, const std::string& text,
 
 } // namespace
 
-bool ParseTestName(const std::string& text, analysis::DifferenceTest& test) {
-    const std::string name = Lower(Trim(text));
-    if (name == "rsdt") {
-        test = analysis::DifferenceTest::Rsdt;
-        return true;
-    }
-    if (name == "udt") {
-        test = analysis::DifferenceTest::Udt;
-        return true;
-    }
-    return false;
+std::map<std::string, std::string> OptionTexts(const BatchOptions& options) {
+    return {{"bayes", options.WithBayes ? "on" : "off"},
+            {"prior", analysis::BayesPriorWord(options.Bayes.Prior)},
+            {"iterations", std::to_string(options.Bayes.Iterations)},
+            {"seed", std::to_string(options.Bayes.Seed)}};
 }
 
 int WorkerCount(const BatchOptions& options) {
@@ -180,7 +162,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--version") {
             options.ShowVersion = true;
         } else if (arg == "--test") {
-            if (!ParseTestName(takeValue(), options.Test)) {
+            if (!analysis::ParseDifferenceTest(takeValue(), options.Test)) {
                 throw UsageError("--test takes rsdt or udt");
             }
         } else if (arg == "--format") {
@@ -210,21 +192,35 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--bayes") {
             options.WithBayes = true;
         } else if (arg == "--iterations") {
-            if (!ParseWhole<std::int64_t>(takeValue(), 1, analysis::kMaxBayesIterations,
-                                          options.Bayes.Iterations)) {
+            std::uint64_t iterations = 0;
+            if (!analysis::ParseWholeNumber(
+                    takeValue(), 1, static_cast<std::uint64_t>(analysis::kMaxBayesIterations),
+                    iterations)) {
                 throw UsageError("--iterations takes a whole number from 1 to " +
                                  std::to_string(analysis::kMaxBayesIterations));
             }
+            options.Bayes.Iterations = static_cast<std::int64_t>(iterations);
         } else if (arg == "--seed") {
-            if (!ParseWhole<std::uint64_t>(takeValue(), 0, UINT64_MAX, options.Bayes.Seed)) {
+            if (!analysis::ParseWholeNumber(takeValue(), 0, UINT64_MAX, options.Bayes.Seed)) {
                 throw UsageError("--seed takes a whole number from 0 to " +
                                  std::to_string(UINT64_MAX));
             }
         } else if (arg == "--prior") {
-            options.Bayes.Prior =
-                Choose<analysis::BayesPrior>(arg, takeValue(),
-                                             {{"calibrated", analysis::BayesPrior::Calibrated},
-                                              {"standard", analysis::BayesPrior::Standard}});
+            if (!analysis::ParseBayesPrior(takeValue(), options.Bayes.Prior))
+                throw UsageError("--prior takes calibrated or standard");
+        } else if (arg == "--analysis") {
+            options.Analysis = takeValue();
+            if (analyses::FindAnalysis(options.Analysis) == nullptr)
+                throw UsageError("there is no analysis \"" + options.Analysis +
+                                 "\" (--list-analyses lists them)");
+        } else if (arg == "--list-analyses") {
+            options.ListAnalyses = true;
+        } else if (arg == "--describe" || arg == "--template") {
+            const std::string name = takeValue();
+            if (analyses::FindAnalysis(name) == nullptr)
+                throw UsageError("there is no analysis \"" + name +
+                                 "\" (--list-analyses lists them)");
+            (arg == "--describe" ? options.Describe : options.Template) = name;
         } else {
             throw UsageError("unknown option " + arg);
         }

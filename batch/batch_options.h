@@ -3,10 +3,12 @@
 // The batch command's command line: its options, their parsing, and the
 // --help and --version texts.
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "analyses/registry.h"
 #include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
 
@@ -19,6 +21,7 @@ enum class OutputFormat { Report, Csv };
 enum class NumberStyle { Printed, Full };
 
 struct BatchOptions {
+    std::string Analysis = analyses::kDefaultAnalysis; // --analysis: the analysis of every row
     analysis::DifferenceTest Test = analysis::DifferenceTest::Rsdt;
     OutputFormat Format = OutputFormat::Report;
     NumberStyle Numbers = NumberStyle::Printed;
@@ -35,6 +38,9 @@ struct BatchOptions {
     analysis::BayesOptions Bayes;
     bool ShowHelp = false;
     bool ShowVersion = false;
+    bool ListAnalyses = false; // --list-analyses
+    std::string Describe;      // --describe NAME: the analysis's columns and their meaning
+    std::string Template;      // --template NAME: a header and one example row
 };
 
 // A command line that cannot be used; the message is one line.
@@ -52,8 +58,8 @@ std::string VersionText();
 // The number of worker threads `options` asks for (one per core by default).
 int WorkerCount(const BatchOptions& options);
 
-// "rsdt" or "udt" in any letter case, blanks around allowed (--test and the
-// test column); false, `test` unchanged, for anything else.
-bool ParseTestName(const std::string& text, analysis::DifferenceTest& test);
+// The analysis's options as the command line sets them (--bayes, --prior,
+// --iterations, --seed), by option name.
+std::map<std::string, std::string> OptionTexts(const BatchOptions& options);
 
 } // namespace batch

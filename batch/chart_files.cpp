@@ -27,12 +27,8 @@ std::string ChartFiles::PathFor(const std::string& name) const {
     return folder_ + (folder_.back() == '/' ? "" : "/") + name + ".svg";
 }
 
-void ChartFiles::Write(const std::string& name, const analysis::AnalysisInputs& inputs,
-                       const analysis::AnalysisResults& results,
-                       const std::vector<std::string>& notesLines,
-                       const analysis::BayesEstimates* bayes) {
-    input::WriteFileSafely(PathFor(name),
-                           chart::ChartSvg(chart::LayOutChart(inputs, results, notesLines, bayes)));
+void ChartFiles::Write(const std::string& name, const chart::ChartLayout& chart) {
+    input::WriteFileSafely(PathFor(name), chart::ChartSvg(chart));
 }
 
 } // namespace batch

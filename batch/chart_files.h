@@ -15,11 +15,9 @@ class ChartFiles final : public ChartSink {
     // input::IoError when it cannot be made or is not a folder.
     explicit ChartFiles(std::string folder);
 
-    // Writes FOLDER/NAME.svg through the safe file writer, with the Bayesian
-    // credible intervals when `bayes` is given; throws input::IoError.
-    void Write(const std::string& name, const analysis::AnalysisInputs& inputs,
-               const analysis::AnalysisResults& results, const std::vector<std::string>& notesLines,
-               const analysis::BayesEstimates* bayes) override;
+    // Writes the chart as FOLDER/NAME.svg through the safe file writer;
+    // throws input::IoError.
+    void Write(const std::string& name, const chart::ChartLayout& chart) override;
 
     // The path of the file `name` goes to.
     std::string PathFor(const std::string& name) const;

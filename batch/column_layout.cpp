@@ -10,6 +10,15 @@
 
 namespace batch {
 
+namespace {
+
+// An input every file must give: no default to fall back on.
+bool MustBeGiven(const analyses::InputSpec& input) {
+    return input.Required && input.Default.empty();
+}
+
+} // namespace
+
 bool IsHeader(const CsvRecord& first) {
     if (first.Fields.empty()) {
         return false;
@@ -22,7 +31,7 @@ bool IsHeader(const CsvRecord& first) {
     return !(std::isdigit(c) || c == '-' || c == '.' || c == '+');
 }
 
-ColumnLayout LayoutFromHeader(const CsvRecord& header) {
+ColumnLayout LayoutFromHeader(const CsvRecord& header, const analyses::Analysis& analysis) {
     std::map<std::string, std::size_t> positions;
     for (std::size_t i = 0; i < header.Fields.size(); ++i) {
         const std::string name = Lower(Trim(header.Fields[i]));
@@ -40,29 +49,35 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header) {
     // columns after it.
     layout.Width = header.Fields.size();
     layout.FromHeader = true;
-    for (int k = 0; k < analysis::kFieldCount; ++k) {
-        const char* column = analysis::kFields[static_cast<std::size_t>(k)].Column;
-        const auto found = positions.find(column);
-        if (found == positions.end()) {
+    for (const analyses::InputSpec& input : analysis.Inputs) {
+        const auto found = positions.find(input.Name);
+        if (found != positions.end()) {
+            layout.Inputs.emplace_back(input.Name, found->second);
+        } else if (MustBeGiven(input)) {
             throw InputError("line " + std::to_string(header.LineNumber) +
-                             ": the header has no column \"" + column + "\"");
+                             ": the header has no column \"" + input.Name + "\"");
         }
-        layout.Required[static_cast<std::size_t>(k)] = found->second;
     }
     if (const auto id = positions.find("id"); id != positions.end()) {
         layout.Id = static_cast<int>(id->second);
     }
-    if (const auto test = positions.find("test"); test != positions.end()) {
-        layout.Test = static_cast<int>(test->second);
-    }
     return layout;
 }
 
-ColumnLayout HeaderlessLayout() {
+ColumnLayout HeaderlessLayout(const analyses::Analysis& analysis) {
     ColumnLayout layout;
-    for (std::size_t k = 0; k < layout.Required.size(); ++k) {
-        layout.Required[k] = k;
+    std::string names;
+    for (const analyses::InputSpec& input : analysis.Inputs) {
+        if (MustBeGiven(input)) {
+            layout.Inputs.emplace_back(input.Name, layout.Inputs.size());
+            names += (names.empty() ? "" : ",") + input.Name;
+        }
     }
+    if (!analysis.HeaderOptional) {
+        throw InputError("line 1: the first line must be a header naming the columns (" +
+                         std::string("id,") + names + ", ...)");
+    }
+    layout.Width = layout.Inputs.size();
     return layout;
 }
 

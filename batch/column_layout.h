@@ -1,31 +1,37 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
 // Where each column of the batch command's CSV input stands: from the header
-// row by name, or the eight values in field order in a file without one.
+// row by name, or, for an analysis that allows it, its required inputs in
+// declared order in a file without one.
 
-#include <array>
 #include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "analysis/field_table.h"
+#include "analyses/analysis.h"
 #include "batch/csv_reader.h"
 
 namespace batch {
 
 struct ColumnLayout {
-    std::array<std::size_t, analysis::kFieldCount> Required{}; // the eight values, in field order
-    int Id = -1;                                               // -1: no such column
-    int Test = -1;
-    std::size_t Width = analysis::kFieldCount; // the fields every row must have
+    // The inputs the file gives, by name, and the column of each.
+    std::vector<std::pair<std::string, std::size_t>> Inputs;
+    int Id = -1;           // -1: no such column
+    std::size_t Width = 0; // the fields every row must have
     bool FromHeader = false;
 };
 
 // A first record that does not start with a number is the header.
 bool IsHeader(const CsvRecord& first);
 
-// The columns the header names, in any order and letter case. A required
-// column missing or a name given twice throws InputError naming the line.
-ColumnLayout LayoutFromHeader(const CsvRecord& header);
+// The columns the header names, in any order and letter case; columns the
+// analysis does not know are passed over. A required input's column missing
+// or a name given twice throws InputError naming the line.
+ColumnLayout LayoutFromHeader(const CsvRecord& header, const analyses::Analysis& analysis);
 
-ColumnLayout HeaderlessLayout();
+// The required inputs without a default, in declared order. Throws
+// InputError for an analysis whose files need a header.
+ColumnLayout HeaderlessLayout(const analyses::Analysis& analysis);
 
 } // namespace batch

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "batch/row_analysis.h"
 
-#include "analysis/analysis_run.h"
-#include "analysis/bayes_report.h"
+#include "analyses/registry.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
 #include "distrib/errors.h"
 
 namespace batch {
 
-void ComputeRow(RowWork& row, const analysis::BayesOptions* bayes) {
+void ComputeRow(RowWork& row) {
     if (row.Refused) {
         return;
     }
@@ -17,13 +16,12 @@ void ComputeRow(RowWork& row, const analysis::BayesOptions* bayes) {
     analysis::ScopedWarningHook warnings(
         [&row](const std::string& text) { row.Warnings.push_back(text); });
     try {
-        row.Results = analysis::RunAnalysis(row.Inputs);
-        if (bayes != nullptr) {
-            analysis::BayesOptions oneThread = *bayes;
-            oneThread.Threads = 1; // the batch's workers share the cores between rows
-            row.Bayes = analysis::ComputeBayesEstimates(row.Inputs, oneThread);
-            row.HasBayes = true;
-        }
+        // The batch's workers share the cores between rows: each row on one
+        // thread, so that its Monte Carlo draws depend only on the seed.
+        row.Request.Threads = 1;
+        row.Outcome = analyses::Run(row.Request);
+        row.Warnings.insert(row.Warnings.end(), row.Outcome.Warnings.begin(),
+                            row.Outcome.Warnings.end());
     } catch (const distrib::ArgumentError& e) {
         row.Error = e.what();
     } catch (const distrib::FloatingPointError& e) {
@@ -33,19 +31,13 @@ void ComputeRow(RowWork& row, const analysis::BayesOptions* bayes) {
     }
 }
 
-std::vector<std::string> RowReport(const RowWork& row, const std::vector<std::string>& notes,
-                                   bool afterAnotherReport) {
-    analysis::ReportInput report;
-    report.FieldTexts = row.Texts;
-    report.NotesLines = notes;
+std::vector<std::string> RowReport(const RowWork& row, bool afterAnotherReport) {
+    std::vector<std::string> lines;
     // A report after another starts with the separator line, as in the
     // results window that already holds text.
-    report.SeparatorFirst = afterAnotherReport;
-    std::vector<std::string> lines = analysis::ComposeReport(row.Inputs, row.Results, report);
-    if (row.HasBayes) {
-        const std::vector<std::string> section = analysis::ComposeBayesSection(row.Bayes);
-        lines.insert(lines.end(), section.begin(), section.end());
-    }
+    if (afterAnotherReport)
+        lines.emplace_back(analysis::kReportSeparator);
+    lines.insert(lines.end(), row.Outcome.ReportLines.begin(), row.Outcome.ReportLines.end());
     return lines;
 }
 

@@ -1,27 +1,22 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// What the analysis layer does for one row of the batch command: its numbers,
-// and its report as the results window would save it.
+// What the analysis layer does for one row of the batch command: its
+// outcome (report, table cells, chart), through the one entry point.
 
 #include <string>
 #include <vector>
 
-#include "analysis/bayes_estimates.h"
-#include "analysis/statistics.h"
 #include "batch/row_work.h"
 
 namespace batch {
 
-// Computes a checked row: its results and warnings, or its error (a library
-// error fails the row; anything else is kept in Fault). A refused row is left
-// as it is. With `bayes`, also the row's Bayesian estimates on the calling
-// thread alone (bayes->Threads is taken as 1).
-void ComputeRow(RowWork& row, const analysis::BayesOptions* bayes = nullptr);
+// Computes a checked row on the calling thread alone: its outcome and
+// warnings, or its error (a library error fails the row; anything else is
+// kept in Fault). A refused row is left as it is.
+void ComputeRow(RowWork& row);
 
 // A computed row's report lines, without line ends; a separator line comes
-// first when `afterAnotherReport`. The Bayesian estimates' section follows
-// when the row has them.
-std::vector<std::string> RowReport(const RowWork& row, const std::vector<std::string>& notes,
-                                   bool afterAnotherReport);
+// first when `afterAnotherReport`.
+std::vector<std::string> RowReport(const RowWork& row, bool afterAnotherReport);
 
 } // namespace batch

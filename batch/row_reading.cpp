@@ -3,8 +3,9 @@
 
 #include <string>
 
+#include "analyses/request_reading.h"
+#include "analysis/vocabulary.h"
 #include "batch/cell_text.h"
-#include "input/field_reading.h"
 
 namespace batch {
 
@@ -33,7 +34,7 @@ std::string Flatten(const std::string& message) {
 
 } // namespace
 
-RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const BatchOptions& options) {
+RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowContext& context) {
     RowWork row;
     row.Line = record.LineNumber;
     const auto refuse = [&row](const std::string& column, const std::string& text) {
@@ -49,35 +50,29 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const Batch
                           std::to_string(layout.Width));
     }
 
-    analysis::DifferenceTest test = options.Test;
-    if (layout.Test >= 0 && static_cast<std::size_t>(layout.Test) < record.Fields.size()) {
-        const std::string& testText = record.Fields[static_cast<std::size_t>(layout.Test)];
-        if (!Trim(testText).empty() && !ParseTestName(testText, test)) {
-            return refuse("test", "the test must be rsdt or udt, not \"" + testText + "\"");
-        }
+    std::map<std::string, std::string> texts;
+    for (const auto& [name, column] : layout.Inputs)
+        texts[name] = record.Fields[column];
+    // --test names the difference test of the rows that leave theirs blank.
+    if (context.Analysis->FindInput("test") != nullptr) {
+        const auto test = texts.find("test");
+        if (test == texts.end() || Trim(test->second).empty())
+            texts["test"] = analysis::DifferenceTestName(context.Command->Test);
     }
-
-    std::array<double, analysis::kFieldCount> values{};
-    for (int k = 0; k < analysis::kFieldCount; ++k) {
-        const auto ku = static_cast<std::size_t>(k);
-        const analysis::FieldSpec& field = analysis::kFields[ku];
-        const std::string& text = record.Fields[layout.Required[ku]];
-        const input::FieldReading reading =
-            input::ReadField(k, text, field.Caption, input::FieldSource::Table);
-        if (!reading.Ok()) {
-            const std::string message = input::MessageFor(*reading.Error);
-            // A loose number names its column in the message itself.
-            if (reading.Error->Problem == input::FieldProblem::LooseNumber) {
-                return refuse("", std::string(field.Column) + ": " + message);
-            }
-            return refuse(field.Column, Flatten(message));
-        }
-        values[ku] = reading.Value;
-        row.Texts[ku] = text;
+    analyses::RequestReading reading =
+        analyses::ReadInputs(*context.Analysis, texts, input::FieldSource::Table);
+    if (!reading.Ok()) {
+        const analyses::Refusal& refusal = *reading.Refused;
+        if (refusal.MessageNamesInput)
+            return refuse("", refusal.Message);
+        return refuse(refusal.Input, Flatten(refusal.Message));
     }
-    row.Inputs = analysis::InputsFromFieldValues(values, test);
+    row.Request = std::move(reading.Read);
+    row.Request.Options = context.Options;
+    row.Request.Report.NotesLines = context.Command->NotesLines;
+    row.Request.WithChart = !context.Command->ChartsDir.empty();
 
-    if (options.Format == OutputFormat::Csv || !options.ChartsDir.empty()) {
+    if (context.Command->Format == OutputFormat::Csv || !context.Command->ChartsDir.empty()) {
         if (layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size()) {
             row.Id = record.Fields[static_cast<std::size_t>(layout.Id)];
         }

@@ -4,15 +4,12 @@
 // the calling thread, computed on a worker, written on the calling thread in
 // input order.
 
-#include <array>
 #include <cstddef>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "analysis/bayes_estimates.h"
-#include "analysis/field_table.h"
-#include "analysis/statistics.h"
+#include "analyses/analysis.h"
 
 namespace batch {
 
@@ -23,14 +20,11 @@ struct RowWork {
     std::string RefusedColumn;
     std::string RefusedMessage;
 
-    analysis::AnalysisInputs Inputs; // the checked values; Inputs.Test is the row's test
-    std::array<std::string, analysis::kFieldCount> Texts; // the eight cells as read
-    std::string Id; // set for the table and the charts: the id cell, or the line number
+    analyses::Request Request; // the checked values, as the declaration reads them
+    std::string Id;            // set for the table and the charts: the id cell, or the line number
 
     // What the computation left.
-    analysis::AnalysisResults Results;
-    bool HasBayes = false; // --bayes: Bayes holds the row's estimates
-    analysis::BayesEstimates Bayes;
+    analyses::Outcome Outcome;
     std::vector<std::string> Warnings;
     std::string Error;        // a library error: the row fails
     std::exception_ptr Fault; // anything else ends the run, as it always has

@@ -39,17 +39,15 @@ void RowWriter::Write(const RowWork& row) {
         return;
     }
     if (options_.Format == OutputFormat::Report) {
-        for (const std::string& line : RowReport(row, options_.NotesLines, reportWritten_)) {
+        for (const std::string& line : RowReport(row, reportWritten_)) {
             out_ << line << "\r\n";
         }
         reportWritten_ = true;
     } else {
-        WriteTableRow(out_, row.Id, row.Inputs.Test, row.Results, options_.Numbers,
-                      row.HasBayes ? &row.Bayes : nullptr);
+        WriteTableRow(out_, row.Id, row.Outcome.Cells, options_.Numbers);
     }
-    if (charts_ != nullptr) {
-        charts_->Write(chartNames_.NameFor(row.Id, row.Line), row.Inputs, row.Results,
-                       options_.NotesLines, row.HasBayes ? &row.Bayes : nullptr);
+    if (charts_ != nullptr && row.Outcome.Chart) {
+        charts_->Write(chartNames_.NameFor(row.Id, row.Line), *row.Outcome.Chart);
     }
     ++summary_.RowsDone;
     if (progress_) {

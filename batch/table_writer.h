@@ -6,21 +6,20 @@
 #include <iosfwd>
 #include <string>
 
-#include "analysis/bayes_estimates.h"
-#include "analysis/statistics.h"
+#include <vector>
+
+#include "analyses/analysis.h"
 #include "batch/batch_options.h"
 
 namespace batch {
 
-// With `bayes`, the Bayesian estimates' columns follow the verdict.
-void WriteTableHeader(std::ostream& out, bool bayes = false);
+// "id" and the analysis's columns for the run's options.
+void WriteTableHeader(std::ostream& out, const std::vector<const analyses::OutputSpec*>& columns);
 
-// The row's numbers in `style`; the discrepancy's limits are empty for the
-// revised standardized difference test, which has none. With `bayes`, its
-// cells follow (empty where an estimate is not available).
-void WriteTableRow(std::ostream& out, const std::string& id, analysis::DifferenceTest test,
-                   const analysis::AnalysisResults& results, NumberStyle style,
-                   const analysis::BayesEstimates* bayes = nullptr);
+// The row's id and cells in `style`: a number as its report prints it (with a
+// point) or in full; a text as it is (quoted where CSV needs it).
+void WriteTableRow(std::ostream& out, const std::string& id,
+                   const std::vector<analyses::Cell>& cells, NumberStyle style);
 
 // The shortest text that reads back as the same double, always with a point.
 std::string ShortestRoundTrip(double value);

@@ -13,16 +13,19 @@ allowed_for() {
     analysis)  echo "distrib analysis" ;;
     input)     echo "distrib analysis input" ;;
     chart)     echo "distrib analysis input chart" ;;
-    platform)  echo "distrib analysis input chart platform" ;;
-    results)   echo "distrib analysis input chart platform results" ;;
-    worksheet) echo "distrib analysis input chart platform results worksheet" ;;
-    app)       echo "distrib analysis input chart platform results worksheet app" ;;
-    batch)     echo "distrib analysis input chart batch" ;;
+    analyses)  echo "distrib analysis input chart analyses" ;;
+    platform)  echo "distrib analysis input chart analyses platform" ;;
+    results)   echo "distrib analysis input chart analyses platform results" ;;
+    worksheet) echo "distrib analysis input chart analyses platform results worksheet" ;;
+    app)       echo "distrib analysis input chart analyses platform results worksheet app" ;;
+    batch)     echo "distrib analysis input chart analyses batch" ;;
+    web)       echo "distrib analysis input chart analyses batch web" ;;
+    bench)     echo "distrib analysis input chart analyses platform results worksheet batch bench" ;;
   esac
 }
 
 status=0
-for layer in distrib analysis input chart platform results worksheet app batch; do
+for layer in distrib analysis input chart analyses platform results worksheet app batch web bench; do
   allowed=" $(allowed_for "$layer") "
   while IFS= read -r line; do
     file="${line%%:*}"

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// An analysis declared once: its name, its inputs and options (captions,
+// kinds, limits, defaults), its outputs (the table's columns with their
+// meaning) and the one function that computes it. Every front end renders the
+// declaration (a CSV's columns, a form, a description) and calls the analysis
+// through Run (analyses/registry.h); adding an analysis adds a declaration and
+// its statistics, and changes no front end.
+
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/chart_layout.h"
+
+namespace analyses {
+
+enum class InputKind {
+    Number,            // one real number
+    WholeNumber,       // a whole number
+    Correlation,       // a number from -1 to 1 (the limits say whether the ends are allowed)
+    Choice,            // one word of Choices
+    NumberList,        // numbers separated by ';', as many as SizedBy gives
+    CorrelationMatrix, // a square matrix row by row, separated by ';': symmetric, 1 on the diagonal
+};
+
+// How a form, a CSV column or a JSON field gives one value.
+struct InputSpec {
+    std::string Name;    // the CSV column and the JSON key: lower case, no blanks
+    std::string Caption; // the form's label, and what the report quotes
+    InputKind Kind = InputKind::Number;
+    std::string Meaning; // one line for descriptions
+    // Every number (each element of a list or matrix) lies within these.
+    double Minimum = -std::numeric_limits<double>::infinity();
+    double Maximum = std::numeric_limits<double>::infinity();
+    bool MinimumIncluded = true;
+    bool MaximumIncluded = true;
+    std::vector<std::string> Choices; // Choice: the words accepted (any letter case)
+    // Lists: the length is the sum of these whole-number inputs; matrices:
+    // the number of rows (and of columns).
+    std::vector<std::string> SizedBy;
+    std::string Default;  // taken when the value is missing or blank; empty: none
+    bool Required = true; // false: the analysis does without it when it is missing
+    std::string Example;  // a value for a template
+    // The worksheet's field of the two-test analysis that this input is, read
+    // with that field's own checks and messages; -1 for none.
+    int WorksheetField = -1;
+};
+
+// One column of the table an analysis writes.
+struct OutputSpec {
+    std::string Column;
+    std::string Meaning;
+    std::string Option; // written only when this option is on; empty: always
+};
+
+// One input as read: the text as given, and its value.
+struct InputValue {
+    std::string Text;
+    std::vector<double> Numbers; // one for a number, the elements of a list or matrix
+    std::string Word;            // a choice, in lower case
+    bool Missing = false;        // not given and no default (an input that is not Required)
+
+    double Number() const { return Numbers.empty() ? 0.0 : Numbers.front(); }
+};
+
+// What a report repeats besides the numbers.
+struct ReportSettings {
+    std::vector<std::string> NotesLines;
+};
+
+struct Request {
+    std::string Analysis; // its name
+    std::map<std::string, InputValue> Inputs;
+    std::map<std::string, InputValue> Options;
+    ReportSettings Report;
+    int Threads = 1;        // threads a costly step may use (1: the calling thread only)
+    bool WithChart = false; // lay out the chart too
+
+    const InputValue& Input(const std::string& name) const;
+    const InputValue& Option(const std::string& name) const;
+};
+
+// One cell of the table: a text, or a number with the decimals its report
+// prints (written in full on request).
+struct Cell {
+    std::string Text;
+    double Value = 0;
+    int Decimals = -1; // -1: Text is the cell
+
+    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1}; }
+    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals}; }
+};
+
+struct Outcome {
+    // The report's lines without line ends (UTF-8); a front end that shows it
+    // after another report puts analysis::kReportSeparator before it.
+    std::vector<std::string> ReportLines;
+    std::vector<std::string> Warnings;       // the analysis's own notes on the inputs, in order
+    std::vector<Cell> Cells;                 // one per column of ColumnsFor(request)
+    std::optional<chart::ChartLayout> Chart; // when the request asked for it
+};
+
+struct Analysis {
+    std::string Name;    // for the command line and the page
+    std::string Title;   // for menus and headings
+    std::string Summary; // one or two sentences: what it answers
+    std::vector<InputSpec> Inputs;
+    std::vector<InputSpec> Options; // settings of the run (flags are Choice "off"/"on")
+    std::vector<OutputSpec> Outputs;
+    // A CSV without a header row gives the required inputs that have no
+    // default, in declared order (files made for the first analysis).
+    bool HeaderOptional = false;
+    // Computes a checked request. Throws distrib::ArgumentError or
+    // distrib::FloatingPointError (the statistics'), std::bad_alloc.
+    Outcome (*Run)(const Request& request) = nullptr;
+
+    const InputSpec* FindInput(const std::string& name) const;
+    const InputSpec* FindOption(const std::string& name) const;
+};
+
+// The columns the table holds for `request`'s options, in order.
+std::vector<const OutputSpec*> ColumnsFor(const Analysis& analysis,
+                                          const std::map<std::string, InputValue>& options);
+
+// True when a flag option is on.
+bool IsOn(const std::map<std::string, InputValue>& options, const std::string& name);
+
+} // namespace analyses

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The program's first analysis: a patient's two scores against a control
+// sample's summary statistics, the deficit test on each task, the chosen
+// difference test, the dissociation verdict, and on request the Bayesian
+// estimates beside them.
+
+#include "analyses/analysis.h"
+#include "analysis/bayes_estimates.h"
+#include "analysis/statistics.h"
+
+namespace analyses {
+
+const Analysis& DissociationAnalysis();
+
+// The inputs and the Bayesian options of a checked request of this analysis:
+// the same records every front end built by hand before.
+::analysis::AnalysisInputs DissociationInputs(const Request& request);
+// False when the request leaves the Bayesian estimates off.
+bool DissociationBayesOptions(const Request& request, ::analysis::BayesOptions& options);
+
+} // namespace analyses

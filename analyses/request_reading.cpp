@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "analyses/request_reading.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+
+#include "analysis/report.h"
+#include "analysis/trim.h"
+#include "analysis/vocabulary.h"
+
+namespace analyses {
+
+namespace {
+
+// A limit as a reader writes it: a whole number without decimals, else the
+// shortest of up to six decimals that shows it.
+std::string LimitText(double value) {
+    if (std::isinf(value))
+        return value < 0 ? "-infinity" : "infinity";
+    for (int decimals = 0; decimals < 6; ++decimals) {
+        const std::string text = ::analysis::FormatFixed(value, decimals, '.');
+        if (std::stod(text) == value)
+            return text;
+    }
+    return ::analysis::FormatFixed(value, 6, '.');
+}
+
+// "must be greater than 0", "must be from 1 to 5", "must lie between -1 and 1".
+std::string RangeText(const InputSpec& spec) {
+    const bool low = !std::isinf(spec.Minimum);
+    const bool high = !std::isinf(spec.Maximum);
+    if (low && high) {
+        if (spec.MinimumIncluded && spec.MaximumIncluded)
+            return "must be from " + LimitText(spec.Minimum) + " to " + LimitText(spec.Maximum);
+        if (!spec.MinimumIncluded && !spec.MaximumIncluded)
+            return "must lie between " + LimitText(spec.Minimum) + " and " +
+                   LimitText(spec.Maximum) + ", not at either";
+        return std::string("must be ") + (spec.MinimumIncluded ? "at least " : "greater than ") +
+               LimitText(spec.Minimum) + " and " +
+               (spec.MaximumIncluded ? "at most " : "less than ") + LimitText(spec.Maximum);
+    }
+    if (low)
+        return std::string("must be ") + (spec.MinimumIncluded ? "at least " : "greater than ") +
+               LimitText(spec.Minimum);
+    return std::string("must be ") + (spec.MaximumIncluded ? "at most " : "less than ") +
+           LimitText(spec.Maximum);
+}
+
+bool InRange(const InputSpec& spec, double value) {
+    const bool aboveLow = spec.MinimumIncluded ? value >= spec.Minimum : value > spec.Minimum;
+    const bool belowHigh = spec.MaximumIncluded ? value <= spec.Maximum : value < spec.Maximum;
+    return aboveLow && belowHigh;
+}
+
+std::string ChoiceList(const std::vector<std::string>& choices) {
+    std::string text;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == choices.size() ? " or " : ", ";
+        text += choices[i];
+    }
+    return text;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : text) {
+        if (c == ';') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+class Reader {
+  public:
+    Reader(const std::string& name, int index, input::FieldSource source)
+        : name_(name), index_(index), source_(source) {}
+
+    std::optional<Refusal> Refuse(const std::string& message, bool namesInput = false) const {
+        return Refusal{name_, index_, message, namesInput};
+    }
+
+    // One number of a list, a matrix or a number input: "where" places it.
+    std::optional<Refusal> Number(const InputSpec& spec, const std::string& text,
+                                  const std::string& where, double& value) const {
+        const input::FieldReading reading = input::ReadField(-1, text, spec.Caption, source_);
+        if (!reading.Ok()) {
+            if (reading.Error->Problem == input::FieldProblem::Empty)
+                return Refuse(where.empty() ? "no value was given" : where + " is empty");
+            return Refuse("'" + text + "' is not a number" +
+                          (where.empty() ? "" : " (" + where + ")"));
+        }
+        if (!InRange(spec, reading.Value))
+            return Refuse((where.empty() ? std::string("the value ") : where + " ") +
+                          RangeText(spec) + ", not " + analysis::Trim(text));
+        value = reading.Value;
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> Read(const InputSpec& spec, const std::string& text,
+                                const Request& sofar, InputValue& value) const {
+        value.Text = text;
+        switch (spec.Kind) {
+        case InputKind::Number:
+        case InputKind::Correlation: {
+            double number = 0;
+            if (auto refused = Number(spec, text, "", number))
+                return refused;
+            value.Numbers = {number};
+            return std::nullopt;
+        }
+        case InputKind::WholeNumber: {
+            const std::uint64_t high = spec.Maximum >= 18446744073709551615.0
+                                           ? UINT64_MAX
+                                           : static_cast<std::uint64_t>(spec.Maximum);
+            const std::uint64_t low =
+                spec.Minimum <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(spec.Minimum));
+            std::uint64_t whole = 0;
+            if (!::analysis::ParseWholeNumber(text, 0, UINT64_MAX, whole))
+                return Refuse("'" + text + "' is not a whole number");
+            if (whole < low || whole > high)
+                return Refuse("the value " + RangeText(spec) + ", not " + ::analysis::Trim(text));
+            value.Numbers = {static_cast<double>(whole)};
+            return std::nullopt;
+        }
+        case InputKind::Choice: {
+            std::string word = ::analysis::Trim(text);
+            std::transform(word.begin(), word.end(), word.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (std::find(spec.Choices.begin(), spec.Choices.end(), word) == spec.Choices.end())
+                return Refuse("the " + name_ + " must be " + ChoiceList(spec.Choices) + ", not \"" +
+                              text + "\"");
+            value.Word = word;
+            return std::nullopt;
+        }
+        case InputKind::NumberList:
+        case InputKind::CorrelationMatrix:
+            return ReadNumbers(spec, text, sofar, value);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    std::optional<Refusal> ReadNumbers(const InputSpec& spec, const std::string& text,
+                                       const Request& sofar, InputValue& value) const {
+        std::size_t size = 0;
+        for (const std::string& by : spec.SizedBy)
+            size += static_cast<std::size_t>(sofar.Input(by).Number());
+        const bool matrix = spec.Kind == InputKind::CorrelationMatrix;
+        const std::size_t count = matrix ? size * size : size;
+        const std::vector<std::string> parts = SplitList(text);
+        if (parts.size() != count) {
+            return Refuse("needs " + std::to_string(count) + " numbers separated by ';'" +
+                          (matrix ? " (a " + std::to_string(size) + " x " + std::to_string(size) +
+                                        " matrix row by row)"
+                                  : "") +
+                          ", not " + std::to_string(parts.size()));
+        }
+        value.Numbers.assign(count, 0.0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string where = matrix ? "row " + std::to_string(i / size + 1) + ", column " +
+                                                   std::to_string(i % size + 1)
+                                             : "number " + std::to_string(i + 1);
+            if (auto refused = Number(spec, parts[i], where, value.Numbers[i]))
+                return refused;
+        }
+        if (!matrix)
+            return std::nullopt;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (value.Numbers[i * size + i] != 1)
+                return Refuse("row " + std::to_string(i + 1) + ", column " + std::to_string(i + 1) +
+                              " is on the diagonal and must be 1, not " +
+                              ::analysis::Trim(parts[i * size + i]));
+            for (std::size_t j = 0; j < i; ++j)
+                if (value.Numbers[i * size + j] != value.Numbers[j * size + i])
+                    return Refuse("the matrix is not symmetric: row " + std::to_string(i + 1) +
+                                  ", column " + std::to_string(j + 1) + " holds " +
+                                  ::analysis::Trim(parts[i * size + j]) + " but row " +
+                                  std::to_string(j + 1) + ", column " + std::to_string(i + 1) +
+                                  " holds " + ::analysis::Trim(parts[j * size + i]));
+        }
+        return std::nullopt;
+    }
+
+    const std::string& name_;
+    int index_;
+    input::FieldSource source_;
+};
+
+bool Blank(const std::string& text) {
+    return ::analysis::Trim(text).empty();
+}
+
+// The text given for `spec`, or its default; nullptr when there is neither.
+const std::string* TextFor(const InputSpec& spec, const std::map<std::string, std::string>& texts) {
+    const auto found = texts.find(spec.Name);
+    if (found != texts.end() && (spec.WorksheetField >= 0 || !Blank(found->second)))
+        return &found->second;
+    return spec.Default.empty() ? nullptr : &spec.Default;
+}
+
+std::optional<Refusal> ReadOne(const InputSpec& spec, int index,
+                               const std::map<std::string, std::string>& texts,
+                               input::FieldSource source, const Request& sofar, InputValue& value) {
+    const Reader reader(spec.Name, index, source);
+    const std::string* text = TextFor(spec, texts);
+    if (spec.WorksheetField >= 0) {
+        // The two-test analysis's fields keep the worksheet's checks and
+        // messages, so that every front end refuses them in the same words.
+        static const std::string kNothing;
+        const std::string& given = text == nullptr ? kNothing : *text;
+        const input::FieldReading reading =
+            input::ReadField(spec.WorksheetField, given, spec.Caption, source);
+        if (!reading.Ok()) {
+            if (reading.Error->Problem == input::FieldProblem::LooseNumber)
+                return reader.Refuse(spec.Name + ": " + input::MessageFor(*reading.Error), true);
+            return reader.Refuse(input::MessageFor(*reading.Error));
+        }
+        value.Text = given;
+        value.Numbers = {reading.Value};
+        return std::nullopt;
+    }
+    if (text == nullptr) {
+        if (!spec.Required) {
+            value.Missing = true;
+            return std::nullopt;
+        }
+        return reader.Refuse("no value was given");
+    }
+    return reader.Read(spec, *text, sofar, value);
+}
+
+} // namespace
+
+RequestReading ReadInputs(const Analysis& analysis,
+                          const std::map<std::string, std::string>& inputTexts,
+                          input::FieldSource source) {
+    RequestReading reading;
+    reading.Read.Analysis = analysis.Name;
+    for (std::size_t i = 0; i < analysis.Inputs.size(); ++i) {
+        const InputSpec& spec = analysis.Inputs[i];
+        InputValue value;
+        if (auto refused =
+                ReadOne(spec, static_cast<int>(i), inputTexts, source, reading.Read, value)) {
+            reading.Refused = std::move(refused);
+            return reading;
+        }
+        reading.Read.Inputs.emplace(spec.Name, std::move(value));
+    }
+    return reading;
+}
+
+RequestReading ReadRequest(const Analysis& analysis,
+                           const std::map<std::string, std::string>& inputTexts,
+                           const std::map<std::string, std::string>& optionTexts,
+                           input::FieldSource source) {
+    RequestReading reading = ReadInputs(analysis, inputTexts, source);
+    if (reading.Ok()) {
+        if (auto refused = ReadOptions(analysis, optionTexts, reading.Read.Options))
+            reading.Refused = std::move(refused);
+    }
+    return reading;
+}
+
+std::optional<Refusal> ReadOptions(const Analysis& analysis,
+                                   const std::map<std::string, std::string>& optionTexts,
+                                   std::map<std::string, InputValue>& options) {
+    const Request none;
+    for (const InputSpec& spec : analysis.Options) {
+        InputValue value;
+        if (auto refused = ReadOne(spec, -1, optionTexts, input::FieldSource::Table, none, value))
+            return refused;
+        options[spec.Name] = std::move(value);
+    }
+    return std::nullopt;
+}
+
+std::map<std::string, std::string> ExampleTexts(const Analysis& analysis) {
+    std::map<std::string, std::string> texts;
+    for (const InputSpec& spec : analysis.Inputs)
+        texts[spec.Name] = spec.Example;
+    return texts;
+}
+
+} // namespace analyses
