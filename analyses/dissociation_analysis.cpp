@@ -151,7 +151,7 @@ Analysis Declare() {
     // numbers are read.
     a.Inputs = {
         ChoiceInput("test", "Difference test:",
-                    "rsdt (revised standardized difference test) or udt (unstandardized)",
+                    "the difference test: revised standardized (rsdt) or unstandardized (udt)",
                     ::analysis::DifferenceTestNames(), "rsdt"),
         FieldInput(Field::MeanX, InputKind::Number, "the controls' mean on Test X", "100"),
         FieldInput(Field::SdX, InputKind::Number, "the controls' standard deviation on Test X",
@@ -167,9 +167,9 @@ Analysis Declare() {
     };
     a.Options = {
         ChoiceInput("bayes", "Bayesian estimates:",
-                    "on: the Bayesian estimates' section and columns beside the classical tests",
+                    "the Bayesian estimates beside the classical tests (a report section, columns)",
                     {"off", "on"}, "off"),
-        ChoiceInput("prior", "Prior:", "the difference test's prior: calibrated or standard",
+        ChoiceInput("prior", "Prior:", "the Bayesian difference test's prior",
                     ::analysis::BayesPriorNames(), "calibrated"),
         WholeOption("iterations", "Iterations:", "Monte Carlo iterations of the Bayesian estimates",
                     1, static_cast<double>(::analysis::kMaxBayesIterations), "1000000"),

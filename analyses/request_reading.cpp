@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "analysis/report.h"
+#include "analyses/description.h"
 #include "analysis/trim.h"
 #include "analysis/vocabulary.h"
 
@@ -14,38 +14,8 @@ namespace analyses {
 
 namespace {
 
-// A limit as a reader writes it: a whole number without decimals, else the
-// shortest of up to six decimals that shows it.
-std::string LimitText(double value) {
-    if (std::isinf(value))
-        return value < 0 ? "-infinity" : "infinity";
-    for (int decimals = 0; decimals < 6; ++decimals) {
-        const std::string text = ::analysis::FormatFixed(value, decimals, '.');
-        if (std::stod(text) == value)
-            return text;
-    }
-    return ::analysis::FormatFixed(value, 6, '.');
-}
-
-// "must be greater than 0", "must be from 1 to 5", "must lie between -1 and 1".
 std::string RangeText(const InputSpec& spec) {
-    const bool low = !std::isinf(spec.Minimum);
-    const bool high = !std::isinf(spec.Maximum);
-    if (low && high) {
-        if (spec.MinimumIncluded && spec.MaximumIncluded)
-            return "must be from " + LimitText(spec.Minimum) + " to " + LimitText(spec.Maximum);
-        if (!spec.MinimumIncluded && !spec.MaximumIncluded)
-            return "must lie between " + LimitText(spec.Minimum) + " and " +
-                   LimitText(spec.Maximum) + ", not at either";
-        return std::string("must be ") + (spec.MinimumIncluded ? "at least " : "greater than ") +
-               LimitText(spec.Minimum) + " and " +
-               (spec.MaximumIncluded ? "at most " : "less than ") + LimitText(spec.Maximum);
-    }
-    if (low)
-        return std::string("must be ") + (spec.MinimumIncluded ? "at least " : "greater than ") +
-               LimitText(spec.Minimum);
-    return std::string("must be ") + (spec.MaximumIncluded ? "at most " : "less than ") +
-           LimitText(spec.Maximum);
+    return "must be " + RangeWords(spec);
 }
 
 bool InRange(const InputSpec& spec, double value) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "analyses/description.h"
 #include "analysis/vocabulary.h"
 #include "batch/cell_text.h"
 
@@ -53,14 +54,15 @@ int WorkerCount(const BatchOptions& options) {
 }
 
 std::string UsageText() {
-    return "Usage: veskarn-batch [--test rsdt|udt] [--format report|csv]\n"
+    return "Usage: veskarn-batch [--analysis NAME] [--test rsdt|udt] [--format report|csv]\n"
            "                     [--numbers printed|full] [--notes TEXT] [--jobs N]\n"
            "                     [--bayes [--iterations N] [--seed S]\n"
            "                     [--prior calibrated|standard]]\n"
            "                     [-o OUTPUT] [--charts DIR] [INPUT]\n"
+           "       veskarn-batch --list-analyses | --describe NAME | --template NAME\n"
            "\n"
-           "Runs the worksheet's analysis for every patient (one CSV row each) against\n"
-           "the control sample given in the same row.\n"
+           "Runs an analysis (by default the worksheet's, \"dissociation\") for every\n"
+           "patient (one CSV row each) against the control sample given in the same row.\n"
            "\n"
            "INPUT is a comma-separated file (standard input when absent or \"-\"). A header\n"
            "row names the columns mean_x, sd_x, mean_y, sd_y, r, n, case_x, case_y\n"
@@ -68,6 +70,12 @@ std::string UsageText() {
            "required columns come in that order. Blank lines and lines starting with #\n"
            "are skipped.\n"
            "\n"
+           "  --analysis NAME       the analysis of every row (default dissociation); its\n"
+           "                        input and output columns: --describe NAME\n"
+           "  --list-analyses       list the analyses by name\n"
+           "  --describe NAME       the analysis's input columns, options and output\n"
+           "                        columns, with their meaning\n"
+           "  --template NAME       a CSV header and one example row for the analysis\n"
            "  --test rsdt|udt       difference test for rows without a test column\n"
            "                        (default rsdt: revised standardized difference test)\n"
            "  --format report|csv   the results window's report text (default) or a table\n"
@@ -118,6 +126,14 @@ std::string UsageText() {
            "\n"
            "Exit status: 0 all rows done, 1 some rows failed (reported on standard error),\n"
            "2 the command line or a file could not be used.\n";
+}
+
+std::string AnalysisText(const BatchOptions& options) {
+    if (!options.Describe.empty())
+        return analyses::Description(*analyses::FindAnalysis(options.Describe));
+    if (!options.Template.empty())
+        return analyses::TemplateCsv(*analyses::FindAnalysis(options.Template));
+    return analyses::AnalysesList();
 }
 
 std::string VersionText() {

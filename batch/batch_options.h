@@ -53,6 +53,8 @@ class UsageError : public std::runtime_error {
 BatchOptions ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();
+// What --list-analyses, --describe or --template asks for.
+std::string AnalysisText(const BatchOptions& options);
 std::string VersionText();
 
 // The number of worker threads `options` asks for (one per core by default).
