@@ -6,9 +6,9 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# Targets: field_parser control_data_file batch_csv analysis_run (all when
-# none is named). Each runs on build-fuzz/corpus/<target> (what it finds) and
-# tests/fuzz/corpus/<target>/seed (committed seeds). Crash, timeout and slow
+# Targets: field_parser control_data_file batch_csv analysis_run request_reading
+# (all when none is named). Each runs on build-fuzz/corpus/<target> (what it finds)
+# and tests/fuzz/corpus/<target>/seed (committed seeds). Crash, timeout and slow
 # inputs land in build-fuzz/findings/<target>, outside the source tree: a
 # finding is committed to tests/fuzz/corpus/<target>/crash (which ctest
 # replays) only once reviewed and minimised (-minimize_crash=1), with its fix.
@@ -19,7 +19,7 @@ seconds="${1:-15}"
 shift || true
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
-  targets=(field_parser control_data_file batch_csv analysis_run)
+  targets=(field_parser control_data_file batch_csv analysis_run request_reading)
 fi
 
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \
