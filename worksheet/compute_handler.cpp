@@ -1,23 +1,21 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Compute: the one place where the analysis meets the windows. It reads and
 // checks the eight fields (the first failure wins and takes the focus), saves
-// the control sample, runs the analysis, then shows the results window with
-// the report appended. An error from the file or the statistics ends the
-// click in the program's error box with both windows as they were.
+// the control sample, runs the analysis through the analyses' entry point,
+// then shows the results window with the report appended. An error from the
+// file or the statistics ends the click in the program's error box with both
+// windows as they were.
 
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <array>
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
-#include "analysis/bayes_estimates.h"
-#include "analysis/bayes_report.h"
+#include "analyses/registry.h"
+#include "analyses/request_reading.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
-#include "chart/chart_layout.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
@@ -27,59 +25,61 @@
 
 namespace worksheet {
 
+namespace {
+
+// A costly statistic's two searches side by side, and the Bayesian
+// estimates' blocks on two threads: the window waits for them.
+constexpr int kComputeThreads = 2;
+
+} // namespace
+
 void WorksheetWindow::compute() {
     platform::RunCommand(this, [this] {
-        std::array<double, analysis::kFieldCount> values{};
-        analysis::ReportInput report;
+        const analyses::Analysis& dissociation = *analyses::FindAnalysis(analyses::kDefaultAnalysis);
+        analyses::Request request;
+        request.Analysis = dissociation.Name;
+        std::vector<std::string> texts;
         for (int i = 0; i < fieldCount_; ++i) {
-            const auto index = static_cast<std::size_t>(i);
-            report.FieldTexts[index] = Field(i)->text().toStdString();
-            if (!worksheet::ReadFieldValue(i, report.FieldTexts[index], values[index])) {
+            const std::string text = Field(i)->text().toStdString();
+            double value = 0;
+            if (!worksheet::ReadFieldValue(i, text, value)) {
                 Field(i)->setFocus();
                 return;
             }
+            request.Inputs[analysis::kFields[static_cast<std::size_t>(i)].Column] =
+                analyses::InputValue{text, {value}, {}, false};
+            texts.push_back(text);
         }
 
-        worksheet::SaveCurrentData(
-            std::vector<std::string>(report.FieldTexts.begin(), report.FieldTexts.end()));
+        worksheet::SaveCurrentData(texts);
 
-        const analysis::AnalysisInputs inputs = analysis::InputsFromFieldValues(
-            values, udtChoice_->isChecked() ? analysis::DifferenceTest::Udt
-                                            : analysis::DifferenceTest::Rsdt);
+        request.Inputs["test"].Word = udtChoice_->isChecked() ? "udt" : "rsdt";
         for (const QString& line : NotesLines())
-            report.NotesLines.push_back(line.toStdString());
-        report.SeparatorFirst = results_ != nullptr && results_->HasLines();
-
-        analysis::BayesOptions bayesOptions;
-        const bool withBayes = BayesOptionsForCompute(bayesOptions);
+            request.Report.NotesLines.push_back(line.toStdString());
+        if (const auto refused = analyses::ReadOptions(dissociation, OptionTexts(), request.Options))
+            throw std::invalid_argument(refused->Input + ": " + refused->Message);
+        request.Threads = kComputeThreads;
+        request.WithChart = true;
+        const bool separatorFirst = results_ != nullptr && results_->HasLines();
 
         // Everything is computed before any window changes, under the wait
-        // cursor (an error restores it before its box is shown). The window
-        // waits: a costly statistic's two searches use both cores, and so do
-        // the Bayesian estimates when they are on.
-        analysis::BayesEstimates bayes;
-        const analysis::AnalysisResults results = [&] {
+        // cursor (an error restores it before its box is shown).
+        const analyses::Outcome outcome = [&] {
             const platform::BusyScope busy;
-            analysis::AnalysisResults computed =
-                analysis::RunAnalysis(inputs, /*concurrentLimits=*/true);
-            if (withBayes)
-                bayes = analysis::ComputeBayesEstimates(inputs, bayesOptions);
-            return computed;
+            return analyses::Run(request);
         }();
         if (results_ == nullptr)
             return;
-        std::vector<std::string> lines = analysis::ComposeReport(inputs, results, report);
-        if (withBayes) {
-            const std::vector<std::string> section = analysis::ComposeBayesSection(bayes);
-            lines.insert(lines.end(), section.begin(), section.end());
-        }
+        std::vector<std::string> lines;
+        if (separatorFirst)
+            lines.emplace_back(analysis::kReportSeparator);
+        lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
 
         results_->show();
         hide();
         results_->setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
         results_->AppendReportLines(lines);
-        results_->SetLatestChart(
-            chart::LayOutChart(inputs, results, report.NotesLines, withBayes ? &bayes : nullptr));
+        results_->SetLatestChart(*outcome.Chart);
     });
 }
 

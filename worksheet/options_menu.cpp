@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 
-#include "analysis/bayes_estimates.h"
 #include "worksheet/worksheet_window.h"
 
 namespace worksheet {
@@ -25,16 +24,8 @@ const char* const kCalibratedPriorName = "calibrated";
 
 // Where the description box ends, as before the menu bar.
 constexpr int kDescriptionBottom = 101;
-// The worker threads of the estimates: the window waits, as for the limits.
-constexpr int kBayesThreads = 2;
-
-std::int64_t bayesIterationsForTesting = 0;
 
 } // namespace
-
-void SetBayesIterationsForTesting(std::int64_t iterations) {
-    bayesIterationsForTesting = iterations;
-}
 
 void WorksheetWindow::BuildOptionsMenu() {
     menuBar_ = new QMenuBar(this);
@@ -82,16 +73,13 @@ void WorksheetWindow::SaveOptions() const {
                                                                       : kCalibratedPriorName));
 }
 
-bool WorksheetWindow::BayesOptionsForCompute(analysis::BayesOptions& options) const {
-    if (!bayesAction_->isChecked())
-        return false;
-    options = analysis::BayesOptions();
-    if (bayesIterationsForTesting > 0)
-        options.Iterations = bayesIterationsForTesting;
-    options.Prior = standardPriorAction_->isChecked() ? analysis::BayesPrior::Standard
-                                                      : analysis::BayesPrior::Calibrated;
-    options.Threads = kBayesThreads;
-    return true;
+std::map<std::string, std::string> WorksheetWindow::OptionTexts() const {
+    std::map<std::string, std::string> texts = {
+        {"bayes", bayesAction_->isChecked() ? "on" : "off"},
+        {"prior", standardPriorAction_->isChecked() ? kStandardPriorName : kCalibratedPriorName}};
+    if (bayesIterations_ > 0)
+        texts["iterations"] = std::to_string(bayesIterations_);
+    return texts;
 }
 
 } // namespace worksheet

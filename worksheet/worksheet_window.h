@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 
 #include "analysis/field_table.h"
 
@@ -29,15 +31,7 @@ namespace results {
 class ResultsWindow;
 }
 
-namespace analysis {
-struct BayesOptions;
-}
-
 namespace worksheet {
-
-// Tests only: the iterations of the Bayesian estimates that Compute runs, to
-// keep a test quick; 0 restores the default.
-void SetBayesIterationsForTesting(std::int64_t iterations);
 
 class WorksheetWindow : public QWidget {
     Q_OBJECT
@@ -50,6 +44,10 @@ class WorksheetWindow : public QWidget {
     // Field i (0-based) and its label.
     QLineEdit* Field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
     QLabel* FieldLabel(int index) const { return labels_[static_cast<std::size_t>(index)]; }
+
+    // The Monte Carlo iterations of the Bayesian estimates that Compute runs
+    // (by default the analysis's own, 1,000,000); a test sets fewer.
+    void SetBayesIterations(std::int64_t iterations) { bayesIterations_ = iterations; }
 
   public slots:
     void compute();
@@ -67,8 +65,8 @@ class WorksheetWindow : public QWidget {
     // estimates" and the prior, read from and saved to the program's settings.
     void BuildOptionsMenu();
     void SaveOptions() const;
-    // The Bayesian estimates' options for Compute; false when they are off.
-    bool BayesOptionsForCompute(analysis::BayesOptions& options) const;
+    // The analysis's options as the Options menu sets them, by option name.
+    std::map<std::string, std::string> OptionTexts() const;
     void FocusFirstField();
     void UpdateDescriptionScrollBar();
     void LoadPreviousData();
@@ -101,7 +99,8 @@ class WorksheetWindow : public QWidget {
     QPushButton* clearDataButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
 
-    int fieldCount_ = 0;     // fields that Compute reads
+    std::int64_t bayesIterations_ = 0; // 0: the analysis's default
+    int fieldCount_ = 0;               // fields that Compute reads
     int restoredFields_ = 0; // fields that the control-data file fills
     bool centred_ = false;
 };

@@ -45,12 +45,13 @@ const QString kHeading = QStringLiteral("\r\n BAYESIAN ESTIMATES (Monte Carlo: 2
 
 void TestOptionsMenu::initTestCase() {
     ProgramUnderTest::SetProgramTextsAndCLocale();
-    worksheet::SetBayesIterationsForTesting(2000);
+
 }
 
 void TestOptionsMenu::init() {
     program_ = std::make_unique<ProgramUnderTest>();
     program_->Start();
+    program_->Worksheet()->SetBayesIterations(2000);
 }
 
 void TestOptionsMenu::cleanup() {
@@ -84,6 +85,7 @@ void TestOptionsMenu::onAddsTheSectionAfterTheUnchangedReport() {
     for (const char* prior : {"calibrated", "standard"}) {
         program_ = std::make_unique<ProgramUnderTest>();
         program_->Start();
+        program_->Worksheet()->SetBayesIterations(2000);
         Child<QAction>("bayesAction")->trigger();
         if (QLatin1String(prior) == QLatin1String("standard"))
             Child<QAction>("standardPriorAction")->trigger();
@@ -107,12 +109,14 @@ void TestOptionsMenu::choiceIsRememberedByANewWindow() {
     Child<QAction>("bayesAction")->trigger();
     Child<QAction>("standardPriorAction")->trigger();
     program_->Start();
+    program_->Worksheet()->SetBayesIterations(2000);
     QVERIFY(Child<QAction>("bayesAction")->isChecked());
     QVERIFY(Child<QAction>("standardPriorAction")->isChecked());
 
     Child<QAction>("bayesAction")->trigger();
     Child<QAction>("calibratedPriorAction")->trigger();
     program_->Start();
+    program_->Worksheet()->SetBayesIterations(2000);
     QVERIFY(!Child<QAction>("bayesAction")->isChecked());
     QVERIFY(Child<QAction>("calibratedPriorAction")->isChecked());
 }
