@@ -8,22 +8,22 @@
 #include <emscripten/emscripten.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
+#include "analyses/registry.h"
+#include "analyses/request_reading.h"
 #include "analysis/bayes_estimates.h"
-#include "analysis/bayes_report.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
+#include "analysis/vocabulary.h"
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
-#include "chart/chart_layout.h"
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
 #include "distrib/number_settings.h"
@@ -62,32 +62,11 @@ std::string Join(const std::vector<std::string>& parts, const std::string& separ
     return text;
 }
 
-// The program's error box adds a full stop to a message without one.
-std::string WithFullStop(std::string message) {
-    if (message.empty() || message.back() != '.')
-        message += '.';
-    return message;
-}
-
 // Tells the page's worker how far a batch run has got.
 EM_JS(void, ReportBatchProgress, (double rows), {
     if (Module["onBatchProgress"])
         Module["onBatchProgress"](rows);
 });
-
-// A whole number of decimal digits only, within [low, high]; else false.
-bool ReadWhole(const std::string& text, std::uint64_t low, std::uint64_t high,
-               std::uint64_t& value) {
-    if (text.empty() || text.size() > 20 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    errno = 0;
-    const unsigned long long read = std::strtoull(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || read < low || read > high)
-        return false;
-    value = read;
-    return true;
-}
 
 // The Bayesian estimates' parts of a request, from part `first` on: "1" when
 // on (absent or anything else: off), the prior ("calibrated" or "standard"),
@@ -109,17 +88,26 @@ bool ReadBayesRequest(const std::vector<std::string>& parts, std::size_t first, 
     }
     std::uint64_t value = 0;
     if (const std::string* iterations = part(2)) {
-        if (!ReadWhole(*iterations, 1, static_cast<std::uint64_t>(analysis::kMaxBayesIterations),
-                       value))
+        if (!analysis::ParseWholeNumber(
+                *iterations, 1, static_cast<std::uint64_t>(analysis::kMaxBayesIterations), value))
             return false;
         options.Iterations = static_cast<std::int64_t>(value);
     }
     if (const std::string* seed = part(3)) {
-        if (!ReadWhole(*seed, 0, UINT64_MAX, value))
+        if (!analysis::ParseWholeNumber(*seed, 0, UINT64_MAX, value))
             return false;
         options.Seed = value;
     }
     return true;
+}
+
+// The analysis's options from the page's Bayesian parts.
+std::map<std::string, std::string> BayesOptionTexts(bool on,
+                                                    const analysis::BayesOptions& options) {
+    return {{"bayes", on ? "on" : "off"},
+            {"prior", analysis::BayesPriorWord(options.Prior)},
+            {"iterations", std::to_string(options.Iterations)},
+            {"seed", std::to_string(options.Seed)}};
 }
 
 struct PageProgress final : batch::ProgressSink {
@@ -181,40 +169,37 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
     // The user's separator, for the field messages as for the report.
     distrib::SetDecimalSeparator(parts[9].size() == 1 ? parts[9][0] : '.');
-    analysis::ReportInput report;
-    std::array<double, analysis::kFieldCount> values{};
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        report.FieldTexts[i] = parts[i];
-        const input::FieldReading reading =
-            input::ReadField(static_cast<int>(i), parts[i], analysis::kFields[i].Caption);
-        if (!reading.Ok())
-            return Answer(std::string("field") + kSeparator + std::to_string(i) + kSeparator +
-                          input::MessageFor(*reading.Error));
-        values[i] = reading.Value;
+    const analyses::Analysis& dissociation = *analyses::FindAnalysis(analyses::kDefaultAnalysis);
+    std::map<std::string, std::string> texts;
+    for (std::size_t i = 0; i < analysis::kFields.size(); ++i)
+        texts[analysis::kFields[i].Column] = parts[i];
+    texts["test"] = parts[8] == "udt" ? "udt" : "rsdt";
+    analyses::RequestReading reading = analyses::ReadRequest(
+        dissociation, texts, BayesOptionTexts(bayes, bayesOptions), input::FieldSource::Worksheet);
+    if (!reading.Ok()) {
+        const analyses::InputSpec* field = dissociation.FindInput(reading.Refused->Input);
+        return Answer(std::string("field") + kSeparator +
+                      std::to_string(field != nullptr ? field->WorksheetField : -1) + kSeparator +
+                      reading.Refused->Message);
     }
-    const analysis::AnalysisInputs inputs = analysis::InputsFromFieldValues(
-        values, parts[8] == "udt" ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt);
-    report.SeparatorFirst = parts[10] == "1";
+    analyses::Request& compute = reading.Read;
     if (!parts[11].empty())
-        report.NotesLines = Split(parts[11], '\n');
+        compute.Report.NotesLines = Split(parts[11], '\n');
+    compute.WithChart = true;
     try {
-        const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
-        std::vector<std::string> lines = analysis::ComposeReport(inputs, results, report);
-        analysis::BayesEstimates estimates;
-        if (bayes) {
-            estimates = analysis::ComputeBayesEstimates(inputs, bayesOptions);
-            const std::vector<std::string> section = analysis::ComposeBayesSection(estimates);
-            lines.insert(lines.end(), section.begin(), section.end());
-        }
-        const std::string svg = chart::ChartSvg(
-            chart::LayOutChart(inputs, results, report.NotesLines, bayes ? &estimates : nullptr));
-        return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator + svg);
+        const analyses::Outcome outcome = analyses::Run(compute);
+        std::vector<std::string> lines;
+        if (parts[10] == "1")
+            lines.emplace_back(analysis::kReportSeparator);
+        lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
+        return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator +
+                      chart::ChartSvg(*outcome.Chart));
     } catch (const distrib::ArgumentError& e) {
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      WithFullStop(e.what()));
+                      analysis::WithFullStop(e.what()));
     } catch (const distrib::FloatingPointError& e) {
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      WithFullStop(e.what()));
+                      analysis::WithFullStop(e.what()));
     } catch (const std::bad_alloc&) {
         // The estimates keep their draws: many iterations may not fit.
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
