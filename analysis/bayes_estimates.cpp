@@ -12,7 +12,12 @@
 // freedom and scale (n - 1)S (the standard prior), S the sample covariance;
 // μ = (x̄, ȳ) + L·(z1, z2)/sqrt(n), L the lower Cholesky factor of Σ; z* the
 // standardized discrepancy (z_x - z_y)/sqrt(2 - 2ρ) of the patient against μ
-// and Σ, or the raw one over sqrt(Σ11 + Σ22 - 2Σ12); p = 2Φ(-|z*|).
+// and Σ, or the raw one over sqrt(Σ11 + Σ22 - 2Σ12); p = Φ(z*) when the
+// patient's discrepancy from the sample's own statistics, z0, is negative or
+// zero, else Φ(-z*): the one-tailed p in the patient's direction. The
+// percentage is 100 times their mean, its interval their percentiles, and the
+// two-tailed p twice their mean (at most 1); not the mean of the per-draw
+// two-tailed 2Φ(-|z*|), which differs whenever draws fall on both sides of 0.
 //
 // Iterations run in blocks of kBayesBlockSize; block b of an estimate draws
 // from the stream (seed, estimate, b) and writes iterations
@@ -52,13 +57,10 @@ constexpr std::int64_t kMaxProposalsPerDraw = 100;
 constexpr double kSqrtHalf = 0.70710678118654752440;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Φ(x) and 2Φ(-|x|) through the C library's erfc, whose last bit, like that
-// of log and exp, may differ between C libraries (see bayes_random.h).
+// Φ(x) through the C library's erfc, whose last bit, like that of log and
+// exp, may differ between C libraries (see bayes_random.h).
 double NormalCdf(double x) {
     return 0.5 * std::erfc(-x * kSqrtHalf);
-}
-double TwoTailed(double x) {
-    return std::erfc(std::fabs(x) * kSqrtHalf);
 }
 
 enum class BlockOutcome { Done, NotFinite, TooFewAccepted };
@@ -178,14 +180,35 @@ double StandardError(const std::vector<double>& values) {
 // The per-draw arrays of one estimate.
 struct Draws {
     std::vector<double> Z; // the patient's z (deficit) or discrepancy (difference) in each draw
-    std::vector<double> P; // Φ(z*) (deficit) or 2Φ(-|z*|) (difference)
+    // Deficit: Φ(z*), the proportion below the patient. Difference: the
+    // one-tailed p in the tail of the patient's discrepancy.
+    std::vector<double> P;
+};
+
+// The reported p from the mean of the per-draw p.
+enum class ReportedP {
+    Mean,         // a deficit with the patient below the control mean
+    OneMinusMean, // a deficit with the patient not below it
+    TwiceMean,    // the difference: two-tailed, at most 1
 };
 
 // How the per-draw p turns into the reported numbers.
 struct Scales {
-    double Percent;   // the percentage is Percent·(per-draw p)
-    bool TailIsUpper; // the reported p is 1 - mean(p) (deficit with the patient not below)
+    double Percent; // the percentage is Percent·(per-draw p)
+    ReportedP P;
 };
+
+double PFromMean(ReportedP reported, double meanP) {
+    switch (reported) {
+    case ReportedP::OneMinusMean:
+        return 1 - meanP;
+    case ReportedP::TwiceMean:
+        return std::min(1.0, 2 * meanP);
+    case ReportedP::Mean:
+        break;
+    }
+    return meanP;
+}
 
 void Summarize(Draws& draws, const Scales& scales, bool withErrors, int threads,
                BayesEstimate& out) {
@@ -193,7 +216,7 @@ void Summarize(Draws& draws, const Scales& scales, bool withErrors, int threads,
     // The means first: they add in the arrays' order, which the percentiles
     // below change.
     const double meanP = BlockMean(draws.P.data(), count);
-    out.P = scales.TailIsUpper ? 1 - meanP : meanP;
+    out.P = PFromMean(scales.P, meanP);
     out.Percent = scales.Percent * meanP;
 
     if (withErrors) {
@@ -214,8 +237,9 @@ void Summarize(Draws& draws, const Scales& scales, bool withErrors, int threads,
             zLowers.push_back(InterpolatedPercentile(z, end - begin, 0.025));
             zUppers.push_back(InterpolatedPercentile(z, end - begin, 0.975));
         }
-        out.Errors.P = StandardError(means);
-        out.Errors.Percent = scales.Percent * out.Errors.P;
+        const double meanError = StandardError(means);
+        out.Errors.P = scales.P == ReportedP::TwiceMean ? 2 * meanError : meanError;
+        out.Errors.Percent = scales.Percent * meanError;
         out.Errors.PercentLower = StandardError(lowers);
         out.Errors.PercentUpper = StandardError(uppers);
         out.Errors.ZLower = StandardError(zLowers);
@@ -294,6 +318,112 @@ RunEstimate(const BayesOptions& options, const Scales& scales, double z,
     return out;
 }
 
+// Why the difference test cannot run on these inputs, or empty.
+std::string DifferenceProblem(const AnalysisInputs& in, bool calibrated) {
+    const double inputs[] = {in.MeanX,         in.SdX,   in.MeanY, in.SdY,
+                             in.CorrelationXY, in.CaseX, in.CaseY};
+    if (!AllFinite(inputs, 7)) {
+        return "an input is not a finite number";
+    }
+    if (!(in.SdX > 0) || !(in.SdY > 0)) {
+        return "a standard deviation is not positive";
+    }
+    const std::int32_t needed = calibrated ? 4 : 2;
+    if (in.SampleSize < needed) {
+        return std::string(calibrated ? "the calibrated" : "the standard") +
+               " prior needs at least " + std::to_string(needed) + " controls";
+    }
+    if (!(std::fabs(in.CorrelationXY) < 1)) {
+        return "the controls' covariance matrix is singular (r = -1 or 1)";
+    }
+    return {};
+}
+
+// The calibrated prior's proposals so far in a block, and its budget.
+struct Proposals {
+    std::int64_t Count;
+    std::int64_t Max;
+};
+
+// The difference test's posterior for inputs that passed DifferenceProblem:
+// the prior's inverse Wishart, the patient's distances from the sample means,
+// and one draw's covariance and discrepancy.
+struct DifferenceModel {
+    DifferenceModel(const AnalysisInputs& in, DifferenceTest form, bool calibrated)
+        : Wishart(calibrated ? in.SampleSize - 2.0 : in.SampleSize, PriorScale(in, calibrated)),
+          Calibrated(calibrated), Standardized(form == DifferenceTest::Rsdt), SdX(in.SdX),
+          SdY(in.SdY), R(in.CorrelationXY), Dx(in.CaseX - in.MeanX), Dy(in.CaseY - in.MeanY),
+          InvRootN(1 / std::sqrt(static_cast<double>(in.SampleSize))) {}
+
+    // (n - 2)S for the calibrated prior, (n - 1)S for the standard one, S the
+    // sample covariance.
+    static Symmetric2 PriorScale(const AnalysisInputs& in, bool calibrated) {
+        const double factor = calibrated ? in.SampleSize - 2.0 : in.SampleSize - 1.0;
+        Symmetric2 scale;
+        scale.A11 = factor * (in.SdX * in.SdX);
+        scale.A12 = factor * (in.CorrelationXY * in.SdX * in.SdY);
+        scale.A22 = factor * (in.SdY * in.SdY);
+        return scale;
+    }
+
+    // The patient's discrepancy from the sample's own statistics.
+    double SampleDiscrepancy() const {
+        if (Standardized) {
+            return (Dx / SdX - Dy / SdY) / std::sqrt(2 - 2 * R);
+        }
+        return (Dx - Dy) / std::sqrt(SdX * SdX + SdY * SdY - 2 * R * SdX * SdY);
+    }
+
+    // One Σ and its correlation ρ; under the calibrated prior, the first
+    // proposal kept with probability sqrt(1 - ρ²) (u² <= 1 - ρ²). False when
+    // the block's proposals run out or another block gave up.
+    bool DrawCovariance(BayesRandom& random, Proposals& proposals, const std::atomic<bool>& stop,
+                        Symmetric2& sigma, double& rho) const {
+        for (;;) {
+            sigma = Wishart.Draw(random);
+            rho = sigma.A12 / std::sqrt(sigma.A11 * sigma.A22);
+            if (!Calibrated) {
+                return true;
+            }
+            const double u = random.Uniform();
+            if (u * u <= 1 - rho * rho) {
+                return true;
+            }
+            if (++proposals.Count > proposals.Max) {
+                return false;
+            }
+            if ((proposals.Count & 1023) == 0 && stop.load(std::memory_order_relaxed)) {
+                return false;
+            }
+        }
+    }
+
+    // The patient's discrepancy against μ = (x̄, ȳ) + L·(z1, z2)/sqrt(n) and Σ.
+    double DrawDiscrepancy(BayesRandom& random, const Symmetric2& sigma, double rho) const {
+        const double z1 = random.Normal();
+        const double z2 = random.Normal();
+        const double l11 = std::sqrt(sigma.A11);
+        const double l21 = sigma.A12 / l11;
+        const double l22 = std::sqrt(std::max(0.0, sigma.A22 - l21 * l21));
+        const double ex = Dx - l11 * z1 * InvRootN; // x* - μx
+        const double ey = Dy - (l21 * z1 + l22 * z2) * InvRootN;
+        if (Standardized) {
+            return (ex / l11 - ey / std::sqrt(sigma.A22)) / std::sqrt(2 - 2 * rho);
+        }
+        return (ex - ey) / std::sqrt(sigma.A11 + sigma.A22 - 2 * sigma.A12);
+    }
+
+    InverseWishart2 Wishart;
+    bool Calibrated;
+    bool Standardized;
+    double SdX;
+    double SdY;
+    double R;
+    double Dx; // x* - x̄
+    double Dy; // y* - ȳ
+    double InvRootN;
+};
+
 } // namespace
 
 double InterpolatedPercentile(double* values, std::int64_t count, double q) {
@@ -336,7 +466,7 @@ BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::in
         return NotAvailable("the standard deviation is too extreme to square");
     }
     const std::uint32_t stream = kDeficitStream + static_cast<std::uint32_t>(task != 0);
-    const Scales scales{100, !(score < mean)};
+    const Scales scales{100, score < mean ? ReportedP::Mean : ReportedP::OneMinusMean};
     const double z = (score - mean) / sd;
     return RunEstimate(options, scales, z,
                        [&](Draws& draws, std::uint32_t block, std::int64_t begin, std::int64_t end,
@@ -362,97 +492,40 @@ BayesEstimate EstimateBayesDifference(const AnalysisInputs& in, DifferenceTest f
     if (std::string problem = OptionsProblem(options); !problem.empty()) {
         return NotAvailable(problem);
     }
-    const double inputs[] = {in.MeanX,         in.SdX,   in.MeanY, in.SdY,
-                             in.CorrelationXY, in.CaseX, in.CaseY};
-    if (!AllFinite(inputs, 7)) {
-        return NotAvailable("an input is not a finite number");
-    }
-    if (!(in.SdX > 0) || !(in.SdY > 0)) {
-        return NotAvailable("a standard deviation is not positive");
-    }
     const bool calibrated = options.Prior == BayesPrior::Calibrated;
-    const std::int32_t needed = calibrated ? 4 : 2;
-    if (in.SampleSize < needed) {
-        return NotAvailable(std::string(calibrated ? "the calibrated" : "the standard") +
-                            " prior needs at least " + std::to_string(needed) + " controls");
+    if (std::string problem = DifferenceProblem(in, calibrated); !problem.empty()) {
+        return NotAvailable(problem);
     }
-    const double r = in.CorrelationXY;
-    if (!(std::fabs(r) < 1)) {
-        return NotAvailable("the controls' covariance matrix is singular (r = -1 or 1)");
-    }
-    const double n = in.SampleSize;
-    // S, then the prior's scale: (n - 2)S with n - 2 degrees of freedom, or
-    // (n - 1)S with n.
-    const double factor = calibrated ? n - 2 : n - 1;
-    const double df = calibrated ? n - 2 : n;
-    Symmetric2 scale;
-    scale.A11 = factor * (in.SdX * in.SdX);
-    scale.A12 = factor * (r * in.SdX * in.SdY);
-    scale.A22 = factor * (in.SdY * in.SdY);
-    const InverseWishart2 wishart(df, scale);
-    if (!wishart.Valid()) {
+    const DifferenceModel model(in, form, calibrated);
+    if (!model.Wishart.Valid()) {
         return NotAvailable("the controls' covariance matrix is singular or too extreme");
     }
+    const double z = model.SampleDiscrepancy();
+    // Each draw's p in the tail of the patient's discrepancy: Φ(z*) when the
+    // sample's discrepancy is negative or zero, Φ(-z*) otherwise.
+    const double tailSign = z <= 0 ? 1.0 : -1.0;
 
-    const bool standardized = form == DifferenceTest::Rsdt;
-    const double dx = in.CaseX - in.MeanX;
-    const double dy = in.CaseY - in.MeanY;
-    const double z =
-        standardized
-            ? (dx / in.SdX - dy / in.SdY) / std::sqrt(2 - 2 * r)
-            : (dx - dy) / std::sqrt(in.SdX * in.SdX + in.SdY * in.SdY - 2 * r * in.SdX * in.SdY);
-    const double invRootN = 1 / std::sqrt(n);
-    const Scales scales{50, false};
-
-    return RunEstimate(
-        options, scales, z,
-        [&](Draws& draws, std::uint32_t block, std::int64_t begin, std::int64_t end,
-            const std::atomic<bool>& stop) {
-            BayesRandom random(options.Seed, kDifferenceStream, block);
-            double* zs = draws.Z.data();
-            double* ps = draws.P.data();
-            std::int64_t proposals = 0;
-            const std::int64_t maxProposals = kMaxProposalsPerDraw * (end - begin);
-            for (std::int64_t i = begin; i < end; ++i) {
-                Symmetric2 sigma;
-                double rho;
-                for (;;) {
-                    sigma = wishart.Draw(random);
-                    rho = sigma.A12 / std::sqrt(sigma.A11 * sigma.A22);
-                    if (!calibrated) {
-                        break;
-                    }
-                    const double u = random.Uniform();
-                    if (u * u <= 1 - rho * rho) {
-                        break;
-                    }
-                    if (++proposals > maxProposals) {
-                        return BlockOutcome::TooFewAccepted;
-                    }
-                    if ((proposals & 1023) == 0 && stop.load(std::memory_order_relaxed)) {
-                        return BlockOutcome::TooFewAccepted;
-                    }
-                }
-                const double z1 = random.Normal();
-                const double z2 = random.Normal();
-                const double l11 = std::sqrt(sigma.A11);
-                const double l21 = sigma.A12 / l11;
-                const double l22 = std::sqrt(std::max(0.0, sigma.A22 - l21 * l21));
-                const double ex = dx - l11 * z1 * invRootN; // x* - μx
-                const double ey = dy - (l21 * z1 + l22 * z2) * invRootN;
-                double zStar;
-                if (standardized) {
-                    zStar = (ex / l11 - ey / std::sqrt(sigma.A22)) / std::sqrt(2 - 2 * rho);
-                } else {
-                    zStar = (ex - ey) / std::sqrt(sigma.A11 + sigma.A22 - 2 * sigma.A12);
-                }
-                zs[i] = zStar;
-                ps[i] = TwoTailed(zStar);
-            }
-            const bool finite =
-                AllFinite(zs + begin, end - begin) && AllFinite(ps + begin, end - begin);
-            return finite ? BlockOutcome::Done : BlockOutcome::NotFinite;
-        });
+    return RunEstimate(options, Scales{100, ReportedP::TwiceMean}, z,
+                       [&](Draws& draws, std::uint32_t block, std::int64_t begin, std::int64_t end,
+                           const std::atomic<bool>& stop) {
+                           BayesRandom random(options.Seed, kDifferenceStream, block);
+                           Proposals proposals{0, kMaxProposalsPerDraw * (end - begin)};
+                           double* zs = draws.Z.data();
+                           double* ps = draws.P.data();
+                           for (std::int64_t i = begin; i < end; ++i) {
+                               Symmetric2 sigma;
+                               double rho;
+                               if (!model.DrawCovariance(random, proposals, stop, sigma, rho)) {
+                                   return BlockOutcome::TooFewAccepted;
+                               }
+                               const double zStar = model.DrawDiscrepancy(random, sigma, rho);
+                               zs[i] = zStar;
+                               ps[i] = NormalCdf(tailSign * zStar);
+                           }
+                           const bool finite = AllFinite(zs + begin, end - begin) &&
+                                               AllFinite(ps + begin, end - begin);
+                           return finite ? BlockOutcome::Done : BlockOutcome::NotFinite;
+                       });
 }
 
 BayesEstimates ComputeBayesEstimates(const AnalysisInputs& in, const BayesOptions& options) {

@@ -55,10 +55,14 @@ struct BayesEstimate {
     bool Available = false;
     std::string Reason; // why not, when not Available ("needs at least 4 controls", ...)
     // Deficit: one-tailed p (the patient's tail: below the control mean, or
-    // not below it). Difference: two-tailed p.
+    // not below it). Difference: two-tailed p, twice the mean of each draw's
+    // one-tailed p in the direction of the patient's discrepancy (the lower
+    // tail when Z is negative or zero, else the upper), at most 1.
     double P = 0;
     // Deficit: percentage of controls below the patient. Difference:
-    // percentage of controls with a more extreme discrepancy (100·P/2).
+    // percentage of controls with a discrepancy more extreme than the
+    // patient's in the same direction, 100 times the mean of those one-tailed
+    // p (50·P where P is below 1).
     double Percent = 0;
     double PercentLower = 0; // 2.5th and 97.5th percentiles of the per-draw percentage
     double PercentUpper = 0;

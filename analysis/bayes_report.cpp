@@ -4,6 +4,8 @@
 
 #include "analysis/bayes_report.h"
 
+#include <utility>
+
 #include "analysis/report.h"
 
 namespace analysis {
@@ -18,16 +20,33 @@ std::string NotAvailableLine(const std::string& reason) {
     return " Not available: " + reason + ".";
 }
 
-// "p(one-tailed)= 0.03290, z = -2.000 (95% credible interval = ... )" and the
-// percentage's line with its interval.
-void AddNumbers(std::vector<std::string>& lines, const BayesEstimate& e, const char* tailLabel,
-                const char* percentCaption) {
-    lines.push_back(std::string(" ") + tailLabel + "= " + FormatFixed(e.P, 5) +
-                    ", z = " + FormatFixed(e.Z, 3) + " " +
-                    Interval(FormatFixed(e.ZLower, 3), FormatFixed(e.ZUpper, 3)));
-    lines.emplace_back(percentCaption);
+// "p(one-tailed)= 0.03290, z = -2.000 (95% credible interval = ... )".
+std::string PLine(const BayesEstimate& e, const char* tailLabel) {
+    return std::string(" ") + tailLabel + "= " + FormatFixed(e.P, 5) +
+           ", z = " + FormatFixed(e.Z, 3) + " " +
+           Interval(FormatFixed(e.ZLower, 3), FormatFixed(e.ZUpper, 3));
+}
+
+// The percentage's caption, then the percentage with its interval.
+void AddPercent(std::vector<std::string>& lines, const BayesEstimate& e, std::string caption) {
+    lines.push_back(std::move(caption));
     lines.push_back(" " + PercentText(e.Percent) + " " +
                     Interval(PercentText(e.PercentLower), PercentText(e.PercentUpper)));
+}
+
+// The discrepancy's direction in words. Its z carries the sign (negative:
+// Task X relatively lower), where the classical standardized test's t does
+// not; the percentage is one-tailed in that direction, the estimate taking
+// Task X as the weaker when z is 0.
+std::string DirectionLine(double z) {
+    if (z < 0) {
+        return " The patient is relatively weaker on Task X than on Task Y (z is negative).";
+    }
+    if (z > 0) {
+        return " The patient is relatively weaker on Task Y than on Task X (z is positive).";
+    }
+    return " The patient is relatively weaker on neither task (z is 0); the direction taken below "
+           "is Task X weaker than Task Y.";
 }
 
 } // namespace
@@ -50,11 +69,11 @@ std::vector<std::string> ComposeBayesSection(const BayesEstimates& e) {
     for (const auto& task : tasks) {
         lines.push_back(std::string(" Bayesian test for a deficit on Task ") + task.task + ":");
         if (task.estimate.Available) {
-            const std::string caption = std::string(" Estimated percentage of control population "
-                                                    "obtaining a lower score than the patient on "
-                                                    "Task ") +
-                                        task.task + " =";
-            AddNumbers(lines, task.estimate, "p(one-tailed)", caption.c_str());
+            lines.push_back(PLine(task.estimate, "p(one-tailed)"));
+            AddPercent(lines, task.estimate,
+                       std::string(" Estimated percentage of control population obtaining a lower "
+                                   "score than the patient on Task ") +
+                           task.task + " =");
         } else {
             lines.push_back(NotAvailableLine(task.estimate.Reason));
         }
@@ -66,9 +85,11 @@ std::vector<std::string> ComposeBayesSection(const BayesEstimates& e) {
                     " difference test to compare the patient's discrepancy with the control "
                     "sample:");
     if (e.Difference.Available) {
-        AddNumbers(lines, e.Difference, "p(two-tailed)",
+        lines.push_back(PLine(e.Difference, "p(two-tailed)"));
+        lines.push_back(DirectionLine(e.Difference.Z));
+        AddPercent(lines, e.Difference,
                    " Estimated percentage of control population exhibiting a discrepancy more "
-                   "extreme than the patient =");
+                   "extreme than the patient in that direction (one-tailed) =");
     } else {
         lines.push_back(NotAvailableLine(e.Difference.Reason));
     }

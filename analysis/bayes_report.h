@@ -19,8 +19,10 @@ const char* BayesPriorName(BayesPrior prior);
 // line: the heading naming the iterations, the seed and the prior; each
 // deficit, then the difference test (in the form of estimates.Form), each
 // with its p value, z and percentage with their 95% credible intervals, or a
-// line saying why it is not available; then the verdict on the classical
-// criteria applied to the Bayesian p values.
+// line saying why it is not available; the difference test's p two-tailed,
+// a line naming the task the patient is relatively weaker on (from the sign
+// of z), and its percentage one-tailed in that direction; then the verdict on
+// the classical criteria applied to the Bayesian p values.
 std::vector<std::string> ComposeBayesSection(const BayesEstimates& estimates);
 
 } // namespace analysis

@@ -3,7 +3,7 @@
 // estimate against the classical one-tailed p, the difference estimates at a
 // large control sample against their large-sample values, the same bits for
 // any number of threads and in every run, the seed, the cases without
-// estimates, the verdict and the report's section.
+// estimates, the two-tailed p's bound, the verdict and the report's section.
 
 #include "analysis/bayes_estimates.h"
 
@@ -131,6 +131,19 @@ TEST(BayesDifference, LargeSampleApproachesTheSampleDiscrepancy) {
             EXPECT_DOUBLE_EQ(e.Percent, 50 * e.P) << what;
         }
     }
+}
+
+// With no discrepancy the draws fall on both sides of zero, and twice the
+// mean one-tailed p may pass 1 (seed 6 here): the two-tailed p stops at 1.
+TEST(BayesDifference, TwoTailedPIsAtMostOne) {
+    BayesOptions options = Options(1000);
+    options.Seed = 6;
+    const BayesEstimate e = EstimateBayesDifference(Inputs(100, 15, 100, 15, 0.6, 20, 90, 90),
+                                                    DifferenceTest::Rsdt, options);
+    ASSERT_TRUE(e.Available) << e.Reason;
+    EXPECT_EQ(e.Z, 0);
+    EXPECT_GT(e.Percent, 50);
+    EXPECT_EQ(e.P, 1);
 }
 
 // Every number of the section as raw bits.
@@ -274,7 +287,7 @@ TEST(BayesReport, SectionInTheReportsStyle) {
             " to " + PercentText(x.PercentUpper) + " )",
         "",
     };
-    ASSERT_EQ(lines.size(), 19u);
+    ASSERT_EQ(lines.size(), 20u);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(lines[i], expected[i]) << "line " << i;
     }
@@ -285,6 +298,11 @@ TEST(BayesReport, SectionInTheReportsStyle) {
                              ", z = -1,863 (95% credible "
                              "interval = " +
                              FormatFixed(d.ZLower, 3) + " to " + FormatFixed(d.ZUpper, 3) + " )");
+    EXPECT_EQ(lines[15], " Estimated percentage of control population exhibiting a discrepancy "
+                         "more extreme than the patient in that direction (one-tailed) =");
+    EXPECT_EQ(lines[16], " " + PercentText(d.Percent) +
+                             " (95% credible interval = " + PercentText(d.PercentLower) + " to " +
+                             PercentText(d.PercentUpper) + " )");
     EXPECT_EQ(lines[lines.size() - 2],
               " DISSOCIATIONS RESULT (the same criteria on the Bayesian p values): ");
     EXPECT_EQ(lines.back(), " " + VerdictSentence(e.Verdict));
@@ -300,6 +318,30 @@ TEST(BayesReport, SectionInTheReportsStyle) {
     EXPECT_EQ(short_[short_.size() - 4],
               " Not available: the calibrated prior needs at least 4 controls.");
     EXPECT_EQ(short_.back(), " Not available: an estimate above is not available.");
+}
+
+// The difference's z carries the discrepancy's sign (the classical
+// standardized t does not): the line after p says it in words.
+TEST(BayesReport, NamesTheTaskThePatientIsRelativelyWeakerOn) {
+    const struct {
+        double caseX;
+        double caseY;
+        const char* line;
+    } cases[] = {
+        {70, 95, " The patient is relatively weaker on Task X than on Task Y (z is negative)."},
+        {95, 70, " The patient is relatively weaker on Task Y than on Task X (z is positive)."},
+        {90, 90,
+         " The patient is relatively weaker on neither task (z is 0); the direction taken below is "
+         "Task X weaker than Task Y."},
+    };
+    for (DifferenceTest form : {DifferenceTest::Rsdt, DifferenceTest::Udt}) {
+        for (const auto& c : cases) {
+            const std::vector<std::string> lines = ComposeBayesSection(ComputeBayesEstimates(
+                Inputs(100, 15, 100, 15, 0.6, 20, c.caseX, c.caseY, form), Options(1000, 1)));
+            ASSERT_EQ(lines.size(), 20u);
+            EXPECT_EQ(lines[14], c.line) << c.caseX << ", " << c.caseY;
+        }
+    }
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 // (data/bayes_reference.csv: 8 control samples and patients). Each of our
 // numbers must lie within 4 combined standard errors of the reference's,
 // sqrt(ours² + theirs²) with ours from 20 batch means of our draws, or within
-// 1e-6 of it where both are that small; both priors, both forms.
+// 1e-6 of it where both are that small; both priors, both forms. The
+// difference's percentage and its interval are one-tailed in the direction of
+// the patient's discrepancy and its p twice that mean: the mean of the
+// per-draw two-tailed p instead misses row B3's by up to 46 combined standard
+// errors at 100,000 iterations, 100 at 1,000,000.
 //
 // Built twice: at BAYES_REFERENCE_ITERATIONS = 1,000,000 (labelled slow) and
 // at 100,000, where our standard errors are about three times the
