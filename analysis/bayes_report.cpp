@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "analysis/report.h"
+#include "analysis/vocabulary.h"
 
 namespace analysis {
 
@@ -50,10 +51,6 @@ std::string DirectionLine(double z) {
 }
 
 } // namespace
-
-const char* BayesPriorName(BayesPrior prior) {
-    return prior == BayesPrior::Standard ? "standard" : "calibrated";
-}
 
 std::vector<std::string> ComposeBayesSection(const BayesEstimates& e) {
     std::vector<std::string> lines;

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "analysis/bayes_estimates.h"
+#include "analysis/vocabulary.h" // BayesPriorName, the name the section prints
 
 namespace analysis {
-
-// "calibrated" or "standard": the prior's name as the section prints it.
-const char* BayesPriorName(BayesPrior prior);
 
 // The section's lines (no line terminators, UTF-8), starting with a blank
 // line: the heading naming the iterations, the seed and the prior; each

@@ -68,7 +68,7 @@ bool ParseDifferenceTest(std::string_view text, DifferenceTest& test) {
     return Parse(kTests, text, test);
 }
 
-const char* BayesPriorWord(BayesPrior prior) {
+const char* BayesPriorName(BayesPrior prior) {
     return NameOf(kPriors, prior);
 }
 std::vector<std::string> BayesPriorNames() {

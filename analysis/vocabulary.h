@@ -19,7 +19,7 @@ const char* DifferenceTestName(DifferenceTest test); // "rsdt", "udt"
 std::vector<std::string> DifferenceTestNames();
 bool ParseDifferenceTest(std::string_view text, DifferenceTest& test);
 
-const char* BayesPriorWord(BayesPrior prior); // "calibrated", "standard"
+const char* BayesPriorName(BayesPrior prior); // "calibrated", "standard"
 std::vector<std::string> BayesPriorNames();
 bool ParseBayesPrior(std::string_view text, BayesPrior& prior);
 

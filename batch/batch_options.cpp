@@ -40,7 +40,7 @@ T Choose(const std::string& option, const std::string& text,
 
 std::map<std::string, std::string> OptionTexts(const BatchOptions& options) {
     return {{"bayes", options.WithBayes ? "on" : "off"},
-            {"prior", analysis::BayesPriorWord(options.Bayes.Prior)},
+            {"prior", analysis::BayesPriorName(options.Bayes.Prior)},
             {"iterations", std::to_string(options.Bayes.Iterations)},
             {"seed", std::to_string(options.Bayes.Seed)}};
 }

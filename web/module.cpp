@@ -105,7 +105,7 @@ bool ReadBayesRequest(const std::vector<std::string>& parts, std::size_t first, 
 std::map<std::string, std::string> BayesOptionTexts(bool on,
                                                     const analysis::BayesOptions& options) {
     return {{"bayes", on ? "on" : "off"},
-            {"prior", analysis::BayesPriorWord(options.Prior)},
+            {"prior", analysis::BayesPriorName(options.Prior)},
             {"iterations", std::to_string(options.Iterations)},
             {"seed", std::to_string(options.Seed)}};
 }
