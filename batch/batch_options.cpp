@@ -155,6 +155,12 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
                 arg = arg.substr(0, eq);
                 hasInlineValue = true;
             }
+        } else if (!optionsEnded && arg.size() > 2 && arg[0] == '-' &&
+                   (arg[1] == 'j' || arg[1] == 'o')) {
+            // A short option's value may follow it at once, as usual: "-j4".
+            value = arg.substr(2);
+            arg = arg.substr(0, 2);
+            hasInlineValue = true;
         }
         const auto takeValue = [&]() -> std::string {
             if (hasInlineValue) {

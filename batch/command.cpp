@@ -160,6 +160,13 @@ int RunCommand(int argc, char** argv) {
     } else if (!out->flush()) {
         return Fail("cannot write the output");
     }
+    // An empty output and no word would look like a run that went wrong.
+    if (summary.RowsDone + summary.RowsFailed == 0) {
+        const bool fromStdin = options.InputPath.empty() || options.InputPath == "-";
+        std::cerr << "veskarn-batch: warning: "
+                  << (fromStdin ? "standard input" : options.InputPath)
+                  << " holds no patient rows (only a header, blank lines or comments)\n";
+    }
     return summary.RowsFailed > 0 ? 1 : 0;
 }
 

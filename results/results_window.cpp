@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -155,6 +156,7 @@ void ResultsWindow::AppendReportLines(const std::vector<std::string>& lines) {
     cursor.beginEditBlock();
     if (!cursor.block().text().isEmpty())
         cursor.insertBlock();
+    const int firstBlock = cursor.blockNumber();
     for (const std::string& line : lines) {
         cursor.insertText(QString::fromStdString(line));
         cursor.insertBlock();
@@ -162,6 +164,12 @@ void ResultsWindow::AppendReportLines(const std::vector<std::string>& lines) {
     cursor.endEditBlock();
     report_->setTextCursor(cursor);
     report_->ensureCursorVisible();
+    // The report is read from its first line, at the top of the box (as far
+    // as the box scrolls): with only its end in view, a report longer than
+    // the box would not show its own first lines. The scroll bar counts
+    // screen lines, a wrapped line as many.
+    report_->verticalScrollBar()->setValue(
+        report_->document()->findBlockByNumber(firstBlock).firstLineNumber());
 }
 
 QString ResultsWindow::ReportText() const {

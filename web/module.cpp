@@ -7,6 +7,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -110,6 +111,22 @@ std::map<std::string, std::string> BayesOptionTexts(bool on,
             {"seed", std::to_string(options.Seed)}};
 }
 
+// Field `index` as the page reads it: the user's decimal comma is taken as
+// well as the point, so "0,6" and "0.6" are the same number. `read` gets
+// the text with its separator made a point, which the report echoes, so both
+// give the same report. A text that is not a number is quoted as typed.
+input::FieldReading ReadPageField(int index, const std::string& text, char separator,
+                                  std::string& read) {
+    read = text;
+    if (separator == ',')
+        std::replace(read.begin(), read.end(), ',', '.');
+    input::FieldReading reading =
+        input::ReadField(index, read, analysis::kFields[static_cast<std::size_t>(index)].Caption);
+    if (!reading.Ok() && reading.Error->Problem == input::FieldProblem::NotNumeric)
+        reading.Error->Text = text;
+    return reading;
+}
+
 struct PageProgress final : batch::ProgressSink {
     void RowDone(std::size_t rowsSoFar) override {
         ReportBatchProgress(static_cast<double>(rowsSoFar));
@@ -142,13 +159,15 @@ EMSCRIPTEN_KEEPALIVE int veskarn_is_numeric_key(std::uint32_t key) {
 }
 
 // "" when field `index` would be accepted as `text`, else its message, its
-// numbers written with `separator` as the decimal separator.
+// numbers written with `separator` as the decimal separator; the text may
+// hold `separator` in place of the point.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text, int separator) {
     if (index < 0 || index >= analysis::kFieldCount)
         return Answer("");
-    distrib::SetDecimalSeparator(separator == ',' ? ',' : '.');
-    const input::FieldReading reading =
-        input::ReadField(index, text, analysis::kFields[static_cast<std::size_t>(index)].Caption);
+    const char decimal = separator == ',' ? ',' : '.';
+    distrib::SetDecimalSeparator(decimal);
+    std::string read;
+    const input::FieldReading reading = ReadPageField(index, text, decimal, read);
     return Answer(reading.Ok() ? std::string() : input::MessageFor(*reading.Error));
 }
 
@@ -167,44 +186,49 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     analysis::BayesOptions bayesOptions;
     if (parts.size() < 12 || parts.size() > 16 || !ReadBayesRequest(parts, 12, bayes, bayesOptions))
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
-    // The user's separator, for the field messages as for the report.
-    distrib::SetDecimalSeparator(parts[9].size() == 1 ? parts[9][0] : '.');
+    // The user's separator, for the field messages as for the report; the
+    // fields take it as well as the point.
+    const char decimal = parts[9].size() == 1 ? parts[9][0] : '.';
+    distrib::SetDecimalSeparator(decimal);
     const analyses::Analysis& dissociation = *analyses::FindAnalysis(analyses::kDefaultAnalysis);
     std::map<std::string, std::string> texts;
-    for (std::size_t i = 0; i < analysis::kFields.size(); ++i)
-        texts[analysis::kFields[i].Column] = parts[i];
+    for (std::size_t i = 0; i < analysis::kFields.size(); ++i) {
+        std::string& read = texts[analysis::kFields[i].Column];
+        const input::FieldReading reading =
+            ReadPageField(static_cast<int>(i), parts[i], decimal, read);
+        if (!reading.Ok())
+            return Answer(std::string("field") + kSeparator + std::to_string(i) + kSeparator +
+                          input::MessageFor(*reading.Error));
+    }
     texts["test"] = parts[8] == "udt" ? "udt" : "rsdt";
     analyses::RequestReading reading = analyses::ReadRequest(
         dissociation, texts, BayesOptionTexts(bayes, bayesOptions), input::FieldSource::Worksheet);
-    if (!reading.Ok()) {
-        const analyses::InputSpec* field = dissociation.FindInput(reading.Refused->Input);
-        return Answer(std::string("field") + kSeparator +
-                      std::to_string(field != nullptr ? field->WorksheetField : -1) + kSeparator +
-                      reading.Refused->Message);
-    }
-    analyses::Request& compute = reading.Read;
-    if (!parts[11].empty())
-        compute.Report.NotesLines = Split(parts[11], '\n');
-    compute.WithChart = true;
-    try {
-        const analyses::Outcome outcome = analyses::Run(compute);
-        std::vector<std::string> lines;
-        if (parts[10] == "1")
-            lines.emplace_back(analysis::kReportSeparator);
-        lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
-        return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator +
-                      chart::ChartSvg(*outcome.Chart));
-    } catch (const distrib::ArgumentError& e) {
-        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      analysis::WithFullStop(e.what()));
-    } catch (const distrib::FloatingPointError& e) {
-        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      analysis::WithFullStop(e.what()));
-    } catch (const std::bad_alloc&) {
-        // The estimates keep their draws: many iterations may not fit.
-        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      "Not enough memory for the Bayesian estimates.");
-    }
+    if (!reading.Ok())
+        return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
+}
+analyses::Request& compute = reading.Read;
+if (!parts[11].empty())
+    compute.Report.NotesLines = Split(parts[11], '\n');
+compute.WithChart = true;
+try {
+    const analyses::Outcome outcome = analyses::Run(compute);
+    std::vector<std::string> lines;
+    if (parts[10] == "1")
+        lines.emplace_back(analysis::kReportSeparator);
+    lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
+    return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator +
+                  chart::ChartSvg(*outcome.Chart));
+} catch (const distrib::ArgumentError& e) {
+    return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
+                  analysis::WithFullStop(e.what()));
+} catch (const distrib::FloatingPointError& e) {
+    return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
+                  analysis::WithFullStop(e.what()));
+} catch (const std::bad_alloc&) {
+    // The estimates keep their draws: many iterations may not fit.
+    return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
+                  "Not enough memory for the Bayesian estimates.");
+}
 }
 
 // csv: the file's text. options: "report" or "csv", "printed" or "full",
@@ -213,15 +237,17 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
 // the prior ("calibrated" or "standard"), the iterations and the seed (parts
 // absent: off, and the command's defaults), separated by 0x1E.
 // Answer: the output, the messages (one line each, as the batch command
-// writes them on its error stream without its name), the exit status; a
-// Bayesian part out of range gives the message "Bad request." and status 2.
+// writes them on its error stream without its name), the exit status, the
+// rows computed and the rows refused; a Bayesian part out of range gives the
+// message "Bad request." and status 2.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* options) {
     const std::vector<std::string> parts = Split(options, kSeparator);
     batch::BatchOptions batchOptions;
     // Each row is computed on one thread (Bayes.Threads 1), as the command
     // does, so its draws depend only on the seed and its values.
     if (parts.size() > 8 || !ReadBayesRequest(parts, 4, batchOptions.WithBayes, batchOptions.Bayes))
-        return Answer(std::string() + kSeparator + "Bad request.\n" + kSeparator + "2");
+        return Answer(std::string() + kSeparator + "Bad request.\n" + kSeparator + "2" +
+                      kSeparator + "0" + kSeparator + "0");
     batchOptions.Format = !parts.empty() && parts[0] == "csv" ? batch::OutputFormat::Csv
                                                               : batch::OutputFormat::Report;
     batchOptions.Numbers = parts.size() > 1 && parts[1] == "full" ? batch::NumberStyle::Full
@@ -236,9 +262,9 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
     std::ostringstream out, err;
     PageProgress progress;
     int status = 0;
+    batch::BatchSummary summary;
     try {
-        const batch::BatchSummary summary =
-            batch::RunBatch(batchOptions, in, out, err, &progress, nullptr);
+        summary = batch::RunBatch(batchOptions, in, out, err, &progress, nullptr);
         status = summary.RowsFailed > 0 ? 1 : 0;
     } catch (const batch::InputError& e) {
         err << "veskarn-batch: " << e.what() << "\n";
@@ -252,7 +278,9 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
             continue;
         messages += (line.rfind(name, 0) == 0 ? line.substr(name.size()) : line) + "\n";
     }
-    return Answer(out.str() + kSeparator + messages + kSeparator + std::to_string(status));
+    return Answer(out.str() + kSeparator + messages + kSeparator + std::to_string(status) +
+                  kSeparator + std::to_string(summary.RowsDone) + kSeparator +
+                  std::to_string(summary.RowsFailed));
 }
 
 } // extern "C"

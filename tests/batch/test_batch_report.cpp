@@ -246,6 +246,7 @@ TEST_F(BatchCommand, ExitStatusTwoForUnusableCommandLinesAndFiles) {
         {"unclosed quote", "", "1,2,3,4,5,6,7,\"8\n", "not closed"},
         {"no jobs", "--jobs 0", "", "--jobs takes a whole number from 1 to 256"},
         {"jobs not a number", "-j two", "", "--jobs takes a whole number from 1 to 256"},
+        {"no jobs, attached", "-j0", "", "--jobs takes a whole number from 1 to 256"},
         {"charts folder is a file", "--charts '" + (dir_ / "a-file").string() + "'",
          Row(kFirstExample), "cannot write charts in"},
     };
@@ -259,6 +260,24 @@ TEST_F(BatchCommand, ExitStatusTwoForUnusableCommandLinesAndFiles) {
         EXPECT_EQ(result.Status, 2) << c.name;
         EXPECT_NE(result.Err.find(c.errorPart), std::string::npos) << c.name << ": " << result.Err;
         EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << c.name;
+    }
+}
+
+TEST_F(BatchCommand, InputWithoutPatientRowsWarns) {
+    const std::string header = "mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n";
+    for (const std::string& input : {header, std::string("# no patients yet\n\n"), std::string()}) {
+        const RunResult report = Run("", input);
+        EXPECT_EQ(report.Status, 0);
+        EXPECT_EQ(report.Out, "");
+        EXPECT_EQ(report.Err,
+                  "veskarn-batch: warning: standard input holds no patient rows (only a "
+                  "header, blank lines or comments)\n");
+        // The table keeps its header row.
+        const RunResult table = Run("--format csv", input);
+        EXPECT_EQ(table.Status, 0);
+        EXPECT_EQ(table.Out.substr(0, 8), "id,test,");
+        EXPECT_EQ(std::count(table.Out.begin(), table.Out.end(), '\n'), 1);
+        EXPECT_EQ(table.Err, report.Err);
     }
 }
 

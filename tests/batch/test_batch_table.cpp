@@ -221,6 +221,29 @@ TEST(BatchCommandLine, NumbersTakesPrintedOrFull) {
     EXPECT_THROW(batch::ParseCommandLine({"--numbers", "raw"}), batch::UsageError);
 }
 
+TEST(BatchCommandLine, ShortOptionsTakeTheirValueApartOrAttached) {
+    struct Case {
+        std::vector<std::string> args;
+        int jobs;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"-j", "1"}, 1, ""},
+        {{"-j1"}, 1, ""},
+        {{"-j12", "in.csv"}, 12, ""},
+        {{"--jobs=3"}, 3, ""},
+        {{"-o", "out.txt"}, 0, "out.txt"},
+        {{"-oout.txt", "-j2"}, 2, "out.txt"},
+    };
+    for (const Case& c : cases) {
+        const batch::BatchOptions options = batch::ParseCommandLine(c.args);
+        EXPECT_EQ(options.Jobs, c.jobs) << c.args[0];
+        EXPECT_EQ(options.OutputPath, c.output) << c.args[0];
+    }
+    for (const char* bad : {"-j0", "-jx", "-j1x", "-x1"})
+        EXPECT_THROW(batch::ParseCommandLine({bad}), batch::UsageError) << bad;
+}
+
 TEST_F(BatchCommand, RsdtRowsLeaveTheDiscrepancyLimitsEmpty) {
     const RunResult result = Run("--format=csv", Row(kThirdExample));
     ASSERT_EQ(result.Status, 0) << result.Err;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 
 #include "results/results_window.h"
 #include "support_fake_platform.h"
@@ -51,6 +52,8 @@ class TestResultsWindow : public QObject {
 
     void windowAsBuilt();
     void appendedLinesAndTypingMakeTheLines();
+    void theNewestReportShowsFromItsFirstLine_data();
+    void theNewestReportShowsFromItsFirstLine();
 
     void saveWritesTheMemoByteForByte_data();
     void saveWritesTheMemoByteForByte();
@@ -155,6 +158,44 @@ void TestResultsWindow::appendedLinesAndTypingMakeTheLines() {
     QVERIFY(!window_->HasLines());
     QTest::keyClicks(Memo(), QStringLiteral("x"));
     QVERIFY(window_->HasLines());
+}
+
+void TestResultsWindow::theNewestReportShowsFromItsFirstLine_data() {
+    QTest::addColumn<int>("width"); // of each line, in characters
+    QTest::newRow("lines that fit the box") << 20;
+    QTest::newRow("lines wrapped in the box") << 300;
+}
+
+void TestResultsWindow::theNewestReportShowsFromItsFirstLine() {
+    QFETCH(int, width);
+    // Reports longer than the box, as Compute appends them: the window shows
+    // first. What is read after each must be the newest report, from its top.
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    const auto report = [width](const std::string& name, bool separatorFirst) {
+        std::vector<std::string> lines;
+        if (separatorFirst)
+            lines.emplace_back("------------------------------------");
+        for (int i = 1; i <= 80; ++i) {
+            std::string line = " " + name + " line " + std::to_string(i);
+            lines.push_back(line + std::string(static_cast<std::size_t>(width) - line.size(), '.'));
+        }
+        return lines;
+    };
+    const auto firstLineShows = [this](int block) {
+        const QTextBlock line = Memo()->document()->findBlockByNumber(block);
+        const QRect where = Memo()->cursorRect(QTextCursor(line));
+        return Memo()->viewport()->rect().contains(where);
+    };
+    window_->AppendReportLines(report("A", false));
+    QVERIFY(firstLineShows(0));
+    window_->AppendReportLines(report("B", true));
+    QVERIFY(firstLineShows(80));
+    QVERIFY(!firstLineShows(0));
+    // The newest report's first line at the top, and as much of it as fits below.
+    QCOMPARE(Memo()->cursorForPosition(QPoint(2, 2)).blockNumber(), 80);
+    // The text cursor stays at the end, where typing continues the results.
+    QVERIFY(Memo()->textCursor().atEnd());
 }
 
 void TestResultsWindow::saveWritesTheMemoByteForByte_data() {

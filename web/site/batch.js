@@ -5,7 +5,7 @@ import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError } from './dialog.js';
 import { runBusy } from './busy.js';
 import { $, download, state } from './page.js';
-import { batchFileProblem, describeSize, latin1Bytes } from './text.js';
+import { batchFileProblem, describeDuration, describeSize, latin1Bytes } from './text.js';
 import { notesLines } from './worksheet.js';
 
 const PROGRESS_REFRESH_MS = 100;
@@ -68,6 +68,15 @@ function formatCount(n) {
   return Math.round(n).toLocaleString(navigator.language);
 }
 
+// The template: the header row the batch takes, with the optional id and
+// test columns, and the first worked example as the one patient row.
+const TEMPLATE_EXAMPLE = ['100', '15', '100', '15', '0.6', '20', '70', '95'];
+
+function templateCsv(columns) {
+  const rows = [['id', ...columns, 'test'], ['patient-1', ...TEMPLATE_EXAMPLE, 'rsdt']];
+  return rows.map((row) => `${row.join(',')}\r\n`).join('');
+}
+
 async function runBatch(client) {
   if (state.busy || !state.info) return;
   const file = state.batchFile;
@@ -109,8 +118,10 @@ async function runBatch(client) {
     }
     const seconds = (now - started) / 1000;
     const rate = seconds > 0 ? rows / seconds : 0;
-    $('busy-text').textContent = `${formatCount(rows)} of ${formatCount(total)} rows done, ` +
-      `${formatCount(rate)} rows per second`;
+    let text = `${formatCount(rows)} of ${formatCount(total)} rows done, ${formatCount(rate)} rows per second`;
+    // The rate of the rows so far, once there is one to go by.
+    if (rows > 0 && rate > 0 && total > rows) text += `, about ${describeDuration((total - rows) / rate)} left`;
+    $('busy-text').textContent = text;
   };
 
   let result;
@@ -139,17 +150,31 @@ function showBatchResult(result, options, seconds) {
     showAlert('This file cannot be used', errors.join('\n') || 'The file could not be used.', $('batch-file'));
     return;
   }
+  if (result.rowsDone + result.rowsFailed === 0) {
+    // A header alone, or blank and comment lines: an empty file to download
+    // would look like a run that went wrong.
+    state.batchOutput = null;
+    $('batch-result').hidden = true;
+    showAlert('No patient rows', 'The file holds no patient rows, so there is nothing to compute: ' +
+      'only a header row, blank lines or comment lines. Add one row per patient under the header ' +
+      '(Download a template CSV shows one) and run again.', $('batch-file'));
+    return;
+  }
   const table = options.format === 'csv';
   state.batchOutput = table
     ? { bytes: new TextEncoder().encode(result.output), name: 'table.csv', type: 'text/csv' }
     : { bytes: latin1Bytes(result.output), name: 'reports.txt', type: 'text/plain' };
-  const rate = seconds > 0 ? Math.max(0, result.total - errors.length) / seconds : 0;
-  let summary = errors.length === 0
+  const rate = seconds > 0 ? result.rowsDone / seconds : 0;
+  const refused = result.rowsFailed;
+  let summary = refused === 0
     ? 'Every row was computed'
-    : `${formatCount(errors.length)} ${errors.length === 1 ? 'row was' : 'rows were'} refused; the others were computed`;
+    : `${formatCount(refused)} ${refused === 1 ? 'row was' : 'rows were'} refused; the others were computed`;
   summary += ` in ${seconds.toFixed(1)} s (${formatCount(rate)} rows per second).`;
   $('batch-summary').textContent = summary;
   $('batch-download').textContent = table ? 'Download the table (table.csv)' : 'Download the reports (reports.txt)';
+  // Without a refused row the lines are the rows' warnings.
+  $('batch-errors-title').textContent = refused > 0 ? 'Rows refused' : 'Warnings';
+  $('batch-errors').setAttribute('aria-label', refused > 0 ? 'Rows refused' : 'Warnings');
   $('batch-errors').textContent = errors.join('\n');
   $('batch-errors-block').hidden = errors.length === 0;
   $('batch-result').hidden = false;
@@ -204,6 +229,11 @@ export function wireBatch(client) {
   $('batch-form').addEventListener('submit', (event) => {
     event.preventDefault();
     runBatch(client);
+  });
+
+  $('batch-template').addEventListener('click', () => {
+    if (!state.info) return;
+    download(new TextEncoder().encode(templateCsv(state.info.fieldColumns)), 'patients-template.csv', 'text/csv');
   });
 
   $('batch-download').addEventListener('click', () => {

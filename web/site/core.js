@@ -74,7 +74,8 @@ export async function loadCore(options = {}) {
     },
 
     // bayes: as for compute, the batch command's --bayes with its --prior,
-    // --iterations and --seed; off when absent.
+    // --iterations and --seed; off when absent. rowsDone and rowsFailed count
+    // the rows computed and refused.
     runBatch(csvText, { format = 'report', numbers = 'printed', test = 'rsdt', notes = [], bayes = null } = {},
              onProgress = null) {
       progress = onProgress;
@@ -87,8 +88,10 @@ export async function loadCore(options = {}) {
         const options = parts.join(SEPARATOR);
         const answer = withHeapText(csvText, (pointer) =>
           call('veskarn_run_batch', 'string', ['number', 'string'], [pointer, options]));
-        const [output, errors, status] = answer.split(SEPARATOR);
-        return { output, errors, status: Number(status) };
+        const [output, errors, status, rowsDone, rowsFailed] = answer.split(SEPARATOR);
+        return {
+          output, errors, status: Number(status), rowsDone: Number(rowsDone), rowsFailed: Number(rowsFailed),
+        };
       } finally {
         progress = null;
       }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The results: the report, the chart of the latest Compute and their downloads.
 
-import { announce, showError } from './dialog.js';
+import { announce, showAlert, showError } from './dialog.js';
 import { $, RESTORED_FIELDS, download, showView, state } from './page.js';
 import { crlfText, latin1Bytes } from './text.js';
 
@@ -10,18 +10,53 @@ export function renderReport() {
   $('report-empty').hidden = state.reportLines.length > 0;
 }
 
+// Each report is a span of its own in the report box, so that the box can be
+// scrolled to where the newest starts. Returns that span.
 export function appendReport(lines) {
   state.reportLines.push(...lines);
-  const report = $('report');
-  report.append(document.createTextNode(lines.map((line) => `${line}\n`).join('')));
+  const entry = document.createElement('span');
+  entry.textContent = lines.map((line) => `${line}\n`).join('');
+  $('report').append(entry);
   $('report-empty').hidden = state.reportLines.length > 0;
-  report.scrollTop = report.scrollHeight;
+  return entry;
+}
+
+// Brings the first line of a report appended by appendReport to the top of
+// the report box, and into the window if it is not, so that the report read
+// is the newest, the one the chart below shows. The results view must show:
+// a hidden box does not scroll.
+export function showReportStart(entry) {
+  const report = $('report');
+  if (!entry || !report.contains(entry)) return;
+  const firstLine = () => entry.getClientRects()[0] || entry.getBoundingClientRect();
+  // The line at the box's top edge, not below its padding, so that nothing of
+  // the report before shows above it.
+  report.scrollTop += firstLine().top - (report.getBoundingClientRect().top + report.clientTop);
+  const line = firstLine();
+  if (line.top < 0 || line.bottom > window.innerHeight) {
+    // The box's top at the top of the window shows the line.
+    window.scrollBy(0, report.getBoundingClientRect().top);
+  }
 }
 
 // The chart as inline SVG. The page's policy allows no inline style, so the
 // style attributes of the core's SVG are renamed before it is parsed and set
 // through each element's style object (which the policy allows) once placed.
 const STYLE_HOLDER = 'data-chart-style';
+
+// The chart is drawn no smaller than this share of its own size, so that its
+// text stays readable; a narrower window (a phone) scrolls it sideways.
+const CHART_MIN_SCALE = 0.75;
+
+// A chart box that scrolls takes the focus, so that the keyboard scrolls it too.
+const chartScrollWatch = typeof ResizeObserver === 'function'
+  ? new ResizeObserver((entries) => {
+    for (const { target } of entries) {
+      if (target.scrollWidth > target.clientWidth + 1) target.tabIndex = 0;
+      else target.removeAttribute('tabindex');
+    }
+  })
+  : null;
 
 export function setChart(svgText) {
   state.chartSvg = svgText;
@@ -51,7 +86,18 @@ export function setChart(svgText) {
       element.style.cssText = element.getAttribute(STYLE_HOLDER);
       element.removeAttribute(STYLE_HOLDER);
     }
-    figure.append(svg);
+    const width = svg.viewBox.baseVal ? svg.viewBox.baseVal.width : 0;
+    if (width > 0) svg.style.minWidth = `${Math.round(width * CHART_MIN_SCALE)}px`;
+    const scroller = document.createElement('div');
+    scroller.className = 'chart-scroll';
+    scroller.setAttribute('role', 'group');
+    scroller.setAttribute('aria-labelledby', 'chart-title');
+    scroller.append(svg);
+    figure.append(scroller);
+    if (chartScrollWatch) {
+      chartScrollWatch.disconnect();
+      chartScrollWatch.observe(scroller);
+    }
   }
   const caption = document.createElement('figcaption');
   caption.id = 'chart-caption';
@@ -63,6 +109,12 @@ export function setChart(svgText) {
 
 export function wireResults() {
   $('save-output').addEventListener('click', () => {
+    // An empty file would look like a saved report that went wrong.
+    if (state.reportLines.length === 0) {
+      showAlert('Nothing to save', 'The results are empty: there is no report to save. ' +
+        'Fill in the worksheet and press Compute first.', $('save-output'));
+      return;
+    }
     download(latin1Bytes(crlfText(state.reportLines)), 'results.txt', 'text/plain');
   });
 

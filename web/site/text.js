@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 //
 // Plain helpers of the page: file bytes, the first look at a chosen file, the
-// decimal separator of the browser's language.
+// decimal separator of the browser's language, sizes and durations in words.
 
 // The largest file the page takes for a batch run.
 export const MAX_BATCH_BYTES = 50 * 1024 * 1024;
@@ -88,4 +88,17 @@ export function describeSize(size) {
   if (size < 1024) return `${size} bytes`;
   if (size < 1024 * 1024) return `${(size / 1024).toFixed(1)} KB`;
   return `${megabytes(size)} MB`;
+}
+
+// A duration in seconds in words, rounded up: "40 s", "2 min 5 s", "1 h 20 min".
+export function describeDuration(seconds) {
+  const whole = Math.max(1, Math.ceil(seconds));
+  if (whole < 60) return `${whole} s`;
+  if (whole < 3600) {
+    const rest = whole % 60;
+    return rest === 0 ? `${whole / 60} min` : `${Math.floor(whole / 60)} min ${rest} s`;
+  }
+  const minutes = Math.ceil(whole / 60);
+  const rest = minutes % 60;
+  return rest === 0 ? `${minutes / 60} h` : `${Math.floor(minutes / 60)} h ${rest} min`;
 }

@@ -74,7 +74,7 @@ function runBatch(core, id, bytes, options) {
       postMessage({ id, type: 'progress', rows, total });
     }
   });
-  return { output: result.output, errors: result.errors, status: result.status, total };
+  return { ...result, total };
 }
 
 onmessage = async (event) => {

@@ -5,7 +5,7 @@ import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError } from './dialog.js';
 import { runBusy } from './busy.js';
 import { $, RESTORED_FIELDS, showView, state } from './page.js';
-import { appendReport, setChart } from './results.js';
+import { appendReport, setChart, showReportStart } from './results.js';
 import { decimalSeparator } from './text.js';
 
 const STORAGE_KEY = 'veskarn.controlSample';
@@ -13,6 +13,12 @@ const BAYES_KEY = 'veskarn.bayes'; // { on, prior }, once the user has changed t
 const NOTES_MAX_LENGTH = 250; // a line break counts as two
 
 const decimal = decimalSeparator(navigator.language);
+
+// The characters a field lets through: the worksheet's, and the decimal comma
+// where the browser's language writes one (the core reads it as the point).
+function isFieldChar(ch) {
+  return state.info.numericChars.includes(ch) || (decimal === ',' && ch === ',');
+}
 
 export function buildFields(info) {
   const groups = [$('control-fields'), $('patient-fields')];
@@ -48,14 +54,15 @@ export function buildFields(info) {
   if ($('view-worksheet').hidden === false) first.focus();
 }
 
-// What a field lets through, as the worksheet's key filter does: anything
-// else is refused with the core's message and the field keeps its text.
+// What a field lets through, as the worksheet's key filter does (with the
+// decimal comma): anything else is refused with the core's message and the
+// field keeps its text.
 function filterKey(event) {
   if (!event.inputType.startsWith('insert')) return;
   const text = event.data ?? (event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
   if (!text) return;
   for (const ch of text) {
-    if (!state.info.numericChars.includes(ch)) {
+    if (!isFieldChar(ch)) {
       event.preventDefault();
       showAlert('Check the entry', state.info.messages.numericOnly, event.target);
       return;
@@ -69,7 +76,7 @@ function limitField(event) {
   // Text that came past the key filter (an input method, autofill) is
   // checked here the same way.
   for (const ch of input.value) {
-    if (!state.info.numericChars.includes(ch)) {
+    if (!isFieldChar(ch)) {
       input.value = state.lastGood[index];
       showAlert('Check the entry', state.info.messages.numericOnly, input);
       return;
@@ -204,10 +211,12 @@ async function compute(client) {
     showError(result.message, $('compute'));
     return;
   }
-  appendReport(result.reportLines);
+  const newReport = appendReport(result.reportLines);
   setChart(result.chartSvg);
   showView('results', { focus: false });
   $('results-title').focus();
+  // Only now that the view shows can the report box scroll.
+  showReportStart(newReport);
   announce('The report has been added to the results.');
 }
 

@@ -2,7 +2,8 @@
 //
 // The web page in Debian's chromium, headless: the worksheet, the results,
 // the stored control sample, the Bayesian estimates, many patients, Cancel,
-// printing, the requests the page makes and an accessibility audit (axe-core).
+// printing, the decimal comma, the page at phone width, the requests the page
+// makes and an accessibility audit (axe-core).
 //
 // Run: node --test web/tests/browser/   (after building the site into build-web/site)
 
@@ -66,6 +67,52 @@ async function coreMessage(page, index, text) {
       }
     };
   }), [index, text]);
+}
+
+// The report's lines the user sees: those that lie whole within the report
+// box's visible area and within the window, in order (empty lines left out).
+async function reportLinesInView(page) {
+  return page.evaluate(() => {
+    const report = document.getElementById('report');
+    const inner = report.getBoundingClientRect().top + report.clientTop;
+    const top = Math.max(inner, 0);
+    const bottom = Math.min(inner + report.clientHeight, window.innerHeight);
+    const seen = [];
+    const range = document.createRange();
+    const walker = document.createTreeWalker(report, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let start = 0; start < node.data.length;) {
+        const end = node.data.indexOf('\n', start) < 0 ? node.data.length : node.data.indexOf('\n', start);
+        if (end > start) {
+          range.setStart(node, start);
+          range.setEnd(node, end);
+          const rect = range.getBoundingClientRect();
+          if (rect.top >= top - 1 && rect.bottom <= bottom + 1) seen.push(node.data.slice(start, end));
+        }
+        start = end + 1;
+      }
+    }
+    return seen;
+  });
+}
+
+// Clicks and expects the alert dialog with `pattern`, and no download.
+async function expectAlertAndNoDownload(page, click, pattern) {
+  let downloads = 0;
+  const count = () => { downloads += 1; };
+  page.on('download', count);
+  try {
+    await click();
+    const dialog = page.getByRole('alertdialog');
+    await dialog.waitFor();
+    assert.match(await page.locator('#alert-message').textContent(), pattern);
+    await page.getByRole('button', { name: 'OK' }).click();
+    await dialog.waitFor({ state: 'hidden' });
+    await page.waitForTimeout(300); // a download would have started by now
+    assert.equal(downloads, 0);
+  } finally {
+    page.off('download', count);
+  }
 }
 
 // The message as the dialog shows it: "\r" and "\r\n" are line breaks.
@@ -151,8 +198,37 @@ describe('the web page', { timeout: 300000 }, () => {
     assert.ok(twice.bytes.length > 2 * expected.length);
     assert.ok(twice.bytes.subarray(0, expected.length).equals(expected));
     await page.getByRole('button', { name: 'Clear Results' }).click();
-    const empty = await downloadBytes(page, () => page.getByRole('button', { name: 'Save Output' }).click());
-    assert.equal(empty.bytes.length, 0);
+    await expectAlertAndNoDownload(page, () => page.getByRole('button', { name: 'Save Output' }).click(),
+      /no report to save/);
+    assert.equal(await focusedId(page, 'save-output'), 'save-output');
+    await page.close();
+  });
+
+  test('Save Output before any Compute says there is nothing to save', async () => {
+    const page = await openPage(context, server.origin);
+    await page.getByRole('button', { name: 'Results' }).click();
+    await expectAlertAndNoDownload(page, () => page.getByRole('button', { name: 'Save Output' }).click(),
+      /no report to save/);
+    await page.close();
+  });
+
+  test("after each Compute the newest report shows from its first line", async () => {
+    const page = await openPage(context, server.origin);
+    const patientA = " Individual's test score on Test X= 70";
+    const patientB = " Individual's test score on Test X= 60";
+    await computeFirstExample(page);
+    let seen = await reportLinesInView(page);
+    assert.ok(seen.includes(patientA), seen.join('\n'));
+
+    await page.getByRole('button', { name: 'Back to the worksheet' }).click();
+    await field(page, 6).fill('60');
+    await page.getByRole('button', { name: 'Compute', exact: true }).click();
+    await page.locator('#report').filter({ hasText: patientB }).waitFor();
+    seen = await reportLinesInView(page);
+    // B's report from its separator line on, and nothing of A's.
+    assert.equal(seen[0], '------------------------------------', seen.join('\n'));
+    assert.ok(seen.includes(patientB), seen.join('\n'));
+    assert.ok(!seen.includes(patientA), seen.join('\n'));
     await page.close();
   });
 
@@ -227,7 +303,48 @@ describe('the web page', { timeout: 300000 }, () => {
     await page.getByRole('button', { name: 'OK' }).click();
     assert.equal(await sd.inputValue(), '1'.repeat(messages.maxInputLength));
     assert.equal(await focusedId(page, 'field-1'), 'field-1');
+
+    // Where the language writes a decimal point, a comma stays refused.
+    await sd.fill('');
+    await sd.pressSequentially('1,5');
+    await page.getByRole('alertdialog').waitFor();
+    assert.equal(await page.locator('#alert-message').textContent(), shown(messages.messages.numericOnly));
+    await page.getByRole('button', { name: 'OK' }).click();
+    assert.equal(await sd.inputValue(), '1');
     await page.close();
+  });
+
+  test('with a German browser the fields take a decimal comma as the point', async () => {
+    const german = await browser.newContext({ locale: 'de-DE' });
+    german.on('request', (request) => requests.push(request.url()));
+    try {
+      const page = await openPage(german, server.origin);
+      const r = field(page, 4);
+      const reportWith = async (typed) => {
+        await page.getByRole('button', { name: 'Worksheet', exact: true }).click();
+        await fillWorksheet(page, FIRST_EXAMPLE);
+        await r.fill('');
+        await r.pressSequentially(typed); // through the key filter
+        await page.getByRole('button', { name: 'Compute', exact: true }).click();
+        await page.locator('#report').filter({ hasText: 'z score' }).waitFor();
+        const report = await page.locator('#report').textContent();
+        await page.getByRole('button', { name: 'Clear Results' }).click();
+        return report;
+      };
+      const comma = await reportWith('0,6');
+      assert.equal(await reportWith('0.6'), comma);
+      assert.ok(comma.includes(Z_LINE.replace('-2.000', '-2,000')), comma);
+
+      // The range check and its message as before, in the language's numbers.
+      await page.getByRole('button', { name: 'Worksheet', exact: true }).click();
+      await r.fill('1,5');
+      await page.getByRole('button', { name: 'Compute', exact: true }).click();
+      await page.getByRole('alertdialog').waitFor();
+      assert.match(await page.locator('#alert-message').textContent(),
+        /normative sample: {2}1,500 {2}\)\nThe correlation must lie between/);
+    } finally {
+      await german.close();
+    }
   });
 
   test('a reload restores the control sample; Clear Data forgets it', async () => {
@@ -370,6 +487,45 @@ describe('the web page', { timeout: 300000 }, () => {
     await page.close();
   });
 
+  test('a CSV file with a header and no patient rows gets a clear message, no download', async () => {
+    const page = await openPage(context, server.origin);
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    const header = readFileSync(join(HERE, 'three_rows.csv'), 'utf8').split('\n')[0];
+    for (const format of ['Reports (as saved from the results)', 'Table (CSV)']) {
+      await page.getByLabel(format).check();
+      await page.getByLabel('CSV file').setInputFiles({
+        name: 'series.csv', mimeType: 'text/csv', buffer: Buffer.from(`${header}\r\n\r\n# none yet\r\n`),
+      });
+      await expectAlertAndNoDownload(page, () => page.getByRole('button', { name: 'Run' }).click(),
+        /no patient rows/);
+      assert.equal(await page.locator('#batch-result').isVisible(), false, format);
+      assert.equal(await focusedId(page, 'batch-file'), 'batch-file');
+    }
+    await page.close();
+  });
+
+  test('the template CSV holds the header and one example row that the batch computes', async () => {
+    const page = await openPage(context, server.origin);
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    const template = await downloadBytes(page,
+      () => page.getByRole('button', { name: 'Download a template CSV' }).click());
+    assert.equal(template.name, 'patients-template.csv');
+    assert.equal(template.bytes.toString('utf8'),
+      'id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\r\npatient-1,100,15,100,15,0.6,20,70,95,rsdt\r\n');
+
+    await page.getByLabel('CSV file').setInputFiles({ name: template.name, mimeType: 'text/csv', buffer: template.bytes });
+    await page.getByLabel('Table (CSV)').check();
+    await page.getByRole('button', { name: 'Run' }).click();
+    await page.locator('#batch-result').waitFor();
+    assert.match(await page.locator('#batch-summary').textContent(), /^Every row was computed/);
+    const { bytes } = await downloadBytes(page, () => page.locator('#batch-download').click());
+    // The first worked example, as in the three-row table.
+    const expected = readFileSync(join(HERE, 'three_rows.expected.csv'), 'utf8').split('\r\n');
+    assert.deepEqual(bytes.toString('utf8').split('\r\n'),
+      [expected[0], expected[1].replace(/^P1,/, 'patient-1,'), '']);
+    await page.close();
+  });
+
   test('a file that is not a CSV text gets a clear message', async () => {
     const page = await openPage(context, server.origin);
     await page.getByRole('button', { name: 'Many patients' }).click();
@@ -408,7 +564,9 @@ describe('the web page', { timeout: 300000 }, () => {
     });
     await page.getByRole('button', { name: 'Run' }).click();
     await page.locator('#busy').waitFor();
-    await page.locator('#busy-text').filter({ hasText: 'rows per second' }).waitFor();
+    // The progress with the time left at the rate so far.
+    await page.locator('#busy-text').filter({ hasText: /rows per second, about \d+ (s|min)( \d+ s)? left$/ })
+      .waitFor();
     await page.getByRole('button', { name: 'Cancel' }).click();
     await page.locator('#busy').waitFor({ state: 'hidden' });
     assert.equal(await page.locator('#batch-result').isVisible(), false);
@@ -454,6 +612,55 @@ describe('the web page', { timeout: 300000 }, () => {
     assert.equal(await option.isChecked(), false);
     await page.evaluate(() => localStorage.removeItem('veskarn.bayes'));
     await page.close();
+  });
+
+  test('at phone width (390 px) nothing leaves the screen and the chart scrolls at a readable size', async () => {
+    // bypassCSP for the audit's script only.
+    const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, locale: 'en-US', bypassCSP: true });
+    phone.on('request', (request) => requests.push(request.url()));
+    try {
+      const page = await openPage(phone, server.origin);
+      // The page never scrolls sideways, and every control shown lies within the screen.
+      const sidewaysProblems = () => page.evaluate(() => {
+        const problems = [];
+        if (document.documentElement.scrollWidth > window.innerWidth) {
+          problems.push(`page ${document.documentElement.scrollWidth} px wide`);
+        }
+        for (const control of document.querySelectorAll('button, input, textarea, pre')) {
+          const box = control.getBoundingClientRect();
+          if (box.width > 0 && (box.left < 0 || box.right > window.innerWidth)) {
+            problems.push(`${control.id || control.textContent.trim()}: ${box.left}..${box.right}`);
+          }
+        }
+        return problems;
+      });
+      assert.deepEqual(await sidewaysProblems(), [], 'worksheet');
+      await computeFirstExample(page);
+      await page.locator('#chart svg').waitFor();
+      assert.deepEqual(await sidewaysProblems(), [], 'results');
+
+      const chart = await page.locator('#chart svg').evaluate((svg) => ({
+        drawn: svg.getBoundingClientRect().width,
+        own: svg.viewBox.baseVal.width,
+        boxWidth: svg.parentElement.clientWidth,
+        boxScrolls: svg.parentElement.scrollWidth > svg.parentElement.clientWidth,
+      }));
+      assert.ok(chart.drawn >= 0.74 * chart.own, JSON.stringify(chart));
+      assert.ok(chart.boxScrolls && chart.boxWidth <= 390, JSON.stringify(chart));
+      // Its box takes the focus and scrolls by keyboard.
+      const box = page.getByRole('group', { name: 'Chart of the latest Compute' });
+      await box.focus();
+      await page.keyboard.press('ArrowRight');
+      await page.waitForFunction(() => document.querySelector('#chart svg').parentElement.scrollLeft > 0);
+      assert.deepEqual(await axeViolations(page), [], 'results at phone width');
+
+      await page.getByRole('button', { name: 'Many patients' }).click();
+      assert.deepEqual(await sidewaysProblems(), [], 'many patients');
+      assert.deepEqual(await axeViolations(page), [], 'many patients at phone width');
+      await page.close();
+    } finally {
+      await phone.close();
+    }
   });
 
   test('the accessibility audit finds no violation', async () => {

@@ -102,6 +102,45 @@ test('a refused field gives the desktop message and its index', () => {
   assert.equal(core.messages.maxLength, 'Maximum length of input is 6 characters.');
 });
 
+test('with a decimal comma the fields take a comma or a point as the same number', () => {
+  const point = ['100', '15', '100', '15', '0.6', '20', '70.5', '95'];
+  const comma = ['100', '15', '100', '15', '0,6', '20', '70,5', '95'];
+  const expected = core.compute({ fields: point, decimal: ',' });
+  assert.equal(expected.ok, true);
+  assert.deepEqual(core.compute({ fields: comma, decimal: ',' }), expected);
+  // The report echoes the fields with a point, as the desktop does.
+  assert.ok(expected.reportLines.some((line) => line.endsWith('normative sample= 0.6')),
+            expected.reportLines.join('\n'));
+  // The messages: a value out of range with the comma; a text that is no
+  // number quoted as typed; with a decimal point the comma stays refused.
+  const cases = [
+    [4, '1,5', ',', 'INPUT ERROR\n(  Correlation between Tests X and Y in normative sample:  1,500  )\n' +
+                    'The correlation must lie between  -1.0 and 1.0. '],
+    [0, '1,2,3', ',', 'INPUT ERROR\n(  Mean of the control or normative sample on Test X:  1,2,3  )\n\n' +
+                      'Enter numeric data only.'],
+    [0, '0,6', '.', 'INPUT ERROR\n(  Mean of the control or normative sample on Test X:  0,6  )\n\n' +
+                    'Enter numeric data only.'],
+    [4, '0,6', ',', null],
+  ];
+  for (const [index, text, decimal, message] of cases) {
+    assert.equal(core.checkField(index, text, decimal), message, `${text} with ${decimal}`);
+  }
+  const refused = core.compute({ fields: comma, decimal: '.' });
+  assert.deepEqual([refused.ok, refused.field], [false, 4]);
+});
+
+test('a batch run counts the rows computed and refused; a header alone has none', () => {
+  const header = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n';
+  const row = '100,15,100,15,.6,20,70,95\n';
+  for (const [csv, done, failed] of [[header, 0, 0], ['', 0, 0], [header + row + row, 2, 0],
+                                     [`${header}${row}100,0,100,15,.6,20,70,95\n`, 1, 1]]) {
+    for (const format of ['report', 'csv']) {
+      const result = core.runBatch(csv, { format });
+      assert.deepEqual([result.rowsDone, result.rowsFailed], [done, failed], `${JSON.stringify(csv)} ${format}`);
+    }
+  }
+});
+
 test('samples whose powers overflow a double-precision exp compute as on the desktop', () => {
   // Degrees of freedom in the thousands: terms like (nu-1)^((nu-1)/4) and
   // exponents beyond 709.
@@ -230,6 +269,7 @@ test('a batch run refuses a Bayesian option out of range', () => {
   const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n' + BAYES_FIELDS.join(',') + '\n';
   for (const bad of [{ iterations: 0 }, { iterations: 10000001 }, { seed: -1 }, { prior: 'flat' }]) {
     assert.deepEqual(core.runBatch(csv, { bayes: { ...BAYES, ...bad } }),
-                     { output: '', errors: 'Bad request.\n', status: 2 }, JSON.stringify(bad));
+                     { output: '', errors: 'Bad request.\n', status: 2, rowsDone: 0, rowsFailed: 0 },
+                     JSON.stringify(bad));
   }
 });
