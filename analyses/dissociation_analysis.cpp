@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "analysis/analysis_run.h"
@@ -85,57 +86,149 @@ InputSpec WholeOption(const char* name, const char* caption, const char* meaning
     return spec;
 }
 
-std::vector<OutputSpec> Outputs() {
-    std::vector<OutputSpec> outputs = {
-        {"test", "the difference test: rsdt (revised standardized) or udt (unstandardized)", ""},
-        {"z_x", "the patient's score on Test X as a z score", ""},
-        {"z_y", "the patient's score on Test Y as a z score", ""},
-        {"df", "degrees of freedom of the tests (n - 1)", ""},
-        {"difference_t", "the difference test's t", ""},
-        {"difference_p", "the difference test's two-tailed p", ""},
-        {"discrepancy_percent",
-         "estimated percentage of controls with a discrepancy more extreme than the patient's", ""},
-        {"discrepancy_lower", "its lower 95% confidence limit (udt only)", ""},
-        {"discrepancy_upper", "its upper 95% confidence limit (udt only)", ""},
-    };
-    for (const char* task : {"x", "y"}) {
-        const std::string t = task;
-        const std::string upper = t == "x" ? "X" : "Y";
-        outputs.push_back({"deficit_" + t + "_t", "the deficit test's t on Test " + upper, ""});
-        outputs.push_back(
-            {"deficit_" + t + "_p", "the deficit test's one-tailed p on Test " + upper, ""});
-        outputs.push_back(
-            {"deficit_" + t + "_percent_below",
-             "estimated percentage of controls scoring below the patient on Test " + upper, ""});
-        outputs.push_back({"deficit_" + t + "_lower", "its lower 95% confidence limit", ""});
-        outputs.push_back({"deficit_" + t + "_upper", "its upper 95% confidence limit", ""});
-    }
-    outputs.push_back({"verdict", "the dissociation: strong, classical or neither", ""});
-    const struct {
-        const char* name;
-        const char* what;
-    } estimates[] = {{"deficit_x", "the Bayesian deficit test on Test X"},
-                     {"deficit_y", "the Bayesian deficit test on Test Y"},
-                     {"difference", "the Bayesian difference test"}};
-    const struct {
-        const char* name;
-        const char* what;
-    } numbers[] = {{"p", "p"},
-                   {"percent", "estimated percentage"},
-                   {"lower", "the percentage's lower 95% credible limit"},
-                   {"upper", "the percentage's upper 95% credible limit"},
-                   {"z_lower", "the z's lower 95% credible limit"},
-                   {"z_upper", "the z's upper 95% credible limit"}};
-    for (const auto& estimate : estimates)
-        for (const auto& number : numbers)
-            outputs.push_back(
-                {std::string("bayes_") + estimate.name + "_" + number.name,
-                 std::string(estimate.what) + ": " + number.what + " (empty when not available)",
-                 "bayes"});
-    outputs.push_back({"bayes_verdict",
-                       "the dissociation on the Bayesian p values (empty when not available)",
-                       "bayes"});
-    return outputs;
+// What a column reads from one Compute.
+struct Computed {
+    const ::analysis::AnalysisInputs& Inputs;
+    const ::analysis::AnalysisResults& Results;
+    const ::analysis::BayesEstimates& Bayes;
+};
+
+// One column of the table: its declaration and the cell it takes from a
+// Compute. The header and every row come from this one table.
+struct Column {
+    OutputSpec Spec;
+    std::function<Cell(const Computed&)> Take;
+};
+
+const std::vector<Column>& Columns() {
+    static const std::vector<Column> columns = [] {
+        using ::analysis::DeficitTest;
+        using Results = ::analysis::AnalysisResults;
+        using Estimates = ::analysis::BayesEstimates;
+        std::vector<Column> c = {
+            {{"test", "the difference test: rsdt (revised standardized) or udt (unstandardized)",
+              ""},
+             [](const Computed& x) {
+                 return Cell::Of(::analysis::DifferenceTestName(x.Inputs.Test));
+             }},
+            {{"z_x", "the patient's score on Test X as a z score", ""},
+             [](const Computed& x) { return Cell::Number(x.Results.ZScoreX, kZ); }},
+            {{"z_y", "the patient's score on Test Y as a z score", ""},
+             [](const Computed& x) { return Cell::Number(x.Results.ZScoreY, kZ); }},
+            {{"df", "degrees of freedom of the tests (n - 1)", ""},
+             [](const Computed& x) { return Cell::Of(std::to_string(x.Results.TestDf)); }},
+            {{"difference_t", "the difference test's t", ""},
+             [](const Computed& x) { return Cell::Number(x.Results.DifferenceT, kT); }},
+            {{"difference_p", "the difference test's two-tailed p", ""},
+             [](const Computed& x) { return Cell::Number(x.Results.DifferenceP, kP); }},
+            {{"discrepancy_percent",
+              "estimated percentage of controls with a discrepancy more extreme than the "
+              "patient's",
+              ""},
+             [](const Computed& x) {
+                 return Cell::Number(x.Results.DiscrepancyPercent, kPercent);
+             }},
+            // The revised standardized difference test has no limits.
+            {{"discrepancy_lower", "its lower 95% confidence limit (udt only)", ""},
+             [](const Computed& x) {
+                 return x.Inputs.Test == ::analysis::DifferenceTest::Udt
+                            ? Cell::Number(x.Results.DiscrepancyLower, kPercent)
+                            : Cell::Of("");
+             }},
+            {{"discrepancy_upper", "its upper 95% confidence limit (udt only)", ""},
+             [](const Computed& x) {
+                 return x.Inputs.Test == ::analysis::DifferenceTest::Udt
+                            ? Cell::Number(x.Results.DiscrepancyUpper, kPercent)
+                            : Cell::Of("");
+             }},
+        };
+        const struct {
+            const char* name;
+            const char* test;
+            const DeficitTest Results::*member;
+        } tasks[] = {{"x", "X", &::analysis::AnalysisResults::DeficitX},
+                     {"y", "Y", &::analysis::AnalysisResults::DeficitY}};
+        for (const auto& task : tasks) {
+            const std::string prefix = std::string("deficit_") + task.name + "_";
+            const std::string test = std::string(" on Test ") + task.test;
+            const auto member = task.member;
+            const auto deficit = [member](const Computed& x) -> const DeficitTest& {
+                return x.Results.*member;
+            };
+            c.push_back({{prefix + "t", "the deficit test's t" + test, ""},
+                         [deficit](const Computed& x) { return Cell::Number(deficit(x).T, kT); }});
+            c.push_back({{prefix + "p", "the deficit test's one-tailed p" + test, ""},
+                         [deficit](const Computed& x) { return Cell::Number(deficit(x).P, kP); }});
+            c.push_back({{prefix + "percent_below",
+                          "estimated percentage of controls scoring below the patient" + test, ""},
+                         [deficit](const Computed& x) {
+                             return Cell::Number(deficit(x).PercentBelow, kPercent);
+                         }});
+            c.push_back({{prefix + "lower", "its lower 95% confidence limit", ""},
+                         [deficit](const Computed& x) {
+                             return Cell::Number(deficit(x).Lower, kPercent);
+                         }});
+            c.push_back({{prefix + "upper", "its upper 95% confidence limit", ""},
+                         [deficit](const Computed& x) {
+                             return Cell::Number(deficit(x).Upper, kPercent);
+                         }});
+        }
+        c.push_back({{"verdict", "the dissociation: strong, classical or neither", ""},
+                     [](const Computed& x) {
+                         return Cell::Of(::analysis::VerdictName(x.Results.Verdict));
+                     }});
+
+        using ::analysis::BayesEstimate;
+        const struct {
+            const char* name;
+            const char* what;
+            const BayesEstimate Estimates::*member;
+        } estimates[] = {{"deficit_x", "the Bayesian deficit test on Test X",
+                          &::analysis::BayesEstimates::DeficitX},
+                         {"deficit_y", "the Bayesian deficit test on Test Y",
+                          &::analysis::BayesEstimates::DeficitY},
+                         {"difference", "the Bayesian difference test",
+                          &::analysis::BayesEstimates::Difference}};
+        const struct {
+            const char* name;
+            const char* what;
+            const double BayesEstimate::*member;
+            int decimals;
+        } numbers[] = {{"p", "p", &BayesEstimate::P, kP},
+                       {"percent", "estimated percentage", &BayesEstimate::Percent, kPercent},
+                       {"lower", "the percentage's lower 95% credible limit",
+                        &BayesEstimate::PercentLower, kPercent},
+                       {"upper", "the percentage's upper 95% credible limit",
+                        &BayesEstimate::PercentUpper, kPercent},
+                       {"z_lower", "the z's lower 95% credible limit", &BayesEstimate::ZLower, kZ},
+                       {"z_upper", "the z's upper 95% credible limit", &BayesEstimate::ZUpper, kZ}};
+        for (const auto& estimate : estimates) {
+            for (const auto& number : numbers) {
+                const auto which = estimate.member;
+                const auto value = number.member;
+                const int decimals = number.decimals;
+                // Empty where the estimate is not available.
+                c.push_back({{std::string("bayes_") + estimate.name + "_" + number.name,
+                              std::string(estimate.what) + ": " + number.what +
+                                  " (empty when not available)",
+                              "bayes"},
+                             [which, value, decimals](const Computed& x) {
+                                 const BayesEstimate& e = x.Bayes.*which;
+                                 return e.Available ? Cell::Number(e.*value, decimals)
+                                                    : Cell::Of("");
+                             }});
+            }
+        }
+        c.push_back(
+            {{"bayes_verdict",
+              "the dissociation on the Bayesian p values (empty when not available)", "bayes"},
+             [](const Computed& x) {
+                 return Cell::Of(x.Bayes.VerdictAvailable ? ::analysis::VerdictName(x.Bayes.Verdict)
+                                                          : "");
+             }});
+        return c;
+    }();
+    return columns;
 }
 
 Analysis Declare() {
@@ -176,7 +269,8 @@ Analysis Declare() {
         WholeOption("seed", "Seed:", "the seed of the Bayesian estimates' generator", 0,
                     18446744073709551615.0, "1"),
     };
-    a.Outputs = Outputs();
+    for (const Column& column : Columns())
+        a.Outputs.push_back(column.Spec);
     a.Run = [](const Request& request) {
         const ::analysis::AnalysisInputs inputs = DissociationInputs(request);
         ::analysis::BayesOptions bayesOptions;
@@ -199,42 +293,10 @@ Analysis Declare() {
             outcome.ReportLines.insert(outcome.ReportLines.end(), section.begin(), section.end());
         }
 
-        const bool udt = inputs.Test == ::analysis::DifferenceTest::Udt;
-        std::vector<Cell>& c = outcome.Cells;
-        c = {Cell::Of(::analysis::DifferenceTestName(inputs.Test)),
-             Cell::Number(r.ZScoreX, kZ),
-             Cell::Number(r.ZScoreY, kZ),
-             Cell::Of(std::to_string(r.TestDf)),
-             Cell::Number(r.DifferenceT, kT),
-             Cell::Number(r.DifferenceP, kP),
-             Cell::Number(r.DiscrepancyPercent, kPercent),
-             udt ? Cell::Number(r.DiscrepancyLower, kPercent) : Cell::Of(""),
-             udt ? Cell::Number(r.DiscrepancyUpper, kPercent) : Cell::Of("")};
-        for (const ::analysis::DeficitTest* d : {&r.DeficitX, &r.DeficitY}) {
-            c.push_back(Cell::Number(d->T, kT));
-            c.push_back(Cell::Number(d->P, kP));
-            c.push_back(Cell::Number(d->PercentBelow, kPercent));
-            c.push_back(Cell::Number(d->Lower, kPercent));
-            c.push_back(Cell::Number(d->Upper, kPercent));
-        }
-        c.push_back(Cell::Of(::analysis::VerdictName(r.Verdict)));
-        if (withBayes) {
-            for (const ::analysis::BayesEstimate* e :
-                 {&bayes.DeficitX, &bayes.DeficitY, &bayes.Difference}) {
-                if (e->Available) {
-                    c.push_back(Cell::Number(e->P, kP));
-                    c.push_back(Cell::Number(e->Percent, kPercent));
-                    c.push_back(Cell::Number(e->PercentLower, kPercent));
-                    c.push_back(Cell::Number(e->PercentUpper, kPercent));
-                    c.push_back(Cell::Number(e->ZLower, kZ));
-                    c.push_back(Cell::Number(e->ZUpper, kZ));
-                } else {
-                    c.insert(c.end(), 6, Cell::Of(""));
-                }
-            }
-            c.push_back(
-                Cell::Of(bayes.VerdictAvailable ? ::analysis::VerdictName(bayes.Verdict) : ""));
-        }
+        const Computed computed{inputs, r, bayes};
+        for (const Column& column : Columns())
+            if (column.Spec.Option.empty() || withBayes)
+                outcome.Cells.push_back(column.Take(computed));
         if (request.WithChart)
             outcome.Chart = chart::LayOutChart(inputs, r, request.Report.NotesLines,
                                                withBayes ? &bayes : nullptr);
