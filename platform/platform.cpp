@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "platform/platform.h"
 
+#include "analysis/vocabulary.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -90,9 +92,7 @@ void SetPlatform(Platform* platform) {
 }
 
 QString WithFullStop(const QString& message) {
-    if (message.endsWith(QLatin1Char('.')))
-        return message;
-    return message + QLatin1Char('.');
+    return QString::fromStdString(analysis::WithFullStop(message.toStdString()));
 }
 
 void ShowProgramError(QWidget* parent, const QString& message) {

@@ -185,6 +185,13 @@ void ResultsWindow::SetLatestChart(const chart::ChartLayout& layout) {
         chartWindow_->SetLayout(layout);
 }
 
+void ResultsWindow::ClearLatestChart() {
+    latestChart_.reset();
+    chartAction_->setEnabled(false);
+    if (chartWindow_ != nullptr)
+        chartWindow_->hide();
+}
+
 void ResultsWindow::showChart() {
     platform::RunCommand(this, [this] {
         if (!latestChart_)

@@ -47,6 +47,9 @@ class ResultsWindow : public QMainWindow {
     // The chart of the most recent Compute, which "Chart..." shows (and an
     // open chart window follows).
     void SetLatestChart(const chart::ChartLayout& layout);
+    // After a Compute that draws no chart: "Chart..." is off and an open chart
+    // window closes, so that no older patient's chart stands beside the report.
+    void ClearLatestChart();
     ChartWindow* Chart() const { return chartWindow_; }
 
   public slots:

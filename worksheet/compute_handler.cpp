@@ -35,7 +35,8 @@ constexpr int kComputeThreads = 2;
 
 void WorksheetWindow::compute() {
     platform::RunCommand(this, [this] {
-        const analyses::Analysis& dissociation = *analyses::FindAnalysis(analyses::kDefaultAnalysis);
+        const analyses::Analysis& dissociation =
+            *analyses::FindAnalysis(analyses::kDefaultAnalysis);
         analyses::Request request;
         request.Analysis = dissociation.Name;
         std::vector<std::string> texts;
@@ -56,7 +57,8 @@ void WorksheetWindow::compute() {
         request.Inputs["test"].Word = udtChoice_->isChecked() ? "udt" : "rsdt";
         for (const QString& line : NotesLines())
             request.Report.NotesLines.push_back(line.toStdString());
-        if (const auto refused = analyses::ReadOptions(dissociation, OptionTexts(), request.Options))
+        if (const auto refused =
+                analyses::ReadOptions(dissociation, OptionTexts(), request.Options))
             throw std::invalid_argument(refused->Input + ": " + refused->Message);
         request.Threads = kComputeThreads;
         request.WithChart = true;

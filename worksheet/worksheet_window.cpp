@@ -113,6 +113,7 @@ WorksheetWindow::WorksheetWindow(results::ResultsWindow* results, QWidget* paren
     descriptionPalette.setColor(QPalette::Base, descriptionPalette.color(QPalette::Button));
     description_->setPalette(descriptionPalette);
     BuildOptionsMenu();
+    BuildAnalysesMenu();
 
     notesPanel_ = MakePanel(this, "notesPanel", QRect(12, 106, 768, 33), QFrame::Raised);
     notesLabel_ = new QLabel(QString::fromUtf8(analysis::kNotesCaption), notesPanel_);

@@ -28,7 +28,12 @@ class QShowEvent;
 class QCloseEvent;
 
 namespace results {
+class AnalysisForm;
 class ResultsWindow;
+} // namespace results
+
+namespace analyses {
+struct Analysis;
 }
 
 namespace worksheet {
@@ -65,6 +70,9 @@ class WorksheetWindow : public QWidget {
     // estimates" and the prior, read from and saved to the program's settings.
     void BuildOptionsMenu();
     void SaveOptions() const;
+    // The Analyses menu (analyses_menu.cpp): a form for each other analysis.
+    void BuildAnalysesMenu();
+    void openAnalysis(const analyses::Analysis& analysis);
     // The analysis's options as the Options menu sets them, by option name.
     std::map<std::string, std::string> OptionTexts() const;
     void FocusFirstField();
@@ -99,9 +107,10 @@ class WorksheetWindow : public QWidget {
     QPushButton* clearDataButton_ = nullptr;
     QPushButton* exitButton_ = nullptr;
 
-    std::int64_t bayesIterations_ = 0; // 0: the analysis's default
-    int fieldCount_ = 0;               // fields that Compute reads
-    int restoredFields_ = 0; // fields that the control-data file fills
+    std::map<std::string, results::AnalysisForm*> forms_; // opened from the Analyses menu
+    std::int64_t bayesIterations_ = 0;                    // 0: the analysis's default
+    int fieldCount_ = 0;                                  // fields that Compute reads
+    int restoredFields_ = 0;                              // fields that the control-data file fills
     bool centred_ = false;
 };
 
