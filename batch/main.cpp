@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "batch/batch_job.h"
 #include "batch/chart_files.h"
+#include "batch/failures.h"
 #include "batch/output_file.h"
 #include "input/io_error.h"
 
@@ -140,6 +142,10 @@ int main(int argc, char** argv) {
         // The writer's temporary file goes with it.
         return Fail(options.InputPath.empty() ? std::string("standard input: ") + e.what()
                                               : options.InputPath + ": " + e.what());
+    } catch (...) {
+        // Anything else ends the run with its message (running out of memory
+        // outside a row among them), never with an abort.
+        return Fail(batch::RunFailureMessage(std::current_exception()));
     }
 
     if (toFile) {

@@ -5,7 +5,6 @@
 #include "analysis/bayes_report.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
-#include "distrib/errors.h"
 
 namespace batch {
 
@@ -16,20 +15,12 @@ void ComputeRow(RowWork& row, const analysis::BayesOptions* bayes) {
     // The hook is the computing thread's own: warnings stay with their row.
     analysis::ScopedWarningHook warnings(
         [&row](const std::string& text) { row.Warnings.push_back(text); });
-    try {
-        row.Results = analysis::RunAnalysis(row.Inputs);
-        if (bayes != nullptr) {
-            analysis::BayesOptions oneThread = *bayes;
-            oneThread.Threads = 1; // the batch's workers share the cores between rows
-            row.Bayes = analysis::ComputeBayesEstimates(row.Inputs, oneThread);
-            row.HasBayes = true;
-        }
-    } catch (const distrib::ArgumentError& e) {
-        row.Error = e.what();
-    } catch (const distrib::FloatingPointError& e) {
-        row.Error = e.what();
-    } catch (...) {
-        row.Fault = std::current_exception();
+    row.Results = analysis::RunAnalysis(row.Inputs);
+    if (bayes != nullptr) {
+        analysis::BayesOptions oneThread = *bayes;
+        oneThread.Threads = 1; // the batch's workers share the cores between rows
+        row.Bayes = analysis::ComputeBayesEstimates(row.Inputs, oneThread);
+        row.HasBayes = true;
     }
 }
 

@@ -12,10 +12,10 @@
 
 namespace batch {
 
-// Computes a checked row: its results and warnings, or its error (a library
-// error fails the row; anything else is kept in Fault). A refused row is left
-// as it is. With `bayes`, also the row's Bayesian estimates on the calling
-// thread alone (bayes->Threads is taken as 1).
+// Computes a checked row: its results and warnings. A refused row is left as
+// it is. With `bayes`, also the row's Bayesian estimates on the calling
+// thread alone (bayes->Threads is taken as 1). Throws what the statistics
+// throw; RunBatch records it on the row.
 void ComputeRow(RowWork& row, const analysis::BayesOptions* bayes = nullptr);
 
 // A computed row's report lines, without line ends; a separator line comes

@@ -32,8 +32,8 @@ struct RowWork {
     bool HasBayes = false; // --bayes: Bayes holds the row's estimates
     analysis::BayesEstimates Bayes;
     std::vector<std::string> Warnings;
-    std::string Error;        // a library error: the row fails
-    std::exception_ptr Fault; // anything else ends the run, as it always has
+    std::string Error;        // the core's error, or running out of memory: the row fails
+    std::exception_ptr Fault; // anything else ends the run when the row's turn comes
 };
 
 } // namespace batch

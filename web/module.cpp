@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include "analysis/report.h"
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
+#include "batch/failures.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
@@ -209,10 +211,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
         const std::string svg = chart::ChartSvg(
             chart::LayOutChart(inputs, results, report.NotesLines, bayes ? &estimates : nullptr));
         return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator + svg);
-    } catch (const distrib::ArgumentError& e) {
-        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      WithFullStop(e.what()));
-    } catch (const distrib::FloatingPointError& e) {
+    } catch (const distrib::Error& e) {
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
                       WithFullStop(e.what()));
     } catch (const std::bad_alloc&) {
@@ -257,6 +256,10 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
         status = summary.RowsFailed > 0 ? 1 : 0;
     } catch (const batch::InputError& e) {
         err << "veskarn-batch: " << e.what() << "\n";
+        status = 2;
+    } catch (...) {
+        // As the command ends its run: a row's own failures never reach here.
+        err << "veskarn-batch: " << batch::RunFailureMessage(std::current_exception()) << "\n";
         status = 2;
     }
     // The page names no program: the messages lose the command's name.
