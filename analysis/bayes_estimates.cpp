@@ -31,15 +31,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <exception>
 #include <functional>
 #include <limits>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "analysis/bayes_random.h"
+#include "distrib/parallel_for.h"
 
 namespace analysis {
 
@@ -75,60 +72,25 @@ using BlockFill = std::function<BlockOutcome(std::uint32_t block, std::int64_t b
 // the two reasons is reported never depends on the threads.
 BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockFill& fill) {
     const std::int64_t blocks = (iterations + kBayesBlockSize - 1) / kBayesBlockSize;
-    std::atomic<std::int64_t> next{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> notFinite{false};
-    std::exception_ptr error;
-    std::mutex errorMutex;
-    auto work = [&] {
-        try {
-            for (;;) {
-                if (stop.load(std::memory_order_relaxed)) {
-                    return;
-                }
-                const std::int64_t b = next.fetch_add(1);
-                if (b >= blocks) {
-                    return;
-                }
-                const std::int64_t begin = b * kBayesBlockSize;
-                const std::int64_t end = std::min(iterations, begin + kBayesBlockSize);
-                switch (fill(static_cast<std::uint32_t>(b), begin, end, stop)) {
-                case BlockOutcome::Done:
-                    break;
-                case BlockOutcome::NotFinite:
-                    notFinite = true;
-                    break;
-                case BlockOutcome::TooFewAccepted:
-                    stop = true;
-                    break;
-                }
-            }
-        } catch (...) {
-            const std::lock_guard<std::mutex> lock(errorMutex);
-            if (!error) {
-                error = std::current_exception();
-            }
-            stop = true;
+    distrib::ParallelFor(static_cast<std::size_t>(blocks), threads, [&](std::size_t block) {
+        if (stop.load(std::memory_order_relaxed)) {
+            return;
         }
-    };
-    // The WebAssembly build has no threads: there `threads` is 1. Should a
-    // thread not start, the threads that did (and this one) take its blocks.
-    const std::int64_t helpers = std::min<std::int64_t>(threads, blocks) - 1;
-    std::vector<std::thread> pool;
-    for (std::int64_t i = 0; i < helpers; ++i) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
+        const std::int64_t begin = static_cast<std::int64_t>(block) * kBayesBlockSize;
+        const std::int64_t end = std::min(iterations, begin + kBayesBlockSize);
+        switch (fill(static_cast<std::uint32_t>(block), begin, end, stop)) {
+        case BlockOutcome::Done:
+            break;
+        case BlockOutcome::NotFinite:
+            notFinite = true;
+            break;
+        case BlockOutcome::TooFewAccepted:
+            stop = true;
             break;
         }
-    }
-    work();
-    for (std::thread& thread : pool) {
-        thread.join();
-    }
-    if (error) {
-        std::rethrow_exception(error);
-    }
+    });
     if (stop) {
         return BlockOutcome::TooFewAccepted;
     }
@@ -249,25 +211,17 @@ void Summarize(Draws& draws, const Scales& scales, bool withErrors, int threads,
     // Percentiles of the per-draw percentage: the percentage's scale is
     // positive, so they are the scaled percentiles of p. The two arrays'
     // selections are independent: with threads, z's runs beside p's.
-    const auto zPercentiles = [&] {
-        out.ZLower = InterpolatedPercentile(draws.Z.data(), count, 0.025);
-        out.ZUpper = InterpolatedPercentile(draws.Z.data(), count, 0.975);
-    };
-    std::thread helper;
-    if (threads > 1) {
-        try {
-            helper = std::thread(zPercentiles);
-        } catch (const std::system_error&) {
-            // computed below on this thread
+    distrib::ParallelFor(2, threads, [&](std::size_t block) {
+        if (block == 0) {
+            out.PercentLower =
+                scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.025);
+            out.PercentUpper =
+                scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.975);
+        } else {
+            out.ZLower = InterpolatedPercentile(draws.Z.data(), count, 0.025);
+            out.ZUpper = InterpolatedPercentile(draws.Z.data(), count, 0.975);
         }
-    }
-    out.PercentLower = scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.025);
-    out.PercentUpper = scales.Percent * InterpolatedPercentile(draws.P.data(), count, 0.975);
-    if (helper.joinable()) {
-        helper.join();
-    } else {
-        zPercentiles();
-    }
+    });
 }
 
 BayesEstimate NotAvailable(std::string reason) {

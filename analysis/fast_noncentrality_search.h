@@ -4,7 +4,7 @@
 // gives the confidence-limit search in place of whole quantile searches. The
 // search itself, and its reference, are in limits.cpp.
 
-#include "analysis/limits.h"
+#include "analysis/search_cost.h"
 #include "distrib/noncentral_t_distribution.h"
 
 namespace analysis::detail {

@@ -9,13 +9,13 @@
 #include "analysis/limits.h"
 
 #include <cmath>
-#include <future>
 #include <string>
 
 #include "analysis/fast_noncentrality_search.h"
 #include "analysis/probability.h"
 #include "distrib/errors.h"
 #include "distrib/noncentral_t_distribution.h"
+#include "distrib/parallel_for.h"
 
 namespace analysis {
 
@@ -149,16 +149,20 @@ PercentLimits LimitsWith(NoncentralTDistribution& distribution, std::int32_t n, 
     double deltaLower;
     double deltaUpper;
     if (concurrent && std::fabs(t) >= kCostlyStatistic) {
-        // The upper search on a second thread, with its own distribution.
-        // Should the lower one fail, the future waits for the upper one before
-        // its error leaves, and that error is the lower one's, as in the plain
-        // order.
-        const auto find =
-            method == SearchMethod::Fast ? FindNoncentrality : FindNoncentralityReference;
-        std::future<long double> upper =
-            std::async(std::launch::async, find, df, static_cast<Real>(t), kUpperTarget, nullptr);
-        deltaLower = static_cast<double>(search(distribution, df, t, kLowerTarget, nullptr));
-        deltaUpper = static_cast<double>(upper.get());
+        // The two searches as two blocks side by side, the upper one with its
+        // own distribution. Should both fail, the error is the lower one's, as
+        // in the plain order.
+        Real deltas[2];
+        distrib::ParallelFor(2, 2, [&](std::size_t block) {
+            if (block == 0) {
+                deltas[0] = search(distribution, df, t, kLowerTarget, nullptr);
+            } else {
+                NoncentralTDistribution own(df, 1);
+                deltas[1] = search(own, df, t, kUpperTarget, nullptr);
+            }
+        });
+        deltaLower = static_cast<double>(deltas[0]);
+        deltaUpper = static_cast<double>(deltas[1]);
     } else {
         deltaLower = static_cast<double>(search(distribution, df, t, kLowerTarget, nullptr));
         deltaUpper = static_cast<double>(search(distribution, df, t, kUpperTarget, nullptr));

@@ -7,16 +7,10 @@
 
 #include <cstdint>
 
+#include "analysis/search_cost.h"
 #include "analysis/statistics.h"
 
 namespace analysis {
-
-// What one noncentrality search spent, for tests and benchmarks.
-struct SearchCost {
-    int Decisions = 0;      // comparisons of t with a quantile the search made
-    int CdfEvaluations = 0; // noncentral t Cdf calls outside a quantile search
-    int QuantileCalls = 0;  // whole quantile searches
-};
 
 // The noncentrality at which the quantile of probability `p` of the
 // noncentral t distribution with `df` degrees of freedom equals `t`, found by

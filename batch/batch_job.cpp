@@ -1,17 +1,22 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "batch/batch_job.h"
 
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
 #include "batch/column_layout.h"
 #include "batch/csv_reader.h"
+#include "batch/failures.h"
 #include "batch/row_analysis.h"
 #include "batch/row_reading.h"
 #include "batch/row_writer.h"
 #include "batch/table_writer.h"
-#include "batch/worker_pool.h"
+#include "distrib/parallel_for.h"
 
 namespace batch {
 
@@ -20,10 +25,30 @@ namespace {
 // Rows read ahead per worker before the block is computed and written.
 constexpr std::size_t kRowsPerWorker = 64;
 
+// Computes one row; an error fails the row or is kept to end the run.
+void ComputeOrFail(RowWork& row, const RowComputation& compute) {
+    try {
+        compute(row);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (std::optional<std::string> message = RowFailureMessage(error)) {
+            row.Error = std::move(*message);
+        } else {
+            row.Fault = error;
+        }
+    }
+}
+
 } // namespace
 
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, ProgressSink* progress, ChartSink* charts) {
+    return RunBatch(options, in, out, err, progress, charts, ComputeRow);
+}
+
+BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
+                      std::ostream& err, ProgressSink* progress, ChartSink* charts,
+                      const RowComputation& compute) {
     RowContext context;
     context.Command = &options;
     context.Analysis = analyses::FindAnalysis(options.Analysis);
@@ -37,14 +62,15 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
     }
     RowWriter writer(options, out, err, progress, charts);
 
-    const int workers = WorkerCount(options);
-    WorkerPool pool(workers);
+    // The threads start once, for every block of rows.
+    distrib::WorkerTeam team(WorkerCount(options));
+    const int workers = team.Threads();
     // One thread computes and writes row by row, as the rows come in.
     const std::size_t blockSize =
         workers == 1 ? 1 : kRowsPerWorker * static_cast<std::size_t>(workers);
     std::vector<RowWork> block;
     const auto computeAndWrite = [&] {
-        pool.ForEach(block.size(), [&block](std::size_t i) { ComputeRow(block[i]); });
+        team.ParallelFor(block.size(), [&](std::size_t i) { ComputeOrFail(block[i], compute); });
         for (const RowWork& row : block) {
             writer.Write(row);
         }

@@ -3,9 +3,10 @@
 // The batch command: an analysis (the worksheet's by default) for many
 // patients read from a CSV file, one patient per row, written as the results
 // window's report text or as a CSV table of the numbers. RunBatch conducts the parts: the column
-// layout, row reading, the worker pool, the row writer.
+// layout, row reading, the rows computed side by side, the row writer.
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "batch/batch_options.h"
 #include "batch/chart_names.h"
+#include "batch/row_work.h"
 #include "chart/chart_layout.h"
 
 namespace batch {
@@ -45,10 +47,22 @@ struct ChartSink {
 // Reads every row from `in`, writes the output to `out` and one line per
 // failed row (and per warning) to `err`. Rows are computed on WorkerCount
 // threads at once; everything is written in input order, byte for byte what
-// one thread would write. A file-level fault throws InputError, after the
-// rows before it are written. `progress`, when set, is told after every row.
+// one thread would write. A row whose computation throws one of the core's
+// errors, or runs out of memory, fails with its message (RowFailureMessage);
+// any other error ends the run, thrown once the rows before it are written.
+// A file-level fault throws InputError, after the rows before it are
+// written. `progress`, when set, is told after every row.
 BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
                       std::ostream& err, ProgressSink* progress = nullptr,
                       ChartSink* charts = nullptr);
+
+// What computes one checked row on a worker: ComputeRow, or a stand-in.
+using RowComputation = std::function<void(RowWork& row)>;
+
+// RunBatch with every row computed by `compute`, whose errors count as
+// ComputeRow's would.
+BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostream& out,
+                      std::ostream& err, ProgressSink* progress, ChartSink* charts,
+                      const RowComputation& compute);
 
 } // namespace batch

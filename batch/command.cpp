@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "batch/batch_job.h"
 #include "batch/chart_files.h"
+#include "batch/failures.h"
 #include "batch/output_file.h"
 #include "input/io_error.h"
 
@@ -149,6 +151,10 @@ int RunCommand(int argc, char** argv) {
         // The writer's temporary file goes with it.
         return Fail(options.InputPath.empty() ? std::string("standard input: ") + e.what()
                                               : options.InputPath + ": " + e.what());
+    } catch (...) {
+        // Anything else ends the run with its message (running out of memory
+        // outside a row among them), never with an abort.
+        return Fail(RunFailureMessage(std::current_exception()));
     }
 
     if (toFile) {

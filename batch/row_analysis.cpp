@@ -4,7 +4,6 @@
 #include "analyses/registry.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
-#include "distrib/errors.h"
 
 namespace batch {
 
@@ -15,20 +14,12 @@ void ComputeRow(RowWork& row) {
     // The hook is the computing thread's own: warnings stay with their row.
     analysis::ScopedWarningHook warnings(
         [&row](const std::string& text) { row.Warnings.push_back(text); });
-    try {
-        // The batch's workers share the cores between rows: each row on one
-        // thread, so that its Monte Carlo draws depend only on the seed.
-        row.Request.Threads = 1;
-        row.Outcome = analyses::Run(row.Request);
-        row.Warnings.insert(row.Warnings.end(), row.Outcome.Warnings.begin(),
-                            row.Outcome.Warnings.end());
-    } catch (const distrib::ArgumentError& e) {
-        row.Error = e.what();
-    } catch (const distrib::FloatingPointError& e) {
-        row.Error = e.what();
-    } catch (...) {
-        row.Fault = std::current_exception();
-    }
+    // The batch's workers share the cores between rows: each row on one
+    // thread, so that its Monte Carlo draws depend only on the seed.
+    row.Request.Threads = 1;
+    row.Outcome = analyses::Run(row.Request);
+    row.Warnings.insert(row.Warnings.end(), row.Outcome.Warnings.begin(),
+                        row.Outcome.Warnings.end());
 }
 
 std::vector<std::string> RowReport(const RowWork& row, bool afterAnotherReport) {

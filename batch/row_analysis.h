@@ -11,8 +11,8 @@
 namespace batch {
 
 // Computes a checked row on the calling thread alone: its outcome and
-// warnings, or its error (a library error fails the row; anything else is
-// kept in Fault). A refused row is left as it is.
+// warnings. A refused row is left as it is. Throws what the analysis throws;
+// RunBatch records it on the row.
 void ComputeRow(RowWork& row);
 
 // A computed row's report lines, without line ends; a separator line comes

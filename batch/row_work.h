@@ -26,8 +26,8 @@ struct RowWork {
     // What the computation left.
     analyses::Outcome Outcome;
     std::vector<std::string> Warnings;
-    std::string Error;        // a library error: the row fails
-    std::exception_ptr Fault; // anything else ends the run, as it always has
+    std::string Error;        // the core's error, or running out of memory: the row fails
+    std::exception_ptr Fault; // anything else ends the run when the row's turn comes
 };
 
 } // namespace batch

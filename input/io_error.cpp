@@ -93,8 +93,8 @@ IoError::IoError(IoFault fault) : IoError(fault, 0) {}
 IoError::IoError(int error, FileAction action) : IoError(FaultFromErrno(error, action), error) {}
 
 IoError::IoError(IoFault fault, int error)
-    : std::runtime_error(fault == IoFault::Other ? SystemDescription(error)
-                                                 : MessageForCode(CodeOf(fault))),
+    : distrib::Error(fault == IoFault::Other ? SystemDescription(error)
+                                             : MessageForCode(CodeOf(fault))),
       fault_(fault), errno_(error) {}
 
 } // namespace input

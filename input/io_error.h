@@ -9,8 +9,9 @@
 // (strerror), never under a name that would send the user to the wrong fix.
 // A code with no text of its own is shown as "I/O error %d".
 
-#include <stdexcept>
 #include <string>
+
+#include "distrib/errors.h"
 
 namespace input {
 
@@ -47,7 +48,8 @@ int CodeOf(IoFault fault);
 // "I/O error %d".
 std::string MessageForCode(int code);
 
-class IoError : public std::runtime_error {
+// One of the core's errors (distrib::Error): what() is the text above.
+class IoError : public distrib::Error {
   public:
     // A fault the program finds itself (no errno).
     explicit IoError(IoFault fault);

@@ -101,8 +101,9 @@ void ShowProgramError(QWidget* parent, const QString& message) {
 
 void ShowEscapedError(QWidget* parent, const std::exception& error) {
     // Every error type of the program carries its user-facing message as
-    // what(): the I/O errors by code, the printer's, the statistics' argument
-    // and floating-point errors, and anything else the standard library throws.
+    // what(): the core's (distrib::Error: the I/O errors by code, the
+    // statistics' argument and floating-point errors), the printer's, and
+    // anything else the standard library throws.
     if (dynamic_cast<const std::bad_alloc*>(&error)) {
         ShowProgramError(parent, QStringLiteral("Out of memory"));
         return;

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <new>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "analysis/vocabulary.h"
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
+#include "batch/failures.h"
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
 #include "distrib/number_settings.h"
@@ -205,30 +207,26 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
         dissociation, texts, BayesOptionTexts(bayes, bayesOptions), input::FieldSource::Worksheet);
     if (!reading.Ok())
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
-}
-analyses::Request& compute = reading.Read;
-if (!parts[11].empty())
-    compute.Report.NotesLines = Split(parts[11], '\n');
-compute.WithChart = true;
-try {
-    const analyses::Outcome outcome = analyses::Run(compute);
-    std::vector<std::string> lines;
-    if (parts[10] == "1")
-        lines.emplace_back(analysis::kReportSeparator);
-    lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
-    return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator +
-                  chart::ChartSvg(*outcome.Chart));
-} catch (const distrib::ArgumentError& e) {
-    return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                  analysis::WithFullStop(e.what()));
-} catch (const distrib::FloatingPointError& e) {
-    return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                  analysis::WithFullStop(e.what()));
-} catch (const std::bad_alloc&) {
-    // The estimates keep their draws: many iterations may not fit.
-    return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                  "Not enough memory for the Bayesian estimates.");
-}
+    analyses::Request& compute = reading.Read;
+    if (!parts[11].empty())
+        compute.Report.NotesLines = Split(parts[11], '\n');
+    compute.WithChart = true;
+    try {
+        const analyses::Outcome outcome = analyses::Run(compute);
+        std::vector<std::string> lines;
+        if (parts[10] == "1")
+            lines.emplace_back(analysis::kReportSeparator);
+        lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
+        return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator +
+                      chart::ChartSvg(*outcome.Chart));
+    } catch (const distrib::Error& e) {
+        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
+                      analysis::WithFullStop(e.what()));
+    } catch (const std::bad_alloc&) {
+        // The estimates keep their draws: many iterations may not fit.
+        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
+                      "Not enough memory for the Bayesian estimates.");
+    }
 }
 
 // csv: the file's text. options: "report" or "csv", "printed" or "full",
@@ -268,6 +266,10 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
         status = summary.RowsFailed > 0 ? 1 : 0;
     } catch (const batch::InputError& e) {
         err << "veskarn-batch: " << e.what() << "\n";
+        status = 2;
+    } catch (...) {
+        // As the command ends its run: a row's own failures never reach here.
+        err << "veskarn-batch: " << batch::RunFailureMessage(std::current_exception()) << "\n";
         status = 2;
     }
     // The page names no program: the messages lose the command's name.

@@ -266,6 +266,10 @@ TEST(BayesEstimates, VerdictAppliesTheClassicalCriteriaToTheBayesianPValues) {
 }
 
 TEST(BayesReport, SectionInTheReportsStyle) {
+    // The point comes back however the test leaves (a failed ASSERT included).
+    struct PointAgain {
+        ~PointAgain() { distrib::SetDecimalSeparator('.'); }
+    } pointAgain;
     distrib::SetDecimalSeparator(',');
     BayesOptions options = Options(1000, 1);
     options.Seed = 7;

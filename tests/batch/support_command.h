@@ -41,15 +41,17 @@ class BatchCommand : public ::testing::Test {
         fs::remove_all(dir_, ignored);
     }
 
-    // Runs the command with `input` on standard input.
-    RunResult Run(const std::string& args, const std::string& input = "") {
+    // Runs the command with `input` on standard input; `limits` (such as
+    // "ulimit -v 100000"), when given, runs first in the same shell.
+    RunResult Run(const std::string& args, const std::string& input = "",
+                  const std::string& limits = "") {
         const fs::path in = dir_ / "stdin.csv";
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
         WriteFile(in, input);
-        const std::string command = std::string("'") + VESKARN_BATCH_EXE + "' " + args + " < '" +
-                                    in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
-                                    "'";
+        const std::string command = (limits.empty() ? "" : limits + " && ") + "'" +
+                                    VESKARN_BATCH_EXE + "' " + args + " < '" + in.string() +
+                                    "' > '" + out.string() + "' 2> '" + err.string() + "'";
         const int raw = std::system(command.c_str());
         RunResult result;
         result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -32,6 +32,15 @@ function native(args, input) {
   return { output: run.stdout, errors, status: run.status };
 }
 
+// The comparisons with the native --bayes output need a native command that
+// has it: an older build fails them rather than letting them pass unchecked.
+function expectNativeBayes() {
+  const help = spawnSync(BATCH, ['--help'], { encoding: 'utf8' });
+  assert.equal(help.error, undefined, `cannot run ${BATCH}`);
+  assert.ok(`${help.stdout}${help.stderr}`.includes('--bayes'),
+            `${BATCH} --help lists no --bayes option: the native build is older than the page`);
+}
+
 function generated(count, kind, seed) {
   const run = spawnSync(join(BUILD, 'bench', 'veskarn_generate_cases'), [String(count), kind, String(seed)],
                         { encoding: 'utf8' });
@@ -220,12 +229,8 @@ test('a Bayesian request out of range is refused; the defaults fill what is left
             fewControls.reportLines.join('\n'));
 });
 
-test('the Bayesian section prints the native batch command\'s digits', (t) => {
-  const help = spawnSync(BATCH, ['--help'], { encoding: 'utf8' });
-  if (!`${help.stdout}${help.stderr}`.includes('--bayes')) {
-    t.skip(`${BATCH} --help lists no --bayes option yet: no native comparison`);
-    return;
-  }
+test('the Bayesian section prints the native batch command\'s digits', () => {
+  expectNativeBayes();
   const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n' + BAYES_FIELDS.join(',') + '\n';
   // Both priors and forms at 20,000 iterations, and the defaults (1,000,000
   // iterations, seed 1, calibrated prior).
@@ -241,12 +246,8 @@ test('the Bayesian section prints the native batch command\'s digits', (t) => {
   }
 });
 
-test('a batch run with the Bayesian estimates gives the native --bayes output', (t) => {
-  const help = spawnSync(BATCH, ['--help'], { encoding: 'utf8' });
-  if (!`${help.stdout}${help.stderr}`.includes('--bayes')) {
-    t.skip(`${BATCH} --help lists no --bayes option yet: no native comparison`);
-    return;
-  }
+test('a batch run with the Bayesian estimates gives the native --bayes output', () => {
+  expectNativeBayes();
   const csv = readFileSync(join(REPO, 'web', 'tests', 'browser', 'three_rows.csv'), 'utf8');
   for (const format of ['report', 'csv']) {
     const expected = native(['--bayes', '--iterations', '20000', '--seed', '1', '--format', format,
