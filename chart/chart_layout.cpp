@@ -163,6 +163,8 @@ class Builder {
   public:
     explicit Builder(ChartLayout& layout) : layout_(layout) {}
 
+    ChartLayout& Layout() { return layout_; }
+
     void Text(const std::string& content, double x, double y, Anchor align, double size,
               bool bold = false) {
         layout_.Texts.push_back({content, {x, y}, align, size, bold, false});
@@ -254,6 +256,206 @@ void BayesianInterval(Builder& draw, const analysis::BayesEstimate& e, double ro
               kTaskLeft - 30, rowY + kBayesTextOffset, Anchor::Start, kBayesSize);
 }
 
+// The title, and the user's notes under it; the top of the panels below them.
+double TitleAndNotes(Builder& draw, const std::vector<std::string>& notesLines) {
+    draw.Text("The patient against the control sample", kWidth / 2, 30, Anchor::Middle, kTitleSize,
+              true);
+    if (notesLines.empty())
+        return 64;
+    std::string notes;
+    for (const std::string& line : notesLines)
+        notes += (notes.empty() ? "" : " / ") + line;
+    draw.Text(Shortened(notes, kWidth - 2 * kPageMargin, kTextSize), kWidth / 2, 54, Anchor::Middle,
+              kTextSize);
+    return 80;
+}
+
+// The two score fields' captions, without their colons.
+struct Captions {
+    std::string X;
+    std::string Y;
+};
+
+// Each task: the patient's z against the control mean and the 1 and 2 SD
+// bands, with the percentage of controls below and its limits.
+void TaskPanel(Builder& draw, const analysis::AnalysisResults& r, const Captions& captions,
+               const analysis::BayesEstimates* bayes, double top) {
+    ChartLayout& layout = draw.Layout();
+    draw.Text("Each task against the controls", 40, top, Anchor::Start, kHeadingSize, true);
+    const double low = std::min({-3.5, r.ZScoreX - 0.5, r.ZScoreY - 0.5});
+    const double high = std::max({3.5, r.ZScoreX + 0.5, r.ZScoreY + 0.5});
+    layout.TaskUnit = (kTaskRight - kTaskLeft) / (high - low);
+    const auto taskX = [&](double z) { return kTaskLeft + (z - low) * layout.TaskUnit; };
+    const double bandTop = top + 20;
+    const double axisY = top + 270;
+    layout.Bands.push_back({taskX(-2), bandTop, 4 * layout.TaskUnit, axisY - bandTop, 232});
+    layout.Bands.push_back({taskX(-1), bandTop, 2 * layout.TaskUnit, axisY - bandTop, 200});
+    draw.Line({taskX(0), bandTop}, {taskX(0), axisY}, 1.5);
+    draw.Line({kTaskLeft, axisY}, {kTaskRight, axisY});
+    const double taskStep = TickStep(high - low);
+    for (double z = std::ceil(low / taskStep) * taskStep; z <= high; z += taskStep) {
+        draw.Line({taskX(z), axisY}, {taskX(z), axisY + 5});
+        draw.Text(TickLabel(z), taskX(z), axisY + 18, Anchor::Middle, kSmallSize);
+    }
+    draw.Text("z score (control mean 0; shaded: within 1 and 2 SD of it)",
+              (kTaskLeft + kTaskRight) / 2, axisY + 36, Anchor::Middle, kSmallSize);
+
+    const struct {
+        const std::string& caption;
+        double z;
+        const analysis::DeficitTest& test;
+        const analysis::BayesEstimate* estimate;
+        Point* patient;
+        double rowY;
+    } tasks[] = {{captions.X, r.ZScoreX, r.DeficitX, bayes ? &bayes->DeficitX : nullptr,
+                  &layout.PatientOnX, top + 90},
+                 {captions.Y, r.ZScoreY, r.DeficitY, bayes ? &bayes->DeficitY : nullptr,
+                  &layout.PatientOnY, top + 205}};
+    for (const auto& task : tasks) {
+        draw.Text(task.caption, kTaskLeft, task.rowY - 40, Anchor::Start, kTextSize, true);
+        draw.Line({kTaskLeft, task.rowY}, {kTaskRight, task.rowY}, 0.75, Stroke::Dotted);
+        *task.patient = {taskX(task.z), task.rowY};
+        layout.Markers.push_back({*task.patient, kMarkerRadius, true});
+        // Above the point, clear of its outline.
+        draw.Text("z = " + analysis::FormatFixed(task.z, 3), task.patient->X, task.rowY - 14,
+                  Anchor::Middle, kSmallSize);
+        // From the heading's left edge: the widest ("100.000000% (95% CI = ...")
+        // then ends clear of the other panel's axis caption.
+        draw.Text("Controls below: " + analysis::PercentWithLimitsText(task.test.PercentBelow,
+                                                                       task.test.Lower,
+                                                                       task.test.Upper),
+                  kTaskLeft - 30, task.rowY + 26, Anchor::Start, kSmallSize);
+        if (task.estimate != nullptr && task.estimate->Available)
+            BayesianInterval(draw, *task.estimate, task.rowY, low, high, taskX);
+    }
+}
+
+// Where the pair of scores is drawn: the controls' means, the square's lower
+// left and upper right corners, the area inside it that its labels keep to,
+// and the square's bottom edge.
+struct PairFrame {
+    Point Centre;
+    Point Corner0;
+    Point Corner1;
+    Box Inside;
+    double Bottom = 0;
+};
+
+// The pair of scores: the square with its ticks and captions, the identity
+// line, the controls' 50% and 95% ellipses about their means and the
+// patient's point, in z units; the labels come after.
+PairFrame PairPanel(Builder& draw, const analysis::AnalysisInputs& inputs,
+                    const analysis::AnalysisResults& r, const Captions& captions, double top) {
+    ChartLayout& layout = draw.Layout();
+    draw.Text("The pair of scores against the controls", kPairLeft - 30, top, Anchor::Start,
+              kHeadingSize, true);
+    const double extent = std::max({3.0, std::fabs(r.ZScoreX) + 0.5, std::fabs(r.ZScoreY) + 0.5});
+    layout.PairUnit = kPairSide / (2 * extent);
+    const double boxTop = top + 20;
+    const Point centre{kPairLeft + kPairSide / 2, boxTop + kPairSide / 2};
+    const auto pairPoint = [&](double zx, double zy) {
+        return Point{centre.X + zx * layout.PairUnit, centre.Y - zy * layout.PairUnit};
+    };
+    layout.ControlMeans = centre;
+    const Point corner0 = pairPoint(-extent, -extent);
+    const Point corner1 = pairPoint(extent, extent);
+    draw.Line({corner0.X, corner0.Y}, {corner1.X, corner0.Y});
+    draw.Line({corner0.X, corner1.Y}, {corner1.X, corner1.Y});
+    draw.Line({corner0.X, corner0.Y}, {corner0.X, corner1.Y});
+    draw.Line({corner1.X, corner0.Y}, {corner1.X, corner1.Y});
+    draw.Line(pairPoint(-extent, 0), pairPoint(extent, 0), 0.75, Stroke::Dotted);
+    draw.Line(pairPoint(0, -extent), pairPoint(0, extent), 0.75, Stroke::Dotted);
+    draw.Line(corner0, corner1, 1, Stroke::Dashed); // z_y = z_x
+    const double pairStep = TickStep(2 * extent);
+    for (double z = std::ceil(-extent / pairStep) * pairStep; z <= extent; z += pairStep) {
+        const Point onX = pairPoint(z, -extent);
+        const Point onY = pairPoint(-extent, z);
+        draw.Line(onX, {onX.X, onX.Y + 5});
+        draw.Text(TickLabel(z), onX.X, onX.Y + 18, Anchor::Middle, kSmallSize);
+        draw.Line(onY, {onY.X - 5, onY.Y});
+        draw.Text(TickLabel(z), onY.X - 8, onY.Y + 4, Anchor::End, kSmallSize);
+    }
+    draw.Text(captions.X + " (z)", centre.X, corner0.Y + 36, Anchor::Middle, kSmallSize);
+    draw.VerticalText(captions.Y + " (z)", corner0.X - 36, centre.Y, kSmallSize);
+
+    for (const double coverage : {kOuterCoverage, kInnerCoverage}) {
+        const analysis::ControlContour contour =
+            analysis::ControlContourOf(inputs.CorrelationXY, coverage);
+        layout.Ellipses.push_back({centre, contour.AlongIdentity * layout.PairUnit,
+                                   contour.AcrossIdentity * layout.PairUnit, 45,
+                                   coverage == kOuterCoverage ? 1.5 : 1,
+                                   coverage == kOuterCoverage ? Stroke::Solid : Stroke::Dashed});
+    }
+    layout.PatientPair = pairPoint(r.ZScoreX, r.ZScoreY);
+    layout.Markers.push_back({layout.PatientPair, kMarkerRadius, true});
+    return {centre,
+            corner0,
+            corner1,
+            {corner0.X + 2, corner1.Y + 2, corner1.X - 2, corner0.Y - 2},
+            boxTop + kPairSide};
+}
+
+// The labels inside the square: the identity line's, each ellipse's and the
+// patient's, clear of the patient's point.
+void PairLabels(Builder& draw, const analysis::AnalysisInputs& inputs, const PairFrame& frame) {
+    const ChartLayout& layout = draw.Layout();
+    const Point& centre = frame.Centre;
+    const Box& inside = frame.Inside;
+    // The identity line's label, in the corner farther from the patient.
+    draw.Label("same z on both tests",
+               {{frame.Corner1.X - 4, frame.Corner1.Y + 14, Anchor::End},
+                {frame.Corner0.X + 20, frame.Corner0.Y - 6, Anchor::Start}},
+               inside, kSmallSize);
+    // Each ellipse labelled at an end of its short axis (across the identity
+    // line): outside it below and right of the means, lower down where the
+    // other label or the patient stands there; then above and left; then just
+    // inside the ellipse, where a wide ellipse leaves no room outside.
+    for (const double coverage : {kInnerCoverage, kOuterCoverage}) {
+        const double end =
+            analysis::ControlContourOf(inputs.CorrelationXY, coverage).AcrossIdentity *
+            layout.PairUnit / std::sqrt(2.0);
+        std::vector<Spot> spots;
+        for (int step = 0; step <= 4; ++step)
+            spots.push_back({centre.X + end + 4, centre.Y + end + 12 + 7 * step, Anchor::Start});
+        for (int step = 0; step <= 4; ++step)
+            spots.push_back({centre.X - end - 4, centre.Y - end - 4 - 7 * step, Anchor::End});
+        spots.push_back({centre.X + end - 4, centre.Y + end - 4, Anchor::End});
+        spots.push_back({centre.X - end + 4, centre.Y - end + 12, Anchor::Start});
+        draw.Label(coverage == kOuterCoverage ? "95% of controls" : "50%", spots, inside,
+                   kSmallSize);
+    }
+    // The patient's label beside the point, clear of its outline: above and
+    // right where it fits, else in another quarter around it.
+    const double off = kMarkerRadius + kMarkerOutline + kMarkerClearance + 0.5;
+    const Point& p = layout.PatientPair;
+    draw.Label("patient",
+               {{p.X + off, p.Y - off, Anchor::Start},
+                {p.X - off, p.Y - off, Anchor::End},
+                {p.X + off, p.Y + off + kAscent * kSmallSize, Anchor::Start},
+                {p.X - off, p.Y + off + kAscent * kSmallSize, Anchor::End},
+                {p.X + off + 2, p.Y + 4, Anchor::Start},
+                {p.X - off - 2, p.Y + 4, Anchor::End}},
+               inside, kSmallSize);
+}
+
+// Under both panels: the difference test, its t and p, and the verdict, in
+// the report's words.
+void DifferenceCaption(Builder& draw, const analysis::AnalysisInputs& inputs,
+                       const analysis::AnalysisResults& r, double captionTop) {
+    const bool udt = inputs.Test == analysis::DifferenceTest::Udt;
+    draw.Text(std::string(udt ? "Unstandardized difference test: "
+                              : "Revised Standardized Difference Test: ") +
+                  analysis::TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP, r.TestDf),
+              40, captionTop, Anchor::Start, kTextSize, true);
+    draw.Text("Controls with a more extreme discrepancy: " +
+                  (udt ? analysis::PercentWithLimitsText(r.DiscrepancyPercent, r.DiscrepancyLower,
+                                                         r.DiscrepancyUpper)
+                       : analysis::PercentText(r.DiscrepancyPercent)),
+              40, captionTop + 20, Anchor::Start, kTextSize);
+    draw.Text(analysis::VerdictSentence(r.Verdict), 40, captionTop + 40, Anchor::Start, kTextSize,
+              true);
+}
+
 } // namespace
 
 std::string Utf8Content(const std::string& content) {
@@ -294,169 +496,13 @@ ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::
     using analysis::IndexOf;
     ChartLayout layout;
     Builder draw(layout);
-    const std::string captionX = CaptionText(analysis::kFields[IndexOf(Field::CaseX)].Caption);
-    const std::string captionY = CaptionText(analysis::kFields[IndexOf(Field::CaseY)].Caption);
-
-    // Title, and the user's notes under it.
-    draw.Text("The patient against the control sample", kWidth / 2, 30, Anchor::Middle, kTitleSize,
-              true);
-    double top = 64;
-    if (!notesLines.empty()) {
-        std::string notes;
-        for (const std::string& line : notesLines)
-            notes += (notes.empty() ? "" : " / ") + line;
-        draw.Text(Shortened(notes, kWidth - 2 * kPageMargin, kTextSize), kWidth / 2, 54,
-                  Anchor::Middle, kTextSize);
-        top = 80;
-    }
-
-    // Each task: the patient's z against the control mean and the 1 and 2 SD
-    // bands, with the percentage of controls below and its limits.
-    draw.Text("Each task against the controls", 40, top, Anchor::Start, kHeadingSize, true);
-    const double low = std::min({-3.5, r.ZScoreX - 0.5, r.ZScoreY - 0.5});
-    const double high = std::max({3.5, r.ZScoreX + 0.5, r.ZScoreY + 0.5});
-    layout.TaskUnit = (kTaskRight - kTaskLeft) / (high - low);
-    const auto taskX = [&](double z) { return kTaskLeft + (z - low) * layout.TaskUnit; };
-    const double bandTop = top + 20;
-    const double axisY = top + 270;
-    layout.Bands.push_back({taskX(-2), bandTop, 4 * layout.TaskUnit, axisY - bandTop, 232});
-    layout.Bands.push_back({taskX(-1), bandTop, 2 * layout.TaskUnit, axisY - bandTop, 200});
-    draw.Line({taskX(0), bandTop}, {taskX(0), axisY}, 1.5);
-    draw.Line({kTaskLeft, axisY}, {kTaskRight, axisY});
-    const double taskStep = TickStep(high - low);
-    for (double z = std::ceil(low / taskStep) * taskStep; z <= high; z += taskStep) {
-        draw.Line({taskX(z), axisY}, {taskX(z), axisY + 5});
-        draw.Text(TickLabel(z), taskX(z), axisY + 18, Anchor::Middle, kSmallSize);
-    }
-    draw.Text("z score (control mean 0; shaded: within 1 and 2 SD of it)",
-              (kTaskLeft + kTaskRight) / 2, axisY + 36, Anchor::Middle, kSmallSize);
-
-    const struct {
-        const std::string& caption;
-        double z;
-        const analysis::DeficitTest& test;
-        const analysis::BayesEstimate* estimate;
-        Point* patient;
-        double rowY;
-    } tasks[] = {{captionX, r.ZScoreX, r.DeficitX, bayes ? &bayes->DeficitX : nullptr,
-                  &layout.PatientOnX, top + 90},
-                 {captionY, r.ZScoreY, r.DeficitY, bayes ? &bayes->DeficitY : nullptr,
-                  &layout.PatientOnY, top + 205}};
-    for (const auto& task : tasks) {
-        draw.Text(task.caption, kTaskLeft, task.rowY - 40, Anchor::Start, kTextSize, true);
-        draw.Line({kTaskLeft, task.rowY}, {kTaskRight, task.rowY}, 0.75, Stroke::Dotted);
-        *task.patient = {taskX(task.z), task.rowY};
-        layout.Markers.push_back({*task.patient, kMarkerRadius, true});
-        // Above the point, clear of its outline.
-        draw.Text("z = " + analysis::FormatFixed(task.z, 3), task.patient->X, task.rowY - 14,
-                  Anchor::Middle, kSmallSize);
-        // From the heading's left edge: the widest ("100.000000% (95% CI = ...")
-        // then ends clear of the other panel's axis caption.
-        draw.Text("Controls below: " + analysis::PercentWithLimitsText(task.test.PercentBelow,
-                                                                       task.test.Lower,
-                                                                       task.test.Upper),
-                  kTaskLeft - 30, task.rowY + 26, Anchor::Start, kSmallSize);
-        if (task.estimate != nullptr && task.estimate->Available)
-            BayesianInterval(draw, *task.estimate, task.rowY, low, high, taskX);
-    }
-
-    // The pair of scores: the controls' 50% and 95% ellipses about their
-    // means, the identity line and the patient's point, in z units.
-    draw.Text("The pair of scores against the controls", kPairLeft - 30, top, Anchor::Start,
-              kHeadingSize, true);
-    const double extent = std::max({3.0, std::fabs(r.ZScoreX) + 0.5, std::fabs(r.ZScoreY) + 0.5});
-    layout.PairUnit = kPairSide / (2 * extent);
-    const double boxTop = top + 20;
-    const Point centre{kPairLeft + kPairSide / 2, boxTop + kPairSide / 2};
-    const auto pairPoint = [&](double zx, double zy) {
-        return Point{centre.X + zx * layout.PairUnit, centre.Y - zy * layout.PairUnit};
-    };
-    layout.ControlMeans = centre;
-    const Point corner0 = pairPoint(-extent, -extent);
-    const Point corner1 = pairPoint(extent, extent);
-    draw.Line({corner0.X, corner0.Y}, {corner1.X, corner0.Y});
-    draw.Line({corner0.X, corner1.Y}, {corner1.X, corner1.Y});
-    draw.Line({corner0.X, corner0.Y}, {corner0.X, corner1.Y});
-    draw.Line({corner1.X, corner0.Y}, {corner1.X, corner1.Y});
-    draw.Line(pairPoint(-extent, 0), pairPoint(extent, 0), 0.75, Stroke::Dotted);
-    draw.Line(pairPoint(0, -extent), pairPoint(0, extent), 0.75, Stroke::Dotted);
-    draw.Line(corner0, corner1, 1, Stroke::Dashed); // z_y = z_x
-    const double pairStep = TickStep(2 * extent);
-    for (double z = std::ceil(-extent / pairStep) * pairStep; z <= extent; z += pairStep) {
-        const Point onX = pairPoint(z, -extent);
-        const Point onY = pairPoint(-extent, z);
-        draw.Line(onX, {onX.X, onX.Y + 5});
-        draw.Text(TickLabel(z), onX.X, onX.Y + 18, Anchor::Middle, kSmallSize);
-        draw.Line(onY, {onY.X - 5, onY.Y});
-        draw.Text(TickLabel(z), onY.X - 8, onY.Y + 4, Anchor::End, kSmallSize);
-    }
-    draw.Text(captionX + " (z)", centre.X, corner0.Y + 36, Anchor::Middle, kSmallSize);
-    draw.VerticalText(captionY + " (z)", corner0.X - 36, centre.Y, kSmallSize);
-
-    // The patient's point first: the labels inside the square make way for it.
-    layout.PatientPair = pairPoint(r.ZScoreX, r.ZScoreY);
-    layout.Markers.push_back({layout.PatientPair, kMarkerRadius, true});
-    const Box inside{corner0.X + 2, corner1.Y + 2, corner1.X - 2, corner0.Y - 2};
-    // The identity line's label, in the corner farther from the patient.
-    draw.Label("same z on both tests",
-               {{corner1.X - 4, corner1.Y + 14, Anchor::End},
-                {corner0.X + 20, corner0.Y - 6, Anchor::Start}},
-               inside, kSmallSize);
-
-    for (const double coverage : {kOuterCoverage, kInnerCoverage}) {
-        const analysis::ControlContour contour =
-            analysis::ControlContourOf(inputs.CorrelationXY, coverage);
-        layout.Ellipses.push_back({centre, contour.AlongIdentity * layout.PairUnit,
-                                   contour.AcrossIdentity * layout.PairUnit, 45,
-                                   coverage == kOuterCoverage ? 1.5 : 1,
-                                   coverage == kOuterCoverage ? Stroke::Solid : Stroke::Dashed});
-    }
-    // Each ellipse labelled at an end of its short axis (across the identity
-    // line): outside it below and right of the means, lower down where the
-    // other label or the patient stands there; then above and left; then just
-    // inside the ellipse, where a wide ellipse leaves no room outside.
-    for (const double coverage : {kInnerCoverage, kOuterCoverage}) {
-        const double end =
-            analysis::ControlContourOf(inputs.CorrelationXY, coverage).AcrossIdentity *
-            layout.PairUnit / std::sqrt(2.0);
-        std::vector<Spot> spots;
-        for (int step = 0; step <= 4; ++step)
-            spots.push_back({centre.X + end + 4, centre.Y + end + 12 + 7 * step, Anchor::Start});
-        for (int step = 0; step <= 4; ++step)
-            spots.push_back({centre.X - end - 4, centre.Y - end - 4 - 7 * step, Anchor::End});
-        spots.push_back({centre.X + end - 4, centre.Y + end - 4, Anchor::End});
-        spots.push_back({centre.X - end + 4, centre.Y - end + 12, Anchor::Start});
-        draw.Label(coverage == kOuterCoverage ? "95% of controls" : "50%", spots, inside,
-                   kSmallSize);
-    }
-    // The patient's label beside the point, clear of its outline: above and
-    // right where it fits, else in another quarter around it.
-    const double off = kMarkerRadius + kMarkerOutline + kMarkerClearance + 0.5;
-    const Point& p = layout.PatientPair;
-    draw.Label("patient",
-               {{p.X + off, p.Y - off, Anchor::Start},
-                {p.X - off, p.Y - off, Anchor::End},
-                {p.X + off, p.Y + off + kAscent * kSmallSize, Anchor::Start},
-                {p.X - off, p.Y + off + kAscent * kSmallSize, Anchor::End},
-                {p.X + off + 2, p.Y + 4, Anchor::Start},
-                {p.X - off - 2, p.Y + 4, Anchor::End}},
-               inside, kSmallSize);
-
-    // The caption: the difference test, its t and p, and the verdict, in the
-    // report's words.
-    const bool udt = inputs.Test == analysis::DifferenceTest::Udt;
-    const double captionTop = boxTop + kPairSide + 70;
-    draw.Text(std::string(udt ? "Unstandardized difference test: "
-                              : "Revised Standardized Difference Test: ") +
-                  analysis::TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP, r.TestDf),
-              40, captionTop, Anchor::Start, kTextSize, true);
-    draw.Text("Controls with a more extreme discrepancy: " +
-                  (udt ? analysis::PercentWithLimitsText(r.DiscrepancyPercent, r.DiscrepancyLower,
-                                                         r.DiscrepancyUpper)
-                       : analysis::PercentText(r.DiscrepancyPercent)),
-              40, captionTop + 20, Anchor::Start, kTextSize);
-    draw.Text(analysis::VerdictSentence(r.Verdict), 40, captionTop + 40, Anchor::Start, kTextSize,
-              true);
+    const Captions captions{CaptionText(analysis::kFields[IndexOf(Field::CaseX)].Caption),
+                            CaptionText(analysis::kFields[IndexOf(Field::CaseY)].Caption)};
+    const double top = TitleAndNotes(draw, notesLines);
+    TaskPanel(draw, r, captions, bayes, top);
+    const PairFrame frame = PairPanel(draw, inputs, r, captions, top);
+    PairLabels(draw, inputs, frame);
+    DifferenceCaption(draw, inputs, r, frame.Bottom + 70);
     return layout;
 }
 
