@@ -198,14 +198,6 @@ Point OnEllipse(const Ellipse& e, double t) {
                 e.RadiusAcross * std::sin(t));
 }
 
-// The outline's outward unit normal at parameter t.
-Point NormalOf(const Ellipse& e, double t) {
-    const Point n = Plus(Plus({0, 0}, AlongOf(e), std::cos(t) / e.RadiusAlong), AcrossOf(e),
-                         std::sin(t) / e.RadiusAcross);
-    const double length = std::hypot(n.X, n.Y);
-    return {n.X / length, n.Y / length};
-}
-
 bool InsideEllipse(const Ellipse& e, Point p) {
     const Point d{p.X - e.Centre.X, p.Y - e.Centre.Y};
     const Point along = AlongOf(e);
@@ -691,7 +683,7 @@ Point Direction(double degrees) {
 
 // Around a point, nearest first: above and right, the other quarters, the
 // sides, above and below, and the directions between them.
-std::vector<double> AroundDegrees() {
+std::vector<Point> AroundDirections() {
     std::vector<double> degrees = {-45, -135, 45, 135, 0, 180, -90, 90};
     for (const double between : {22.5, 11.25}) {
         const std::size_t before = degrees.size();
@@ -700,7 +692,10 @@ std::vector<double> AroundDegrees() {
             degrees.push_back(degrees[i] + between);
         }
     }
-    return degrees;
+    std::vector<Point> directions;
+    for (const double d : degrees)
+        directions.push_back(Direction(d));
+    return directions;
 }
 
 // How far out a label with a leader line may stand from the outline or the
@@ -718,23 +713,35 @@ std::vector<Spot> BesideOutline(const Ellipse& e, const std::string& content, do
                                 const std::vector<double>& gaps = {3, 6}) {
     const Box shape = ShapeOf(content, kSmallSize);
     const double width = shape.Right - shape.Left;
-    std::vector<Spot> spots;
-    for (const double gap : gaps) {
-        for (int step = 0; step <= 36; ++step) {
-            for (const double end : {kPi / 2, -kPi / 2}) {
-                for (const double turn : {1.0, -1.0}) {
-                    if ((step == 0 || step == 36) && turn < 0)
-                        continue;
-                    const double t = end + turn * step * kPi / 72;
-                    const Point n = NormalOf(e, t);
-                    const Point away{side * n.X, side * n.Y};
-                    const Point at = Plus(OnEllipse(e, t), away, gap);
-                    spots.push_back(Past(shape, at, away, true));
-                    spots.push_back(Past(shape, at, away, false));
-                    for (const double share : {0.25, -0.25, 0.45, -0.45})
-                        spots.push_back(Past(shape, at, away, true, share * width));
-                }
+    const Point along = AlongOf(e);
+    const Point across = AcrossOf(e);
+    std::vector<std::pair<Point, Point>> outline; // points and outward normals, in that order
+    for (int step = 0; step <= 36; ++step) {
+        for (const double end : {kPi / 2, -kPi / 2}) {
+            for (const double turn : {1.0, -1.0}) {
+                if ((step == 0 || step == 36) && turn < 0)
+                    continue;
+                const double t = end + turn * step * kPi / 72;
+                const double c = std::cos(t);
+                const double s = std::sin(t);
+                const Point n =
+                    Plus(Plus({0, 0}, along, c / e.RadiusAlong), across, s / e.RadiusAcross);
+                const double length = std::hypot(n.X, n.Y);
+                outline.push_back(
+                    {Plus(Plus(e.Centre, along, e.RadiusAlong * c), across, e.RadiusAcross * s),
+                     {side * n.X / length, side * n.Y / length}});
             }
+        }
+    }
+    std::vector<Spot> spots;
+    spots.reserve(gaps.size() * outline.size() * 6);
+    for (const double gap : gaps) {
+        for (const auto& [point, away] : outline) {
+            const Point at = Plus(point, away, gap);
+            spots.push_back(Past(shape, at, away, true));
+            spots.push_back(Past(shape, at, away, false));
+            for (const double share : {0.25, -0.25, 0.45, -0.45})
+                spots.push_back(Past(shape, at, away, true, share * width));
         }
     }
     return spots;
@@ -774,21 +781,20 @@ void PairLabels(Builder& draw, const PairFrame& frame) {
     std::vector<Text> placed;
 
     // A label at the first clear spot `beside` what it names that `accept`
-    // takes; else at the first clear spot `farther` out that `acceptFarther`
+    // takes; else at the first clear spot `farther()` out that `acceptFarther`
     // takes, with a leader line from what it names (`target`, its point nearest
     // the label's box, and `skip`, how far out from there the line starts;
     // `marker`, the patient's point the line starts from, if it does); else at
     // the least bad spot beside.
     const auto place = [&](const std::string& content, double size, const std::vector<Spot>& beside,
-                           const auto& accept, const std::vector<Spot>& farther,
-                           const auto& acceptFarther, const auto& target, double skip,
-                           const Point* marker) {
+                           const auto& accept, const auto& farther, const auto& acceptFarther,
+                           const auto& target, double skip, const Point* marker) {
         if (const std::optional<Text> text =
                 draw.FirstClear(content, beside, inside, size, placed, accept))
             return *text;
         const auto leader = [&](const Box& box) { return Leader(target(box), skip, box); };
         if (const std::optional<Text> text =
-                draw.FirstClear(content, farther, inside, size, placed, [&](const Box& box) {
+                draw.FirstClear(content, farther(), inside, size, placed, [&](const Box& box) {
                     const auto [from, to] = leader(box);
                     return acceptFarther(box) && draw.SegmentClear(from, to, placed, marker);
                 })) {
@@ -809,14 +815,20 @@ void PairLabels(Builder& draw, const PairFrame& frame) {
                                      {p.X - off, p.Y + off + kAscent * kSmallSize, Anchor::End},
                                      {p.X + off + 2, p.Y + 4, Anchor::Start},
                                      {p.X - off - 2, p.Y + 4, Anchor::End}};
-    std::vector<Spot> farFromPatient;
-    for (double distance = off; distance <= off + kFarPatient; distance += 3) {
-        for (const double degrees : AroundDegrees()) {
-            const Point n = Direction(degrees);
-            (distance <= off + kNearPatient ? nearPatient : farFromPatient)
-                .push_back(Past(patientShape, Plus(p, n, distance), n, true));
-        }
+    const std::vector<Point> around = AroundDirections();
+    for (double distance = off; distance <= off + kNearPatient; distance += 3) {
+        for (const Point& n : around)
+            nearPatient.push_back(Past(patientShape, Plus(p, n, distance), n, true));
     }
+    const auto farFromPatient = [&] {
+        std::vector<Spot> spots;
+        for (double distance = off + kNearPatient + 3; distance <= off + kFarPatient;
+             distance += 3) {
+            for (const Point& n : around)
+                spots.push_back(Past(patientShape, Plus(p, n, distance), n, true));
+        }
+        return spots;
+    };
     const Text patientLabel = place(
         "patient", kSmallSize, nearPatient, always, farFromPatient, always,
         [&](const Box&) { return p; }, kMarkerRadius + kMarkerOutline + 1, &p);
@@ -851,8 +863,8 @@ void PairLabels(Builder& draw, const PairFrame& frame) {
     const Text identityLabel = place(
         identity, kIdentitySize,
         BesideIdentity(identityShape, frame.Corner0, frame.Corner1, {3, 6}), apart,
-        BesideIdentity(identityShape, frame.Corner0, frame.Corner1, FartherGaps()), apart,
-        [&](const Box& box) { return NearestTo(onIdentity, box); }, 0, nullptr);
+        [&] { return BesideIdentity(identityShape, frame.Corner0, frame.Corner1, FartherGaps()); },
+        apart, [&](const Box& box) { return NearestTo(onIdentity, box); }, 0, nullptr);
     placed.push_back(identityLabel);
 
     // Each ellipse's: just outside its outline, a little farther out, then
@@ -886,8 +898,9 @@ void PairLabels(Builder& draw, const PairFrame& frame) {
             return !InsideEllipse(outer, {box.Left, box.Top}) && apart(box);
         };
         return place(
-            content, kSmallSize, beside, accept, BesideOutline(outer, content, 1, FartherGaps()),
-            outsideBoth, [&](const Box& box) { return NearestTo(mine, box); }, 0, nullptr);
+            content, kSmallSize, beside, accept,
+            [&] { return BesideOutline(outer, content, 1, FartherGaps()); }, outsideBoth,
+            [&](const Box& box) { return NearestTo(mine, box); }, 0, nullptr);
     };
     const Text outerLabel = ellipseLabel("95% of controls", 0);
     placed.push_back(outerLabel);
