@@ -80,8 +80,9 @@ struct ChartLayout {
 };
 
 // A text's box on the page as the layout reserves it, estimated without fonts:
-// a generous mean advance per character for DejaVu Sans and its look-alikes,
-// the full size above the baseline and a descender's depth below it.
+// a generous mean advance per character for DejaVu Sans and its look-alikes
+// (nearly an em for a per cent sign), the full size above the baseline and a
+// descender's depth below it.
 struct Box {
     double Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
@@ -96,13 +97,17 @@ std::string Utf8Content(const std::string& content);
 // The picture of `results` for `inputs` (the correlation and the test), with
 // the user's notes under its title (shortened with "..." when they would not
 // fit on the page) and the field table's captions. Every text lies inside the
-// frame, and the labels inside the discrepancy panel keep clear of the
-// patient's point and of each other. With `bayes` (the Bayesian estimates of
-// the same Compute), each task whose deficit estimate is available also shows,
-// under its percentage, the 95% credible interval of the patient's z as a
-// dashed bar with end ticks on the task's z scale, and the Bayesian percentage
-// with its 95% credible interval in the report's number formats; without it
-// the picture is the classical one alone.
+// frame, clear of the others, of the patient's points, of the shading and of
+// every line and ellipse: each task's row lies on a strip shaded within 1 and
+// 2 SD of the control mean, its texts on the white page about it; inside the
+// discrepancy panel each label stands beside what it names (an ellipse's
+// beside its own outline, nearer it than the other's) or, where there is no
+// room for it there, farther out with a thin leader line to it. With `bayes`
+// (the Bayesian estimates of the same Compute), each task whose deficit
+// estimate is available also shows, under its percentage, the 95% credible
+// interval of the patient's z as a dashed bar with end ticks on the task's z
+// scale, and the Bayesian percentage with its 95% credible interval in the
+// report's number formats; without it the picture is the classical one alone.
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs,
                         const analysis::AnalysisResults& results,
                         const std::vector<std::string>& notesLines,

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // What the chart's tests share: the worked examples drawn, the fixture, the layout's cases,
-// the check that every text stands inside the page, clear of the others and of the markers.
+// the check that every text stands inside the page, clear of the others, of the markers,
+// the bands and every stroke.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -150,9 +152,78 @@ inline std::string Describe(const chart::Text& t) {
            ", " + std::to_string(a.Right) + ", " + std::to_string(a.Bottom) + "]";
 }
 
-// Every text inside the page, none over another, and no label over the
-// patient's points (drawn with a 1.5-unit outline; 3 units of air around them).
+inline constexpr double kPi = 3.14159265358979323846;
+
+// What the drawing strokes, as straight pieces: its lines, and its ellipses'
+// outlines as closed polylines.
+struct Stroke {
+    chart::Point From, To;
+    double Width;
+    std::string What;
+};
+
+// An ellipse's outline in `n` points: its radii along and across its turn,
+// counter-clockwise on the page (whose y axis points down).
+inline std::vector<chart::Point> Outline(const chart::Ellipse& e, int n = 720) {
+    const double turn = e.AngleDegrees * kPi / 180;
+    const chart::Point along{std::cos(turn), -std::sin(turn)};
+    const chart::Point across{std::sin(turn), std::cos(turn)};
+    std::vector<chart::Point> points;
+    for (int k = 0; k < n; ++k) {
+        const double t = 2 * kPi * k / n;
+        const double a = e.RadiusAlong * std::cos(t);
+        const double b = e.RadiusAcross * std::sin(t);
+        points.push_back(
+            {e.Centre.X + a * along.X + b * across.X, e.Centre.Y + a * along.Y + b * across.Y});
+    }
+    return points;
+}
+
+inline std::vector<Stroke> Strokes(const chart::ChartLayout& layout) {
+    std::vector<Stroke> strokes;
+    for (const chart::Line& line : layout.Lines) {
+        strokes.push_back({line.From, line.To, line.Width,
+                           "the line from " + std::to_string(line.From.X) + ", " +
+                               std::to_string(line.From.Y) + " to " + std::to_string(line.To.X) +
+                               ", " + std::to_string(line.To.Y)});
+    }
+    for (std::size_t k = 0; k < layout.Ellipses.size(); ++k) {
+        const std::vector<chart::Point> points = Outline(layout.Ellipses[k]);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            strokes.push_back({points[i], points[(i + 1) % points.size()], layout.Ellipses[k].Width,
+                               "ellipse " + std::to_string(k)});
+    }
+    return strokes;
+}
+
+// Whether the stroke passes through the area grown by `margin` (the segment
+// clipped to the rectangle, Liang-Barsky).
+inline bool Crosses(const Stroke& s, const Area& a, double margin) {
+    const double dx = s.To.X - s.From.X;
+    const double dy = s.To.Y - s.From.Y;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {s.From.X - (a.Left - margin), (a.Right + margin) - s.From.X,
+                         s.From.Y - (a.Top - margin), (a.Bottom + margin) - s.From.Y};
+    double t0 = 0, t1 = 1;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+        } else if (p[i] < 0) {
+            t0 = std::max(t0, q[i] / p[i]);
+        } else {
+            t1 = std::min(t1, q[i] / p[i]);
+        }
+    }
+    return t0 <= t1;
+}
+
+// Every text inside the page, none over another, no label over the patient's
+// points (drawn with a 1.5-unit outline; 3 units of air around them), none on
+// a shaded band, and none crossed by a line or an ellipse of the drawing (with
+// a unit of air beside the stroke).
 inline void ExpectTextsPlaced(const chart::ChartLayout& layout) {
+    const std::vector<Stroke> strokes = Strokes(layout);
     for (const chart::Text& text : layout.Texts) {
         const Area a = TextArea(text);
         EXPECT_TRUE(a.Left >= 0 && a.Top >= 0 && a.Right <= chart::kWidth &&
@@ -165,6 +236,16 @@ inline void ExpectTextsPlaced(const chart::ChartLayout& layout) {
             EXPECT_FALSE(Overlap(a, marker))
                 << Describe(text) << " on the marker at " << m.Centre.X << ", " << m.Centre.Y;
         }
+        for (const chart::Band& b : layout.Bands) {
+            EXPECT_FALSE(Overlap(a, {b.Left, b.Top, b.Left + b.Width, b.Top + b.Height}))
+                << Describe(text) << " on the band at " << b.Left << ", " << b.Top;
+        }
+        std::string crossings;
+        for (const Stroke& s : strokes) {
+            if (Crosses(s, a, s.Width / 2 + 1) && crossings.find(s.What) == std::string::npos)
+                crossings += (crossings.empty() ? "" : "; ") + s.What;
+        }
+        EXPECT_TRUE(crossings.empty()) << Describe(text) << " crossed by " << crossings;
     }
     for (std::size_t i = 0; i < layout.Texts.size(); ++i) {
         for (std::size_t j = i + 1; j < layout.Texts.size(); ++j) {

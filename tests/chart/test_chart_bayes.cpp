@@ -158,8 +158,8 @@ TEST_F(Chart, BayesianBarsSpanTheCredibleIntervalOfZ) {
 }
 
 // With the estimates, every case of the layout keeps its texts inside the
-// page, clear of each other and of the patient's points, in a document that
-// parses back.
+// page, clear of each other, of the patient's points and of the drawing (the
+// credible intervals' bars and ticks too), in a document that parses back.
 TEST_F(Chart, BayesianTextsStayInsideThePage) {
     for (const LayoutCase& c : LayoutCases()) {
         const analysis::AnalysisInputs& in = c.Input.Inputs;

@@ -137,9 +137,9 @@ TEST_F(Chart, NotesStandUnderTheTitle) {
     EXPECT_TRUE(HasText(Draw(e).Layout, "Patient AB / seen in May"));
 }
 
-// Every text inside the page, none over another, and no label over the
-// patient's points (drawn with a 1.5-unit outline; 3 units of air around them).
-TEST_F(Chart, TextsStayInsideThePageAndClearOfThePatient) {
+// Every text inside the page, none over another, none over the patient's
+// points or the shaded strips, none crossed by a line or an ellipse.
+TEST_F(Chart, TextsStayInsideThePageClearOfTheDrawing) {
     for (const LayoutCase& c : LayoutCases()) {
         const analysis::AnalysisInputs& in = c.Input.Inputs;
         SCOPED_TRACE(std::string(c.Name) + ": z " + std::to_string(in.CaseX) + ", " +
@@ -149,6 +149,143 @@ TEST_F(Chart, TextsStayInsideThePageAndClearOfThePatient) {
         ASSERT_EQ(d.Layout.Markers.size(), 3u);
         chart_test::ExpectTextsPlaced(d.Layout);
     }
+}
+
+const chart::Text* TextNamed(const chart::ChartLayout& layout, const std::string& content) {
+    for (const chart::Text& t : layout.Texts) {
+        if (t.Content == content)
+            return &t;
+    }
+    return nullptr;
+}
+
+double Distance(const chart::Point& p, const chart_test::Area& a) {
+    const double dx = std::max({a.Left - p.X, 0.0, p.X - a.Right});
+    const double dy = std::max({a.Top - p.Y, 0.0, p.Y - a.Bottom});
+    return std::hypot(dx, dy);
+}
+
+double Distance(const std::vector<chart::Point>& outline, const chart_test::Area& a) {
+    double nearest = 1e300;
+    for (const chart::Point& p : outline)
+        nearest = std::min(nearest, Distance(p, a));
+    return nearest;
+}
+
+bool InsideEllipse(const chart::Ellipse& e, const chart::Point& p) {
+    const double turn = e.AngleDegrees * chart_test::kPi / 180;
+    const double dx = p.X - e.Centre.X;
+    const double dy = p.Y - e.Centre.Y;
+    const double u = (dx * std::cos(turn) - dy * std::sin(turn)) / e.RadiusAlong;
+    const double v = (dx * std::sin(turn) + dy * std::cos(turn)) / e.RadiusAcross;
+    return u * u + v * v < 1;
+}
+
+std::vector<chart::Point> Corners(const chart_test::Area& a) {
+    return {{a.Left, a.Top}, {a.Right, a.Top}, {a.Left, a.Bottom}, {a.Right, a.Bottom}};
+}
+
+double Distance(const std::vector<chart::Point>& points, const chart::Point& p) {
+    double nearest = 1e300;
+    for (const chart::Point& q : points)
+        nearest = std::min(nearest, std::hypot(q.X - p.X, q.Y - p.Y));
+    return nearest;
+}
+
+// Whether a line leads from `target` (points within `reach` of it) to within
+// a few units of the label's area.
+bool Leads(const chart::ChartLayout& layout, const std::vector<chart::Point>& target, double reach,
+           const chart_test::Area& label) {
+    for (const chart::Line& line : layout.Lines) {
+        for (const auto& [from, to] :
+             {std::pair{line.From, line.To}, std::pair{line.To, line.From}}) {
+            if (Distance(target, from) <= reach && Distance(to, label) <= 5)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Each label names what it stands beside: an ellipse's label within a few
+// units of its own outline and nearer it than the other's ("95% of controls"
+// outside the 50% ellipse, "50%" inside the 95% one), the identity line's
+// label beside that line, the patient's beside the point. Where there is no
+// room beside, a line leads from the label to what it names. The labels other
+// than the patient's keep apart from the patient's point. That no stroke
+// crosses them is the placement check's.
+TEST_F(Chart, LabelsStandBesideWhatTheyName) {
+    int leaders = 0;
+    for (const LayoutCase& c : LayoutCases()) {
+        const analysis::AnalysisInputs& in = c.Input.Inputs;
+        SCOPED_TRACE(std::string(c.Name) + ": z " + std::to_string(in.CaseX) + ", " +
+                     std::to_string(in.CaseY) + ", r " + std::to_string(in.CorrelationXY) +
+                     (in.Test == analysis::DifferenceTest::Udt ? ", udt" : ", rsdt"));
+        const chart::ChartLayout layout = Draw(c.Input).Layout;
+        ASSERT_EQ(layout.Ellipses.size(), 2u);
+        const chart::Ellipse& outer = layout.Ellipses[0];
+        const chart::Ellipse& inner = layout.Ellipses[1];
+        const std::vector<chart::Point> outlines[] = {chart_test::Outline(outer),
+                                                      chart_test::Outline(inner)};
+        const auto apart = [&](const chart::Text& text) {
+            EXPECT_GE(Distance(layout.PatientPair, chart_test::TextArea(text)), 20)
+                << chart_test::Describe(text);
+        };
+        const struct {
+            const char* label;
+            std::size_t own;
+        } named[] = {{"95% of controls", 0}, {"50%", 1}};
+        for (const auto& [label, own] : named) {
+            const chart::Text* text = TextNamed(layout, label);
+            ASSERT_NE(text, nullptr) << label;
+            apart(*text);
+            const chart_test::Area a = chart_test::TextArea(*text);
+            if (Leads(layout, outlines[own], 1.5, a)) {
+                ++leaders;
+                continue;
+            }
+            const double mine = Distance(outlines[own], a);
+            const double other = Distance(outlines[1 - own], a);
+            EXPECT_LE(mine, 12) << chart_test::Describe(*text);
+            EXPECT_LT(mine, other) << chart_test::Describe(*text);
+            for (const chart::Point& corner : Corners(a)) {
+                if (own == 0)
+                    EXPECT_FALSE(InsideEllipse(inner, corner)) << chart_test::Describe(*text);
+                else
+                    EXPECT_TRUE(InsideEllipse(outer, corner)) << chart_test::Describe(*text);
+            }
+        }
+
+        const chart::Line* identity = nullptr;
+        for (const chart::Line& line : layout.Lines) {
+            if (line.Style == chart::Stroke::Dashed && line.From.Y != line.To.Y)
+                identity = &line;
+        }
+        ASSERT_NE(identity, nullptr);
+        const chart::Text* same = TextNamed(layout, "same z on both tests");
+        ASSERT_NE(same, nullptr);
+        apart(*same);
+        std::vector<chart::Point> onIdentity;
+        for (int k = 0; k <= 600; ++k) {
+            const double t = k / 600.0;
+            onIdentity.push_back({identity->From.X + t * (identity->To.X - identity->From.X),
+                                  identity->From.Y + t * (identity->To.Y - identity->From.Y)});
+        }
+        if (Leads(layout, onIdentity, 1.5, chart_test::TextArea(*same)))
+            ++leaders;
+        else
+            EXPECT_LE(Distance(onIdentity, chart_test::TextArea(*same)), 12)
+                << chart_test::Describe(*same);
+
+        const chart::Text* patient = TextNamed(layout, "patient");
+        ASSERT_NE(patient, nullptr);
+        const chart_test::Area a = chart_test::TextArea(*patient);
+        if (Leads(layout, {layout.PatientPair}, layout.Markers[2].Radius + 3, a))
+            ++leaders;
+        else
+            EXPECT_LE(Distance(layout.PatientPair, a), 35) << chart_test::Describe(*patient);
+    }
+    // Most labels stand beside what they name without a leader.
+    EXPECT_LT(leaders, static_cast<int>(LayoutCases().size()));
 }
 
 // Notes too long for one line are cut at a character's end, with "...".
