@@ -69,6 +69,7 @@ struct InputValue {
 // What a report repeats besides the numbers.
 struct ReportSettings {
     std::vector<std::string> NotesLines;
+    char DecimalSeparator = '.'; // of every number the report and the chart print
 };
 
 struct Request {

@@ -287,9 +287,11 @@ Analysis Declare() {
         for (std::size_t i = 0; i < kFields.size(); ++i)
             report.FieldTexts[i] = request.Input(kFields[i].Column).Text;
         report.NotesLines = request.Report.NotesLines;
+        report.DecimalSeparator = request.Report.DecimalSeparator;
         outcome.ReportLines = ::analysis::ComposeReport(inputs, r, report);
         if (withBayes) {
-            const std::vector<std::string> section = ::analysis::ComposeBayesSection(bayes);
+            const std::vector<std::string> section =
+                ::analysis::ComposeBayesSection(bayes, report.DecimalSeparator);
             outcome.ReportLines.insert(outcome.ReportLines.end(), section.begin(), section.end());
         }
 
@@ -298,8 +300,9 @@ Analysis Declare() {
             if (column.Spec.Option.empty() || withBayes)
                 outcome.Cells.push_back(column.Take(computed));
         if (request.WithChart)
-            outcome.Chart = chart::LayOutChart(inputs, r, request.Report.NotesLines,
-                                               withBayes ? &bayes : nullptr);
+            outcome.Chart =
+                chart::LayOutChart(inputs, r, request.Report.NotesLines,
+                                   withBayes ? &bayes : nullptr, request.Report.DecimalSeparator);
         return outcome;
     };
     return a;

@@ -22,17 +22,18 @@ std::string NotAvailableLine(const std::string& reason) {
 }
 
 // "p(one-tailed)= 0.03290, z = -2.000 (95% credible interval = ... )".
-std::string PLine(const BayesEstimate& e, const char* tailLabel) {
-    return std::string(" ") + tailLabel + "= " + FormatFixed(e.P, 5) +
-           ", z = " + FormatFixed(e.Z, 3) + " " +
-           Interval(FormatFixed(e.ZLower, 3), FormatFixed(e.ZUpper, 3));
+std::string PLine(const BayesEstimate& e, const char* tailLabel, char sep) {
+    return std::string(" ") + tailLabel + "= " + FormatFixed(e.P, 5, sep) +
+           ", z = " + FormatFixed(e.Z, 3, sep) + " " +
+           Interval(FormatFixed(e.ZLower, 3, sep), FormatFixed(e.ZUpper, 3, sep));
 }
 
 // The percentage's caption, then the percentage with its interval.
-void AddPercent(std::vector<std::string>& lines, const BayesEstimate& e, std::string caption) {
+void AddPercent(std::vector<std::string>& lines, const BayesEstimate& e, std::string caption,
+                char sep) {
     lines.push_back(std::move(caption));
-    lines.push_back(" " + PercentText(e.Percent) + " " +
-                    Interval(PercentText(e.PercentLower), PercentText(e.PercentUpper)));
+    lines.push_back(" " + PercentText(e.Percent, sep) + " " +
+                    Interval(PercentText(e.PercentLower, sep), PercentText(e.PercentUpper, sep)));
 }
 
 // The discrepancy's direction in words. Its z carries the sign (negative:
@@ -52,7 +53,7 @@ std::string DirectionLine(double z) {
 
 } // namespace
 
-std::vector<std::string> ComposeBayesSection(const BayesEstimates& e) {
+std::vector<std::string> ComposeBayesSection(const BayesEstimates& e, char separator) {
     std::vector<std::string> lines;
     lines.emplace_back("");
     lines.push_back(" BAYESIAN ESTIMATES (Monte Carlo: " + std::to_string(e.Options.Iterations) +
@@ -66,11 +67,12 @@ std::vector<std::string> ComposeBayesSection(const BayesEstimates& e) {
     for (const auto& task : tasks) {
         lines.push_back(std::string(" Bayesian test for a deficit on Task ") + task.task + ":");
         if (task.estimate.Available) {
-            lines.push_back(PLine(task.estimate, "p(one-tailed)"));
+            lines.push_back(PLine(task.estimate, "p(one-tailed)", separator));
             AddPercent(lines, task.estimate,
                        std::string(" Estimated percentage of control population obtaining a lower "
                                    "score than the patient on Task ") +
-                           task.task + " =");
+                           task.task + " =",
+                       separator);
         } else {
             lines.push_back(NotAvailableLine(task.estimate.Reason));
         }
@@ -82,11 +84,12 @@ std::vector<std::string> ComposeBayesSection(const BayesEstimates& e) {
                     " difference test to compare the patient's discrepancy with the control "
                     "sample:");
     if (e.Difference.Available) {
-        lines.push_back(PLine(e.Difference, "p(two-tailed)"));
+        lines.push_back(PLine(e.Difference, "p(two-tailed)", separator));
         lines.push_back(DirectionLine(e.Difference.Z));
         AddPercent(lines, e.Difference,
                    " Estimated percentage of control population exhibiting a discrepancy more "
-                   "extreme than the patient in that direction (one-tailed) =");
+                   "extreme than the patient in that direction (one-tailed) =",
+                   separator);
     } else {
         lines.push_back(NotAvailableLine(e.Difference.Reason));
     }

@@ -20,7 +20,8 @@ namespace analysis {
 // line saying why it is not available; the difference test's p two-tailed,
 // a line naming the task the patient is relatively weaker on (from the sign
 // of z), and its percentage one-tailed in that direction; then the verdict on
-// the classical criteria applied to the Bayesian p values.
-std::vector<std::string> ComposeBayesSection(const BayesEstimates& estimates);
+// the classical criteria applied to the Bayesian p values. Numbers with
+// `separator` as the decimal separator, as the report above it.
+std::vector<std::string> ComposeBayesSection(const BayesEstimates& estimates, char separator);
 
 } // namespace analysis

@@ -7,41 +7,40 @@
 
 #include "analysis/trim.h"
 #include "distrib/number_format.h"
-#include "distrib/number_settings.h"
 
 namespace analysis {
 
 namespace {
 
-std::string PercentWithLimits(double value, double lower, double upper) {
-    return " " + PercentWithLimitsText(value, lower, upper);
+std::string PercentWithLimits(double value, double lower, double upper, char separator) {
+    return " " + PercentWithLimitsText(value, lower, upper, separator);
 }
 
-std::string ResultLine(double t, double p, int df) {
-    return " Result: " + TestResultText(t, "p(one-tailed)", p, df);
+std::string ResultLine(double t, double p, int df, char separator) {
+    return " Result: " + TestResultText(t, "p(one-tailed)", p, df, separator);
 }
 
 // The difference test's line; the Rsdt wording carries "compare" over from the
 // line before, the Udt wording does not.
-std::string DifferenceLine(const char* lead, const AnalysisResults& r) {
+std::string DifferenceLine(const char* lead, const AnalysisResults& r, char separator) {
     return std::string(lead) + "patient's discrepancy with the control sample: " +
-           TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP, r.TestDf);
+           TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP, r.TestDf, separator);
 }
 
 } // namespace
 
-std::string PercentText(double value) {
-    return FormatFixed(value, 6) + "%";
+std::string PercentText(double value, char separator) {
+    return FormatFixed(value, 6, separator) + "%";
 }
 
-std::string PercentWithLimitsText(double value, double lower, double upper) {
-    return PercentText(value) + " (95% CI = " + PercentText(lower) + " to " + PercentText(upper) +
-           " )";
+std::string PercentWithLimitsText(double value, double lower, double upper, char separator) {
+    return PercentText(value, separator) + " (95% CI = " + PercentText(lower, separator) + " to " +
+           PercentText(upper, separator) + " )";
 }
 
-std::string TestResultText(double t, const char* tailLabel, double p, int df) {
-    return "t = " + FormatFixed(t, 3) + ", " + tailLabel + "= " + FormatFixed(p, 5) +
-           ", df = " + std::to_string(df);
+std::string TestResultText(double t, const char* tailLabel, double p, int df, char separator) {
+    return "t = " + FormatFixed(t, 3, separator) + ", " + tailLabel + "= " +
+           FormatFixed(p, 5, separator) + ", df = " + std::to_string(df);
 }
 
 std::string VerdictSentence(DissociationVerdict verdict) {
@@ -57,10 +56,6 @@ std::string VerdictSentence(DissociationVerdict verdict) {
     }
     return "The patient does not fulfil the criteria for either a strong or classical "
            "dissociation";
-}
-
-std::string FormatFixed(double value, int decimals) {
-    return FormatFixed(value, decimals, distrib::DecimalSeparator());
 }
 
 std::string FormatFixed(double value, int decimals, char separator) {
@@ -86,6 +81,7 @@ std::array<std::string, 3> CitationLines() {
 
 std::vector<std::string> ComposeReport(const AnalysisInputs& inputs, const AnalysisResults& r,
                                        const ReportInput& report) {
+    const char sep = report.DecimalSeparator;
     std::vector<std::string> lines;
     if (report.SeparatorFirst) {
         lines.emplace_back(kReportSeparator);
@@ -116,30 +112,30 @@ std::vector<std::string> ComposeReport(const AnalysisInputs& inputs, const Analy
 
     lines.emplace_back(" OUTPUTS:");
     lines.push_back(" Individual's score on Test X expressed as z score = " +
-                    FormatFixed(r.ZScoreX, 3));
+                    FormatFixed(r.ZScoreX, 3, sep));
     lines.push_back(" Individual's score on Test Y expressed as z score = " +
-                    FormatFixed(r.ZScoreY, 3));
+                    FormatFixed(r.ZScoreY, 3, sep));
     lines.emplace_back("");
 
     if (inputs.Test == DifferenceTest::Rsdt) {
         lines.emplace_back(" Results from applying the Revised Standardized Difference Test "
                            "(Velmore & Ashdene, 2005) to");
-        lines.push_back(DifferenceLine(" compare ", r));
+        lines.push_back(DifferenceLine(" compare ", r, sep));
         lines.emplace_back("");
         lines.emplace_back(" Estimated percentage of control population exhibiting a discrepancy "
                            "more extreme than the patient =");
-        lines.push_back(" " + PercentText(r.DiscrepancyPercent) + "  ");
+        lines.push_back(" " + PercentText(r.DiscrepancyPercent, sep) + "  ");
     } else {
         // "ustandardized" and the missing blank in "2005)to" are the report's
         // own wording, which saved reports and their readers know: keep them.
         lines.emplace_back(" Results from applying ustandardized difference test "
                            "(Velmore & Ashdene, 2005)to compare");
-        lines.push_back(DifferenceLine(" ", r));
+        lines.push_back(DifferenceLine(" ", r, sep));
         lines.emplace_back("");
         lines.emplace_back(" Estimated percentage of control population exhibiting a discrepancy "
                            "more extreme than the patient =");
         lines.push_back(
-            PercentWithLimits(r.DiscrepancyPercent, r.DiscrepancyLower, r.DiscrepancyUpper));
+            PercentWithLimits(r.DiscrepancyPercent, r.DiscrepancyLower, r.DiscrepancyUpper, sep));
     }
     lines.emplace_back("");
 
@@ -153,12 +149,12 @@ std::vector<std::string> ComposeReport(const AnalysisInputs& inputs, const Analy
         lines.push_back(
             std::string(" Velmore & Torvin's (1998) test to test for deficit on Task ") +
             task.task + ":");
-        lines.push_back(ResultLine(task.test.T, task.test.P, r.TestDf));
+        lines.push_back(ResultLine(task.test.T, task.test.P, r.TestDf, sep));
         lines.push_back(std::string(" Estimated percentage of control population obtaining a "
                                     "lower score than the patient on Task ") +
                         task.task + " =");
         lines.push_back(
-            PercentWithLimits(task.test.PercentBelow, task.test.Lower, task.test.Upper));
+            PercentWithLimits(task.test.PercentBelow, task.test.Lower, task.test.Upper, sep));
         lines.emplace_back(" ");
     }
 

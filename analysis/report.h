@@ -29,6 +29,7 @@ struct ReportInput {
     std::array<std::string, kFieldCount> FieldTexts; // the eight fields exactly as typed
     std::vector<std::string> NotesLines;             // the user's notes, possibly none
     bool SeparatorFirst = false; // a separator line first: the report follows another
+    char DecimalSeparator = '.'; // the user's, for every number the report prints
 };
 
 // One line of the INPUTS block: a space, the label's text before its last
@@ -49,19 +50,18 @@ std::array<std::string, 3> CitationLines();
 // "3.293011%"; "3.293011% (95% CI = 0.289469% to 11.067499% )";
 // "t = -1.952, p(one-tailed)= 0.03293, df = 19" (tailLabel "p(one-tailed)" or
 // "p(two-tailed)"); the verdict's sentence, without the report's leading blank.
-std::string PercentText(double value);
-std::string PercentWithLimitsText(double value, double lower, double upper);
-std::string TestResultText(double t, const char* tailLabel, double p, int df);
+// Each with the given decimal separator.
+std::string PercentText(double value, char separator);
+std::string PercentWithLimitsText(double value, double lower, double upper, char separator);
+std::string TestResultText(double t, const char* tailLabel, double p, int df, char separator);
 std::string VerdictSentence(DissociationVerdict verdict);
 
 // The paper's title in plain words, for descriptions that cite it.
 std::string PaperTitle();
 
 // `value` in fixed-point notation with `decimals` decimals, written the same
-// way under any process locale, with the user's decimal separator in place of
-// the point.
-std::string FormatFixed(double value, int decimals);
-// The same with the given separator (a table always takes a point).
+// way under any process locale, with `separator` in place of the point (the
+// user's in a report, a point in a table).
 std::string FormatFixed(double value, int decimals, char separator);
 
 } // namespace analysis

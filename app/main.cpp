@@ -14,7 +14,6 @@
 #include <string>
 
 #include "analysis/probability.h"
-#include "distrib/number_settings.h"
 #include "distrib/special_functions.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
@@ -35,13 +34,6 @@ bool DisplayAvailable() {
 #else
     return true;
 #endif
-}
-
-char LocaleDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point[0].unicode() > 32 && point[0].unicode() < 256)
-        return static_cast<char>(point[0].unicode());
-    return '.';
 }
 
 } // namespace
@@ -69,7 +61,6 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 
     distrib::SeedUniformRandom();
-    distrib::SetDecimalSeparator(LocaleDecimalSeparator());
     analysis::SetWarningHook([](const std::string& message) {
         platform::ThePlatform().ShowWarning(QApplication::activeWindow(),
                                             QString::fromStdString(message));

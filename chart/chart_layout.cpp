@@ -319,9 +319,11 @@ Box BoxAt(const Box& shape, const Spot& spot) {
 
 class Builder {
   public:
-    explicit Builder(ChartLayout& layout) : layout_(layout) {}
+    Builder(ChartLayout& layout, char separator) : layout_(layout), separator_(separator) {}
 
     ChartLayout& Layout() { return layout_; }
+    // The decimal separator of every number the chart prints: the report's.
+    char Sep() const { return separator_; }
 
     void Text(const std::string& content, double x, double y, Anchor align, double size,
               bool bold = false) {
@@ -444,6 +446,7 @@ class Builder {
     }
 
     ChartLayout& layout_;
+    char separator_;
     mutable std::vector<Box> drawnBoxes_;
 };
 
@@ -483,9 +486,9 @@ void BayesianInterval(Builder& draw, const analysis::BayesEstimate& e, double ro
             draw.Line({taskX(at), barY - kBayesTick}, {taskX(at), barY + kBayesTick},
                       kBayesBarWidth);
     }
-    draw.Text("Bayesian: " + analysis::PercentText(e.Percent) + " (95% credible interval " +
-                  analysis::PercentText(e.PercentLower) + " to " +
-                  analysis::PercentText(e.PercentUpper) + ")",
+    draw.Text("Bayesian: " + analysis::PercentText(e.Percent, draw.Sep()) +
+                  " (95% credible interval " + analysis::PercentText(e.PercentLower, draw.Sep()) +
+                  " to " + analysis::PercentText(e.PercentUpper, draw.Sep()) + ")",
               kTaskLeft - 30, rowY + kBayesTextOffset, Anchor::Start, kBayesSize);
 }
 
@@ -550,13 +553,13 @@ void TaskPanel(Builder& draw, const analysis::AnalysisResults& r, const Captions
         *task.patient = {taskX(task.z), task.rowY};
         layout.Markers.push_back({*task.patient, kMarkerRadius, true});
         // Above the point and its strip.
-        draw.Text("z = " + analysis::FormatFixed(task.z, 3), task.patient->X,
+        draw.Text("z = " + analysis::FormatFixed(task.z, 3, draw.Sep()), task.patient->X,
                   task.rowY - kZLabelOffset, Anchor::Middle, kSmallSize);
         // From the heading's left edge: the widest ("100.000000% (95% CI = ...")
         // then ends clear of the other panel's axis caption.
         draw.Text("Controls below: " + analysis::PercentWithLimitsText(task.test.PercentBelow,
                                                                        task.test.Lower,
-                                                                       task.test.Upper),
+                                                                       task.test.Upper, draw.Sep()),
                   kTaskLeft - 30, task.rowY + 26, Anchor::Start, kSmallSize);
         if (task.estimate != nullptr && task.estimate->Available)
             BayesianInterval(draw, *task.estimate, task.rowY, low, high, taskX);
@@ -920,12 +923,13 @@ void DifferenceCaption(Builder& draw, const analysis::AnalysisInputs& inputs,
     const bool udt = inputs.Test == analysis::DifferenceTest::Udt;
     draw.Text(std::string(udt ? "Unstandardized difference test: "
                               : "Revised Standardized Difference Test: ") +
-                  analysis::TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP, r.TestDf),
+                  analysis::TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP, r.TestDf,
+                                           draw.Sep()),
               40, captionTop, Anchor::Start, kTextSize, true);
     draw.Text("Controls with a more extreme discrepancy: " +
                   (udt ? analysis::PercentWithLimitsText(r.DiscrepancyPercent, r.DiscrepancyLower,
-                                                         r.DiscrepancyUpper)
-                       : analysis::PercentText(r.DiscrepancyPercent)),
+                                                         r.DiscrepancyUpper, draw.Sep())
+                       : analysis::PercentText(r.DiscrepancyPercent, draw.Sep())),
               40, captionTop + 20, Anchor::Start, kTextSize);
     draw.Text(analysis::VerdictSentence(r.Verdict), 40, captionTop + 40, Anchor::Start, kTextSize,
               true);
@@ -969,11 +973,11 @@ Box EstimatedBox(const Text& text) {
 
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::AnalysisResults& r,
                         const std::vector<std::string>& notesLines,
-                        const analysis::BayesEstimates* bayes) {
+                        const analysis::BayesEstimates* bayes, char separator) {
     using analysis::Field;
     using analysis::IndexOf;
     ChartLayout layout;
-    Builder draw(layout);
+    Builder draw(layout, separator);
     const Captions captions{CaptionText(analysis::kFields[IndexOf(Field::CaseX)].Caption),
                             CaptionText(analysis::kFields[IndexOf(Field::CaseY)].Caption)};
     const double top = TitleAndNotes(draw, notesLines);

@@ -111,6 +111,6 @@ std::string Utf8Content(const std::string& content);
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs,
                         const analysis::AnalysisResults& results,
                         const std::vector<std::string>& notesLines,
-                        const analysis::BayesEstimates* bayes = nullptr);
+                        const analysis::BayesEstimates* bayes = nullptr, char separator = '.');
 
 } // namespace chart

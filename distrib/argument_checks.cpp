@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "distrib/number_format.h"
-#include "distrib/number_settings.h"
 
 namespace distrib {
 
@@ -28,14 +27,20 @@ std::string FormatNumber(long double x) {
             --end; // no decimals remain: drop the separator too
         }
         text.erase(end + 1);
-        if (end >= point) {
-            text[point] = DecimalSeparator();
-        }
     }
     if (text == "-0") {
         text = "0";
     }
     return text;
+}
+
+ArgumentError ArgumentErrorWithNumber(const std::string& before, long double x,
+                                      const std::string& after) {
+    const std::string number = FormatNumber(x);
+    std::vector<std::size_t> points;
+    if (const std::size_t point = number.find('.'); point != std::string::npos)
+        points.push_back(before.size() + point);
+    return ArgumentError(before + number + after, std::move(points));
 }
 
 std::string ArgumentErrorText(std::int32_t identifier) {
@@ -116,7 +121,7 @@ bool CheckArgumentBound(std::int32_t identifier, long double value, long double 
         break;
     }
     if (violated) {
-        throw ArgumentError(ArgumentErrorText(identifier) + FormatNumber(bound));
+        throw ArgumentErrorWithNumber(ArgumentErrorText(identifier), bound);
     }
     return true;
 }

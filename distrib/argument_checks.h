@@ -20,8 +20,13 @@ inline constexpr long double Unbounded = 2147483647.0L;
 bool NearlyEqual(long double a, long double b);
 bool IsWholeNumber(long double x);
 
-// "0.############" with the user's decimal separator.
+// "0.############": a number in an argument error's message, with a point.
 std::string FormatNumber(long double x);
+
+// The argument error "`before`NUMBER`after`", its number's point marked so
+// that each front end writes it with its user's separator.
+ArgumentError ArgumentErrorWithNumber(const std::string& before, long double x,
+                                      const std::string& after = "");
 
 // The message text of an argument-error identifier (without any bound).
 std::string ArgumentErrorText(std::int32_t identifier);

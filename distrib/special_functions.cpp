@@ -90,8 +90,7 @@ std::int32_t FloorToInt(long double x) {
         t -= 1.0L;
     }
     if (!(t >= -2147483648.0L && t <= 2147483647.0L)) {
-        throw ArgumentError("The value " + FormatNumber(x) +
-                            " is too large for a 32-bit whole number");
+        throw ArgumentErrorWithNumber("The value ", x, " is too large for a 32-bit whole number");
     }
     return static_cast<std::int32_t>(t);
 }

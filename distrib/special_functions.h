@@ -11,7 +11,7 @@
 
 #include "distrib/argument_checks.h"
 #include "distrib/errors.h"
-#include "distrib/number_settings.h"
+#include "distrib/extended_real.h"
 #include "distrib/uniform_random.h"
 
 namespace distrib {

@@ -16,7 +16,6 @@
 #include <limits>
 
 #include "distrib/number_format.h"
-#include "distrib/number_settings.h"
 
 namespace input {
 
@@ -145,10 +144,10 @@ FieldReading Reading(std::string_view text, const std::string& caption, double v
 
 // "%3.3f" without the C library's locale: three decimals, then the user's
 // decimal separator. (With three decimals the text is always wider than 3.)
-std::string FormatInputValue(double value) {
+std::string FormatInputValue(double value, char separator) {
     if (value == 0)
         value = 0; // no "-0.000"
-    return distrib::FormatFixed(value, 3, distrib::DecimalSeparator());
+    return distrib::FormatFixed(value, 3, separator);
 }
 
 // A text that parses, but that a table means as a missing value or holds by a
@@ -161,9 +160,9 @@ bool IsLooseNumber(std::string_view text) {
            inner.find_first_of("0123456789") == std::string_view::npos;
 }
 
-std::string RangeMessage(const FieldError& error, const char* sentence) {
+std::string RangeMessage(const FieldError& error, const char* sentence, char separator) {
     return std::string(kInputError) + kBreak + "(  " + error.Caption + "  " +
-           FormatInputValue(error.Value) + "  )" + kBreak + sentence;
+           FormatInputValue(error.Value, separator) + "  )" + kBreak + sentence;
 }
 
 } // namespace
@@ -172,7 +171,7 @@ bool IsNumericKey(char32_t c) {
     return c == 8 || c == 9 || c == 13 || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9');
 }
 
-std::string MessageFor(const FieldError& error) {
+std::string MessageFor(const FieldError& error, char separator) {
     switch (error.Problem) {
     case FieldProblem::Empty:
         return std::string(kInputError) + kBreak + kBreak + "(  " + error.Caption + "  )" + kBreak +
@@ -181,11 +180,12 @@ std::string MessageFor(const FieldError& error) {
         return std::string(kInputError) + kBreak + "(  " + error.Caption + "  " + error.Text +
                "  )" + kBreak + kBreak + "Enter numeric data only.";
     case FieldProblem::NotPositive:
-        return RangeMessage(error, "Standard deviations must have a positive value.");
+        return RangeMessage(error, "Standard deviations must have a positive value.", separator);
     case FieldProblem::NotCorrelation:
-        return RangeMessage(error, "The correlation must lie between  -1.0 and 1.0. ");
+        return RangeMessage(error, "The correlation must lie between  -1.0 and 1.0. ", separator);
     case FieldProblem::NotSampleSize:
-        return RangeMessage(error, "The value for sample size must be an integer greater than 2.");
+        return RangeMessage(error, "The value for sample size must be an integer greater than 2.",
+                            separator);
     case FieldProblem::LooseNumber:
         return "'" + error.Text + "' is not a number";
     }

@@ -43,9 +43,9 @@ struct FieldError {
     double Value = 0;    // the value read (range problems)
 };
 
-// The warning text, its pieces joined by "\n"; values with the user's
-// decimal separator.
-std::string MessageFor(const FieldError& error);
+// The warning text, its pieces joined by "\n"; values with `separator` as
+// their decimal separator (the user's on the worksheet and the page).
+std::string MessageFor(const FieldError& error, char separator = '.');
 
 struct FieldReading {
     double Value = 0;

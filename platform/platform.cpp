@@ -2,11 +2,13 @@
 #include "platform/platform.h"
 
 #include "analysis/vocabulary.h"
+#include "distrib/errors.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <new>
@@ -95,6 +97,14 @@ QString WithFullStop(const QString& message) {
     return QString::fromStdString(analysis::WithFullStop(message.toStdString()));
 }
 
+char UserDecimalSeparator() {
+    // The default locale: the system's, unless the program (or a test) set another.
+    const QString point = QLocale().decimalPoint();
+    if (point.size() == 1 && point[0].unicode() > 32 && point[0].unicode() < 256)
+        return static_cast<char>(point[0].unicode());
+    return '.';
+}
+
 void ShowProgramError(QWidget* parent, const QString& message) {
     ThePlatform().ShowErrorBox(parent, WithFullStop(message));
 }
@@ -106,6 +116,11 @@ void ShowEscapedError(QWidget* parent, const std::exception& error) {
     // anything else the standard library throws.
     if (dynamic_cast<const std::bad_alloc*>(&error)) {
         ShowProgramError(parent, QStringLiteral("Out of memory"));
+        return;
+    }
+    // The core's numbers in the user's own decimal separator.
+    if (const auto* core = dynamic_cast<const distrib::Error*>(&error)) {
+        ShowProgramError(parent, QString::fromStdString(core->Message(UserDecimalSeparator())));
         return;
     }
     const char* what = error.what();

@@ -63,6 +63,11 @@ class BusyScope {
 // The message with a full stop added when it does not already end in one.
 QString WithFullStop(const QString& message);
 
+// The decimal separator of the user's locale (a point where it has none that
+// fits one byte): the desktop's reports, charts and messages write numbers
+// with it.
+char UserDecimalSeparator();
+
 // Shows the program's error box for a message (full stop added).
 void ShowProgramError(QWidget* parent, const QString& message);
 

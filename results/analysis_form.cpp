@@ -129,6 +129,7 @@ void AnalysisForm::compute() {
         analyses::Request& request = reading.Read;
         request.Threads = 2; // the window waits: a costly step may use both cores
         request.WithChart = true;
+        request.Report.DecimalSeparator = platform::UserDecimalSeparator();
         const analyses::Outcome outcome = [&] {
             const platform::BusyScope busy;
             return analyses::Run(request);

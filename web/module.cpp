@@ -29,7 +29,6 @@
 #include "batch/failures.h"
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
-#include "distrib/number_settings.h"
 #include "input/field_reading.h"
 
 namespace {
@@ -167,10 +166,9 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text
     if (index < 0 || index >= analysis::kFieldCount)
         return Answer("");
     const char decimal = separator == ',' ? ',' : '.';
-    distrib::SetDecimalSeparator(decimal);
     std::string read;
     const input::FieldReading reading = ReadPageField(index, text, decimal, read);
-    return Answer(reading.Ok() ? std::string() : input::MessageFor(*reading.Error));
+    return Answer(reading.Ok() ? std::string() : input::MessageFor(*reading.Error, decimal));
 }
 
 // request: the eight field texts, "rsdt" or "udt", the decimal separator,
@@ -191,7 +189,6 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     // The user's separator, for the field messages as for the report; the
     // fields take it as well as the point.
     const char decimal = parts[9].size() == 1 ? parts[9][0] : '.';
-    distrib::SetDecimalSeparator(decimal);
     const analyses::Analysis& dissociation = *analyses::FindAnalysis(analyses::kDefaultAnalysis);
     std::map<std::string, std::string> texts;
     for (std::size_t i = 0; i < analysis::kFields.size(); ++i) {
@@ -200,7 +197,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
             ReadPageField(static_cast<int>(i), parts[i], decimal, read);
         if (!reading.Ok())
             return Answer(std::string("field") + kSeparator + std::to_string(i) + kSeparator +
-                          input::MessageFor(*reading.Error));
+                          input::MessageFor(*reading.Error, decimal));
     }
     texts["test"] = parts[8] == "udt" ? "udt" : "rsdt";
     analyses::RequestReading reading = analyses::ReadRequest(
@@ -211,6 +208,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     if (!parts[11].empty())
         compute.Report.NotesLines = Split(parts[11], '\n');
     compute.WithChart = true;
+    compute.Report.DecimalSeparator = decimal;
     try {
         const analyses::Outcome outcome = analyses::Run(compute);
         std::vector<std::string> lines;
@@ -221,7 +219,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
                       chart::ChartSvg(*outcome.Chart));
     } catch (const distrib::Error& e) {
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      analysis::WithFullStop(e.what()));
+                      analysis::WithFullStop(e.Message(decimal)));
     } catch (const std::bad_alloc&) {
         // The estimates keep their draws: many iterations may not fit.
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
@@ -254,8 +252,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
                                                               : analysis::DifferenceTest::Rsdt;
     if (parts.size() > 3 && !parts[3].empty())
         batchOptions.NotesLines = Split(parts[3], '\n');
-    batchOptions.Jobs = 1;             // no threads in the page's worker
-    distrib::SetDecimalSeparator('.'); // as the batch command writes its reports
+    batchOptions.Jobs = 1; // no threads in the page's worker
     std::istringstream in{std::string(csv)};
     std::ostringstream out, err;
     PageProgress progress;

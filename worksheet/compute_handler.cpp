@@ -60,6 +60,7 @@ void WorksheetWindow::compute() {
         if (const auto refused =
                 analyses::ReadOptions(dissociation, OptionTexts(), request.Options))
             throw std::invalid_argument(refused->Input + ": " + refused->Message);
+        request.Report.DecimalSeparator = platform::UserDecimalSeparator();
         request.Threads = kComputeThreads;
         request.WithChart = true;
         const bool separatorFirst = results_ != nullptr && results_->HasLines();

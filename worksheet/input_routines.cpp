@@ -33,7 +33,7 @@ bool ReadFieldValue(int index, const std::string& text, double& value) {
     const input::FieldReading reading =
         input::ReadField(index, text, analysis::kFields[static_cast<std::size_t>(index)].Caption);
     if (!reading.Ok()) {
-        Refuse(input::MessageFor(*reading.Error));
+        Refuse(input::MessageFor(*reading.Error, platform::UserDecimalSeparator()));
         return false;
     }
     value = reading.Value;

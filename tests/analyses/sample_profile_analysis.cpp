@@ -63,9 +63,12 @@ analyses::Analysis SampleProfileAnalysis() {
             throw distrib::ArgumentError("the correlations leave no profile to speak of");
         analyses::Outcome outcome;
         const bool longHeading = request.Input("heading").Word == "long";
-        outcome.ReportLines = {longHeading ? " A PROFILE FOR THE TESTS, IN FULL" : " PROFILE",
-                               " Mean of the scores = " + analysis::FormatFixed(mean, 3),
-                               " Smallest correlation = " + analysis::FormatFixed(smallest, 2)};
+        outcome.ReportLines = {
+            longHeading ? " A PROFILE FOR THE TESTS, IN FULL" : " PROFILE",
+            " Mean of the scores = " +
+                analysis::FormatFixed(mean, 3, request.Report.DecimalSeparator),
+            " Smallest correlation = " +
+                analysis::FormatFixed(smallest, 2, request.Report.DecimalSeparator)};
         if (smallest < 0)
             outcome.Warnings.push_back("a negative correlation between two tests");
         outcome.Cells = {analyses::Cell::Number(mean, 3), analyses::Cell::Number(smallest, 2),

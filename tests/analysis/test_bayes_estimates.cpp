@@ -16,7 +16,6 @@
 #include "analysis/bayes_report.h"
 #include "analysis/report.h"
 #include "analysis/statistics.h"
-#include "distrib/number_settings.h"
 
 namespace analysis {
 namespace {
@@ -93,8 +92,9 @@ TEST(BayesDeficit, PointEstimateIsTheClassicalOneTailedP) {
                 << "n = " << in.SampleSize << ", task " << t.task;
             EXPECT_NEAR(t.bayes.Percent, t.test.PercentBelow, 4 * t.bayes.Errors.Percent)
                 << "n = " << in.SampleSize << ", task " << t.task;
-            EXPECT_EQ(FormatFixed(t.bayes.Z, 3),
-                      FormatFixed(t.task[0] == 'X' ? classical.ZScoreX : classical.ZScoreY, 3));
+            EXPECT_EQ(
+                FormatFixed(t.bayes.Z, 3, '.'),
+                FormatFixed(t.task[0] == 'X' ? classical.ZScoreX : classical.ZScoreY, 3, '.'));
             EXPECT_LT(t.bayes.PercentLower, t.bayes.Percent);
             EXPECT_GT(t.bayes.PercentUpper, t.bayes.Percent);
         }
@@ -266,16 +266,11 @@ TEST(BayesEstimates, VerdictAppliesTheClassicalCriteriaToTheBayesianPValues) {
 }
 
 TEST(BayesReport, SectionInTheReportsStyle) {
-    // The point comes back however the test leaves (a failed ASSERT included).
-    struct PointAgain {
-        ~PointAgain() { distrib::SetDecimalSeparator('.'); }
-    } pointAgain;
-    distrib::SetDecimalSeparator(',');
     BayesOptions options = Options(1000, 1);
     options.Seed = 7;
     const BayesEstimates e =
         ComputeBayesEstimates(Inputs(100, 15, 100, 15, 0.6, 20, 70, 95), options);
-    const std::vector<std::string> lines = ComposeBayesSection(e);
+    const std::vector<std::string> lines = ComposeBayesSection(e, ',');
     const BayesEstimate& x = e.DeficitX;
     const BayesEstimate& d = e.Difference;
     const std::vector<std::string> expected = {
@@ -283,12 +278,12 @@ TEST(BayesReport, SectionInTheReportsStyle) {
         " BAYESIAN ESTIMATES (Monte Carlo: 1000 iterations, seed 7, calibrated prior for the "
         "difference test):",
         " Bayesian test for a deficit on Task X:",
-        " p(one-tailed)= " + FormatFixed(x.P, 5) + ", z = -2,000 (95% credible interval = " +
-            FormatFixed(x.ZLower, 3) + " to " + FormatFixed(x.ZUpper, 3) + " )",
+        " p(one-tailed)= " + FormatFixed(x.P, 5, ',') + ", z = -2,000 (95% credible interval = " +
+            FormatFixed(x.ZLower, 3, ',') + " to " + FormatFixed(x.ZUpper, 3, ',') + " )",
         " Estimated percentage of control population obtaining a lower score than the patient on "
         "Task X =",
-        " " + PercentText(x.Percent) + " (95% credible interval = " + PercentText(x.PercentLower) +
-            " to " + PercentText(x.PercentUpper) + " )",
+        " " + PercentText(x.Percent, ',') + " (95% credible interval = " +
+            PercentText(x.PercentLower, ',') + " to " + PercentText(x.PercentUpper, ',') + " )",
         "",
     };
     ASSERT_EQ(lines.size(), 20u);
@@ -298,25 +293,25 @@ TEST(BayesReport, SectionInTheReportsStyle) {
     EXPECT_NE(lines[3].find("0,0"), std::string::npos) << lines[3];
     EXPECT_EQ(lines[12], " Bayesian standardized difference test to compare the patient's "
                          "discrepancy with the control sample:");
-    EXPECT_EQ(lines[13], " p(two-tailed)= " + FormatFixed(d.P, 5) +
+    EXPECT_EQ(lines[13], " p(two-tailed)= " + FormatFixed(d.P, 5, ',') +
                              ", z = -1,863 (95% credible "
                              "interval = " +
-                             FormatFixed(d.ZLower, 3) + " to " + FormatFixed(d.ZUpper, 3) + " )");
+                             FormatFixed(d.ZLower, 3, ',') + " to " +
+                             FormatFixed(d.ZUpper, 3, ',') + " )");
     EXPECT_EQ(lines[15], " Estimated percentage of control population exhibiting a discrepancy "
                          "more extreme than the patient in that direction (one-tailed) =");
-    EXPECT_EQ(lines[16], " " + PercentText(d.Percent) +
-                             " (95% credible interval = " + PercentText(d.PercentLower) + " to " +
-                             PercentText(d.PercentUpper) + " )");
+    EXPECT_EQ(lines[16], " " + PercentText(d.Percent, ',') +
+                             " (95% credible interval = " + PercentText(d.PercentLower, ',') +
+                             " to " + PercentText(d.PercentUpper, ',') + " )");
     EXPECT_EQ(lines[lines.size() - 2],
               " DISSOCIATIONS RESULT (the same criteria on the Bayesian p values): ");
     EXPECT_EQ(lines.back(), " " + VerdictSentence(e.Verdict));
-    distrib::SetDecimalSeparator('.');
 
     // Without estimates: the reason in their place, and no verdict.
     BayesOptions standard = options;
     const BayesEstimates none = ComputeBayesEstimates(
         Inputs(100, 15, 100, 15, 0.6, 3, 70, 95, DifferenceTest::Udt), standard);
-    const std::vector<std::string> short_ = ComposeBayesSection(none);
+    const std::vector<std::string> short_ = ComposeBayesSection(none, '.');
     EXPECT_EQ(short_[short_.size() - 5], " Bayesian unstandardized difference test to compare "
                                          "the patient's discrepancy with the control sample:");
     EXPECT_EQ(short_[short_.size() - 4],
@@ -340,8 +335,10 @@ TEST(BayesReport, NamesTheTaskThePatientIsRelativelyWeakerOn) {
     };
     for (DifferenceTest form : {DifferenceTest::Rsdt, DifferenceTest::Udt}) {
         for (const auto& c : cases) {
-            const std::vector<std::string> lines = ComposeBayesSection(ComputeBayesEstimates(
-                Inputs(100, 15, 100, 15, 0.6, 20, c.caseX, c.caseY, form), Options(1000, 1)));
+            const std::vector<std::string> lines = ComposeBayesSection(
+                ComputeBayesEstimates(Inputs(100, 15, 100, 15, 0.6, 20, c.caseX, c.caseY, form),
+                                      Options(1000, 1)),
+                '.');
             ASSERT_EQ(lines.size(), 20u);
             EXPECT_EQ(lines[14], c.line) << c.caseX << ", " << c.caseY;
         }

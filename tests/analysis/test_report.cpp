@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "distrib/number_settings.h"
-
 namespace analysis {
 namespace {
 
@@ -208,10 +206,9 @@ TEST(ComposeReport, EachFieldTextGoesWithItsCaption) {
 }
 
 TEST(ComposeReport, NumbersUseTheUsersDecimalSeparator) {
-    distrib::SetDecimalSeparator(',');
-    const Example e = FirstExample(DifferenceTest::Udt);
+    Example e = FirstExample(DifferenceTest::Udt);
+    e.Report.DecimalSeparator = ',';
     const Lines lines = Compose(e, WithGivenLimits(e.Inputs));
-    distrib::SetDecimalSeparator('.');
     const std::size_t outputs = kHead.size() + kInputs.size();
     EXPECT_EQ(lines[outputs + 1], " Individual's score on Test X expressed as z score = -2,000");
     EXPECT_EQ(lines[outputs + 5], " patient's discrepancy with the control sample: "
@@ -234,7 +231,7 @@ TEST(FormatFixed, RoundsLikeTheFixedFormats) {
         {-0.0004, 3, "-0.000"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.expected) << c.value;
+        EXPECT_EQ(FormatFixed(c.value, c.decimals, '.'), c.expected) << c.value;
     }
 }
 

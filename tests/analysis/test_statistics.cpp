@@ -42,13 +42,13 @@ struct Printed {
 };
 
 std::string F3(double v) {
-    return FormatFixed(v, 3);
+    return FormatFixed(v, 3, '.');
 }
 std::string F5(double v) {
-    return FormatFixed(v, 5);
+    return FormatFixed(v, 5, '.');
 }
 std::string F6(double v) {
-    return FormatFixed(v, 6);
+    return FormatFixed(v, 6, '.');
 }
 
 void ExpectPrinted(const char* expected, const std::string& actual, const char* what,

@@ -152,10 +152,10 @@ TEST_F(BatchCommand, BayesChartsShowTheCredibleIntervals) {
         Expected({100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Rsdt});
     for (const analysis::BayesEstimate* e : {&expected.DeficitX, &expected.DeficitY}) {
         ASSERT_TRUE(e->Available);
-        const std::string text = "Bayesian: " + analysis::PercentText(e->Percent) +
+        const std::string text = "Bayesian: " + analysis::PercentText(e->Percent, '.') +
                                  " (95% credible interval " +
-                                 analysis::PercentText(e->PercentLower) + " to " +
-                                 analysis::PercentText(e->PercentUpper) + ")";
+                                 analysis::PercentText(e->PercentLower, '.') + " to " +
+                                 analysis::PercentText(e->PercentUpper, '.') + ")";
         EXPECT_NE(withBayes.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(without.find("Bayesian"), std::string::npos);

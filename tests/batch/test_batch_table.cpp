@@ -19,7 +19,6 @@
 #include "analysis/report.h"
 #include "batch/batch_job.h"
 #include "batch/csv_reader.h"
-#include "distrib/number_settings.h"
 #include "input/field_reading.h"
 #include "support_command.h"
 
@@ -79,10 +78,9 @@ TEST_F(BatchCommand, ColumnsInAnyOrderQuotedFieldsAndExtraColumns) {
         EXPECT_EQ(std::stod(row[static_cast<std::size_t>(column)]), value) << header[column];
     }
     // ... so the report's rounding of them is the same text.
-    distrib::SetDecimalSeparator('.');
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[5]), 3), "-1.818");
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[6]), 5), "0.08479");
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[7]), 6), "4.239544");
+    EXPECT_EQ(analysis::FormatFixed(std::stod(row[5]), 3, '.'), "-1.818");
+    EXPECT_EQ(analysis::FormatFixed(std::stod(row[6]), 5, '.'), "0.08479");
+    EXPECT_EQ(analysis::FormatFixed(std::stod(row[7]), 6, '.'), "4.239544");
 }
 
 // Rows where the printed text and the raw double show different things: a p

@@ -19,7 +19,6 @@
 #include "analysis/bayes_estimates.h"
 #include "analysis/report.h"
 #include "chart/chart_layout.h"
-#include "distrib/number_settings.h"
 
 namespace chart_test {
 
@@ -58,10 +57,7 @@ inline Drawn Draw(const Example& e, const analysis::BayesEstimates* bayes = null
     return drawn;
 }
 
-class Chart : public ::testing::Test {
-  protected:
-    void SetUp() override { distrib::SetDecimalSeparator('.'); }
-};
+class Chart : public ::testing::Test {};
 
 // Inputs on a z scale (means 0, SDs 1), for the corners of the picture.
 inline Example MakeZExample(double zx, double zy, double r, analysis::DifferenceTest test) {

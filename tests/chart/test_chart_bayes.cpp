@@ -69,7 +69,7 @@ TEST_F(Chart, BayesianIntervalsStandUnderEachTask) {
     ASSERT_TRUE(bayes.DeficitX.Available);
     ASSERT_TRUE(bayes.DeficitY.Available);
     const Drawn d = Draw(e, &bayes);
-    const std::string section = Joined(analysis::ComposeBayesSection(bayes));
+    const std::string section = Joined(analysis::ComposeBayesSection(bayes, '.'));
 
     const std::vector<const chart::Text*> texts = BayesianTexts(d.Layout);
     ASSERT_EQ(texts.size(), 2u);
@@ -77,9 +77,9 @@ TEST_F(Chart, BayesianIntervalsStandUnderEachTask) {
     const chart::Point rows[] = {d.Layout.PatientOnX, d.Layout.PatientOnY};
     for (int k = 0; k < 2; ++k) {
         const analysis::BayesEstimate& b = *estimates[k];
-        const std::string percent = analysis::PercentText(b.Percent);
-        const std::string lower = analysis::PercentText(b.PercentLower);
-        const std::string upper = analysis::PercentText(b.PercentUpper);
+        const std::string percent = analysis::PercentText(b.Percent, '.');
+        const std::string lower = analysis::PercentText(b.PercentLower, '.');
+        const std::string upper = analysis::PercentText(b.PercentUpper, '.');
         EXPECT_EQ(texts[k]->Content,
                   kLead + percent + " (95% credible interval " + lower + " to " + upper + ")");
         // The same numbers as the report's section prints.

@@ -59,10 +59,12 @@ TEST(SpecialFunctions, FormatNumber) {
     for (const Row& row : rows) {
         EXPECT_EQ(FormatNumber(row.x), row.text) << static_cast<double>(row.x);
     }
-    SetDecimalSeparator(',');
-    EXPECT_EQ(FormatNumber(-0.5L), "-0,5");
-    EXPECT_EQ(FormatNumber(7.0L), "7");
-    SetDecimalSeparator('.');
+    // An argument error's numbers: a point in what(), the user's separator in
+    // Message(separator); the sentence's own full stop stays.
+    const ArgumentError half = ArgumentErrorWithNumber("Too small: ", -0.5L, ".");
+    EXPECT_STREQ(half.what(), "Too small: -0.5.");
+    EXPECT_EQ(half.Message(','), "Too small: -0,5.");
+    EXPECT_EQ(ArgumentErrorWithNumber("At most ", 7.0L, ".").Message(','), "At most 7.");
 }
 
 TEST(SpecialFunctions, CheckArgumentBoundRaisesByIdentifier) {

@@ -15,7 +15,6 @@
 
 #include "chart/chart_layout.h"
 #include "chart/chart_svg.h"
-#include "distrib/number_settings.h"
 #include "results/chart_window.h"
 #include "results/results_window.h"
 #include "support_program.h"
@@ -41,7 +40,6 @@ class TestChartWindow : public QObject {
 
 void TestChartWindow::initTestCase() {
     ProgramUnderTest::SetProgramTextsAndCLocale();
-    distrib::SetDecimalSeparator('.');
 }
 
 void TestChartWindow::init() {

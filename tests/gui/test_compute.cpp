@@ -16,7 +16,6 @@
 #include <memory>
 
 #include "analysis/analysis_run.h"
-#include "distrib/number_settings.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
@@ -52,6 +51,7 @@ class TestCompute : public QObject {
     void notesAndRestoredTextsGoIntoTheReport();
     void libraryErrorEndsTheClickAfterSavingAndChangesNoWindow();
     void theWaitCursorCoversTheComputationOnly();
+    void aCommaLocaleWritesCommasInTheReportAndTheMessages();
 
   private:
     void Fill(const char* const texts[8]);
@@ -62,7 +62,6 @@ class TestCompute : public QObject {
 
 void TestCompute::initTestCase() {
     ProgramUnderTest::SetProgramTextsAndCLocale();
-    distrib::SetDecimalSeparator('.');
 }
 
 void TestCompute::init() {
@@ -282,6 +281,27 @@ void TestCompute::theWaitCursorCoversTheComputationOnly() {
     program_->ClickCompute();
     QVERIFY(program_->Results()->HasLines());
     QCOMPARE(platform.busyLog, (QStringList{QStringLiteral("busy"), QStringLiteral("idle")}));
+}
+
+// The user's locale reaches the report, the field messages and the program's
+// error box through what each Compute passes in, never through a setting of
+// the process: a test that sets it back leaves nothing behind.
+void TestCompute::aCommaLocaleWritesCommasInTheReportAndTheMessages() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+
+    program_->FillValidFields();
+    program_->ClickCompute();
+    QVERIFY(ResultLines().contains(
+        QStringLiteral(" Individual's score on Test X expressed as z score = -2,000")));
+
+    const char* const badR[8] = {"100", "15", "95", "12", "1.25", "20", "70", "95"};
+    Fill(badR);
+    program_->Platform()->Clear();
+    program_->ClickCompute();
+    QCOMPARE(program_->Platform()->warnings.size(), 1);
+    QVERIFY2(program_->Platform()->warnings.front().contains(QStringLiteral("1,250")),
+             qPrintable(program_->Platform()->warnings.front()));
 }
 
 QTEST_MAIN(TestCompute)

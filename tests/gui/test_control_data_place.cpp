@@ -12,7 +12,6 @@
 
 #include <memory>
 
-#include "distrib/number_settings.h"
 #include "support_permissions.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
@@ -37,7 +36,6 @@ class TestControlDataPlace : public QObject {
 
 void TestControlDataPlace::initTestCase() {
     ProgramUnderTest::SetProgramTextsAndCLocale();
-    distrib::SetDecimalSeparator('.');
 }
 
 void TestControlDataPlace::placeOfTheFile_data() {

@@ -13,7 +13,6 @@
 
 #include <memory>
 
-#include "distrib/number_settings.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "support_program.h"
@@ -98,7 +97,6 @@ class TestFaultInjection : public QObject {
 
 void TestFaultInjection::initTestCase() {
     ProgramUnderTest::SetProgramTextsAndCLocale();
-    distrib::SetDecimalSeparator('.');
 }
 
 void TestFaultInjection::init() {

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-#include "distrib/number_settings.h"
 #include "input/io_error.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
@@ -54,7 +53,6 @@ class TestWorksheetFile : public QObject {
 
 void TestWorksheetFile::initTestCase() {
     ProgramUnderTest::SetProgramTextsAndCLocale();
-    distrib::SetDecimalSeparator('.');
 }
 
 void TestWorksheetFile::init() {

@@ -11,7 +11,6 @@
 
 #include <memory>
 
-#include "distrib/number_settings.h"
 #include "results/results_window.h"
 #include "support_program.h"
 #include "worksheet/control_data_file.h"
@@ -70,7 +69,6 @@ void TestWorksheetInput::initTestCase() {
 }
 
 void TestWorksheetInput::init() {
-    distrib::SetDecimalSeparator('.');
     program_ = std::make_unique<ProgramUnderTest>();
     program_->Start();
 }

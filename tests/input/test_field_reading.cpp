@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include "distrib/number_settings.h"
-
 namespace input {
 namespace {
 
@@ -161,10 +159,8 @@ TEST(ParseFieldText, RandomTextsReadAsDigitByDigit) {
 }
 
 TEST(CheckRange, RangeMessagesUseTheUsersDecimalSeparator) {
-    distrib::SetDecimalSeparator(',');
     const auto error = CheckRange(analysis::RangeCheck::Correlation, "r:", 1.25);
-    const std::string message = error ? MessageFor(*error) : std::string();
-    distrib::SetDecimalSeparator('.');
+    const std::string message = error ? MessageFor(*error, ',') : std::string();
     EXPECT_EQ(message,
               "INPUT ERROR\n(  r:  1,250  )\nThe correlation must lie between  -1.0 and 1.0. ");
 }
