@@ -11,10 +11,10 @@
 #include <string>
 
 #include "analysis/analysis_run.h"
-#include "analysis/bayes_report.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
+#include "montecarlo/bayes_report.h"
 
 namespace analyses {
 
@@ -90,7 +90,7 @@ InputSpec WholeOption(const char* name, const char* caption, const char* meaning
 struct Computed {
     const ::analysis::AnalysisInputs& Inputs;
     const ::analysis::AnalysisResults& Results;
-    const ::analysis::BayesEstimates& Bayes;
+    const ::montecarlo::BayesEstimates& Bayes;
 };
 
 // One column of the table: its declaration and the cell it takes from a
@@ -104,7 +104,7 @@ const std::vector<Column>& Columns() {
     static const std::vector<Column> columns = [] {
         using ::analysis::DeficitTest;
         using Results = ::analysis::AnalysisResults;
-        using Estimates = ::analysis::BayesEstimates;
+        using Estimates = ::montecarlo::BayesEstimates;
         std::vector<Column> c = {
             {{"test", "the difference test: rsdt (revised standardized) or udt (unstandardized)",
               ""},
@@ -178,17 +178,17 @@ const std::vector<Column>& Columns() {
                          return Cell::Of(::analysis::VerdictName(x.Results.Verdict));
                      }});
 
-        using ::analysis::BayesEstimate;
+        using ::montecarlo::BayesEstimate;
         const struct {
             const char* name;
             const char* what;
             const BayesEstimate Estimates::*member;
         } estimates[] = {{"deficit_x", "the Bayesian deficit test on Test X",
-                          &::analysis::BayesEstimates::DeficitX},
+                          &::montecarlo::BayesEstimates::DeficitX},
                          {"deficit_y", "the Bayesian deficit test on Test Y",
-                          &::analysis::BayesEstimates::DeficitY},
+                          &::montecarlo::BayesEstimates::DeficitY},
                          {"difference", "the Bayesian difference test",
-                          &::analysis::BayesEstimates::Difference}};
+                          &::montecarlo::BayesEstimates::Difference}};
         const struct {
             const char* name;
             const char* what;
@@ -263,9 +263,9 @@ Analysis Declare() {
                     "the Bayesian estimates beside the classical tests (a report section, columns)",
                     {"off", "on"}, "off"),
         ChoiceInput("prior", "Prior:", "the Bayesian difference test's prior",
-                    ::analysis::BayesPriorNames(), "calibrated"),
+                    ::montecarlo::BayesPriorNames(), "calibrated"),
         WholeOption("iterations", "Iterations:", "Monte Carlo iterations of the Bayesian estimates",
-                    1, static_cast<double>(::analysis::kMaxBayesIterations), "1000000"),
+                    1, static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
         WholeOption("seed", "Seed:", "the seed of the Bayesian estimates' generator", 0,
                     18446744073709551615.0, "1"),
     };
@@ -273,14 +273,14 @@ Analysis Declare() {
         a.Outputs.push_back(column.Spec);
     a.Run = [](const Request& request) {
         const ::analysis::AnalysisInputs inputs = DissociationInputs(request);
-        ::analysis::BayesOptions bayesOptions;
+        ::montecarlo::BayesOptions bayesOptions;
         const bool withBayes = DissociationBayesOptions(request, bayesOptions);
 
         const ::analysis::AnalysisResults r =
             ::analysis::RunAnalysis(inputs, /*concurrentLimits=*/request.Threads > 1);
-        ::analysis::BayesEstimates bayes;
+        ::montecarlo::BayesEstimates bayes;
         if (withBayes)
-            bayes = ::analysis::ComputeBayesEstimates(inputs, bayesOptions);
+            bayes = ::montecarlo::ComputeBayesEstimates(inputs, bayesOptions);
 
         Outcome outcome;
         ::analysis::ReportInput report;
@@ -291,7 +291,7 @@ Analysis Declare() {
         outcome.ReportLines = ::analysis::ComposeReport(inputs, r, report);
         if (withBayes) {
             const std::vector<std::string> section =
-                ::analysis::ComposeBayesSection(bayes, report.DecimalSeparator);
+                ::montecarlo::ComposeBayesSection(bayes, report.DecimalSeparator);
             outcome.ReportLines.insert(outcome.ReportLines.end(), section.begin(), section.end());
         }
 
@@ -324,13 +324,13 @@ const Analysis& DissociationAnalysis() {
     return ::analysis::InputsFromFieldValues(values, test);
 }
 
-bool DissociationBayesOptions(const Request& request, ::analysis::BayesOptions& options) {
-    options = ::analysis::BayesOptions{};
+bool DissociationBayesOptions(const Request& request, ::montecarlo::BayesOptions& options) {
+    options = ::montecarlo::BayesOptions{};
     options.Threads = request.Threads;
-    ::analysis::ParseBayesPrior(request.Option("prior").Word, options.Prior);
+    ::montecarlo::ParseBayesPrior(request.Option("prior").Word, options.Prior);
     std::uint64_t whole = 0;
     if (::analysis::ParseWholeNumber(request.Option("iterations").Text, 1,
-                                     static_cast<std::uint64_t>(::analysis::kMaxBayesIterations),
+                                     static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations),
                                      whole))
         options.Iterations = static_cast<std::int64_t>(whole);
     if (::analysis::ParseWholeNumber(request.Option("seed").Text, 0, UINT64_MAX, whole))

@@ -6,8 +6,8 @@
 // estimates beside them.
 
 #include "analyses/analysis.h"
-#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
+#include "montecarlo/bayes_estimates.h"
 
 namespace analyses {
 
@@ -17,6 +17,6 @@ const Analysis& DissociationAnalysis();
 // the same records every front end built by hand before.
 ::analysis::AnalysisInputs DissociationInputs(const Request& request);
 // False when the request leaves the Bayesian estimates off.
-bool DissociationBayesOptions(const Request& request, ::analysis::BayesOptions& options);
+bool DissociationBayesOptions(const Request& request, ::montecarlo::BayesOptions& options);
 
 } // namespace analyses

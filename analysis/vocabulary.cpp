@@ -18,8 +18,6 @@ template <typename T> struct Word {
 
 constexpr Word<DifferenceTest> kTests[] = {{"rsdt", DifferenceTest::Rsdt},
                                            {"udt", DifferenceTest::Udt}};
-constexpr Word<BayesPrior> kPriors[] = {{"calibrated", BayesPrior::Calibrated},
-                                        {"standard", BayesPrior::Standard}};
 constexpr Word<DissociationVerdict> kVerdicts[] = {{"strong", DissociationVerdict::Strong},
                                                    {"classical", DissociationVerdict::Classical},
                                                    {"neither", DissociationVerdict::Neither}};
@@ -66,16 +64,6 @@ std::vector<std::string> DifferenceTestNames() {
 }
 bool ParseDifferenceTest(std::string_view text, DifferenceTest& test) {
     return Parse(kTests, text, test);
-}
-
-const char* BayesPriorName(BayesPrior prior) {
-    return NameOf(kPriors, prior);
-}
-std::vector<std::string> BayesPriorNames() {
-    return NamesOf(kPriors);
-}
-bool ParseBayesPrior(std::string_view text, BayesPrior& prior) {
-    return Parse(kPriors, text, prior);
 }
 
 const char* VerdictName(DissociationVerdict verdict) {

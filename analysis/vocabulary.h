@@ -2,7 +2,8 @@
 #pragma once
 // The words the program reads and writes for its choices, each from one
 // table: the difference tests, the priors, the verdicts; the one reading of a
-// whole number; the one full-stop rule of its messages. Names are read in any
+// whole number; the one full-stop rule of its messages. (The priors' names
+// stand beside the priors, in montecarlo/bayes_estimates.h.) Names are read in any
 // letter case with blanks around them.
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
 
 namespace analysis {
@@ -18,10 +18,6 @@ namespace analysis {
 const char* DifferenceTestName(DifferenceTest test); // "rsdt", "udt"
 std::vector<std::string> DifferenceTestNames();
 bool ParseDifferenceTest(std::string_view text, DifferenceTest& test);
-
-const char* BayesPriorName(BayesPrior prior); // "calibrated", "standard"
-std::vector<std::string> BayesPriorNames();
-bool ParseBayesPrior(std::string_view text, BayesPrior& prior);
 
 const char* VerdictName(DissociationVerdict verdict); // "strong", "classical", "neither"
 

@@ -40,7 +40,7 @@ T Choose(const std::string& option, const std::string& text,
 
 std::map<std::string, std::string> OptionTexts(const BatchOptions& options) {
     return {{"bayes", options.WithBayes ? "on" : "off"},
-            {"prior", analysis::BayesPriorName(options.Bayes.Prior)},
+            {"prior", montecarlo::BayesPriorName(options.Bayes.Prior)},
             {"iterations", std::to_string(options.Bayes.Iterations)},
             {"seed", std::to_string(options.Bayes.Seed)}};
 }
@@ -216,10 +216,10 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--iterations") {
             std::uint64_t iterations = 0;
             if (!analysis::ParseWholeNumber(
-                    takeValue(), 1, static_cast<std::uint64_t>(analysis::kMaxBayesIterations),
+                    takeValue(), 1, static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations),
                     iterations)) {
                 throw UsageError("--iterations takes a whole number from 1 to " +
-                                 std::to_string(analysis::kMaxBayesIterations));
+                                 std::to_string(montecarlo::kMaxBayesIterations));
             }
             options.Bayes.Iterations = static_cast<std::int64_t>(iterations);
         } else if (arg == "--seed") {
@@ -228,7 +228,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
                                  std::to_string(UINT64_MAX));
             }
         } else if (arg == "--prior") {
-            if (!analysis::ParseBayesPrior(takeValue(), options.Bayes.Prior))
+            if (!montecarlo::ParseBayesPrior(takeValue(), options.Bayes.Prior))
                 throw UsageError("--prior takes calibrated or standard");
         } else if (arg == "--analysis") {
             options.Analysis = takeValue();

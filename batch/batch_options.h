@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "analyses/registry.h"
-#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
+#include "montecarlo/bayes_estimates.h"
 
 namespace batch {
 
@@ -35,7 +35,7 @@ struct BatchOptions {
     // row is computed on one thread (Bayes.Threads stays 1), so that its
     // draws depend only on the seed and its inputs.
     bool WithBayes = false;
-    analysis::BayesOptions Bayes;
+    montecarlo::BayesOptions Bayes;
     bool ShowHelp = false;
     bool ShowVersion = false;
     bool ListAnalyses = false; // --list-analyses

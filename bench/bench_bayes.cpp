@@ -6,8 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "analysis/bayes_estimates.h"
-#include "analysis/bayes_random.h"
+#include "montecarlo/bayes_estimates.h"
+#include "montecarlo/bayes_random.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ analysis::AnalysisInputs FirstExample() {
     return {100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Rsdt};
 }
 
-analysis::BayesOptions Options(int threads) {
-    analysis::BayesOptions options;
+montecarlo::BayesOptions Options(int threads) {
+    montecarlo::BayesOptions options;
     options.Iterations = 1000000;
     options.Threads = threads;
     return options;
@@ -26,7 +26,7 @@ analysis::BayesOptions Options(int threads) {
 void BM_BayesSection(benchmark::State& state) {
     const auto options = Options(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::ComputeBayesEstimates(FirstExample(), options));
+        benchmark::DoNotOptimize(montecarlo::ComputeBayesEstimates(FirstExample(), options));
     }
 }
 BENCHMARK(BM_BayesSection)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -35,8 +35,8 @@ void BM_BayesDeficit(benchmark::State& state) {
     const auto in = FirstExample();
     const auto options = Options(1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            analysis::EstimateBayesDeficit(in.CaseX, in.MeanX, in.SdX, in.SampleSize, 0, options));
+        benchmark::DoNotOptimize(montecarlo::EstimateBayesDeficit(in.CaseX, in.MeanX, in.SdX,
+                                                                  in.SampleSize, 0, options));
     }
 }
 BENCHMARK(BM_BayesDeficit)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -45,16 +45,16 @@ BENCHMARK(BM_BayesDeficit)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_BayesDifference(benchmark::State& state) {
     auto options = Options(1);
     options.Prior =
-        state.range(0) == 0 ? analysis::BayesPrior::Calibrated : analysis::BayesPrior::Standard;
+        state.range(0) == 0 ? montecarlo::BayesPrior::Calibrated : montecarlo::BayesPrior::Standard;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::EstimateBayesDifference(
+        benchmark::DoNotOptimize(montecarlo::EstimateBayesDifference(
             FirstExample(), analysis::DifferenceTest::Rsdt, options));
     }
 }
 BENCHMARK(BM_BayesDifference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BayesUniform(benchmark::State& state) {
-    analysis::BayesRandom random(1, 1, 0);
+    montecarlo::BayesRandom random(1, 1, 0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(random.Uniform());
     }
@@ -62,7 +62,7 @@ void BM_BayesUniform(benchmark::State& state) {
 BENCHMARK(BM_BayesUniform);
 
 void BM_BayesNormal(benchmark::State& state) {
-    analysis::BayesRandom random(1, 1, 0);
+    montecarlo::BayesRandom random(1, 1, 0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(random.Normal());
     }
@@ -70,7 +70,7 @@ void BM_BayesNormal(benchmark::State& state) {
 BENCHMARK(BM_BayesNormal);
 
 void BM_BayesChiSquare19(benchmark::State& state) {
-    analysis::BayesRandom random(1, 1, 0);
+    montecarlo::BayesRandom random(1, 1, 0);
     for (auto _ : state) {
         benchmark::DoNotOptimize(random.ChiSquare(19));
     }

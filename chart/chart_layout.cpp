@@ -475,7 +475,7 @@ std::string Shortened(const std::string& text, double width, double size) {
 // panel's axis caption. Both stay between the task's percentage and the next
 // task's caption (or the z axis).
 template <typename ToX>
-void BayesianInterval(Builder& draw, const analysis::BayesEstimate& e, double rowY, double low,
+void BayesianInterval(Builder& draw, const montecarlo::BayesEstimate& e, double rowY, double low,
                       double high, const ToX& taskX) {
     const double barY = rowY + kBayesBarOffset;
     const double from = std::clamp(e.ZLower, low, high);
@@ -515,7 +515,7 @@ struct Captions {
 // Each task: the patient's z on a strip shaded within 1 and 2 SD of the
 // control mean, with the percentage of controls below and its limits.
 void TaskPanel(Builder& draw, const analysis::AnalysisResults& r, const Captions& captions,
-               const analysis::BayesEstimates* bayes, double top) {
+               const montecarlo::BayesEstimates* bayes, double top) {
     ChartLayout& layout = draw.Layout();
     draw.Text("Each task against the controls", 40, top, Anchor::Start, kHeadingSize, true);
     const double low = std::min({-3.5, r.ZScoreX - 0.5, r.ZScoreY - 0.5});
@@ -536,7 +536,7 @@ void TaskPanel(Builder& draw, const analysis::AnalysisResults& r, const Captions
         const std::string& caption;
         double z;
         const analysis::DeficitTest& test;
-        const analysis::BayesEstimate* estimate;
+        const montecarlo::BayesEstimate* estimate;
         Point* patient;
         double rowY;
     } tasks[] = {{captions.X, r.ZScoreX, r.DeficitX, bayes ? &bayes->DeficitX : nullptr,
@@ -973,7 +973,7 @@ Box EstimatedBox(const Text& text) {
 
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs, const analysis::AnalysisResults& r,
                         const std::vector<std::string>& notesLines,
-                        const analysis::BayesEstimates* bayes, char separator) {
+                        const montecarlo::BayesEstimates* bayes, char separator) {
     using analysis::Field;
     using analysis::IndexOf;
     ChartLayout layout;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/bayes_estimates.h"
 #include "analysis/statistics.h"
+#include "montecarlo/bayes_estimates.h"
 
 namespace chart {
 
@@ -111,6 +111,6 @@ std::string Utf8Content(const std::string& content);
 ChartLayout LayOutChart(const analysis::AnalysisInputs& inputs,
                         const analysis::AnalysisResults& results,
                         const std::vector<std::string>& notesLines,
-                        const analysis::BayesEstimates* bayes = nullptr, char separator = '.');
+                        const montecarlo::BayesEstimates* bayes = nullptr, char separator = '.');
 
 } // namespace chart

@@ -20,7 +20,6 @@
 
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
-#include "analysis/bayes_estimates.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
@@ -30,6 +29,7 @@
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
 #include "input/field_reading.h"
+#include "montecarlo/bayes_estimates.h"
 
 namespace {
 
@@ -75,23 +75,23 @@ EM_JS(void, ReportBatchProgress, (double rows), {
 // the iterations and the seed (absent or empty: the defaults). False when a
 // part present is not one of these.
 bool ReadBayesRequest(const std::vector<std::string>& parts, std::size_t first, bool& on,
-                      analysis::BayesOptions& options) {
+                      montecarlo::BayesOptions& options) {
     const auto part = [&](std::size_t k) -> const std::string* {
         return parts.size() > first + k && !parts[first + k].empty() ? &parts[first + k] : nullptr;
     };
     on = part(0) != nullptr && *part(0) == "1";
-    options = analysis::BayesOptions{};
+    options = montecarlo::BayesOptions{};
     options.Threads = 1; // no threads in the page's worker
     if (const std::string* prior = part(1)) {
         if (*prior == "standard")
-            options.Prior = analysis::BayesPrior::Standard;
+            options.Prior = montecarlo::BayesPrior::Standard;
         else if (*prior != "calibrated")
             return false;
     }
     std::uint64_t value = 0;
     if (const std::string* iterations = part(2)) {
         if (!analysis::ParseWholeNumber(
-                *iterations, 1, static_cast<std::uint64_t>(analysis::kMaxBayesIterations), value))
+                *iterations, 1, static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations), value))
             return false;
         options.Iterations = static_cast<std::int64_t>(value);
     }
@@ -105,9 +105,9 @@ bool ReadBayesRequest(const std::vector<std::string>& parts, std::size_t first, 
 
 // The analysis's options from the page's Bayesian parts.
 std::map<std::string, std::string> BayesOptionTexts(bool on,
-                                                    const analysis::BayesOptions& options) {
+                                                    const montecarlo::BayesOptions& options) {
     return {{"bayes", on ? "on" : "off"},
-            {"prior", analysis::BayesPriorName(options.Prior)},
+            {"prior", montecarlo::BayesPriorName(options.Prior)},
             {"iterations", std::to_string(options.Iterations)},
             {"seed", std::to_string(options.Seed)}};
 }
@@ -183,7 +183,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text
 EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
     const std::vector<std::string> parts = Split(request, kSeparator);
     bool bayes = false;
-    analysis::BayesOptions bayesOptions;
+    montecarlo::BayesOptions bayesOptions;
     if (parts.size() < 12 || parts.size() > 16 || !ReadBayesRequest(parts, 12, bayes, bayesOptions))
         return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
     // The user's separator, for the field messages as for the report; the

@@ -5,7 +5,7 @@
 // any number of threads and in every run, the seed, the cases without
 // estimates, the two-tailed p's bound, the verdict and the report's section.
 
-#include "analysis/bayes_estimates.h"
+#include "montecarlo/bayes_estimates.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,11 +13,12 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/bayes_report.h"
 #include "analysis/report.h"
 #include "analysis/statistics.h"
+#include "montecarlo/bayes_report.h"
 
-namespace analysis {
+namespace montecarlo {
+using namespace analysis;
 namespace {
 
 AnalysisInputs Inputs(double mx, double sx, double my, double sy, double r, int n, double cx,
@@ -346,4 +347,4 @@ TEST(BayesReport, NamesTheTaskThePatientIsRelativelyWeakerOn) {
 }
 
 } // namespace
-} // namespace analysis
+} // namespace montecarlo

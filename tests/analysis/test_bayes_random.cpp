@@ -3,14 +3,15 @@
 // of Philox4x32-10, its streams, and the samplers' moments (each within 5
 // standard errors of its sample mean, at a fixed seed).
 
-#include "analysis/bayes_random.h"
+#include "montecarlo/bayes_random.h"
 
 #include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace analysis {
+namespace montecarlo {
+
 namespace {
 
 TEST(BayesPhilox4x32, KnownAnswers) {
@@ -148,4 +149,4 @@ TEST(BayesInverseWishart2, RefusesWhatHasNoDraws) {
 }
 
 } // namespace
-} // namespace analysis
+} // namespace montecarlo

@@ -23,9 +23,10 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/bayes_estimates.h"
+#include "montecarlo/bayes_estimates.h"
 
-namespace analysis {
+namespace montecarlo {
+using namespace analysis;
 namespace {
 
 using Row = std::map<std::string, std::string>;
@@ -162,4 +163,4 @@ TEST(BayesReference, EveryEstimateWithinFourCombinedStandardErrors) {
 }
 
 } // namespace
-} // namespace analysis
+} // namespace montecarlo

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/bayes_estimates.h"
 #include "analysis/report.h"
 #include "batch/csv_reader.h"
+#include "montecarlo/bayes_estimates.h"
 #include "support_command.h"
 
 namespace {
@@ -46,10 +46,10 @@ std::vector<std::vector<std::string>> Table(const RunResult& result) {
     return rows;
 }
 
-analysis::BayesEstimates Expected(const analysis::AnalysisInputs& inputs) {
-    analysis::BayesOptions options;
+montecarlo::BayesEstimates Expected(const analysis::AnalysisInputs& inputs) {
+    montecarlo::BayesOptions options;
     options.Iterations = kIterations;
-    return analysis::ComputeBayesEstimates(inputs, options);
+    return montecarlo::ComputeBayesEstimates(inputs, options);
 }
 
 TEST_F(BatchCommand, BayesAddsTheSectionAfterTheUnchangedReport) {
@@ -148,9 +148,9 @@ TEST_F(BatchCommand, BayesChartsShowTheCredibleIntervals) {
     ASSERT_EQ(plain.Status, 0) << plain.Err;
     const std::string withBayes = ReadFile(dir_ / "bayes" / "A.svg");
     const std::string without = ReadFile(dir_ / "plain" / "A.svg");
-    const analysis::BayesEstimates expected =
+    const montecarlo::BayesEstimates expected =
         Expected({100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Rsdt});
-    for (const analysis::BayesEstimate* e : {&expected.DeficitX, &expected.DeficitY}) {
+    for (const montecarlo::BayesEstimate* e : {&expected.DeficitX, &expected.DeficitY}) {
         ASSERT_TRUE(e->Available);
         const std::string text = "Bayesian: " + analysis::PercentText(e->Percent, '.') +
                                  " (95% credible interval " +
@@ -169,10 +169,10 @@ TEST_F(BatchCommand, BayesFullNumbersReadBackToTheEstimates) {
     ASSERT_EQ(result.Status, 0) << result.Err;
     const auto rows = Table(result);
     ASSERT_EQ(rows.size(), 2u);
-    const analysis::BayesEstimates expected =
+    const montecarlo::BayesEstimates expected =
         Expected({50, 10, 20, 5, 0.5, 30, 25, 19, analysis::DifferenceTest::Udt});
     std::size_t column = kFirstBayesColumn;
-    for (const analysis::BayesEstimate* e :
+    for (const montecarlo::BayesEstimate* e :
          {&expected.DeficitX, &expected.DeficitY, &expected.Difference}) {
         ASSERT_TRUE(e->Available);
         for (const double value :

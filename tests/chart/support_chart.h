@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
-#include "analysis/bayes_estimates.h"
 #include "analysis/report.h"
 #include "chart/chart_layout.h"
+#include "montecarlo/bayes_estimates.h"
 
 namespace chart_test {
 
@@ -46,7 +46,7 @@ struct Drawn {
 };
 
 // Without `bayes`, the chart as LayOutChart draws it without the Bayesian estimates.
-inline Drawn Draw(const Example& e, const analysis::BayesEstimates* bayes = nullptr) {
+inline Drawn Draw(const Example& e, const montecarlo::BayesEstimates* bayes = nullptr) {
     Drawn drawn;
     drawn.Results = analysis::RunAnalysis(e.Inputs);
     drawn.Layout = bayes == nullptr
@@ -108,10 +108,10 @@ inline std::vector<LayoutCase> LayoutCases() {
 // The Bayesian estimates of an example, from few draws (quick, and as good
 // for the picture's layout as a million).
 inline constexpr std::int64_t kTestBayesIterations = 20000;
-inline analysis::BayesEstimates EstimatesOf(const Example& e) {
-    analysis::BayesOptions options;
+inline montecarlo::BayesEstimates EstimatesOf(const Example& e) {
+    montecarlo::BayesOptions options;
     options.Iterations = kTestBayesIterations;
-    return analysis::ComputeBayesEstimates(e.Inputs, options);
+    return montecarlo::ComputeBayesEstimates(e.Inputs, options);
 }
 
 // The room a text takes on the page, estimated here on its own terms: 0.6 of

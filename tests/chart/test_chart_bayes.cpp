@@ -14,11 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/bayes_estimates.h"
-#include "analysis/bayes_report.h"
 #include "analysis/report.h"
 #include "chart/chart_layout.h"
 #include "chart/chart_svg.h"
+#include "montecarlo/bayes_estimates.h"
+#include "montecarlo/bayes_report.h"
 #include "support_chart.h"
 
 namespace {
@@ -65,18 +65,18 @@ std::vector<std::string> ClassicalTexts(const chart::ChartLayout& layout) {
 // interval, with the report section's own numbers, under its classical line.
 TEST_F(Chart, BayesianIntervalsStandUnderEachTask) {
     const Example e = MakeExample(false, analysis::DifferenceTest::Rsdt);
-    const analysis::BayesEstimates bayes = EstimatesOf(e);
+    const montecarlo::BayesEstimates bayes = EstimatesOf(e);
     ASSERT_TRUE(bayes.DeficitX.Available);
     ASSERT_TRUE(bayes.DeficitY.Available);
     const Drawn d = Draw(e, &bayes);
-    const std::string section = Joined(analysis::ComposeBayesSection(bayes, '.'));
+    const std::string section = Joined(montecarlo::ComposeBayesSection(bayes, '.'));
 
     const std::vector<const chart::Text*> texts = BayesianTexts(d.Layout);
     ASSERT_EQ(texts.size(), 2u);
-    const analysis::BayesEstimate* estimates[] = {&bayes.DeficitX, &bayes.DeficitY};
+    const montecarlo::BayesEstimate* estimates[] = {&bayes.DeficitX, &bayes.DeficitY};
     const chart::Point rows[] = {d.Layout.PatientOnX, d.Layout.PatientOnY};
     for (int k = 0; k < 2; ++k) {
-        const analysis::BayesEstimate& b = *estimates[k];
+        const montecarlo::BayesEstimate& b = *estimates[k];
         const std::string percent = analysis::PercentText(b.Percent, '.');
         const std::string lower = analysis::PercentText(b.PercentLower, '.');
         const std::string upper = analysis::PercentText(b.PercentUpper, '.');
@@ -113,14 +113,14 @@ TEST_F(Chart, BayesianBarsSpanTheCredibleIntervalOfZ) {
     for (const bool third : {false, true}) {
         SCOPED_TRACE(third ? "third example" : "first example");
         const Example e = MakeExample(third, analysis::DifferenceTest::Udt);
-        const analysis::BayesEstimates bayes = EstimatesOf(e);
+        const montecarlo::BayesEstimates bayes = EstimatesOf(e);
         const Drawn d = Draw(e, &bayes);
         const Drawn plain = Draw(e);
         const chart::ChartLayout& c = d.Layout;
         // The lines the estimates add: a bar and two ticks for each task.
         ASSERT_EQ(c.Lines.size(), plain.Layout.Lines.size() + 6);
         const double meanX = c.PatientOnX.X - d.Results.ZScoreX * c.TaskUnit;
-        const analysis::BayesEstimate* estimates[] = {&bayes.DeficitX, &bayes.DeficitY};
+        const montecarlo::BayesEstimate* estimates[] = {&bayes.DeficitX, &bayes.DeficitY};
         const chart::Point rows[] = {c.PatientOnX, c.PatientOnY};
         const std::vector<const chart::Text*> texts = BayesianTexts(c);
         ASSERT_EQ(texts.size(), 2u);
@@ -166,7 +166,7 @@ TEST_F(Chart, BayesianTextsStayInsideThePage) {
         SCOPED_TRACE(std::string(c.Name) + ": z " + std::to_string(in.CaseX) + ", " +
                      std::to_string(in.CaseY) + ", r " + std::to_string(in.CorrelationXY) +
                      (in.Test == analysis::DifferenceTest::Udt ? ", udt" : ", rsdt"));
-        const analysis::BayesEstimates bayes = EstimatesOf(c.Input);
+        const montecarlo::BayesEstimates bayes = EstimatesOf(c.Input);
         const Drawn d = Draw(c.Input, &bayes);
         ASSERT_EQ(d.Layout.Markers.size(), 3u);
         EXPECT_EQ(BayesianTexts(d.Layout).size(),
@@ -196,8 +196,8 @@ TEST_F(Chart, BayesianTextsStayInsideThePage) {
 // the other panel: a patient far above the controls on both tasks.
 TEST_F(Chart, WidestBayesianTextsFit) {
     const Example e = chart_test::MakeZExample(10, 10, 0.6, analysis::DifferenceTest::Rsdt);
-    analysis::BayesEstimates bayes = EstimatesOf(e);
-    for (analysis::BayesEstimate* b : {&bayes.DeficitX, &bayes.DeficitY}) {
+    montecarlo::BayesEstimates bayes = EstimatesOf(e);
+    for (montecarlo::BayesEstimate* b : {&bayes.DeficitX, &bayes.DeficitY}) {
         b->Percent = b->PercentLower = b->PercentUpper = 100;
     }
     const Drawn d = Draw(e, &bayes);
@@ -219,7 +219,7 @@ TEST_F(Chart, WithoutEstimatesThePictureIsTheClassicalOne) {
                   classical);
         EXPECT_TRUE(BayesianTexts(plain.Layout).empty());
 
-        analysis::BayesEstimates bayes = EstimatesOf(e);
+        montecarlo::BayesEstimates bayes = EstimatesOf(e);
         bayes.DeficitX.Available = false;
         bayes.DeficitX.Reason = "an input is not a finite number";
         const Drawn onlyY = Draw(e, &bayes);

@@ -45,7 +45,6 @@ const QString kHeading = QStringLiteral("\r\n BAYESIAN ESTIMATES (Monte Carlo: 2
 
 void TestOptionsMenu::initTestCase() {
     ProgramUnderTest::SetProgramTextsAndCLocale();
-
 }
 
 void TestOptionsMenu::init() {

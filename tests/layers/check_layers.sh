@@ -11,21 +11,22 @@ allowed_for() {
   case "$1" in
     distrib)   echo "distrib" ;;
     analysis)  echo "distrib analysis" ;;
-    input)     echo "distrib analysis input" ;;
-    chart)     echo "distrib analysis input chart" ;;
-    analyses)  echo "distrib analysis input chart analyses" ;;
-    platform)  echo "distrib analysis input chart analyses platform" ;;
-    results)   echo "distrib analysis input chart analyses platform results" ;;
-    worksheet) echo "distrib analysis input chart analyses platform results worksheet" ;;
-    app)       echo "distrib analysis input chart analyses platform results worksheet app" ;;
-    batch)     echo "distrib analysis input chart analyses batch" ;;
-    web)       echo "distrib analysis input chart analyses batch web" ;;
-    bench)     echo "distrib analysis input chart analyses platform results worksheet batch bench" ;;
+    montecarlo) echo "distrib analysis montecarlo" ;;
+    input)     echo "distrib analysis montecarlo input" ;;
+    chart)     echo "distrib analysis montecarlo input chart" ;;
+    analyses)  echo "distrib analysis montecarlo input chart analyses" ;;
+    platform)  echo "distrib analysis montecarlo input chart analyses platform" ;;
+    results)   echo "distrib analysis montecarlo input chart analyses platform results" ;;
+    worksheet) echo "distrib analysis montecarlo input chart analyses platform results worksheet" ;;
+    app)       echo "distrib analysis montecarlo input chart analyses platform results worksheet app" ;;
+    batch)     echo "distrib analysis montecarlo input chart analyses batch" ;;
+    web)       echo "distrib analysis montecarlo input chart analyses batch web" ;;
+    bench)     echo "distrib analysis montecarlo input chart analyses platform results worksheet batch bench" ;;
   esac
 }
 
 status=0
-for layer in distrib analysis input chart analyses platform results worksheet app batch web bench; do
+for layer in distrib analysis montecarlo input chart analyses platform results worksheet app batch web bench; do
   allowed=" $(allowed_for "$layer") "
   while IFS= read -r line; do
     file="${line%%:*}"

@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/bayes_estimates.h"
-#include "analysis/vocabulary.h" // BayesPriorName, the name the section prints
+#include "montecarlo/bayes_estimates.h"
 
-namespace analysis {
+namespace montecarlo {
 
 // The section's lines (no line terminators, UTF-8), starting with a blank
 // line: the heading naming the iterations, the seed and the prior; each
@@ -24,4 +23,4 @@ namespace analysis {
 // `separator` as the decimal separator, as the report above it.
 std::vector<std::string> ComposeBayesSection(const BayesEstimates& estimates, char separator);
 
-} // namespace analysis
+} // namespace montecarlo

@@ -26,19 +26,27 @@
 // ran which block. For the calibrated prior each block keeps drawing from its
 // own stream until its own iterations are all accepted.
 
-#include "analysis/bayes_estimates.h"
+#include "montecarlo/bayes_estimates.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
 
-#include "analysis/bayes_random.h"
+#include "analysis/trim.h"
 #include "distrib/parallel_for.h"
+#include "montecarlo/bayes_random.h"
 
-namespace analysis {
+namespace montecarlo {
+
+using analysis::AnalysisInputs;
+using analysis::ClassifyDissociation;
+using analysis::DeficitTest;
+using analysis::DifferenceTest;
+using analysis::DissociationVerdict;
 
 namespace {
 
@@ -505,4 +513,25 @@ BayesEstimates ComputeBayesEstimates(const AnalysisInputs& in, const BayesOption
     return out;
 }
 
-} // namespace analysis
+const char* BayesPriorName(BayesPrior prior) {
+    return prior == BayesPrior::Standard ? "standard" : "calibrated";
+}
+
+std::vector<std::string> BayesPriorNames() {
+    return {BayesPriorName(BayesPrior::Calibrated), BayesPriorName(BayesPrior::Standard)};
+}
+
+bool ParseBayesPrior(std::string_view text, BayesPrior& prior) {
+    std::string name = analysis::Trim(text);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const BayesPrior candidate : {BayesPrior::Calibrated, BayesPrior::Standard}) {
+        if (name == BayesPriorName(candidate)) {
+            prior = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace montecarlo

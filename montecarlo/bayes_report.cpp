@@ -2,14 +2,18 @@
 // Composition of the Bayesian estimates' section of the report, with the same
 // number formatter and phrasing as the classical outputs above it.
 
-#include "analysis/bayes_report.h"
+#include "montecarlo/bayes_report.h"
 
 #include <utility>
 
 #include "analysis/report.h"
-#include "analysis/vocabulary.h"
 
-namespace analysis {
+namespace montecarlo {
+
+using analysis::DifferenceTest;
+using analysis::FormatFixed;
+using analysis::PercentText;
+using analysis::VerdictSentence;
 
 namespace {
 
@@ -104,4 +108,4 @@ std::vector<std::string> ComposeBayesSection(const BayesEstimates& e, char separ
     return lines;
 }
 
-} // namespace analysis
+} // namespace montecarlo

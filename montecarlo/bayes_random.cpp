@@ -3,11 +3,11 @@
 // Every sampler takes its uniforms from the stream in a fixed order, so the
 // same stream gives the same draws on any thread.
 
-#include "analysis/bayes_random.h"
+#include "montecarlo/bayes_random.h"
 
 #include <cmath>
 
-namespace analysis {
+namespace montecarlo {
 
 namespace {
 
@@ -154,4 +154,4 @@ Symmetric2 InverseWishart2::Draw(BayesRandom& random) const {
     return sigma;
 }
 
-} // namespace analysis
+} // namespace montecarlo

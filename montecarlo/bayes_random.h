@@ -19,7 +19,7 @@
 #include <array>
 #include <cstdint>
 
-namespace analysis {
+namespace montecarlo {
 
 // One Philox4x32-10 block: ten rounds of the counter under the key.
 std::array<std::uint32_t, 4> Philox4x32(std::array<std::uint32_t, 4> counter,
@@ -84,4 +84,4 @@ class InverseWishart2 {
     bool valid_ = false;
 };
 
-} // namespace analysis
+} // namespace montecarlo

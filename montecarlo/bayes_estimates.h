@@ -15,10 +15,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "analysis/statistics.h"
 
-namespace analysis {
+namespace montecarlo {
 
 enum class BayesPrior { Calibrated, Standard };
 
@@ -80,28 +82,35 @@ struct BayesEstimate {
 BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::int32_t n, int task,
                                    const BayesOptions& options);
 
-// The Bayesian difference test: standardized for DifferenceTest::Rsdt,
-// unstandardized for DifferenceTest::Udt, with options.Prior.
-BayesEstimate EstimateBayesDifference(const AnalysisInputs& inputs, DifferenceTest form,
-                                      const BayesOptions& options);
+// The Bayesian difference test: standardized for analysis::DifferenceTest::Rsdt,
+// unstandardized for analysis::DifferenceTest::Udt, with options.Prior.
+BayesEstimate EstimateBayesDifference(const analysis::AnalysisInputs& inputs,
+                                      analysis::DifferenceTest form, const BayesOptions& options);
 
 // The whole section: both deficits, the difference in the form of inputs.Test,
 // and the verdict on the classical criteria applied to their p values.
 struct BayesEstimates {
     BayesOptions Options;
-    DifferenceTest Form = DifferenceTest::Rsdt;
+    analysis::DifferenceTest Form = analysis::DifferenceTest::Rsdt;
     BayesEstimate DeficitX;
     BayesEstimate DeficitY;
     BayesEstimate Difference;
     bool VerdictAvailable = false; // all three estimates available
-    DissociationVerdict Verdict = DissociationVerdict::Neither;
+    analysis::DissociationVerdict Verdict = analysis::DissociationVerdict::Neither;
 };
 
-BayesEstimates ComputeBayesEstimates(const AnalysisInputs& inputs, const BayesOptions& options);
+// "calibrated" or "standard": the priors' names, read in any letter case
+// with blanks around them and printed by the report section.
+const char* BayesPriorName(BayesPrior prior);
+std::vector<std::string> BayesPriorNames();
+bool ParseBayesPrior(std::string_view text, BayesPrior& prior);
+
+BayesEstimates ComputeBayesEstimates(const analysis::AnalysisInputs& inputs,
+                                     const BayesOptions& options);
 
 // The percentile of `values` at probability q by linear interpolation between
 // order statistics at position h = 1 + (T - 1)q (1-based): x(⌊h⌋) + (h - ⌊h⌋)
 // (x(⌊h⌋+1) - x(⌊h⌋)). Reorders `values`. Empty: NaN.
 double InterpolatedPercentile(double* values, std::int64_t count, double q);
 
-} // namespace analysis
+} // namespace montecarlo
