@@ -28,6 +28,7 @@
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
 #include "analysis/field_table.h"
+#include "analysis/probability.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
 #include "batch/batch_job.h"
@@ -285,7 +286,13 @@ json RunRequest(const json& request) {
     compute.WithChart = true;
     compute.Threads = 1; // no threads in the page's worker
     try {
+        // The statistics' warnings, then the analysis's own notes, as the
+        // desktop shows them one after another.
+        std::vector<std::string> warnings;
+        const analysis::ScopedWarningHook hook(
+            [&warnings](const std::string& text) { warnings.push_back(text); });
         const analyses::Outcome outcome = analyses::Run(compute);
+        warnings.insert(warnings.end(), outcome.Warnings.begin(), outcome.Warnings.end());
         json lines = json::array();
         if (Flag(request, "afterReport"))
             lines.push_back(analysis::kReportSeparator);
@@ -306,7 +313,7 @@ json RunRequest(const json& request) {
         return {{"status", "ok"},
                 {"reportLines", lines},
                 {"cells", cells},
-                {"warnings", outcome.Warnings},
+                {"warnings", warnings},
                 {"chartSvg", outcome.Chart ? chart::ChartSvg(*outcome.Chart) : std::string()}};
     } catch (const distrib::Error& e) {
         return Failed(e.what());

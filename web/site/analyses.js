@@ -5,7 +5,7 @@
 // added to the core appears here with no line of the page written for it.
 
 import { CancelledError } from './core-client.js';
-import { announce, showAlert, showError } from './dialog.js';
+import { announce, showAlert, showError, showWarnings } from './dialog.js';
 import { runBusy } from './busy.js';
 import { $, showView, state } from './page.js';
 import { appendReport, clearChart, setChart, showReportStart } from './results.js';
@@ -144,8 +144,8 @@ async function compute(client) {
   showView('results', { focus: false });
   $('results-title').focus();
   showReportStart(newReport);
-  const warnings = result.warnings.length ? ` Note: ${result.warnings.join('; ')}.` : '';
-  announce(`The report has been added to the results.${warnings}`);
+  announce('The report has been added to the results.');
+  showWarnings(result.warnings, $('results-title'));
 }
 
 export function wireAnalyses(client) {

@@ -32,6 +32,12 @@ export function showError(message, returnTo) {
   showAlert('Error', withFullStop(message), returnTo);
 }
 
+// The core's warnings on a Compute, as the desktop's warning boxes; the
+// focus goes back to returnTo.
+export function showWarnings(warnings, returnTo) {
+  if (warnings.length > 0) showAlert('Warning', warnings.join('\n'), returnTo);
+}
+
 export function announce(text) {
   $('announce').textContent = '';
   // A new text node, so that the same text twice is announced twice.

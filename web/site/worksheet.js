@@ -2,7 +2,7 @@
 // The worksheet: its fields and their key filter, the notes, the stored control sample, Compute.
 
 import { CancelledError } from './core-client.js';
-import { announce, showAlert, showError } from './dialog.js';
+import { announce, showAlert, showError, showWarnings } from './dialog.js';
 import { runBusy } from './busy.js';
 import {
   $, RESTORED_FIELDS, nameChoices, showView, state, worksheetFields, worksheetSetting,
@@ -228,6 +228,7 @@ async function compute(client) {
   // Only now that the view shows can the report box scroll.
   showReportStart(newReport);
   announce('The report has been added to the results.');
+  showWarnings(result.warnings, $('results-title'));
 }
 
 export function wireWorksheet(client) {

@@ -108,6 +108,16 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
     const id = await page.getByLabel("The patient's scores:").getAttribute('id');
     assert.equal(await focusedId(page, id), id);
     assert.equal(await page.locator('#view-results').isVisible(), false);
+
+    // The analysis's own note on its inputs follows the report, as a warning.
+    await fillProfile(page, { k: '2', scores: '1;3', corr: '1;-0.5;-0.5;1' });
+    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await dialog.waitFor();
+    assert.equal(await page.locator('#alert-title').textContent(), 'Warning');
+    assert.equal(await page.locator('#alert-message').textContent(), 'a negative correlation between two tests');
+    assert.ok((await page.locator('#report').textContent()).includes(' Smallest correlation = -0.50'));
+    await page.keyboard.press('Enter');
+    assert.equal(await focusedId(page, 'results-title'), 'results-title');
     await page.close();
   });
 
