@@ -50,6 +50,11 @@ export function buildFields() {
   nameChoices([...document.querySelectorAll('input[name="test"]')], worksheetSetting('test'));
   nameChoices([...document.querySelectorAll('input[name="bayes-prior"]')], worksheetSetting('prior'));
   $('notes-limit').textContent = String(state.info.notesMaxLength);
+  // The Bayesian estimates' defaults, in the hints, as the core declares them.
+  for (const span of document.querySelectorAll('[data-default-of]')) {
+    const { default: value } = worksheetSetting(span.dataset.defaultOf);
+    span.textContent = /^\d+$/.test(value) ? Number(value).toLocaleString('en-US') : value;
+  }
 
   restoreBayesChoice();
   restoreControlSample();
