@@ -57,7 +57,8 @@ function buildControl(spec, setting) {
   hint.className = 'hint';
   hint.id = `${id}-hint`;
   const optional = spec.required ? '' : ' (optional)';
-  hint.textContent = `${spec.meaning}: ${spec.kindText}${optional}`;
+  const words = `${spec.meaning}: ${spec.kindText}${optional}`;
+  hint.textContent = words.charAt(0).toUpperCase() + words.slice(1);
   control.setAttribute('aria-describedby', hint.id);
   row.append(label, control, hint);
   return row;
