@@ -20,6 +20,8 @@ inline constexpr const char* kProgramTitle =
 
 // The caption before the user's notes, in the report and on the worksheet.
 inline constexpr const char* kNotesCaption = "User's Notes:";
+// The most the notes hold, a line break counting as two characters.
+inline constexpr int kNotesMaxLength = 250;
 
 // The line between one report and the next in a window or a file.
 inline constexpr const char* kReportSeparator = "------------------------------------";

@@ -27,8 +27,7 @@ bool IsHeader(const CsvRecord& first) {
     if (trimmed.empty()) {
         return true;
     }
-    const unsigned char c = static_cast<unsigned char>(trimmed[0]);
-    return !(std::isdigit(c) || c == '-' || c == '.' || c == '+');
+    return std::string(kNumberStartChars).find(trimmed[0]) == std::string::npos;
 }
 
 ColumnLayout LayoutFromHeader(const CsvRecord& header, const analyses::Analysis& analysis) {

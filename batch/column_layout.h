@@ -22,6 +22,10 @@ struct ColumnLayout {
     bool FromHeader = false;
 };
 
+// The characters a number starts with: a first record whose first field,
+// without the blanks around it, starts with none of these is the header.
+inline constexpr const char* kNumberStartChars = "0123456789-.+";
+
 // A first record that does not start with a number is the header.
 bool IsHeader(const CsvRecord& first);
 

@@ -10,7 +10,7 @@
 // Reproducible: the draws are split into blocks of kBayesBlockSize
 // iterations, each drawing from its own stream fixed by (seed, estimate,
 // block), so the numbers are the same bits for any number of threads and in
-// every run. See analysis/bayes_random.h for what may differ between
+// every run. See montecarlo/bayes_random.h for what may differ between
 // platforms (the last bits of a draw, never a printed digit).
 
 #include <cstdint>

@@ -14,6 +14,7 @@ PACKAGES=(
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream groff-base
+  nlohmann-json3-dev
 )
 
 if [ "${1:-}" = "--web" ]; then

@@ -19,6 +19,9 @@ mkdir -p "$site"
 cp web/site/* "$site/"
 cp build-web/wasm/web/veskarn.js build-web/wasm/web/veskarn.wasm "$site/"
 echo "web.sh: the site is in $site ($(du -sk "$site" | cut -f1) KB)"
+# The same site with a module that adds the tests' own analysis (browser tests).
+rm -rf build-web/site-test && cp -r "$site" build-web/site-test
+cp build-web/wasm/tests/web/veskarn.js build-web/wasm/tests/web/veskarn.wasm build-web/site-test/
 
 # The tests' packages (playwright-core drives the system's chromium; no
 # browser is downloaded).

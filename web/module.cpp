@@ -1,31 +1,41 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The web page's entry points into the core, compiled to WebAssembly: the
-// field checks, one Compute (report lines and chart), and the batch command
-// on a CSV text. Strings cross as UTF-8; each answer is one string whose
-// parts are separated by the record separator (0x1E), valid until the next
-// call. web/site/core.js wraps these for the page's worker.
+// The web page's entry points into the core, compiled to WebAssembly. Every
+// request and answer crosses as JSON with named fields (UTF-8), valid until
+// the next call:
+//  - veskarn_describe: every analysis's declaration, and what only the core
+//    knows (the characters a field takes, the longest text, the typing
+//    messages, the notes limit, the header rule of a CSV, the full-stop rule);
+//  - veskarn_run: one Compute of any analysis (report lines, table cells,
+//    chart, warnings, or the input it refuses);
+//  - veskarn_check_field: one worksheet field's check;
+//  - veskarn_run_batch: the batch command on a CSV text.
+// web/site/core.js wraps these for the page's worker.
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <exception>
 #include <map>
 #include <new>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "analyses/description.h"
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
 #include "analysis/field_table.h"
+#include "analysis/probability.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
+#include "batch/column_layout.h"
 #include "batch/failures.h"
+#include "batch/table_writer.h"
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
 #include "input/field_reading.h"
@@ -33,35 +43,30 @@
 
 namespace {
 
-constexpr char kSeparator = '\x1E';
+using nlohmann::json;
 
 std::string gAnswer;
 
-const char* Answer(std::string text) {
-    gAnswer = std::move(text);
+const char* Answer(const json& answer) {
+    // Texts that are not valid UTF-8 (a file's own bytes quoted in a
+    // message) are passed with the bad bytes replaced, never thrown on.
+    gAnswer = answer.dump(-1, ' ', false, json::error_handler_t::replace);
     return gAnswer.c_str();
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::string part;
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
     for (const char c : text) {
-        if (c == separator) {
-            parts.push_back(part);
-            part.clear();
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
         } else {
-            part += c;
+            line += c;
         }
     }
-    parts.push_back(part);
-    return parts;
-}
-
-std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        text += (i > 0 ? separator : "") + parts[i];
-    return text;
+    lines.push_back(line);
+    return lines;
 }
 
 // Tells the page's worker how far a batch run has got.
@@ -70,46 +75,102 @@ EM_JS(void, ReportBatchProgress, (double rows), {
         Module["onBatchProgress"](rows);
 });
 
-// The Bayesian estimates' parts of a request, from part `first` on: "1" when
-// on (absent or anything else: off), the prior ("calibrated" or "standard"),
-// the iterations and the seed (absent or empty: the defaults). False when a
-// part present is not one of these.
-bool ReadBayesRequest(const std::vector<std::string>& parts, std::size_t first, bool& on,
-                      montecarlo::BayesOptions& options) {
-    const auto part = [&](std::size_t k) -> const std::string* {
-        return parts.size() > first + k && !parts[first + k].empty() ? &parts[first + k] : nullptr;
-    };
-    on = part(0) != nullptr && *part(0) == "1";
-    options = montecarlo::BayesOptions{};
-    options.Threads = 1; // no threads in the page's worker
-    if (const std::string* prior = part(1)) {
-        if (*prior == "standard")
-            options.Prior = montecarlo::BayesPrior::Standard;
-        else if (*prior != "calibrated")
-            return false;
+const char* KindName(analyses::InputKind kind) {
+    switch (kind) {
+    case analyses::InputKind::Number:
+        return "number";
+    case analyses::InputKind::WholeNumber:
+        return "whole-number";
+    case analyses::InputKind::Correlation:
+        return "correlation";
+    case analyses::InputKind::Choice:
+        return "choice";
+    case analyses::InputKind::NumberList:
+        return "number-list";
+    case analyses::InputKind::CorrelationMatrix:
+        return "correlation-matrix";
     }
-    std::uint64_t value = 0;
-    if (const std::string* iterations = part(2)) {
-        if (!analysis::ParseWholeNumber(
-                *iterations, 1, static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations), value))
-            return false;
-        options.Iterations = static_cast<std::int64_t>(value);
-    }
-    if (const std::string* seed = part(3)) {
-        if (!analysis::ParseWholeNumber(*seed, 0, UINT64_MAX, value))
-            return false;
-        options.Seed = value;
-    }
-    return true;
+    return "number";
 }
 
-// The analysis's options from the page's Bayesian parts.
-std::map<std::string, std::string> BayesOptionTexts(bool on,
-                                                    const montecarlo::BayesOptions& options) {
-    return {{"bayes", on ? "on" : "off"},
-            {"prior", montecarlo::BayesPriorName(options.Prior)},
-            {"iterations", std::to_string(options.Iterations)},
-            {"seed", std::to_string(options.Seed)}};
+// A limit, or null where there is none (JSON has no infinity).
+json Limit(double value) {
+    return std::isfinite(value) ? json(value) : json(nullptr);
+}
+
+json InputJson(const analyses::InputSpec& spec) {
+    return {{"name", spec.Name},
+            {"caption", spec.Caption},
+            {"kind", KindName(spec.Kind)},
+            {"kindText", analyses::KindText(spec)},
+            {"meaning", spec.Meaning},
+            {"minimum", Limit(spec.Minimum)},
+            {"maximum", Limit(spec.Maximum)},
+            {"minimumIncluded", spec.MinimumIncluded},
+            {"maximumIncluded", spec.MaximumIncluded},
+            {"choices", spec.Choices},
+            {"sizedBy", spec.SizedBy},
+            {"default", spec.Default},
+            {"required", spec.Required},
+            {"example", spec.Example},
+            {"worksheetField", spec.WorksheetField}};
+}
+
+json AnalysisJson(const analyses::Analysis& analysis) {
+    json inputs = json::array();
+    for (const analyses::InputSpec& spec : analysis.Inputs)
+        inputs.push_back(InputJson(spec));
+    json options = json::array();
+    for (const analyses::InputSpec& spec : analysis.Options)
+        options.push_back(InputJson(spec));
+    json outputs = json::array();
+    for (const analyses::OutputSpec& output : analysis.Outputs)
+        outputs.push_back(
+            {{"column", output.Column}, {"meaning", output.Meaning}, {"option", output.Option}});
+    return {{"name", analysis.Name},
+            {"title", analysis.Title},
+            {"summary", analysis.Summary},
+            {"headerOptional", analysis.HeaderOptional},
+            {"inputs", inputs},
+            {"options", options},
+            {"outputs", outputs}};
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+    if (c < 0x80) {
+        text += static_cast<char>(c);
+    } else if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (c >> 18));
+        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Every character the worksheet's key filter lets through, once, so that
+// the page filters keys by the same rule.
+std::string NumericCharacters() {
+    std::string chars;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        if (input::IsNumericKey(c))
+            AppendUtf8(chars, c);
+    }
+    return chars;
+}
+
+// The decimal separator a request names: ',' or '.' (anything else: '.').
+char DecimalOf(const json& request) {
+    const auto found = request.find("decimal");
+    return found != request.end() && found->is_string() && *found == "," ? ',' : '.';
 }
 
 // Field `index` as the page reads it: the user's decimal comma is taken as
@@ -128,130 +189,261 @@ input::FieldReading ReadPageField(int index, const std::string& text, char separ
     return reading;
 }
 
+// The texts of a JSON object of strings (numbers are taken as their text).
+std::map<std::string, std::string> Texts(const json& request, const char* key) {
+    std::map<std::string, std::string> texts;
+    const auto found = request.find(key);
+    if (found == request.end() || !found->is_object())
+        return texts;
+    for (const auto& [name, value] : found->items()) {
+        if (value.is_string())
+            texts[name] = value.get<std::string>();
+        else if (value.is_number_integer() || value.is_number_unsigned())
+            texts[name] = value.dump();
+        else if (value.is_boolean())
+            texts[name] = value.get<bool>() ? "on" : "off";
+    }
+    return texts;
+}
+
+std::vector<std::string> StringList(const json& request, const char* key) {
+    std::vector<std::string> list;
+    const auto found = request.find(key);
+    if (found == request.end() || !found->is_array())
+        return list;
+    for (const json& item : *found)
+        if (item.is_string())
+            list.push_back(item.get<std::string>());
+    return list;
+}
+
+bool Flag(const json& request, const char* key) {
+    const auto found = request.find(key);
+    return found != request.end() && found->is_boolean() && found->get<bool>();
+}
+
+json RefusalJson(const analyses::Analysis& analysis, const analyses::Refusal& refusal) {
+    const analyses::InputSpec* spec =
+        refusal.Index >= 0 ? analysis.FindInput(refusal.Input) : analysis.FindOption(refusal.Input);
+    const bool worksheetField = spec != nullptr && spec->WorksheetField >= 0;
+    // The worksheet's own box text stands alone; a one-line message is
+    // put after the caption of what it refuses.
+    std::string message = refusal.Message;
+    if (!worksheetField && !refusal.MessageNamesInput && spec != nullptr)
+        message = spec->Caption + " " + message;
+    return {{"input", refusal.Input},
+            {"index", refusal.Index},
+            {"option", refusal.Index < 0},
+            {"caption", spec != nullptr ? spec->Caption : refusal.Input},
+            {"worksheetField", spec != nullptr ? spec->WorksheetField : -1},
+            {"message", worksheetField ? message : analysis::WithFullStop(message)}};
+}
+
+json Refused(const analyses::Analysis& analysis, const analyses::Refusal& refusal) {
+    return {{"status", "refused"}, {"refusal", RefusalJson(analysis, refusal)}};
+}
+
+json Failed(const std::string& message) {
+    return {{"status", "error"}, {"message", analysis::WithFullStop(message)}};
+}
+
+json RunRequest(const json& request) {
+    const auto name = request.find("analysis");
+    const analyses::Analysis* analysis = analyses::FindAnalysis(
+        name != request.end() && name->is_string() ? name->get<std::string>()
+                                                   : analyses::kDefaultAnalysis);
+    if (analysis == nullptr)
+        return Failed("There is no analysis \"" + name->get<std::string>() + "\"");
+    // The user's separator, for the messages as for the report; the numbers
+    // take it as well as the point.
+    const char decimal = DecimalOf(request);
+    std::map<std::string, std::string> texts = Texts(request, "inputs");
+    for (std::size_t i = 0; i < analysis->Inputs.size(); ++i) {
+        const analyses::InputSpec& spec = analysis->Inputs[i];
+        const auto text = texts.find(spec.Name);
+        if (spec.WorksheetField >= 0) {
+            // The worksheet's fields keep their own checks and box texts.
+            std::string read;
+            const input::FieldReading reading =
+                ReadPageField(spec.WorksheetField,
+                              text == texts.end() ? std::string() : text->second, decimal, read);
+            if (!reading.Ok())
+                return Refused(*analysis,
+                               analyses::Refusal{spec.Name, static_cast<int>(i),
+                                                 input::MessageFor(*reading.Error, decimal)});
+            texts[spec.Name] = read;
+        } else if (decimal == ',' && text != texts.end() &&
+                   spec.Kind != analyses::InputKind::Choice) {
+            std::replace(text->second.begin(), text->second.end(), ',', '.');
+        }
+    }
+    analyses::RequestReading reading = analyses::ReadRequest(
+        *analysis, texts, Texts(request, "options"), input::FieldSource::Worksheet);
+    if (!reading.Ok())
+        return Refused(*analysis, *reading.Refused);
+    analyses::Request& compute = reading.Read;
+    compute.Report.NotesLines = StringList(request, "notes");
+    compute.WithChart = true;
+    compute.Report.DecimalSeparator = decimal;
+    compute.Threads = 1; // no threads in the page's worker
+    try {
+        // The statistics' warnings, then the analysis's own notes, as the
+        // desktop shows them one after another.
+        std::vector<std::string> warnings;
+        const analysis::ScopedWarningHook hook(
+            [&warnings](const std::string& text) { warnings.push_back(text); });
+        const analyses::Outcome outcome = analyses::Run(compute);
+        warnings.insert(warnings.end(), outcome.Warnings.begin(), outcome.Warnings.end());
+        json lines = json::array();
+        if (Flag(request, "afterReport"))
+            lines.push_back(analysis::kReportSeparator);
+        for (const std::string& line : outcome.ReportLines)
+            lines.push_back(line);
+        json cells = json::array();
+        const std::vector<const analyses::OutputSpec*> columns =
+            analyses::ColumnsFor(*analysis, compute.Options);
+        for (std::size_t i = 0; i < outcome.Cells.size() && i < columns.size(); ++i) {
+            const analyses::Cell& cell = outcome.Cells[i];
+            const bool text = cell.Decimals < 0;
+            cells.push_back(
+                {{"column", columns[i]->Column},
+                 {"printed",
+                  text ? cell.Text : analysis::FormatFixed(cell.Value, cell.Decimals, decimal)},
+                 {"full", text ? cell.Text : batch::ShortestRoundTrip(cell.Value)}});
+        }
+        return {{"status", "ok"},
+                {"reportLines", lines},
+                {"cells", cells},
+                {"warnings", warnings},
+                {"chartSvg", outcome.Chart ? chart::ChartSvg(*outcome.Chart) : std::string()}};
+    } catch (const distrib::Error& e) {
+        return Failed(e.Message(decimal));
+    } catch (const std::bad_alloc&) {
+        // The estimates keep their draws: many iterations may not fit.
+        return Failed("Not enough memory for the Bayesian estimates.");
+    }
+}
+
 struct PageProgress final : batch::ProgressSink {
     void RowDone(std::size_t rowsSoFar) override {
         ReportBatchProgress(static_cast<double>(rowsSoFar));
     }
 };
 
+json BatchAnswer(const std::string& output, const std::string& messages, int status,
+                 const batch::BatchSummary& summary) {
+    return {{"output", output},
+            {"errors", messages},
+            {"status", status},
+            {"rowsDone", summary.RowsDone},
+            {"rowsFailed", summary.RowsFailed}};
+}
+
 } // namespace
 
 extern "C" {
 
-// The eight captions, then the eight CSV column names, one per line.
-EMSCRIPTEN_KEEPALIVE const char* veskarn_fields() {
-    std::vector<std::string> lines;
-    for (const analysis::FieldSpec& field : analysis::kFields)
-        lines.emplace_back(field.Caption);
-    for (const analysis::FieldSpec& field : analysis::kFields)
-        lines.emplace_back(field.Column);
-    return Answer(Join(lines, "\n"));
+// Every analysis's declaration, the program's own first, and what the page
+// must know to read and check as the core does.
+EMSCRIPTEN_KEEPALIVE const char* veskarn_describe() {
+    json analysesList = json::array();
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses())
+        analysesList.push_back(AnalysisJson(*analysis));
+    return Answer(
+        {{"analyses", analysesList},
+         {"defaultAnalysis", analyses::kDefaultAnalysis},
+         // The worksheet's key filter and length limit, with their refusals.
+         {"numericChars", NumericCharacters()},
+         {"maxInputLength", input::kMaxInputLength},
+         {"messages",
+          {{"numericOnly", input::kNumericOnlyMessage}, {"maxLength", input::kMaxLengthMessage}}},
+         // The notes: at most this many characters, a line break counting as two.
+         {"notesMaxLength", analysis::kNotesMaxLength},
+         {"reportSeparator", analysis::kReportSeparator},
+         // A CSV's first record is its header unless its first field, without
+         // the blanks around it, starts with one of these.
+         {"numberStartChars", batch::kNumberStartChars},
+         // A message that does not end with this gets it added.
+         {"fullStop", analysis::WithFullStop("")}});
 }
 
-// The longest text a field takes, and the two messages of the typing checks.
-EMSCRIPTEN_KEEPALIVE int veskarn_max_input_length() {
-    return input::kMaxInputLength;
-}
-EMSCRIPTEN_KEEPALIVE const char* veskarn_typing_messages() {
-    return Answer(std::string(input::kNumericOnlyMessage) + kSeparator + input::kMaxLengthMessage);
-}
-EMSCRIPTEN_KEEPALIVE int veskarn_is_numeric_key(std::uint32_t key) {
-    return input::IsNumericKey(static_cast<char32_t>(key)) ? 1 : 0;
+// One Compute. request: { analysis (default: the worksheet's), inputs: {name:
+// text}, options: {name: text}, notes: [lines], decimal: "." or ",",
+// afterReport: true when the results already hold a report }. Inputs and
+// options left out take their defaults; with the decimal comma, numbers take
+// it as well as the point. Answer: { status: "ok", reportLines, cells:
+// [{column, printed, full}], warnings, chartSvg } | { status: "refused",
+// refusal: {input, index, option, caption, worksheetField, message} } |
+// { status: "error", message }.
+EMSCRIPTEN_KEEPALIVE const char* veskarn_run(const char* request) {
+    const json parsed = json::parse(request, nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_object())
+        return Answer(Failed("Bad request"));
+    return Answer(RunRequest(parsed));
 }
 
-// "" when field `index` would be accepted as `text`, else its message, its
-// numbers written with `separator` as the decimal separator; the text may
-// hold `separator` in place of the point.
+// "" when worksheet field `index` would be accepted as `text`, else its
+// message, its numbers written with `separator` as the decimal separator;
+// the text may hold `separator` in place of the point.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text, int separator) {
-    if (index < 0 || index >= analysis::kFieldCount)
-        return Answer("");
+    if (index < 0 || index >= analysis::kFieldCount) {
+        gAnswer.clear();
+        return gAnswer.c_str();
+    }
     const char decimal = separator == ',' ? ',' : '.';
     std::string read;
     const input::FieldReading reading = ReadPageField(index, text, decimal, read);
-    return Answer(reading.Ok() ? std::string() : input::MessageFor(*reading.Error, decimal));
+    gAnswer = reading.Ok() ? std::string() : input::MessageFor(*reading.Error, decimal);
+    return gAnswer.c_str();
 }
 
-// request: the eight field texts, "rsdt" or "udt", the decimal separator,
-// "1" when the results already hold text, then the notes joined by newlines,
-// and optionally the Bayesian estimates: "1" for on, the prior ("calibrated"
-// or "standard"), the iterations and the seed (parts absent: off, and the
-// defaults), separated by 0x1E. With the estimates on, the report lines are
-// the classical report's followed by the BAYESIAN ESTIMATES section, and the
-// chart shows each task's credible interval. Answer: "ok", the report lines
-// joined by newlines, the chart's SVG; or "field", the field's index, its
-// message; or "error", "-1", the statistics' message with a full stop.
-EMSCRIPTEN_KEEPALIVE const char* veskarn_compute(const char* request) {
-    const std::vector<std::string> parts = Split(request, kSeparator);
-    bool bayes = false;
-    montecarlo::BayesOptions bayesOptions;
-    if (parts.size() < 12 || parts.size() > 16 || !ReadBayesRequest(parts, 12, bayes, bayesOptions))
-        return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
-    // The user's separator, for the field messages as for the report; the
-    // fields take it as well as the point.
-    const char decimal = parts[9].size() == 1 ? parts[9][0] : '.';
-    const analyses::Analysis& dissociation = *analyses::FindAnalysis(analyses::kDefaultAnalysis);
-    std::map<std::string, std::string> texts;
-    for (std::size_t i = 0; i < analysis::kFields.size(); ++i) {
-        std::string& read = texts[analysis::kFields[i].Column];
-        const input::FieldReading reading =
-            ReadPageField(static_cast<int>(i), parts[i], decimal, read);
-        if (!reading.Ok())
-            return Answer(std::string("field") + kSeparator + std::to_string(i) + kSeparator +
-                          input::MessageFor(*reading.Error, decimal));
-    }
-    texts["test"] = parts[8] == "udt" ? "udt" : "rsdt";
-    analyses::RequestReading reading = analyses::ReadRequest(
-        dissociation, texts, BayesOptionTexts(bayes, bayesOptions), input::FieldSource::Worksheet);
-    if (!reading.Ok())
-        return Answer(std::string("error") + kSeparator + "-1" + kSeparator + "Bad request.");
-    analyses::Request& compute = reading.Read;
-    if (!parts[11].empty())
-        compute.Report.NotesLines = Split(parts[11], '\n');
-    compute.WithChart = true;
-    compute.Report.DecimalSeparator = decimal;
-    try {
-        const analyses::Outcome outcome = analyses::Run(compute);
-        std::vector<std::string> lines;
-        if (parts[10] == "1")
-            lines.emplace_back(analysis::kReportSeparator);
-        lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
-        return Answer(std::string("ok") + kSeparator + Join(lines, "\n") + kSeparator +
-                      chart::ChartSvg(*outcome.Chart));
-    } catch (const distrib::Error& e) {
-        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      analysis::WithFullStop(e.Message(decimal)));
-    } catch (const std::bad_alloc&) {
-        // The estimates keep their draws: many iterations may not fit.
-        return Answer(std::string("error") + kSeparator + "-1" + kSeparator +
-                      "Not enough memory for the Bayesian estimates.");
-    }
-}
-
-// csv: the file's text. options: "report" or "csv", "printed" or "full",
-// "rsdt" or "udt", then the notes joined by newlines, and optionally the
-// Bayesian estimates as the batch command's --bayes takes them: "1" for on,
-// the prior ("calibrated" or "standard"), the iterations and the seed (parts
-// absent: off, and the command's defaults), separated by 0x1E.
-// Answer: the output, the messages (one line each, as the batch command
-// writes them on its error stream without its name), the exit status, the
-// rows computed and the rows refused; a Bayesian part out of range gives the
-// message "Bad request." and status 2.
+// csv: the file's text. options: { analysis, format: "report" or "csv",
+// numbers: "printed" or "full", test: "rsdt" or "udt", notes: [lines],
+// options: {name: text} (the analysis's options, as the batch command's
+// --bayes, --prior, --iterations and --seed set them) }.
+// Answer: { output, errors (one line each, as the batch command writes them
+// on its error stream without its name), status (the exit status), rowsDone,
+// rowsFailed }; an option the analysis refuses gives its message and status 2.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* options) {
-    const std::vector<std::string> parts = Split(options, kSeparator);
+    const json request = json::parse(options, nullptr, /*allow_exceptions=*/false);
+    const auto text = [&](const char* key, const char* otherwise) {
+        const auto found = request.is_object() ? request.find(key) : request.end();
+        return found != request.end() && found->is_string() ? found->get<std::string>()
+                                                            : std::string(otherwise);
+    };
     batch::BatchOptions batchOptions;
-    // Each row is computed on one thread (Bayes.Threads 1), as the command
-    // does, so its draws depend only on the seed and its values.
-    if (parts.size() > 8 || !ReadBayesRequest(parts, 4, batchOptions.WithBayes, batchOptions.Bayes))
-        return Answer(std::string() + kSeparator + "Bad request.\n" + kSeparator + "2" +
-                      kSeparator + "0" + kSeparator + "0");
-    batchOptions.Format = !parts.empty() && parts[0] == "csv" ? batch::OutputFormat::Csv
-                                                              : batch::OutputFormat::Report;
-    batchOptions.Numbers = parts.size() > 1 && parts[1] == "full" ? batch::NumberStyle::Full
-                                                                  : batch::NumberStyle::Printed;
-    batchOptions.Test = parts.size() > 2 && parts[2] == "udt" ? analysis::DifferenceTest::Udt
-                                                              : analysis::DifferenceTest::Rsdt;
-    if (parts.size() > 3 && !parts[3].empty())
-        batchOptions.NotesLines = Split(parts[3], '\n');
+    batchOptions.Analysis = text("analysis", analyses::kDefaultAnalysis);
+    batchOptions.Format =
+        text("format", "report") == "csv" ? batch::OutputFormat::Csv : batch::OutputFormat::Report;
+    batchOptions.Numbers = text("numbers", "printed") == "full" ? batch::NumberStyle::Full
+                                                                : batch::NumberStyle::Printed;
+    if (!request.is_object() ||
+        !analysis::ParseDifferenceTest(text("test", "rsdt"), batchOptions.Test))
+        return Answer(BatchAnswer("", "Bad request.\n", 2, {}));
+    batchOptions.NotesLines = StringList(request, "notes");
+    const analyses::Analysis* analysis = analyses::FindAnalysis(batchOptions.Analysis);
+    if (analysis == nullptr)
+        return Answer(
+            BatchAnswer("", "there is no analysis \"" + batchOptions.Analysis + "\"\n", 2, {}));
+    // The analysis's options as the command line would set them; each row is
+    // computed on one thread (Bayes.Threads 1), as the command does, so its
+    // draws depend only on the seed and its values.
+    std::map<std::string, analyses::InputValue> read;
+    if (const auto refused = analyses::ReadOptions(*analysis, Texts(request, "options"), read)) {
+        const json refusal = RefusalJson(*analysis, *refused);
+        return Answer(BatchAnswer("", refusal["message"].get<std::string>() + "\n", 2, {}));
+    }
+    if (analysis->Name == analyses::kDefaultAnalysis) {
+        batchOptions.WithBayes = analyses::IsOn(read, "bayes");
+        montecarlo::ParseBayesPrior(read["prior"].Word, batchOptions.Bayes.Prior);
+        std::uint64_t whole = 0;
+        if (analysis::ParseWholeNumber(read["iterations"].Text, 1,
+                                       static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations),
+                                       whole))
+            batchOptions.Bayes.Iterations = static_cast<std::int64_t>(whole);
+        if (analysis::ParseWholeNumber(read["seed"].Text, 0, UINT64_MAX, whole))
+            batchOptions.Bayes.Seed = whole;
+    }
     batchOptions.Jobs = 1; // no threads in the page's worker
     std::istringstream in{std::string(csv)};
     std::ostringstream out, err;
@@ -272,14 +464,12 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
     // The page names no program: the messages lose the command's name.
     std::string messages;
     const std::string name = "veskarn-batch: ";
-    for (const std::string& line : Split(err.str(), '\n')) {
+    for (const std::string& line : Lines(err.str())) {
         if (line.empty())
             continue;
         messages += (line.rfind(name, 0) == 0 ? line.substr(name.size()) : line) + "\n";
     }
-    return Answer(out.str() + kSeparator + messages + kSeparator + std::to_string(status) +
-                  kSeparator + std::to_string(summary.RowsDone) + kSeparator +
-                  std::to_string(summary.RowsFailed));
+    return Answer(BatchAnswer(out.str(), messages, status, summary));
 }
 
 } // extern "C"

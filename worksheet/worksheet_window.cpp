@@ -40,7 +40,6 @@ constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 573;
 constexpr int kNotesCollapsedHeight = 25;
 constexpr int kNotesExpandedHeight = 70;
-constexpr int kNotesMaxLength = 250; // a line break counts as two
 constexpr int kDescriptionScrollLimit = 550;
 
 const char* const kFieldNames[analysis::kFieldCount] = {
@@ -359,7 +358,7 @@ void WorksheetWindow::NotesLeft() {
 void WorksheetWindow::NotesChanged() {
     // At most 250 characters: what goes beyond is cut from what was just
     // typed or pasted, just before the cursor.
-    int excess = NotesLength(notes_->toPlainText()) - kNotesMaxLength;
+    int excess = NotesLength(notes_->toPlainText()) - analysis::kNotesMaxLength;
     if (excess <= 0)
         return;
     const QSignalBlocker blocker(notes_);

@@ -4,11 +4,12 @@
 // which runs in a worker (core-client.js). The page shows what the core
 // returns; the checks, messages, report and chart all come from the core.
 // The page's jobs have their modules (page.js, dialog.js, busy.js,
-// worksheet.js, results.js, batch.js); this one starts the worker and wires
-// them.
+// worksheet.js, analyses.js, results.js, batch.js); this one starts the
+// worker and wires them.
 
 import { CoreClient } from './core-client.js';
-import { wireBatch } from './batch.js';
+import { buildAnalyses, wireAnalyses } from './analyses.js';
+import { nameBatchChoices, wireBatch } from './batch.js';
 import { wireBusy } from './busy.js';
 import { wireDialog } from './dialog.js';
 import { $, showView, state } from './page.js';
@@ -21,7 +22,9 @@ const client = new CoreClient({
   onReady: (info) => {
     if (state.info) return; // a worker started again after Cancel
     state.info = info;
-    buildFields(info);
+    buildFields();
+    nameBatchChoices();
+    buildAnalyses();
   },
   onFatal: (message) => {
     if (state.info) return;
@@ -40,6 +43,7 @@ for (const button of document.querySelectorAll('.view-button')) {
 wireDialog();
 wireBusy(client);
 wireWorksheet(client);
+wireAnalyses(client);
 wireResults();
 wireBatch(client);
 

@@ -4,7 +4,7 @@
 import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError } from './dialog.js';
 import { runBusy } from './busy.js';
-import { $, download, state } from './page.js';
+import { $, download, nameChoices, state, worksheetFields, worksheetSetting } from './page.js';
 import { batchFileProblem, describeDuration, describeSize, latin1Bytes } from './text.js';
 import { notesLines } from './worksheet.js';
 
@@ -58,8 +58,11 @@ function restoreBayesChoice() {
   }
   if (stored && typeof stored === 'object') {
     $('batch-bayes-on').checked = stored.on === true;
-    const prior = stored.prior === 'standard' ? 'standard' : 'calibrated';
-    document.querySelector(`input[name="batch-bayes-prior"][value="${prior}"]`).checked = true;
+    const prior = worksheetSetting('prior');
+    const word = prior.choices.includes(stored.prior) ? stored.prior : prior.default;
+    for (const radio of document.querySelectorAll('input[name="batch-bayes-prior"]')) {
+      radio.checked = radio.value === word;
+    }
   }
   showBayesChoice();
 }
@@ -69,12 +72,18 @@ function formatCount(n) {
 }
 
 // The template: the header row the batch takes, with the optional id and
-// test columns, and the first worked example as the one patient row.
-const TEMPLATE_EXAMPLE = ['100', '15', '100', '15', '0.6', '20', '70', '95'];
-
-function templateCsv(columns) {
-  const rows = [['id', ...columns, 'test'], ['patient-1', ...TEMPLATE_EXAMPLE, 'rsdt']];
+// test columns, and the declaration's examples as the one patient row.
+function templateCsv() {
+  const specs = [...worksheetFields(), worksheetSetting('test')];
+  const rows = [['id', ...specs.map((spec) => spec.name)], ['patient-1', ...specs.map((spec) => spec.example)]];
   return rows.map((row) => `${row.join(',')}\r\n`).join('');
+}
+
+// Once the core is loaded: the words of the tests and priors are its own.
+export function nameBatchChoices() {
+  nameChoices([...document.querySelectorAll('input[name="batch-test"]')], worksheetSetting('test'));
+  nameChoices([...document.querySelectorAll('input[name="batch-bayes-prior"]')], worksheetSetting('prior'));
+  restoreBayesChoice();
 }
 
 async function runBatch(client) {
@@ -98,12 +107,14 @@ async function runBatch(client) {
     return;
   }
 
+  const bayes = chosenBayes();
   const options = {
+    analysis: state.info.defaultAnalysis,
     format: batchChoice('format'),
     numbers: batchChoice('numbers'),
     test: batchChoice('batch-test'),
     notes: notesLines(),
-    bayes: chosenBayes(),
+    options: { bayes: bayes.on ? 'on' : 'off', prior: bayes.prior },
   };
   const started = performance.now();
   let shown = 0;
@@ -210,7 +221,7 @@ export function wireBatch(client) {
     input.addEventListener('change', updateNumbersChoice);
   }
   updateNumbersChoice();
-  restoreBayesChoice();
+  showBayesChoice();
   $('batch-bayes-on').addEventListener('change', () => {
     showBayesChoice();
     saveBayesChoice();
@@ -233,7 +244,7 @@ export function wireBatch(client) {
 
   $('batch-template').addEventListener('click', () => {
     if (!state.info) return;
-    download(new TextEncoder().encode(templateCsv(state.info.fieldColumns)), 'patients-template.csv', 'text/csv');
+    download(new TextEncoder().encode(templateCsv()), 'patients-template.csv', 'text/csv');
   });
 
   $('batch-download').addEventListener('click', () => {

@@ -4,6 +4,8 @@
 import { $, state } from './page.js';
 
 const BUSY_DELAY_MS = 500;
+// What starts work in the worker: one task at a time.
+const BUTTONS = ['compute', 'analysis-compute', 'batch-run'];
 
 let busyTimer = 0;
 
@@ -11,8 +13,7 @@ let busyTimer = 0;
 // half a second for a Compute. Cancel terminates the worker.
 export async function runBusy(label, task, { immediate = false } = {}) {
   state.busy = true;
-  $('compute').disabled = true;
-  $('batch-run').disabled = true;
+  for (const id of BUTTONS) $(id).disabled = true;
   $('busy-text').textContent = label;
   const progress = $('busy-progress');
   progress.removeAttribute('value');
@@ -26,8 +27,7 @@ export async function runBusy(label, task, { immediate = false } = {}) {
     const hadFocus = $('busy').contains(document.activeElement);
     $('busy').hidden = true;
     state.busy = false;
-    $('compute').disabled = false;
-    $('batch-run').disabled = false;
+    for (const id of BUTTONS) $(id).disabled = false;
     if (hadFocus) $('main').querySelector('.view:not([hidden]) h1').focus();
   }
 }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The core, compiled to WebAssembly, as the page's worker and the tests use
-// it: the field checks, one Compute, and the batch command on a CSV text.
-// Every answer comes from the same C++ as the desktop program's.
+// it: the analyses' declarations, one Compute of any analysis, a worksheet
+// field's check, and the batch command on a CSV text. Requests and answers
+// cross as JSON with named fields; every answer comes from the same C++ as
+// the desktop program's.
 
 import createVeskarnModule from './veskarn.js';
-
-const SEPARATOR = '\x1E';
 
 // options: passed to the module (e.g. { wasmBinary } under node).
 export async function loadCore(options = {}) {
@@ -31,22 +31,14 @@ export async function loadCore(options = {}) {
     }
   };
 
-  const fieldLines = call('veskarn_fields', 'string', [], []).split('\n');
-  const [numericOnly, maxLength] = call('veskarn_typing_messages', 'string', [], []).split(SEPARATOR);
-
   return {
-    fieldCaptions: fieldLines.slice(0, 8),
-    fieldColumns: fieldLines.slice(8, 16),
-    maxInputLength: call('veskarn_max_input_length', 'number', [], []),
-    messages: { numericOnly, maxLength },
+    // { analyses: [declaration], defaultAnalysis, numericChars, maxInputLength,
+    //   messages: { numericOnly, maxLength }, notesMaxLength, reportSeparator,
+    //   numberStartChars, fullStop }
+    description: JSON.parse(call('veskarn_describe', 'string', [], [])),
 
-    isNumericKey(ch) {
-      const code = ch.codePointAt(0);
-      return call('veskarn_is_numeric_key', 'number', ['number'], [code]) === 1;
-    },
-
-    // null when the field would be accepted, else the refusal message (its
-    // numbers with `decimal` as the separator, as Compute's messages).
+    // null when worksheet field `index` would be accepted, else the refusal
+    // message (its numbers with `decimal` as the separator, as Compute's).
     checkField(index, text, decimal = '.') {
       const message = call('veskarn_check_field', 'string', ['number', 'string', 'number'], [
         index,
@@ -56,42 +48,26 @@ export async function loadCore(options = {}) {
       return message === '' ? null : message;
     },
 
-    // bayes: { on, prior ('calibrated' or 'standard'), iterations, seed }; off
-    // when absent; the core's defaults for what it leaves out.
-    compute({ fields, test = 'rsdt', notes = [], separatorFirst = false, decimal = '.', bayes = null }) {
-      const request = [...fields, test, decimal, separatorFirst ? '1' : '0', notes.join('\n')];
-      if (bayes && bayes.on) {
-        const { prior = 'calibrated', iterations = '', seed = '' } = bayes;
-        request.push('1', prior, String(iterations), String(seed));
-      }
-      const [status, first, second] = call('veskarn_compute', 'string', ['string'], [
-        request.join(SEPARATOR),
-      ]).split(SEPARATOR);
-      if (status === 'ok') {
-        return { ok: true, reportLines: first.split('\n'), chartSvg: second };
-      }
-      return { ok: false, field: Number(first), message: second };
+    // request: { analysis, inputs: { name: text }, options: { name: text },
+    // notes: [lines], decimal, afterReport }. Answer: { status: 'ok',
+    // reportLines, cells, warnings, chartSvg } | { status: 'refused', refusal:
+    // { input, index, option, caption, worksheetField, message } } |
+    // { status: 'error', message }.
+    run(request) {
+      return JSON.parse(withHeapText(JSON.stringify(request), (pointer) =>
+        call('veskarn_run', 'string', ['number'], [pointer])));
     },
 
-    // bayes: as for compute, the batch command's --bayes with its --prior,
-    // --iterations and --seed; off when absent. rowsDone and rowsFailed count
-    // the rows computed and refused.
-    runBatch(csvText, { format = 'report', numbers = 'printed', test = 'rsdt', notes = [], bayes = null } = {},
-             onProgress = null) {
+    // options: { analysis, format ('report' or 'csv'), numbers ('printed' or
+    // 'full'), test, notes, options: { name: text } (the analysis's options,
+    // as the batch command's --bayes, --prior, --iterations and --seed) }.
+    // Answer: { output, errors, status, rowsDone, rowsFailed }.
+    runBatch(csvText, batchOptions = {}, onProgress = null) {
       progress = onProgress;
       try {
-        const parts = [format, numbers, test, notes.join('\n')];
-        if (bayes && bayes.on) {
-          const { prior = 'calibrated', iterations = '', seed = '' } = bayes;
-          parts.push('1', prior, String(iterations), String(seed));
-        }
-        const options = parts.join(SEPARATOR);
-        const answer = withHeapText(csvText, (pointer) =>
-          call('veskarn_run_batch', 'string', ['number', 'string'], [pointer, options]));
-        const [output, errors, status, rowsDone, rowsFailed] = answer.split(SEPARATOR);
-        return {
-          output, errors, status: Number(status), rowsDone: Number(rowsDone), rowsFailed: Number(rowsFailed),
-        };
+        const request = JSON.stringify(batchOptions);
+        return JSON.parse(withHeapText(csvText, (pointer) =>
+          call('veskarn_run_batch', 'string', ['number', 'string'], [pointer, request])));
       } finally {
         progress = null;
       }

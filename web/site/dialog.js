@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The alert dialog, the error box and the announcements for screen readers.
 
-import { $, state } from './page.js';
+import { $, state, withFullStop } from './page.js';
 
 let alertReturnFocus = null;
 
@@ -29,8 +29,13 @@ export function wireDialog() {
 
 // The program's error box: the message with a full stop when it has none.
 export function showError(message, returnTo) {
-  const text = /[.!?]\s*$/.test(message) ? message : `${message}.`;
-  showAlert('Error', text, returnTo);
+  showAlert('Error', withFullStop(message), returnTo);
+}
+
+// The core's warnings on a Compute, as the desktop's warning boxes; the
+// focus goes back to returnTo.
+export function showWarnings(warnings, returnTo) {
+  if (warnings.length > 0) showAlert('Warning', warnings.join('\n'), returnTo);
 }
 
 export function announce(text) {

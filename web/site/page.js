@@ -6,8 +6,9 @@ export const RESTORED_FIELDS = 6; // the control sample: the fields before the p
 export const $ = (id) => document.getElementById(id);
 
 export const state = {
-  info: null, // what the core tells about its fields
+  info: null, // what the core tells: the analyses' declarations and its rules
   fields: [], // the eight <input> elements
+  analysisControls: [], // the controls of the analysis form shown
   lastGood: [], // each field's last text that passed the key filter
   reportLines: [],
   chartSvg: null,
@@ -17,7 +18,7 @@ export const state = {
 };
 
 export function showView(name, { focus = true } = {}) {
-  for (const view of ['worksheet', 'results', 'batch']) {
+  for (const view of ['worksheet', 'analyses', 'results', 'batch']) {
     $(`view-${view}`).hidden = view !== name;
   }
   for (const button of document.querySelectorAll('.view-button')) {
@@ -25,6 +26,38 @@ export function showView(name, { focus = true } = {}) {
     else button.removeAttribute('aria-current');
   }
   if (focus) $(`${name}-title`).focus();
+}
+
+// The declaration of the analysis named `name`, or of the worksheet's own.
+export function declarationOf(name = state.info.defaultAnalysis) {
+  return state.info.analyses.find((analysis) => analysis.name === name);
+}
+
+// The inputs of the worksheet's analysis that are its fields, in field order.
+export function worksheetFields() {
+  return declarationOf().inputs.filter((input) => input.worksheetField >= 0)
+    .sort((a, b) => a.worksheetField - b.worksheetField);
+}
+
+// The worksheet analysis's input or option named `name`.
+export function worksheetSetting(name) {
+  const declaration = declarationOf();
+  return [...declaration.inputs, ...declaration.options].find((input) => input.name === name);
+}
+
+// Gives a group of radio buttons (in the page's order) the words of a choice
+// as the core declares them, the declared default checked.
+export function nameChoices(radios, spec) {
+  radios.forEach((radio, index) => {
+    radio.value = spec.choices[index];
+    radio.checked = spec.choices[index] === spec.default;
+  });
+}
+
+// A message as the core shows its own: with the full stop it adds when there is none.
+export function withFullStop(message) {
+  const stop = state.info ? state.info.fullStop : '.';
+  return message.endsWith(stop) ? message : `${message}${stop}`;
 }
 
 export function download(bytes, name, type) {

@@ -107,6 +107,14 @@ export function setChart(svgText) {
   $('chart-section').hidden = false;
 }
 
+// A report without a chart takes the older chart away, so that the chart
+// shown is always the latest Compute's.
+export function clearChart() {
+  state.chartSvg = null;
+  $('chart').replaceChildren();
+  $('chart-section').hidden = true;
+}
+
 export function wireResults() {
   $('save-output').addEventListener('click', () => {
     // An empty file would look like a saved report that went wrong.

@@ -4,10 +4,11 @@
 // page never freezes while a Compute or a batch runs. Cancel terminates this
 // worker and the page starts a new one.
 //
-// Messages from the page: { id, op: 'compute', request }
+// Messages from the page: { id, op: 'run', request } (a Compute of any analysis)
 //                         { id, op: 'batch', bytes (ArrayBuffer), options }
-//                         { id, op: 'check', index, text }
-// Messages to the page:   { type: 'ready', info } once the core is loaded,
+//                         { id, op: 'check', index, text, decimal }
+// Messages to the page:   { type: 'ready', info } once the core is loaded:
+//                         the analyses' declarations and what only the core knows,
 //                         { type: 'fatal', message } when it cannot be,
 //                         { id, type: 'progress', rows, total } during a batch,
 //                         { id, type: 'done', result } or { id, type: 'error', message }.
@@ -20,24 +21,7 @@ const corePromise = loadCore();
 
 corePromise.then(
   (core) => {
-    // The characters a field lets through, asked once of the input layer, so
-    // that the page can filter keys as they are typed.
-    let numericChars = '';
-    for (let code = 0; code <= 0xffff; code += 1) {
-      if (code >= 0xd800 && code <= 0xdfff) continue;
-      const ch = String.fromCharCode(code);
-      if (core.isNumericKey(ch)) numericChars += ch;
-    }
-    postMessage({
-      type: 'ready',
-      info: {
-        fieldCaptions: Array.from(core.fieldCaptions),
-        fieldColumns: Array.from(core.fieldColumns),
-        maxInputLength: core.maxInputLength,
-        messages: { numericOnly: core.messages.numericOnly, maxLength: core.messages.maxLength },
-        numericChars,
-      },
-    });
+    postMessage({ type: 'ready', info: core.description });
   },
   (error) => {
     postMessage({ type: 'fatal', message: String((error && error.message) || error) });
@@ -45,8 +29,9 @@ corePromise.then(
 );
 
 // A rough count of the data rows, for the progress bar only: lines that are
-// neither blank nor comments, less a header row.
-function estimateRows(text) {
+// neither blank nor comments, less a header row (by the core's rule: a first
+// record whose first field does not start as a number does).
+function estimateRows(text, numberStartChars) {
   let rows = 0;
   let header = false;
   let first = true;
@@ -54,7 +39,8 @@ function estimateRows(text) {
     const trimmed = line.trim();
     if (trimmed === '' || trimmed.startsWith('#')) continue;
     if (first) {
-      header = /[A-Za-z_]/.test(trimmed.replace(/e[+-]?\d/gi, ''));
+      const field = trimmed.replace(/^"/, '').trimStart();
+      header = field === '' || !numberStartChars.includes(field[0]);
       first = false;
     }
     rows += 1;
@@ -64,7 +50,7 @@ function estimateRows(text) {
 
 function runBatch(core, id, bytes, options) {
   const text = new TextDecoder('utf-8').decode(bytes);
-  const total = estimateRows(text);
+  const total = estimateRows(text, core.description.numberStartChars);
   postMessage({ id, type: 'progress', rows: 0, total });
   let last = 0;
   const result = core.runBatch(text, options, (rows) => {
@@ -89,8 +75,8 @@ onmessage = async (event) => {
   }
   try {
     let result;
-    if (message.op === 'compute') {
-      result = core.compute(message.request);
+    if (message.op === 'run') {
+      result = core.run(message.request);
     } else if (message.op === 'batch') {
       result = runBatch(core, id, message.bytes, message.options);
     } else if (message.op === 'check') {

@@ -2,15 +2,16 @@
 // The worksheet: its fields and their key filter, the notes, the stored control sample, Compute.
 
 import { CancelledError } from './core-client.js';
-import { announce, showAlert, showError } from './dialog.js';
+import { announce, showAlert, showError, showWarnings } from './dialog.js';
 import { runBusy } from './busy.js';
-import { $, RESTORED_FIELDS, showView, state } from './page.js';
+import {
+  $, RESTORED_FIELDS, nameChoices, showView, state, worksheetFields, worksheetSetting,
+} from './page.js';
 import { appendReport, setChart, showReportStart } from './results.js';
 import { decimalSeparator } from './text.js';
 
 const STORAGE_KEY = 'veskarn.controlSample';
 const BAYES_KEY = 'veskarn.bayes'; // { on, prior }, once the user has changed them
-const NOTES_MAX_LENGTH = 250; // a line break counts as two
 
 const decimal = decimalSeparator(navigator.language);
 
@@ -20,9 +21,10 @@ function isFieldChar(ch) {
   return state.info.numericChars.includes(ch) || (decimal === ',' && ch === ',');
 }
 
-export function buildFields(info) {
+export function buildFields() {
   const groups = [$('control-fields'), $('patient-fields')];
-  info.fieldCaptions.forEach((caption, index) => {
+  const specs = worksheetFields();
+  specs.forEach(({ caption, name }, index) => {
     const row = document.createElement('div');
     row.className = 'field';
     const label = document.createElement('label');
@@ -31,7 +33,7 @@ export function buildFields(info) {
     const input = document.createElement('input');
     input.type = 'text';
     input.id = `field-${index}`;
-    input.name = info.fieldColumns[index];
+    input.name = name;
     input.inputMode = 'decimal';
     input.autocomplete = 'off';
     input.spellcheck = false;
@@ -43,8 +45,18 @@ export function buildFields(info) {
     state.fields.push(input);
     state.lastGood.push('');
   });
-  $('batch-columns').textContent = info.fieldColumns.join(', ');
+  $('batch-columns').textContent = specs.map((spec) => spec.name).join(', ');
+  // The tests' and priors' words, and the notes' limit, are the core's.
+  nameChoices([...document.querySelectorAll('input[name="test"]')], worksheetSetting('test'));
+  nameChoices([...document.querySelectorAll('input[name="bayes-prior"]')], worksheetSetting('prior'));
+  $('notes-limit').textContent = String(state.info.notesMaxLength);
+  // The Bayesian estimates' defaults, in the hints, as the core declares them.
+  for (const span of document.querySelectorAll('[data-default-of]')) {
+    const { default: value } = worksheetSetting(span.dataset.defaultOf);
+    span.textContent = /^\d+$/.test(value) ? Number(value).toLocaleString('en-US') : value;
+  }
 
+  restoreBayesChoice();
   restoreControlSample();
   $('load-status').hidden = true;
   document.body.classList.add('ready');
@@ -135,8 +147,9 @@ function restoreBayesChoice() {
   }
   if (stored && typeof stored === 'object') {
     $('bayes-on').checked = stored.on === true;
-    const prior = stored.prior === 'standard' ? 'standard' : 'calibrated';
-    document.querySelector(`input[name="bayes-prior"][value="${prior}"]`).checked = true;
+    const prior = worksheetSetting('prior');
+    const word = prior.choices.includes(stored.prior) ? stored.prior : prior.default;
+    for (const radio of document.querySelectorAll('input[name="bayes-prior"]')) radio.checked = radio.value === word;
   }
   showBayesChoice();
 }
@@ -177,20 +190,22 @@ async function compute(client) {
   if (state.busy || !state.info) return;
   const fields = state.fields.map((field) => field.value);
   const bayes = chosenBayes();
+  const inputs = { test: chosenTest() };
+  state.fields.forEach((field) => { inputs[field.name] = field.value; });
   const request = {
-    fields,
-    test: chosenTest(),
+    analysis: state.info.defaultAnalysis,
+    inputs,
+    options: { bayes: bayes.on ? 'on' : 'off', prior: bayes.prior },
     notes: notesLines(),
-    separatorFirst: state.reportLines.length > 0,
+    afterReport: state.reportLines.length > 0,
     decimal,
-    bayes,
   };
   // The estimates take seconds and the core reports no progress while they
   // run: the busy bar shows it working, with Cancel.
   const label = bayes.on ? 'Computing the Bayesian estimates…' : 'Computing…';
   let result;
   try {
-    result = await runBusy(label, () => client.request('compute', { request }));
+    result = await runBusy(label, () => client.request('run', { request }));
   } catch (error) {
     if (error instanceof CancelledError) {
       announce('Compute cancelled.');
@@ -200,15 +215,15 @@ async function compute(client) {
     }
     return;
   }
-  if (!result.ok && result.field >= 0) {
-    showAlert('Check the entry', result.message, state.fields[result.field]);
+  if (result.status === 'refused' && result.refusal.worksheetField >= 0) {
+    showAlert('Check the entry', result.refusal.message, state.fields[result.refusal.worksheetField]);
     return;
   }
   // Every field passed its check: the control sample is kept, as the
   // desktop keeps it before the statistics run.
   saveControlSample(fields);
-  if (!result.ok) {
-    showError(result.message, $('compute'));
+  if (result.status !== 'ok') {
+    showError(result.status === 'refused' ? result.refusal.message : result.message, $('compute'));
     return;
   }
   const newReport = appendReport(result.reportLines);
@@ -218,10 +233,11 @@ async function compute(client) {
   // Only now that the view shows can the report box scroll.
   showReportStart(newReport);
   announce('The report has been added to the results.');
+  showWarnings(result.warnings, $('results-title'));
 }
 
 export function wireWorksheet(client) {
-  restoreBayesChoice();
+  showBayesChoice();
   $('bayes-on').addEventListener('change', () => {
     showBayesChoice();
     saveBayesChoice();
@@ -230,12 +246,14 @@ export function wireWorksheet(client) {
     radio.addEventListener('change', saveBayesChoice);
   }
 
-  // The notes: at most 250 characters, a line break counting as two; what goes
-  // beyond is cut from what was just typed, just before the cursor.
+  // The notes: at most the core's limit of characters, a line break counting
+  // as two; what goes beyond is cut from what was just typed, just before the
+  // cursor.
   $('notes').addEventListener('input', (event) => {
     const notes = event.target;
     const length = (text) => text.length + (text.match(/\n/g) || []).length;
-    let excess = length(notes.value) - NOTES_MAX_LENGTH;
+    if (!state.info) return;
+    let excess = length(notes.value) - state.info.notesMaxLength;
     if (excess <= 0) return;
     let end = notes.selectionStart;
     let start = end;

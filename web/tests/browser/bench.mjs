@@ -66,12 +66,17 @@ try {
   // The worker alone: compute round trips, then the batch.
   const figures = await page.evaluate(async ([fields, runs, csv]) => {
     const worker = new Worker('worker.js', { type: 'module' });
-    await new Promise((resolve, reject) => {
+    const info = await new Promise((resolve, reject) => {
       worker.onmessage = (event) => {
-        if (event.data.type === 'ready') resolve();
+        if (event.data.type === 'ready') resolve(event.data.info);
         if (event.data.type === 'fatal') reject(new Error(event.data.message));
       };
     });
+    // The worksheet's fields by name, in field order.
+    const inputs = { test: 'rsdt' };
+    info.analyses.find((a) => a.name === info.defaultAnalysis).inputs
+      .filter((input) => input.worksheetField >= 0)
+      .forEach((input) => { inputs[input.name] = fields[input.worksheetField]; });
     let nextId = 1;
     const ask = (message, transfer = []) => new Promise((resolve, reject) => {
       const id = nextId;
@@ -86,12 +91,9 @@ try {
     const computeTimes = [];
     for (let run = 0; run < runs; run += 1) {
       const start = performance.now();
-      const result = await ask({
-        op: 'compute',
-        request: { fields, test: 'rsdt', notes: [], separatorFirst: false, decimal: '.' },
-      });
+      const result = await ask({ op: 'run', request: { inputs, notes: [], decimal: '.' } });
       computeTimes.push(performance.now() - start);
-      if (!result.ok) throw new Error(result.message);
+      if (result.status !== 'ok') throw new Error(JSON.stringify(result));
     }
     const bytes = new TextEncoder().encode(csv).buffer;
     const start = performance.now();
@@ -103,12 +105,11 @@ try {
     for (let run = 0; run < 3; run += 1) {
       const bayesStart = performance.now();
       const result = await ask({
-        op: 'compute',
-        request: { fields, test: 'rsdt', notes: [], separatorFirst: false, decimal: '.',
-                   bayes: { on: true, prior: 'calibrated' } },
+        op: 'run',
+        request: { inputs, options: { bayes: 'on', prior: 'calibrated' }, notes: [], decimal: '.' },
       });
       bayesTimes.push(performance.now() - bayesStart);
-      if (!result.ok || !result.reportLines.some((line) => line.includes('BAYESIAN ESTIMATES'))) {
+      if (result.status !== 'ok' || !result.reportLines.some((line) => line.includes('BAYESIAN ESTIMATES'))) {
         throw new Error('no Bayesian section');
       }
     }

@@ -23,6 +23,41 @@ const BATCH = join(BUILD, 'batch', 'veskarn-batch');
 
 const { loadCore } = await import(pathToFileURL(join(SITE, 'core.js')).href);
 const core = await loadCore({ wasmBinary: readFileSync(join(SITE, 'veskarn.wasm')) });
+const { description } = core;
+const dissociation = description.analyses.find((a) => a.name === description.defaultAnalysis);
+// The worksheet's fields, in field order.
+const FIELD_NAMES = dissociation.inputs.filter((input) => input.worksheetField >= 0)
+  .sort((a, b) => a.worksheetField - b.worksheetField).map((input) => input.name);
+
+// The Bayesian estimates' choice as the analysis's options.
+function bayesOptions(bayes) {
+  if (!bayes || !bayes.on) return {};
+  const options = { bayes: 'on' };
+  for (const key of ['prior', 'iterations', 'seed']) {
+    if (bayes[key] !== undefined && bayes[key] !== '') options[key] = String(bayes[key]);
+  }
+  return options;
+}
+
+// One Compute of the worksheet's analysis through the JSON boundary, from
+// the eight field texts: { ok, reportLines, chartSvg } or { ok: false,
+// field (-1 for anything but a field), message }.
+function compute({ fields, test = 'rsdt', notes = [], separatorFirst = false, decimal = '.', bayes = null }) {
+  const inputs = { test };
+  FIELD_NAMES.forEach((name, i) => { inputs[name] = fields[i]; });
+  const answer = core.run({
+    inputs, options: bayesOptions(bayes), notes, afterReport: separatorFirst, decimal,
+  });
+  if (answer.status === 'ok') return { ok: true, reportLines: answer.reportLines, chartSvg: answer.chartSvg };
+  if (answer.status === 'refused') {
+    return { ok: false, field: answer.refusal.worksheetField, message: answer.refusal.message };
+  }
+  return { ok: false, field: -1, message: answer.message };
+}
+
+function runBatch(csv, { bayes = null, ...options } = {}) {
+  return core.runBatch(csv, { ...options, options: bayesOptions(bayes) });
+}
 
 function native(args, input) {
   const run = spawnSync(BATCH, args, { input, encoding: 'utf8', maxBuffer: 1 << 28 });
@@ -53,7 +88,7 @@ function generated(count, kind, seed) {
 function expectSameAsNative(csv, what) {
   for (const [format, numbers] of [['report', 'printed'], ['csv', 'printed']]) {
     const expected = native(['--format', format, '--numbers', numbers, '--jobs', '2'], csv);
-    const actual = core.runBatch(csv, { format, numbers });
+    const actual = runBatch(csv, { format, numbers });
     assert.equal(actual.errors, expected.errors, `${what}, ${format}: messages`);
     assert.equal(actual.status, expected.status, `${what}, ${format}: status`);
     const expectedLines = expected.output.split('\r\n');
@@ -81,19 +116,19 @@ test('one Compute gives the report the results window saves, and its chart', () 
   const fields = ['100', '15', '100', '15', '.6', '20', '70', '95'];
   const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n' + fields.join(',') + '\n';
   const saved = native(['--test', 'udt'], csv).output;
-  const result = core.compute({ fields, test: 'udt', notes: [], separatorFirst: false });
+  const result = compute({ fields, test: 'udt', notes: [], separatorFirst: false });
   assert.equal(result.ok, true);
   assert.equal(result.reportLines.map((line) => line + '\r\n').join(''), saved);
   assert.match(result.chartSvg, /^<\?xml[^>]*>\s*<svg /);
   // A later report starts with the separator; the user's separator is used.
-  const later = core.compute({ fields, test: 'udt', separatorFirst: true, decimal: ',' });
+  const later = compute({ fields, test: 'udt', separatorFirst: true, decimal: ',' });
   assert.equal(later.reportLines[0], '------------------------------------');
   assert.ok(later.reportLines.includes(' Individual\'s score on Test X expressed as z score = -2,000'));
 });
 
 test('a refused field gives the desktop message and its index', () => {
   const fields = ['100', '0', '100', '15', '.6', '20', '70', '95'];
-  const result = core.compute({ fields });
+  const result = compute({ fields });
   assert.deepEqual(result, {
     ok: false,
     field: 1,
@@ -105,18 +140,17 @@ test('a refused field gives the desktop message and its index', () => {
                'The correlation must lie between  -1.0 and 1.0. ');
   assert.equal(core.checkField(5, '20'), null);
   assert.notEqual(core.checkField(0, ''), null);
-  assert.equal(core.isNumericKey('7'), true);
-  assert.equal(core.isNumericKey('e'), false);
-  assert.equal(core.maxInputLength, 6);
-  assert.equal(core.messages.maxLength, 'Maximum length of input is 6 characters.');
+  assert.equal(description.numericChars, '\b\t\r-.0123456789');
+  assert.equal(description.maxInputLength, 6);
+  assert.equal(description.messages.maxLength, 'Maximum length of input is 6 characters.');
 });
 
 test('with a decimal comma the fields take a comma or a point as the same number', () => {
   const point = ['100', '15', '100', '15', '0.6', '20', '70.5', '95'];
   const comma = ['100', '15', '100', '15', '0,6', '20', '70,5', '95'];
-  const expected = core.compute({ fields: point, decimal: ',' });
+  const expected = compute({ fields: point, decimal: ',' });
   assert.equal(expected.ok, true);
-  assert.deepEqual(core.compute({ fields: comma, decimal: ',' }), expected);
+  assert.deepEqual(compute({ fields: comma, decimal: ',' }), expected);
   // The report echoes the fields with a point, as the desktop does.
   assert.ok(expected.reportLines.some((line) => line.endsWith('normative sample= 0.6')),
             expected.reportLines.join('\n'));
@@ -134,7 +168,7 @@ test('with a decimal comma the fields take a comma or a point as the same number
   for (const [index, text, decimal, message] of cases) {
     assert.equal(core.checkField(index, text, decimal), message, `${text} with ${decimal}`);
   }
-  const refused = core.compute({ fields: comma, decimal: '.' });
+  const refused = compute({ fields: comma, decimal: '.' });
   assert.deepEqual([refused.ok, refused.field], [false, 4]);
 });
 
@@ -144,7 +178,7 @@ test('a batch run counts the rows computed and refused; a header alone has none'
   for (const [csv, done, failed] of [[header, 0, 0], ['', 0, 0], [header + row + row, 2, 0],
                                      [`${header}${row}100,0,100,15,.6,20,70,95\n`, 1, 1]]) {
     for (const format of ['report', 'csv']) {
-      const result = core.runBatch(csv, { format });
+      const result = runBatch(csv, { format });
       assert.deepEqual([result.rowsDone, result.rowsFailed], [done, failed], `${JSON.stringify(csv)} ${format}`);
     }
   }
@@ -172,7 +206,7 @@ test('the revised standardized root near r = -1 prints the desktop digits', () =
 
 test('a statistic beyond the search gives the desktop error with a full stop', () => {
   const fields = ['0', '0.0001', '0', '1', '0', '20', '999999', '0'];
-  const result = core.compute({ fields });
+  const result = compute({ fields });
   assert.equal(result.ok, false);
   assert.equal(result.field, -1);
   assert.match(result.message, /\.$/);
@@ -183,10 +217,10 @@ const BAYES_FIELDS = ['100', '15', '100', '15', '.6', '20', '70', '95'];
 const BAYES = { on: true, prior: 'calibrated', iterations: 20000, seed: 1 };
 
 test('with the Bayesian estimates on, the classical lines are unchanged, the section follows and the chart shows the credible intervals', () => {
-  const classical = core.compute({ fields: BAYES_FIELDS });
-  const off = core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, on: false } });
+  const classical = compute({ fields: BAYES_FIELDS });
+  const off = compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, on: false } });
   assert.deepEqual(off, classical);
-  const withSection = core.compute({ fields: BAYES_FIELDS, bayes: BAYES });
+  const withSection = compute({ fields: BAYES_FIELDS, bayes: BAYES });
   assert.equal(withSection.ok, true);
   // The chart adds each task's credible interval under the classical one.
   assert.notEqual(withSection.chartSvg, classical.chartSvg);
@@ -202,28 +236,36 @@ test('with the Bayesian estimates on, the classical lines are unchanged, the sec
   assert.ok(section.includes(' Bayesian test for a deficit on Task Y:'), section.join('\n'));
   assert.ok(section.some((line) => line.startsWith(' p(two-tailed)= ')), section.join('\n'));
 
-  const standard = core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, prior: 'standard', seed: 9 } });
+  const standard = compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, prior: 'standard', seed: 9 } });
   assert.match(standard.reportLines[count + 1], /20000 iterations, seed 9, standard prior/);
   // The user's separator in the section too.
-  const comma = core.compute({ fields: BAYES_FIELDS, decimal: ',', bayes: BAYES });
+  const comma = compute({ fields: BAYES_FIELDS, decimal: ',', bayes: BAYES });
   assert.ok(comma.reportLines.slice(count).some((line) => line.includes('z = -2,000')));
 });
 
 test('the same seed gives the same section on two calls; another seed another one', () => {
-  const first = core.compute({ fields: BAYES_FIELDS, bayes: BAYES });
-  const second = core.compute({ fields: BAYES_FIELDS, bayes: BAYES });
+  const first = compute({ fields: BAYES_FIELDS, bayes: BAYES });
+  const second = compute({ fields: BAYES_FIELDS, bayes: BAYES });
   assert.deepEqual(second.reportLines, first.reportLines);
-  const other = core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, seed: 2 } });
+  const other = compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, seed: 2 } });
   assert.notDeepEqual(other.reportLines, first.reportLines);
 });
 
-test('a Bayesian request out of range is refused; the defaults fill what is left out', () => {
-  for (const bad of [{ iterations: 0 }, { iterations: 10000001 }, { iterations: 'many' },
-                     { seed: -1 }, { prior: 'flat' }]) {
-    assert.deepEqual(core.compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, ...bad } }),
-                     { ok: false, field: -1, message: 'Bad request.' }, JSON.stringify(bad));
+// Bayesian options out of range, and the refusal that names each.
+const BAD_BAYES = [
+  [{ iterations: 0 }, 'Iterations: the value must be from 1 to 10000000, not 0.'],
+  [{ iterations: 10000001 }, 'Iterations: the value must be from 1 to 10000000, not 10000001.'],
+  [{ iterations: 'many' }, "Iterations: 'many' is not a whole number."],
+  [{ seed: -1 }, "Seed: '-1' is not a whole number."],
+  [{ prior: 'flat' }, 'Prior: the prior must be calibrated or standard, not "flat".'],
+];
+
+test('a Bayesian request out of range is refused naming the option; the defaults fill what is left out', () => {
+  for (const [bad, message] of BAD_BAYES) {
+    assert.deepEqual(compute({ fields: BAYES_FIELDS, bayes: { ...BAYES, ...bad } }),
+                     { ok: false, field: -1, message }, JSON.stringify(bad));
   }
-  const fewControls = core.compute({ fields: [...BAYES_FIELDS.slice(0, 5), '3', '70', '95'], bayes: BAYES });
+  const fewControls = compute({ fields: [...BAYES_FIELDS.slice(0, 5), '3', '70', '95'], bayes: BAYES });
   assert.equal(fewControls.ok, true);
   assert.ok(fewControls.reportLines.some((line) => line.startsWith(' Not available: ')),
             fewControls.reportLines.join('\n'));
@@ -241,7 +283,7 @@ test('the Bayesian section prints the native batch command\'s digits', () => {
     const expected = native(args, csv);
     assert.equal(expected.status, 0, expected.errors);
     const bayes = iterations ? { ...BAYES, prior } : { on: true };
-    const result = core.compute({ fields: BAYES_FIELDS, test: form, bayes });
+    const result = compute({ fields: BAYES_FIELDS, test: form, bayes });
     assert.equal(result.reportLines.map((line) => line + '\r\n').join(''), expected.output, args.join(' '));
   }
 });
@@ -253,24 +295,24 @@ test('a batch run with the Bayesian estimates gives the native --bayes output', 
     const expected = native(['--bayes', '--iterations', '20000', '--seed', '1', '--format', format,
                              '--numbers', 'printed'], csv);
     assert.equal(expected.status, 0, expected.errors);
-    const actual = core.runBatch(csv, { format, numbers: 'printed', bayes: BAYES });
+    const actual = runBatch(csv, { format, numbers: 'printed', bayes: BAYES });
     assert.equal(actual.status, 0, actual.errors);
     assert.equal(actual.errors, expected.errors, format);
     assert.equal(actual.output, expected.output, format);
   }
-  const table = core.runBatch(csv, { format: 'csv', bayes: BAYES }).output;
+  const table = runBatch(csv, { format: 'csv', bayes: BAYES }).output;
   assert.match(table.split('\r\n')[0], /,bayes_deficit_x_p,.*,bayes_verdict$/);
   // The standard prior, and off: the command's output without --bayes.
   const standard = native(['--bayes', '--iterations', '20000', '--seed', '1', '--prior', 'standard'], csv);
-  assert.equal(core.runBatch(csv, { bayes: { ...BAYES, prior: 'standard' } }).output, standard.output);
-  assert.equal(core.runBatch(csv, { bayes: { ...BAYES, on: false } }).output, native([], csv).output);
+  assert.equal(runBatch(csv, { bayes: { ...BAYES, prior: 'standard' } }).output, standard.output);
+  assert.equal(runBatch(csv, { bayes: { ...BAYES, on: false } }).output, native([], csv).output);
 });
 
 test('a batch run refuses a Bayesian option out of range', () => {
   const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n' + BAYES_FIELDS.join(',') + '\n';
-  for (const bad of [{ iterations: 0 }, { iterations: 10000001 }, { seed: -1 }, { prior: 'flat' }]) {
-    assert.deepEqual(core.runBatch(csv, { bayes: { ...BAYES, ...bad } }),
-                     { output: '', errors: 'Bad request.\n', status: 2, rowsDone: 0, rowsFailed: 0 },
+  for (const [bad, message] of BAD_BAYES) {
+    assert.deepEqual(runBatch(csv, { bayes: { ...BAYES, ...bad } }),
+                     { output: '', errors: `${message}\n`, status: 2, rowsDone: 0, rowsFailed: 0 },
                      JSON.stringify(bad));
   }
 });

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: BSD-3-Clause
+//
+// The page's forms built from declarations, in Debian's chromium, headless:
+// the site built with a module that adds an analysis declared only in the
+// tests (build-web/site-test/, the same page files) offers it under
+// Analyses, with a labelled field per input; its Compute adds the report to
+// the results, and a value it cannot read is refused naming the field. The
+// page as shipped, with no other analysis, shows no Analyses view.
+//
+// Run: node --test web/tests/browser/   (after scripts/web.sh --build)
+
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import {
+  AXE_PATH, FIRST_EXAMPLE, REPO, SITE, launchBrowser, openPage, startServer,
+} from './harness.mjs';
+
+const TEST_SITE = resolve(process.env.VESKARN_SITE_TEST || join(REPO, 'build-web', 'site-test'));
+const TITLE = 'A profile for the tests';
+
+async function focusedId(page, expected) {
+  await page.waitForFunction((id) => document.activeElement && document.activeElement.id === id, expected,
+    { timeout: 5000 }).catch(() => {});
+  return page.evaluate(() => document.activeElement && document.activeElement.id);
+}
+
+async function axeViolations(page) {
+  await page.addScriptTag({ path: AXE_PATH });
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.target.join(' ')) }));
+  });
+}
+
+async function openProfile(page) {
+  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
+  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: TITLE });
+}
+
+async function fillProfile(page, { k, scores, corr, heading }) {
+  await page.getByLabel('Number of tests:').fill(k);
+  await page.getByLabel("The patient's scores:").fill(scores);
+  await page.getByLabel('Correlations between the tests:').fill(corr);
+  if (heading) await page.getByLabel('Heading:').selectOption(heading);
+}
+
+const PROFILE = { k: '3', scores: '10;12.5;-3', corr: '1;0.5;0.2;0.5;1;0.4;0.2;0.4;1', heading: 'long' };
+
+describe('the forms built from declarations', { timeout: 300000 }, () => {
+  let server;
+  let shipped;
+  let browser;
+  let context;
+
+  before(async () => {
+    assert.ok(existsSync(join(TEST_SITE, 'index.html')), `no built test site in ${TEST_SITE}`);
+    server = await startServer(TEST_SITE);
+    shipped = await startServer(SITE);
+    browser = await launchBrowser();
+    context = await browser.newContext({ locale: 'en-US', bypassCSP: false });
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (server) await server.close();
+    if (shipped) await shipped.close();
+  });
+
+  test('an analysis declared in the tests gets its form; its report joins the results', async () => {
+    const page = await openPage(context, server.origin);
+    // A worksheet Compute first: its chart goes when a report without one follows.
+    for (const [i, value] of FIRST_EXAMPLE.entries()) await page.locator(`#field-${i}`).fill(value);
+    await page.locator('#worksheet-form').getByRole('button', { name: 'Compute' }).click();
+    await page.locator('#report').filter({ hasText: 'z score' }).waitFor();
+    assert.equal(await page.locator('#chart-section').isVisible(), true);
+
+    await openProfile(page);
+    // Each input's hint is the core's words for its kind.
+    const scores = page.getByLabel("The patient's scores:");
+    assert.match(await page.locator(`#${await scores.getAttribute('aria-describedby')}`).textContent(),
+                 /k numbers separated by ';'/);
+    assert.equal(await page.getByLabel('Heading:').inputValue(), 'short');
+    await fillProfile(page, PROFILE);
+    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await page.locator('#report').filter({ hasText: 'Mean of the scores' }).waitFor();
+    const report = await page.locator('#report').textContent();
+    assert.ok(report.includes('------------------------------------\n A PROFILE FOR THE TESTS, IN FULL\n' +
+                              ' Mean of the scores = 6.500\n Smallest correlation = 0.20\n'), report);
+    assert.ok(report.includes(' Individual\'s score on Test X expressed as z score = -2.000'), report);
+    assert.equal(await page.locator('#chart-section').isVisible(), false);
+    assert.equal(await focusedId(page, 'results-title'), 'results-title');
+    await page.close();
+  });
+
+  test('a value it cannot read is refused in the dialog naming the field, which takes the focus', async () => {
+    const page = await openPage(context, server.origin);
+    await openProfile(page);
+    await fillProfile(page, { ...PROFILE, scores: '1;2' });
+    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    const dialog = page.getByRole('alertdialog');
+    await dialog.waitFor();
+    assert.equal(await page.locator('#alert-message').textContent(),
+                 "The patient's scores: needs 3 numbers separated by ';', not 2.");
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'hidden' });
+    const id = await page.getByLabel("The patient's scores:").getAttribute('id');
+    assert.equal(await focusedId(page, id), id);
+    assert.equal(await page.locator('#view-results').isVisible(), false);
+
+    // The analysis's own note on its inputs follows the report, as a warning.
+    await fillProfile(page, { k: '2', scores: '1;3', corr: '1;-0.5;-0.5;1' });
+    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await dialog.waitFor();
+    assert.equal(await page.locator('#alert-title').textContent(), 'Warning');
+    assert.equal(await page.locator('#alert-message').textContent(), 'a negative correlation between two tests');
+    assert.ok((await page.locator('#report').textContent()).includes(' Smallest correlation = -0.50'));
+    await page.keyboard.press('Enter');
+    assert.equal(await focusedId(page, 'results-title'), 'results-title');
+    await page.close();
+  });
+
+  test('the form works from the keyboard alone', async () => {
+    const page = await openPage(context, server.origin);
+    await openProfile(page);
+    await page.getByLabel('Analysis', { exact: true }).focus();
+    const typed = [PROFILE.k, PROFILE.scores, PROFILE.corr];
+    for (const text of typed) {
+      await page.keyboard.press('Tab');
+      await page.keyboard.type(text);
+    }
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('ArrowDown'); // Heading: long
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedId(page, 'analysis-compute'), 'analysis-compute');
+    await page.keyboard.press('Enter');
+    await page.locator('#report').filter({ hasText: 'Mean of the scores = 6.500' }).waitFor();
+    assert.ok((await page.locator('#report').textContent()).includes('IN FULL'));
+    await page.close();
+  });
+
+  test('the accessibility audit finds no violation in the analyses view', async () => {
+    const audit = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
+    try {
+      const page = await openPage(audit, server.origin);
+      await openProfile(page);
+      assert.deepEqual(await axeViolations(page), [], 'analyses');
+      await fillProfile(page, { ...PROFILE, k: '9' });
+      await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+      await page.getByRole('alertdialog').waitFor();
+      assert.match(await page.locator('#alert-message').textContent(), /^Number of tests: /);
+      assert.deepEqual(await axeViolations(page), [], 'alert dialog');
+      await page.close();
+    } finally {
+      await audit.close();
+    }
+  });
+
+  test('the page as shipped has no analysis beside the worksheet\'s, and no Analyses view', async () => {
+    const page = await openPage(context, shipped.origin);
+    assert.equal(await page.getByRole('button', { name: 'Analyses', exact: true }).count(), 0);
+    assert.equal(await page.locator('#analyses-view-button').isHidden(), true);
+    await page.close();
+  });
+});
