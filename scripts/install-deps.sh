@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# Installs the Debian packages this project needs to build, test and print;
-# with --web also those of the web edition (emscripten, chromium for the
-# browser tests, node and npm, python3 for the static server). Does nothing
-# when everything is already there. Runs as root or through sudo.
+# Installs the Debian packages of one or more parts of the project. Does
+# nothing when everything is already there. Runs as root or through sudo.
+#
+#   install-deps.sh [--desktop] [--web] [--web-tests]
+#
+#   --desktop    (the default) the desktop program and its tests: compilers,
+#                Qt, the test and benchmark libraries, CUPS with a PDF printer
+#                for the printing test, the formatting and fuzzing tools
+#   --web        only what the web page needs to be built and served:
+#                emscripten with cmake and make, python3 for the static server
+#   --web-tests  what the web tests need besides: chromium (headless) and
+#                node with npm (the tests' npm packages are not Debian's; the
+#                test command fetches them with npm ci)
 set -euo pipefail
 
-PACKAGES=(
-  g++ cmake make pkg-config
+DESKTOP=(
+  g++ cmake make pkg-config git
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   clang-14 libclang-rt-14-dev clang-format
@@ -16,19 +25,38 @@ PACKAGES=(
   desktop-file-utils appstream groff-base
   nlohmann-json3-dev
 )
+WEB=(emscripten cmake make python3)
+WEB_TESTS=(chromium ca-certificates)
 
-if [ "${1:-}" = "--web" ]; then
-  PACKAGES+=(emscripten chromium python3)
-  # Node.js may come from another source that bundles npm: ask for Debian's
-  # only when there is none at all.
-  command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
-  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+if [ "$#" -eq 0 ]; then
+  set -- --desktop
 fi
+PACKAGES=()
+for part in "$@"; do
+  case "$part" in
+    --desktop) PACKAGES+=("${DESKTOP[@]}") ;;
+    --web) PACKAGES+=("${WEB[@]}") ;;
+    --web-tests)
+      PACKAGES+=("${WEB_TESTS[@]}")
+      # Node.js may come from another source that bundles npm: ask for
+      # Debian's only when there is none at all.
+      command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+      command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+      ;;
+    *)
+      echo "install-deps: unknown option $part (use --desktop, --web or --web-tests)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
+    case " ${missing[*]} " in
+      *" $p "*) ;;
+      *) missing+=("$p") ;;
+    esac
   fi
 done
 

@@ -3,7 +3,7 @@
 # Installs what is missing, builds, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
+./scripts/install-deps.sh --desktop --web --web-tests
 ./scripts/build.sh
 
 # The printing test prints for real on a PDF printer set up as the default.
@@ -31,8 +31,17 @@ done
 
 # The web edition: the core compiled to WebAssembly, under node (its reports
 # against the native batch command's) and in headless chromium (the page, as
-# a user drives it).
+# a user drives it). The tests' npm packages (playwright-core, which drives
+# Debian's chromium; no browser is downloaded) are fetched with npm ci whenever
+# what is installed differs from what the lock file names.
 ./scripts/web.sh --build
+if ! (cd web && node -e '
+  const locked = require("./package-lock.json").packages;
+  for (const [path, entry] of Object.entries(locked)) {
+    if (path && require("./" + path + "/package.json").version !== entry.version) process.exit(1);
+  }' 2>/dev/null); then
+  (cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
+fi
 node --test web/tests/module/ web/tests/browser/
 
 # Every C++ file as clang-format makes it, and every source file with its

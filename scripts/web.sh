@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# The web edition: installs what is missing (Debian's emscripten and chromium,
-# the npm packages of the tests), builds the site into build-web/site/ (static
-# files only) and serves it on http://127.0.0.1:8080 with an ordinary static
-# server. With --build it only builds.
+# The web edition: installs what is missing to build and serve it (Debian's
+# emscripten, python3), builds the site into build-web/site/ (static files
+# only) and serves it on http://127.0.0.1:8080 with python3's static server.
+# With --build it only builds. Neither needs npm nor the network once the
+# packages are there; the tests' own needs are the test command's business.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --web
@@ -18,16 +19,14 @@ rm -rf "$site"
 mkdir -p "$site"
 cp web/site/* "$site/"
 cp build-web/wasm/web/veskarn.js build-web/wasm/web/veskarn.wasm "$site/"
+# Every script of the site is an ES module. Browsers know it from how the
+# page loads them; node (the module tests) reads it from the nearest
+# package.json, and node 18 has no other way to tell.
+printf '{\n  "type": "module"\n}\n' >"$site/package.json"
 echo "web.sh: the site is in $site ($(du -sk "$site" | cut -f1) KB)"
 # The same site with a module that adds the tests' own analysis (browser tests).
 rm -rf build-web/site-test && cp -r "$site" build-web/site-test
 cp build-web/wasm/tests/web/veskarn.js build-web/wasm/tests/web/veskarn.wasm build-web/site-test/
-
-# The tests' packages (playwright-core drives the system's chromium; no
-# browser is downloaded).
-if [ ! -d web/node_modules/playwright-core ] || [ ! -d web/node_modules/axe-core ]; then
-  (cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
-fi
 
 if [ "${1:-}" = "--build" ]; then
   exit 0
