@@ -9,7 +9,8 @@
 #                Qt, the test and benchmark libraries, CUPS with a PDF printer
 #                for the printing test, the formatting and fuzzing tools
 #   --web        only what the web page needs to be built and served:
-#                emscripten with cmake and make, python3 for the static server
+#                emscripten with cmake and make, the JSON library of the
+#                module's boundary (header-only), python3 for the static server
 #   --web-tests  what the web tests need besides: chromium (headless) and
 #                node with npm (the tests' npm packages are not Debian's; the
 #                test command fetches them with npm ci)
@@ -23,9 +24,8 @@ DESKTOP=(
   cups cups-client cups-bsd cups-filters printer-driver-cups-pdf poppler-utils
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream groff-base
-  nlohmann-json3-dev
 )
-WEB=(emscripten cmake make python3)
+WEB=(emscripten cmake make python3 nlohmann-json3-dev)
 WEB_TESTS=(chromium ca-certificates)
 
 if [ "$#" -eq 0 ]; then
