@@ -140,112 +140,137 @@ std::string VersionText() {
     return std::string("veskarn-batch ") + VESKARN_VERSION + "\n";
 }
 
+namespace {
+
+// One command-line word as an option: "--name=value", "-j4" and "-oFILE"
+// carry their value; anything else is the name alone.
+struct Argument {
+    std::string Name;
+    std::string Value;
+    bool HasValue = false;
+};
+
+Argument SplitArgument(const std::string& arg) {
+    Argument split{arg, {}, false};
+    if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+        const auto eq = arg.find('=');
+        if (eq != std::string::npos)
+            split = {arg.substr(0, eq), arg.substr(eq + 1), true};
+    } else if (arg.size() > 2 && arg[0] == '-' && (arg[1] == 'j' || arg[1] == 'o')) {
+        // A short option's value may follow it at once, as usual: "-j4".
+        split = {arg.substr(0, 2), arg.substr(2), true};
+    }
+    return split;
+}
+
+// The options that take no value; false for any other name. A value given
+// to one ("--bayes=x") is passed over, as it always was.
+bool SetFlag(BatchOptions& options, const std::string& name) {
+    if (name == "--help" || name == "-h")
+        options.ShowHelp = true;
+    else if (name == "--version")
+        options.ShowVersion = true;
+    else if (name == "--bayes")
+        options.WithBayes = true;
+    else if (name == "--list-analyses")
+        options.ListAnalyses = true;
+    else
+        return false;
+    return true;
+}
+
+bool TakesValue(const std::string& name) {
+    static const char* const kNames[] = {"--test",     "--format",     "--numbers", "--notes",
+                                         "-o",         "--output",     "--charts",  "--jobs",
+                                         "-j",         "--iterations", "--seed",    "--prior",
+                                         "--analysis", "--describe",   "--template"};
+    for (const char* known : kNames)
+        if (name == known)
+            return true;
+    return false;
+}
+
+const analyses::Analysis& AnalysisNamed(const std::string& name) {
+    const analyses::Analysis* analysis = analyses::FindAnalysis(name);
+    if (analysis == nullptr)
+        throw UsageError("there is no analysis \"" + name + "\" (--list-analyses lists them)");
+    return *analysis;
+}
+
+// Sets the option `name` (one that TakesValue) to `value`; throws UsageError
+// for a value it cannot use.
+void SetValue(BatchOptions& options, const std::string& name, const std::string& value) {
+    if (name == "--test") {
+        if (!analysis::ParseDifferenceTest(value, options.Test))
+            throw UsageError("--test takes rsdt or udt");
+    } else if (name == "--format") {
+        options.Format = Choose<OutputFormat>(
+            name, value, {{"report", OutputFormat::Report}, {"csv", OutputFormat::Csv}});
+    } else if (name == "--numbers") {
+        options.Numbers = Choose<NumberStyle>(
+            name, value, {{"printed", NumberStyle::Printed}, {"full", NumberStyle::Full}});
+    } else if (name == "--notes") {
+        options.NotesLines.push_back(value);
+    } else if (name == "-o" || name == "--output") {
+        options.OutputPath = value;
+    } else if (name == "--charts") {
+        if (value.empty())
+            throw UsageError("--charts needs a folder");
+        options.ChartsDir = value;
+    } else if (name == "--jobs" || name == "-j") {
+        std::uint64_t jobs = 0;
+        if (!analysis::ParseWholeNumber(value, 1, kMaxJobs, jobs))
+            throw UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs));
+        options.Jobs = static_cast<int>(jobs);
+    } else if (name == "--iterations") {
+        std::uint64_t iterations = 0;
+        if (!analysis::ParseWholeNumber(
+                value, 1, static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations), iterations))
+            throw UsageError("--iterations takes a whole number from 1 to " +
+                             std::to_string(montecarlo::kMaxBayesIterations));
+        options.Bayes.Iterations = static_cast<std::int64_t>(iterations);
+    } else if (name == "--seed") {
+        if (!analysis::ParseWholeNumber(value, 0, UINT64_MAX, options.Bayes.Seed))
+            throw UsageError("--seed takes a whole number from 0 to " + std::to_string(UINT64_MAX));
+    } else if (name == "--prior") {
+        if (!montecarlo::ParseBayesPrior(value, options.Bayes.Prior))
+            throw UsageError("--prior takes calibrated or standard");
+    } else if (name == "--analysis") {
+        options.Analysis = AnalysisNamed(value).Name;
+    } else if (name == "--describe") {
+        options.Describe = AnalysisNamed(value).Name;
+    } else if (name == "--template") {
+        options.Template = AnalysisNamed(value).Name;
+    }
+}
+
+} // namespace
+
 BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
     BatchOptions options;
     bool inputSeen = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (!optionsEnded && arg.rfind("--", 0) == 0 && arg.size() > 2) {
-            const auto eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasInlineValue = true;
-            }
-        } else if (!optionsEnded && arg.size() > 2 && arg[0] == '-' &&
-                   (arg[1] == 'j' || arg[1] == 'o')) {
-            // A short option's value may follow it at once, as usual: "-j4".
-            value = arg.substr(2);
-            arg = arg.substr(0, 2);
-            hasInlineValue = true;
-        }
-        const auto takeValue = [&]() -> std::string {
-            if (hasInlineValue) {
-                return value;
-            }
-            if (i + 1 >= args.size()) {
-                throw UsageError("option " + arg + " needs a value");
-            }
-            return args[++i];
-        };
+        const std::string& arg = args[i];
         if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (inputSeen) {
+            if (inputSeen)
                 throw UsageError("only one INPUT file may be given");
-            }
             options.InputPath = arg;
             inputSeen = true;
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.ShowHelp = true;
-        } else if (arg == "--version") {
-            options.ShowVersion = true;
-        } else if (arg == "--test") {
-            if (!analysis::ParseDifferenceTest(takeValue(), options.Test)) {
-                throw UsageError("--test takes rsdt or udt");
-            }
-        } else if (arg == "--format") {
-            options.Format = Choose<OutputFormat>(
-                arg, takeValue(), {{"report", OutputFormat::Report}, {"csv", OutputFormat::Csv}});
-        } else if (arg == "--numbers") {
-            options.Numbers = Choose<NumberStyle>(
-                arg, takeValue(), {{"printed", NumberStyle::Printed}, {"full", NumberStyle::Full}});
-        } else if (arg == "--notes") {
-            options.NotesLines.push_back(takeValue());
-        } else if (arg == "-o" || arg == "--output") {
-            options.OutputPath = takeValue();
-        } else if (arg == "--charts") {
-            options.ChartsDir = takeValue();
-            if (options.ChartsDir.empty())
-                throw UsageError("--charts needs a folder");
-        } else if (arg == "--jobs" || arg == "-j") {
-            const std::string text = Trim(takeValue());
-            int jobs = 0;
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), jobs);
-            if (text.empty() || parsed.ec != std::errc() ||
-                parsed.ptr != text.data() + text.size() || jobs < 1 || jobs > kMaxJobs) {
-                throw UsageError("--jobs takes a whole number from 1 to " +
-                                 std::to_string(kMaxJobs));
-            }
-            options.Jobs = jobs;
-        } else if (arg == "--bayes") {
-            options.WithBayes = true;
-        } else if (arg == "--iterations") {
-            std::uint64_t iterations = 0;
-            if (!analysis::ParseWholeNumber(
-                    takeValue(), 1, static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations),
-                    iterations)) {
-                throw UsageError("--iterations takes a whole number from 1 to " +
-                                 std::to_string(montecarlo::kMaxBayesIterations));
-            }
-            options.Bayes.Iterations = static_cast<std::int64_t>(iterations);
-        } else if (arg == "--seed") {
-            if (!analysis::ParseWholeNumber(takeValue(), 0, UINT64_MAX, options.Bayes.Seed)) {
-                throw UsageError("--seed takes a whole number from 0 to " +
-                                 std::to_string(UINT64_MAX));
-            }
-        } else if (arg == "--prior") {
-            if (!montecarlo::ParseBayesPrior(takeValue(), options.Bayes.Prior))
-                throw UsageError("--prior takes calibrated or standard");
-        } else if (arg == "--analysis") {
-            options.Analysis = takeValue();
-            if (analyses::FindAnalysis(options.Analysis) == nullptr)
-                throw UsageError("there is no analysis \"" + options.Analysis +
-                                 "\" (--list-analyses lists them)");
-        } else if (arg == "--list-analyses") {
-            options.ListAnalyses = true;
-        } else if (arg == "--describe" || arg == "--template") {
-            const std::string name = takeValue();
-            if (analyses::FindAnalysis(name) == nullptr)
-                throw UsageError("there is no analysis \"" + name +
-                                 "\" (--list-analyses lists them)");
-            (arg == "--describe" ? options.Describe : options.Template) = name;
-        } else {
-            throw UsageError("unknown option " + arg);
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const Argument option = SplitArgument(arg);
+        if (SetFlag(options, option.Name))
+            continue;
+        if (!TakesValue(option.Name))
+            throw UsageError("unknown option " + option.Name);
+        if (!option.HasValue && i + 1 >= args.size())
+            throw UsageError("option " + option.Name + " needs a value");
+        SetValue(options, option.Name, option.HasValue ? option.Value : args[++i]);
     }
     return options;
 }
