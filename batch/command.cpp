@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,14 +72,11 @@ int Fail(const std::string& message) {
 
 } // namespace
 
-int RunCommand(int argc, char** argv) {
-    BatchOptions options;
-    try {
-        options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const UsageError& e) {
-        std::cerr << "veskarn-batch: " << e.what() << " (see --help)\n";
-        return 2;
-    }
+namespace {
+
+// --help, --version and the analyses' texts; the exit status when one was
+// asked for.
+std::optional<int> ShowInformation(const BatchOptions& options) {
     if (options.ShowHelp) {
         std::cout << UsageText();
         return 0;
@@ -91,59 +89,63 @@ int RunCommand(int argc, char** argv) {
         std::cout << AnalysisText(options);
         return 0;
     }
+    return std::nullopt;
+}
 
-    std::ifstream inputFile;
-    std::istream* in = &std::cin;
+// The input (a file, or standard input), known by its device and inode.
+struct Input {
+    std::ifstream File;
+    std::istream* Stream = &std::cin;
+    struct stat Identity {};
+    bool Known = false;
+};
+
+std::optional<int> OpenInput(const BatchOptions& options, Input& in) {
     if (!options.InputPath.empty() && options.InputPath != "-") {
-        inputFile.open(options.InputPath, std::ios::binary);
-        if (!inputFile) {
+        in.File.open(options.InputPath, std::ios::binary);
+        if (!in.File)
             return Fail("cannot read " + options.InputPath + ": " + ReadErrorMessage(errno));
-        }
-        in = &inputFile;
+        in.Stream = &in.File;
     }
-    // The input known by its device and inode.
-    struct stat inputIdentity {};
-    const bool inputKnown = in == &std::cin
-                                ? ::fstat(STDIN_FILENO, &inputIdentity) == 0
-                                : ::stat(options.InputPath.c_str(), &inputIdentity) == 0;
+    in.Known = in.Stream == &std::cin ? ::fstat(STDIN_FILENO, &in.Identity) == 0
+                                      : ::stat(options.InputPath.c_str(), &in.Identity) == 0;
+    return std::nullopt;
+}
 
-    // The output goes to a temporary file beside the target and replaces it
-    // only when everything is written, so a failure never destroys a good file.
-    const bool toFile = !options.OutputPath.empty() && options.OutputPath != "-";
+// The output goes to a temporary file beside the target and replaces it only
+// when everything is written, so a failure never destroys a good file.
+struct Output {
+    std::unique_ptr<OutputFile> File;
+    std::ostream* Stream = &std::cout;
+};
+
+std::optional<int> OpenOutput(const BatchOptions& options, const Input& in, Output& output) {
+    if (options.OutputPath.empty() || options.OutputPath == "-") {
+        std::ios::sync_with_stdio(false);
+        return std::nullopt;
+    }
     // Whatever name it goes by (a link, another path, standard input), the
     // results never replace the rows they are computed from.
-    if (toFile && IsTheInputFile(options.OutputPath, inputKnown, inputIdentity))
+    if (IsTheInputFile(options.OutputPath, in.Known, in.Identity))
         return Fail("cannot write " + options.OutputPath + ": it is the input file");
-
-    std::unique_ptr<OutputFile> outputFile;
-    std::ostream* out = &std::cout;
-    if (toFile) {
-        try {
-            outputFile = std::make_unique<OutputFile>(options.OutputPath);
-        } catch (const input::IoError& e) {
-            return Fail("cannot write " + options.OutputPath + ": " + e.what());
-        }
-        out = &outputFile->Stream();
-    } else {
-        std::ios::sync_with_stdio(false);
+    try {
+        output.File = std::make_unique<OutputFile>(options.OutputPath);
+    } catch (const input::IoError& e) {
+        return Fail("cannot write " + options.OutputPath + ": " + e.what());
     }
+    output.Stream = &output.File->Stream();
+    return std::nullopt;
+}
 
-    std::unique_ptr<ChartFiles> charts;
-    if (!options.ChartsDir.empty()) {
-        try {
-            charts = std::make_unique<ChartFiles>(options.ChartsDir);
-        } catch (const input::IoError& e) {
-            return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
-        }
-    }
-
-    BatchSummary summary;
+// The rows through RunBatch; the exit status when the run could not end well.
+std::optional<int> RunRows(const BatchOptions& options, Input& in, Output& output,
+                           ChartFiles* charts, BatchSummary& summary) {
     try {
         std::unique_ptr<TerminalProgress> progress;
-        if (isatty(STDERR_FILENO)) {
+        if (isatty(STDERR_FILENO))
             progress = std::make_unique<TerminalProgress>();
-        }
-        summary = RunBatch(options, *in, *out, std::cerr, progress.get(), charts.get());
+        summary =
+            RunBatch(options, *input.Stream, *output.Stream, std::cerr, progress.get(), charts);
     } catch (const input::IoError& e) {
         // A chart that could not be written; the output goes with its writer.
         return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
@@ -156,16 +158,55 @@ int RunCommand(int argc, char** argv) {
         // outside a row among them), never with an abort.
         return Fail(RunFailureMessage(std::current_exception()));
     }
+    return std::nullopt;
+}
 
-    if (toFile) {
+std::optional<int> FinishOutput(const BatchOptions& options, Output& output) {
+    if (output.File) {
         try {
-            outputFile->Commit();
+            output.File->Commit();
         } catch (const input::IoError& e) {
             return Fail("cannot write " + options.OutputPath + ": " + e.what());
         }
-    } else if (!out->flush()) {
+    } else if (!output.Stream->flush()) {
         return Fail("cannot write the output");
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunCommand(int argc, char** argv) {
+    BatchOptions options;
+    try {
+        options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::cerr << "veskarn-batch: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+    if (const auto shown = ShowInformation(options))
+        return *shown;
+
+    Input in;
+    if (const auto failed = OpenInput(options, in))
+        return *failed;
+    Output output;
+    if (const auto failed = OpenOutput(options, in, output))
+        return *failed;
+    std::unique_ptr<ChartFiles> charts;
+    if (!options.ChartsDir.empty()) {
+        try {
+            charts = std::make_unique<ChartFiles>(options.ChartsDir);
+        } catch (const input::IoError& e) {
+            return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
+        }
+    }
+
+    BatchSummary summary;
+    if (const auto failed = RunRows(options, in, output, charts.get(), summary))
+        return *failed;
+    if (const auto failed = FinishOutput(options, output))
+        return *failed;
     // An empty output and no word would look like a run that went wrong.
     if (summary.RowsDone + summary.RowsFailed == 0) {
         const bool fromStdin = options.InputPath.empty() || options.InputPath == "-";
