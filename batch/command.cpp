@@ -144,8 +144,7 @@ std::optional<int> RunRows(const BatchOptions& options, Input& in, Output& outpu
         std::unique_ptr<TerminalProgress> progress;
         if (isatty(STDERR_FILENO))
             progress = std::make_unique<TerminalProgress>();
-        summary =
-            RunBatch(options, *input.Stream, *output.Stream, std::cerr, progress.get(), charts);
+        summary = RunBatch(options, *in.Stream, *output.Stream, std::cerr, progress.get(), charts);
     } catch (const input::IoError& e) {
         // A chart that could not be written; the output goes with its writer.
         return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
