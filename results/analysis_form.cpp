@@ -136,17 +136,7 @@ void AnalysisForm::compute() {
         }();
         if (results_ == nullptr)
             return;
-        std::vector<std::string> lines;
-        if (results_->HasLines())
-            lines.emplace_back(analysis::kReportSeparator);
-        lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
-        results_->show();
-        results_->setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
-        results_->AppendReportLines(lines);
-        if (outcome.Chart)
-            results_->SetLatestChart(*outcome.Chart);
-        else
-            results_->ClearLatestChart();
+        results_->ShowOutcome(outcome.ReportLines, outcome.Chart);
         results_->raise();
     });
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "results/results_window.h"
 
+#include "analysis/report.h"
 #include "input/safe_file.h"
 #include "platform/eight_bit_text.h"
 #include "platform/platform.h"
+#include "platform/program_texts.h"
 #include "platform/window_helpers.h"
 #include "results/chart_window.h"
 #include "results/report_printer.h"
@@ -183,6 +185,21 @@ void ResultsWindow::SetLatestChart(const chart::ChartLayout& layout) {
     chartAction_->setEnabled(true);
     if (chartWindow_ != nullptr)
         chartWindow_->SetLayout(layout);
+}
+
+void ResultsWindow::ShowOutcome(const std::vector<std::string>& reportLines,
+                                const std::optional<chart::ChartLayout>& chart) {
+    std::vector<std::string> lines;
+    if (HasLines())
+        lines.emplace_back(analysis::kReportSeparator);
+    lines.insert(lines.end(), reportLines.begin(), reportLines.end());
+    show();
+    setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
+    AppendReportLines(lines);
+    if (chart)
+        SetLatestChart(*chart);
+    else
+        ClearLatestChart();
 }
 
 void ResultsWindow::ClearLatestChart() {

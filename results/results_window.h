@@ -47,6 +47,13 @@ class ResultsWindow : public QMainWindow {
     // The chart of the most recent Compute, which "Chart..." shows (and an
     // open chart window follows).
     void SetLatestChart(const chart::ChartLayout& layout);
+    // A Compute's outcome, as every window that computes shows it: the window
+    // shown under the program's title, the report appended (after the
+    // separator line when the window already holds text), and its chart made
+    // the latest, or none offered when it draws none.
+    void ShowOutcome(const std::vector<std::string>& reportLines,
+                     const std::optional<chart::ChartLayout>& chart);
+
     // After a Compute that draws no chart: "Chart..." is off and an open chart
     // window closes, so that no older patient's chart stands beside the report.
     void ClearLatestChart();

@@ -63,7 +63,6 @@ void WorksheetWindow::compute() {
         request.Report.DecimalSeparator = platform::UserDecimalSeparator();
         request.Threads = kComputeThreads;
         request.WithChart = true;
-        const bool separatorFirst = results_ != nullptr && results_->HasLines();
 
         // Everything is computed before any window changes, under the wait
         // cursor (an error restores it before its box is shown).
@@ -73,16 +72,8 @@ void WorksheetWindow::compute() {
         }();
         if (results_ == nullptr)
             return;
-        std::vector<std::string> lines;
-        if (separatorFirst)
-            lines.emplace_back(analysis::kReportSeparator);
-        lines.insert(lines.end(), outcome.ReportLines.begin(), outcome.ReportLines.end());
-
-        results_->show();
+        results_->ShowOutcome(outcome.ReportLines, outcome.Chart);
         hide();
-        results_->setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
-        results_->AppendReportLines(lines);
-        results_->SetLatestChart(*outcome.Chart);
     });
 }
 
