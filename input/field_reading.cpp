@@ -168,7 +168,7 @@ std::string RangeMessage(const FieldError& error, const char* sentence, char sep
 } // namespace
 
 bool IsNumericKey(char32_t c) {
-    return c == 8 || c == 9 || c == 13 || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9');
+    return c != 0 && c < 128 && kNumericKeys.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::string MessageFor(const FieldError& error, char separator) {

@@ -23,8 +23,10 @@ inline constexpr int kMaxInputLength = 6;
 inline constexpr const char* kNumericOnlyMessage = "INPUT ERROR\n\nEnter numeric data only.";
 inline constexpr const char* kMaxLengthMessage = "Maximum length of input is 6 characters.";
 
-// Backspace, tab, carriage return, "-", "." and the digits; anything else is
-// refused by the key filter.
+// The keys the worksheet's key filter lets through: backspace, tab, carriage
+// return, "-", "." and the digits; anything else is refused. The one rule,
+// as a set a page can take whole.
+inline constexpr std::string_view kNumericKeys = "\b\t\r-.0123456789";
 bool IsNumericKey(char32_t key);
 
 enum class FieldProblem {

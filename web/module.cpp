@@ -136,37 +136,6 @@ json AnalysisJson(const analyses::Analysis& analysis) {
             {"outputs", outputs}};
 }
 
-void AppendUtf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | (c >> 18));
-        text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Every character the worksheet's key filter lets through, once, so that
-// the page filters keys by the same rule.
-std::string NumericCharacters() {
-    std::string chars;
-    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        if (input::IsNumericKey(c))
-            AppendUtf8(chars, c);
-    }
-    return chars;
-}
-
 // The decimal separator a request names: ',' or '.' (anything else: '.').
 char DecimalOf(const json& request) {
     const auto found = request.find("decimal");
@@ -353,7 +322,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_describe() {
         {{"analyses", analysesList},
          {"defaultAnalysis", analyses::kDefaultAnalysis},
          // The worksheet's key filter and length limit, with their refusals.
-         {"numericChars", NumericCharacters()},
+         {"numericChars", std::string(input::kNumericKeys)},
          {"maxInputLength", input::kMaxInputLength},
          {"messages",
           {{"numericOnly", input::kNumericOnlyMessage}, {"maxLength", input::kMaxLengthMessage}}},

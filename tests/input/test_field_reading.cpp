@@ -211,3 +211,14 @@ TEST(ReadField, TableCellsHoldADigitAndNoBlankInside) {
 
 } // namespace
 } // namespace input
+
+// The key filter's set, as the page takes it whole, is exactly the keys it
+// lets through: backspace, tab, carriage return, "-", "." and the digits.
+TEST(KeyFilter, TheSetOfKeysIsTheFiltersRule) {
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        const bool expected =
+            c == 8 || c == 9 || c == 13 || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9');
+        ASSERT_EQ(input::IsNumericKey(c), expected) << static_cast<std::uint32_t>(c);
+    }
+    EXPECT_EQ(input::kNumericKeys, "\b\t\r-.0123456789");
+}
