@@ -12,21 +12,24 @@ allowed_for() {
     distrib)   echo "distrib" ;;
     analysis)  echo "distrib analysis" ;;
     montecarlo) echo "distrib analysis montecarlo" ;;
-    input)     echo "distrib analysis montecarlo input" ;;
-    chart)     echo "distrib analysis montecarlo input chart" ;;
-    analyses)  echo "distrib analysis montecarlo input chart analyses" ;;
-    platform)  echo "distrib analysis montecarlo input chart analyses platform" ;;
-    results)   echo "distrib analysis montecarlo input chart analyses platform results" ;;
-    worksheet) echo "distrib analysis montecarlo input chart analyses platform results worksheet" ;;
-    app)       echo "distrib analysis montecarlo input chart analyses platform results worksheet app" ;;
-    batch)     echo "distrib analysis montecarlo input chart analyses batch" ;;
-    web)       echo "distrib analysis montecarlo input chart analyses batch web" ;;
-    bench)     echo "distrib analysis montecarlo input chart analyses platform results worksheet batch bench" ;;
+    # The statistics of each further family of analyses, side by side above
+    # the classical tests and the Monte Carlo estimates.
+    covariates|regression|profile|power) echo "distrib analysis montecarlo $1" ;;
+    input)     echo "distrib analysis montecarlo covariates regression profile power input" ;;
+    chart)     echo "distrib analysis montecarlo covariates regression profile power input chart" ;;
+    analyses)  echo "distrib analysis montecarlo covariates regression profile power input chart analyses" ;;
+    platform)  echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform" ;;
+    results)   echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform results" ;;
+    worksheet) echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform results worksheet" ;;
+    app)       echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform results worksheet app" ;;
+    batch)     echo "distrib analysis montecarlo covariates regression profile power input chart analyses batch" ;;
+    web)       echo "distrib analysis montecarlo covariates regression profile power input chart analyses batch web" ;;
+    bench)     echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform results worksheet batch bench" ;;
   esac
 }
 
 status=0
-for layer in distrib analysis montecarlo input chart analyses platform results worksheet app batch web bench; do
+for layer in distrib analysis montecarlo covariates regression profile power input chart analyses platform results worksheet app batch web bench; do
   allowed=" $(allowed_for "$layer") "
   while IFS= read -r line; do
     file="${line%%:*}"
