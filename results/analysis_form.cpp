@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <cstdint>
+
 #include "analyses/description.h"
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
 #include "analysis/report.h"
-#include "analysis/trim.h"
 #include "analysis/vocabulary.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
@@ -27,6 +29,9 @@ namespace {
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// Beyond this many rows the Matrix Entry window is no help.
+constexpr std::size_t kLargestMatrixEntry = 30;
 
 // The caption without its closing colon, for messages.
 QString CaptionOf(const analyses::InputSpec& spec) {
@@ -121,27 +126,40 @@ MatrixEntryDialog* AnalysisForm::OpenMatrixEntry(const std::string& name) {
     // The size as the request will read it: the sum of the whole numbers
     // the matrix is sized by, each within its limits.
     std::size_t size = 0;
+    QStringList sizedBy;
+    for (const std::string& by : spec->SizedBy)
+        if (const analyses::InputSpec* bySpec = analysis_.FindInput(by))
+            sizedBy << CaptionOf(*bySpec);
     for (const std::string& by : spec->SizedBy) {
         const analyses::InputSpec* bySpec = analysis_.FindInput(by);
         auto* byField = qobject_cast<QLineEdit*>(Editor(by));
         if (bySpec == nullptr || byField == nullptr)
             return nullptr;
         const std::uint64_t low =
-            bySpec->Minimum <= 0 ? 0 : static_cast<std::uint64_t>(bySpec->Minimum);
+            bySpec->Minimum <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(bySpec->Minimum));
         const std::uint64_t high =
-            bySpec->Maximum >= 1e6 ? 1000000 : static_cast<std::uint64_t>(bySpec->Maximum);
+            bySpec->Maximum >= 1e9 ? 1000000000 : static_cast<std::uint64_t>(bySpec->Maximum);
         std::uint64_t whole = 0;
         if (!::analysis::ParseWholeNumber(byField->text().toStdString(), low, high, whole)) {
             platform::ThePlatform().ShowWarning(
                 this, CaptionOf(*bySpec) + QStringLiteral(": give a whole number ") +
-                          Text(analyses::RangeWords(*bySpec)) +
-                          QStringLiteral(" first; the matrix has as many rows and columns") +
-                          (spec->SizedBy.size() > 1 ? QStringLiteral(" as its inputs add up to.")
-                                                    : QStringLiteral(".")));
+                          Text(analyses::RangeWords(*bySpec)) + QStringLiteral(" first: ") +
+                          (sizedBy.size() > 1
+                               ? QStringLiteral("the matrix's rows and columns are %1 added up.")
+                                     .arg(sizedBy.join(QStringLiteral(" and ")))
+                               : QStringLiteral("the matrix has that many rows and columns.")));
             byField->setFocus();
             return nullptr;
         }
         size += static_cast<std::size_t>(whole);
+    }
+    if (size > kLargestMatrixEntry) {
+        // Cell by cell is no help here; the field takes it row by row.
+        platform::ThePlatform().ShowWarning(
+            this, QStringLiteral("A matrix of %1 rows is typed in its field, row by row.")
+                      .arg(static_cast<qulonglong>(size)));
+        field->setFocus();
+        return nullptr;
     }
     std::vector<std::string> texts;
     for (const QString& part : field->text().split(QLatin1Char(';')))

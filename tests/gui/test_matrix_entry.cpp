@@ -179,7 +179,7 @@ void TestMatrixEntry::itIsRefusedUntilTheSizeIsGiven() {
         QVERIFY(ClickMatrixButton() == nullptr);
         QCOMPARE(program_->Platform()->warnings,
                  QStringList{QStringLiteral("Number of tests: give a whole number from 2 to 4 "
-                                            "first; the matrix has as many rows and columns.")});
+                                            "first: the matrix has that many rows and columns.")});
         QVERIFY(Field("k")->hasFocus());
     }
 }
