@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -62,6 +63,9 @@ MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::st
                 // The diagonal is 1; below it, the mirror of what is typed above.
                 cell->setReadOnly(true);
                 cell->setFocusPolicy(Qt::NoFocus);
+                QPalette shaded = cell->palette();
+                shaded.setColor(QPalette::Base, shaded.color(QPalette::Window));
+                cell->setPalette(shaded);
             }
             if (i == j)
                 cell->setText(QStringLiteral("1"));
@@ -76,6 +80,8 @@ MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::st
         for (std::size_t j = i + 1; j < size; ++j)
             connect(cells_[i * size + j], &QLineEdit::textChanged, cells_[j * size + i],
                     &QLineEdit::setText);
+
+    grid->setColumnStretch(static_cast<int>(size) + 1, 1); // the cells from the left
 
     auto* guidance = new QGroupBox(QStringLiteral("Reading a matrix from a file"), this);
     guidance->setObjectName(QStringLiteral("fileGuidance"));
