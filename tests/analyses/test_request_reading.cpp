@@ -46,10 +46,14 @@ TEST(RequestReading, ReadsEveryKindAndTakesDefaultsForBlanks) {
                   .Word,
               "long");
 
-    // A singular matrix is the analysis's to refuse in its own words.
-    Texts singular = GoodProfile();
-    singular["corr"] = "1;1;0.5;1;1;0.5;0.5;0.5;1";
-    EXPECT_TRUE(analyses::ReadInputs(Profile(), singular, input::FieldSource::Table).Ok());
+    // A singular matrix is the analysis's to refuse in its own words, also
+    // one whose smallest eigenvalue comes out a rounding error below 0.
+    for (const char* corr : {"1;1;0.5;1;1;0.5;0.5;0.5;1", "1;0.96;0.60;0.96;1;0.80;0.60;0.80;1"}) {
+        Texts singular = GoodProfile();
+        singular["corr"] = corr;
+        EXPECT_TRUE(analyses::ReadInputs(Profile(), singular, input::FieldSource::Table).Ok())
+            << corr;
+    }
 }
 
 TEST(RequestReading, RefusesWhatItCannotReadNamingTheInput) {
