@@ -9,6 +9,7 @@
 #include "analyses/description.h"
 #include "analysis/trim.h"
 #include "analysis/vocabulary.h"
+#include "input/matrix_file.h"
 
 namespace analyses {
 
@@ -157,6 +158,11 @@ class Reader {
                                   std::to_string(j + 1) + ", column " + std::to_string(i + 1) +
                                   " holds " + ::analysis::Trim(parts[j * size + i]));
         }
+        // A matrix that no sample could give is refused here for every
+        // analysis alike; a singular one is left to the analysis, which says
+        // what it means there (a task predicted exactly, two tests as one).
+        if (auto message = input::MatrixNotPositiveDefinite(size, value.Numbers))
+            return Refuse(*message);
         return std::nullopt;
     }
 
