@@ -97,56 +97,46 @@ TEST(BayesCovariates, AgreeWithTheReference) {
 
 // The deficit test's posterior reproduces the exact test: the percentage
 // below the patient is 100·F_ν(z/√(1 + h)) and the interval of z is the
-// noncentral t one, within the Monte Carlo error.
+// noncentral t one, within the Monte Carlo error. The reference's deficit
+// cases: below and above average, far in the tail, a distant covariate.
 TEST(BayesCovariates, DeficitAgreesWithTheExactTest) {
-    struct Case {
-        double Mean, Sd, CovMean, CovSd, R;
-        int N;
-        double Score, Covariate;
-    };
-    const Case cases[] = {
-        {100, 15, 12.8, 2.9, 0.42, 45, 74, 10},    // below, an ordinary covariate
-        {50, 10, 40, 12, -0.5, 8, 66, 75},         // above, n = 8, a distant covariate
-        {55.3, 3.4, 71.2, 6.5, -0.38, 12, 31, 75}, // far below (z about -7)
-    };
-    for (const Case& c : cases) {
-        ControlSample sample;
-        sample.SampleSize = c.N;
-        sample.Means = {c.Mean, c.CovMean};
-        sample.Sds = {c.Sd, c.CovSd};
-        sample.Correlations = analysis::SquareMatrix::FromRows(2, {1, c.R, c.R, 1});
-        const ConditionalModel model = FitConditional(sample, {c.Covariate});
-        BayesSettings settings;
-        settings.Draws = 1000000;
-        settings.Threads = 2;
+    auto phi = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
+    int compared = 0;
+    for (const ref::Row& row : ReferenceRows()) {
+        if (row.at("status") != "ok" || row.at("test") != "deficit_bayes")
+            continue;
+        const ConditionalModel model = ModelOf(row);
+        const double score = ref::Numbers(row.at("case_tasks"))[0];
         const BayesCovariateResult r =
-            EstimateBayesCovariates(model, {c.Score}, BayesTest::Deficit, settings);
+            EstimateRow(row, BayesTest::Deficit, std::stoll(row.at("draws")));
 
         const double nu = model.DegreesOfFreedom;
-        const double z = (c.Score - model.Means[0]) / model.Sds[0];
+        const double z = (score - model.Means[0]) / model.Sds[0];
         const double t = z / std::sqrt(1 + model.Leverage);
         const distrib::StudentTDistribution student(nu);
         const double below = static_cast<double>(student.Cdf(t));
         const double pOne = static_cast<double>(student.Cdf(-std::fabs(t)));
         const analysis::EffectInterval limits = analysis::EffectLimits(z, model.Leverage, nu);
-        auto phi = [](double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); };
 
-        const std::string where = "score " + std::to_string(c.Score);
+        const std::string where = row.at("id");
         EXPECT_DOUBLE_EQ(r.Z, z) << where;
-        ref::ExpectWithinMonteCarlo(where + " pct", r.Pct.Value, r.Pct.StandardError, 100 * below,
-                                    0);
-        ref::ExpectWithinMonteCarlo(where + " p_one", r.POne.Value, r.POne.StandardError, pOne, 0);
-        ref::ExpectWithinMonteCarlo(where + " p_two", r.PTwo.Value, r.PTwo.StandardError, 2 * pOne,
-                                    0);
-        ref::ExpectWithinMonteCarlo(where + " z_lo", r.ZLo.Value, r.ZLo.StandardError, limits.Lower,
-                                    0);
-        ref::ExpectWithinMonteCarlo(where + " z_hi", r.ZHi.Value, r.ZHi.StandardError, limits.Upper,
-                                    0);
-        ref::ExpectWithinMonteCarlo(where + " pct_lo", r.PctLo.Value, r.PctLo.StandardError,
-                                    100 * phi(limits.Lower), 0);
-        ref::ExpectWithinMonteCarlo(where + " pct_hi", r.PctHi.Value, r.PctHi.StandardError,
-                                    100 * phi(limits.Upper), 0);
+        const struct {
+            const char* Name;
+            const Estimate& Yours;
+            double Exact;
+        } columns[] = {{"pct", r.Pct, 100 * below},
+                       {"p_one", r.POne, pOne},
+                       {"p_two", r.PTwo, 2 * pOne},
+                       {"z_lo", r.ZLo, limits.Lower},
+                       {"z_hi", r.ZHi, limits.Upper},
+                       {"pct_lo", r.PctLo, 100 * phi(limits.Lower)},
+                       {"pct_hi", r.PctHi, 100 * phi(limits.Upper)}};
+        for (const auto& c : columns)
+            ref::ExpectWithinMonteCarlo(where + " " + c.Name, c.Yours.Value, c.Yours.StandardError,
+                                        c.Exact, 0);
+        ++compared;
     }
+    EXPECT_EQ(compared, 5);
 }
 
 bool SameBits(double a, double b) {
