@@ -6,6 +6,7 @@
 
 #include "analyses/covariates_analysis.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -357,8 +358,11 @@ std::vector<std::string> ComposeSection(const Request& request, const Computed& 
     if (!x.Warnings.empty()) {
         lines.emplace_back("");
         lines.emplace_back(" WARNINGS:");
-        for (const std::string& warning : x.Warnings)
+        for (std::string warning : x.Warnings) {
+            warning.front() =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(warning.front())));
             lines.push_back(" " + ::analysis::WithFullStop(warning));
+        }
     }
     return lines;
 }

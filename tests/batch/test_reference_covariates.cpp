@@ -101,3 +101,52 @@ TEST_F(BatchCommand, CovariateTestsAgreeWithTheReferenceCases) {
 }
 
 } // namespace
+
+namespace {
+
+// A blank test is the exact one for the number of tasks, whatever --test
+// says of the first analysis's difference test; the template's example row
+// runs as it stands; the report quotes the inputs and names its notes.
+TEST_F(BatchCommand, CovariateRowsChooseTheirTestAndReportTheirNotes) {
+    const auto csv = Run("--template covariates");
+    EXPECT_EQ(csv.Out, "id,test,k,m,n,means,sds,corr,case_tasks,case_covs\r\n"
+                       "P1,deficit,1,1,45,100;12.8,15;2.9,1;0.42;0.42;1,74,10\r\n");
+    const std::string input = csv.Out + "P2,,2,1,30,100;100;12,15;15;3,"
+                                        "1;0.6;0.04;0.6;1;0.03;0.04;0.03;1,80;95,12\r\n"
+                                        "P3,,1,1,45,100;12.8,15;2.9,1;0.42;0.42;1,74,22\r\n";
+    const auto table = Run("--analysis covariates --test udt --format csv", input);
+    EXPECT_EQ(table.Status, 0) << table.Err;
+    const std::vector<reference::Row> rows = reference::ReadTable(table.Out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("test"), "deficit");
+    EXPECT_EQ(rows[0].at("pct"), "8.199075");
+    EXPECT_EQ(rows[1].at("test"), "difference_raw");
+    EXPECT_EQ(rows[2].at("test"), "deficit");
+    EXPECT_EQ(table.Err, "veskarn-batch: line 3: warning: covariate 1 barely correlates with "
+                         "either task (|r| < 0.10): it costs a degree of freedom and makes the "
+                         "comparison no more precise\n"
+                         "veskarn-batch: line 4: warning: the patient's covariate values lie far "
+                         "outside the controls': the leverage h = 0.2510 exceeds 0.1635, which "
+                         "only 1% of the controls' own values exceed; the comparison rests on "
+                         "extending the controls' regression beyond their data\n");
+
+    const auto report = Run("--analysis covariates", input);
+    for (const char* line : {
+             " TEST FOR A DEFICIT ALLOWING FOR COVARIATES:\r\n",
+             " Patient's covariate values= 10\r\n",
+             " Mean on Task 1 = 93.917, standard deviation = 13.770\r\n",
+             " Leverage of the patient's covariate values (h) = 0.0434\r\n",
+             " Individual's score on Task 1 expressed as z score (covariates ignored) = -1.733\r\n",
+             " Individual's score on Task 1 expressed as z score, allowing for covariates = -1.446 "
+             "(95% CI = -1.950 to -0.931 )\r\n",
+             " Result: t = -1.416, p(one-tailed)= 0.08199, df = 43 (p(two-tailed)= 0.16398)\r\n",
+             " 8.199075% (95% CI = 2.556178% to 17.583439% )\r\n",
+             " UNSTANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES:\r\n",
+             " Test= difference_raw\r\n",
+             " Correlation between the tasks given the covariates = 0.600\r\n",
+             " WARNINGS:\r\n Covariate 1 barely correlates with either task",
+         })
+        EXPECT_NE(report.Out.find(line), std::string::npos) << line << report.Out;
+}
+
+} // namespace
