@@ -478,9 +478,9 @@ Analysis Declare() {
                 "or age), from the controls' means, standard deviations and correlations: exact "
                 "tests and their Bayesian forms by Monte Carlo.";
     InputSpec test = Input("test", "Test:", InputKind::Choice,
-                           "the test: deficit or deficit_bayes (k = 1); difference_raw, "
-                           "difference_bayes_cal or difference_bayes_std (k = 2); when blank, "
-                           "deficit for k = 1 and difference_raw for k = 2",
+                           "the test; deficit and deficit_bayes take one task, the others two "
+                           "(when blank, the exact one: deficit for k = 1, difference_raw for "
+                           "k = 2)",
                            "deficit");
     test.Choices = ::covariates::CovariateTestNames();
     test.Required = false;
