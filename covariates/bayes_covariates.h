@@ -46,8 +46,14 @@ struct BayesCovariateResult {
 };
 
 // caseTasks: the patient's k task scores; model from FitConditional at the
-// patient's covariates. The deficit test uses task 1 only; the difference
-// tests need k = 2.
+// patient's covariates. The deficit test takes k = 1, the difference tests
+// k = 2. Throws distrib::ArgumentError, with a message for the user, when
+// the draws are not from 20 (one per batch of the standard errors) to
+// montecarlo::kMaxBayesIterations, when n is too small for the test (the
+// deficit and the standard prior need n ≥ m + k + 1, the calibrated prior
+// n ≥ m + 4), or when the draws are not finite numbers (extreme inputs) or
+// the calibrated prior keeps too few of them (tasks correlating almost ±1
+// given the covariates).
 BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
                                              const std::vector<double>& caseTasks, BayesTest test,
                                              const BayesSettings& settings);
