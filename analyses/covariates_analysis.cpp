@@ -514,8 +514,9 @@ Analysis Declare() {
         List("case_covs", "Patient's covariate values:", "the patient's values of the m covariates",
              {"m"}, "10"),
     };
+    // At least one draw for each of the 20 batches of the standard errors.
     a.Options = {
-        Whole("iterations", "Iterations:", "Monte Carlo draws of the Bayesian tests", 1,
+        Whole("iterations", "Iterations:", "Monte Carlo draws of the Bayesian tests", 20,
               static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
         Whole("seed", "Seed:", "the seed of the Bayesian tests' generator", 0,
               18446744073709551615.0, "1"),
