@@ -6,6 +6,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "analyses/covariates_analysis.h"
 #include "analyses/dissociation_analysis.h"
 #include "analysis/trim.h"
 #include "distrib/errors.h"
@@ -22,7 +23,7 @@ std::string Lower(std::string text) {
 
 struct Registry {
     std::deque<Analysis> added; // stable addresses
-    std::vector<const Analysis*> all{&DissociationAnalysis()};
+    std::vector<const Analysis*> all{&DissociationAnalysis(), &CovariatesAnalysis()};
 };
 
 Registry& TheRegistry() {

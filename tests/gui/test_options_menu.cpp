@@ -59,7 +59,9 @@ void TestOptionsMenu::cleanup() {
 
 void TestOptionsMenu::menuCaptionsAndOffByDefault() {
     QMenuBar* bar = Child<QMenuBar>("menuBar");
-    QCOMPARE(bar->actions().size(), 1);
+    // Options first; the Analyses menu, when there are analyses beside the
+    // worksheet's, after it.
+    QVERIFY(!bar->actions().isEmpty());
     QCOMPARE(bar->actions().first()->text().remove(u'&'), QStringLiteral("Options"));
     QAction* bayes = Child<QAction>("bayesAction");
     QCOMPARE(bayes->text().remove(u'&'), QStringLiteral("Bayesian estimates"));

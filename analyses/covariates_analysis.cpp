@@ -1,0 +1,539 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The declaration of the covariate analysis and its Run: the checks, the
+// controls' regression on the covariates at the patient's values, the chosen
+// test (exact or Monte Carlo), the notes on the inputs, the report section,
+// the table's cells and the chart.
+
+#include "analyses/covariates_analysis.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "analysis/report.h"
+#include "analysis/vocabulary.h"
+#include "chart/covariates_chart.h"
+#include "covariates/bayes_covariates.h"
+#include "covariates/exact_tests.h"
+#include "covariates/sample_checks.h"
+#include "montecarlo/bayes_estimates.h"
+
+namespace analyses {
+
+namespace {
+
+using ::analysis::FormatFixed;
+using ::analysis::PercentText;
+using ::covariates::CovariateTest;
+
+// The report's own formats: z and t with 3 decimals, p with 5, percentages
+// with 6; the conditional means and standard deviations with 3, the
+// conditional correlation with 3, the leverage with 4. A Monte Carlo
+// standard error gets one decimal more than its number.
+constexpr int kZ = 3;
+constexpr int kT = 3;
+constexpr int kP = 5;
+constexpr int kPercent = 6;
+constexpr int kScore = 3;
+constexpr int kCorrelation = 3;
+constexpr int kLeverage = 4;
+
+// One Compute, as the report, the table and the chart read it.
+struct Computed {
+    CovariateTest Test = CovariateTest::Deficit;
+    ::covariates::ControlSample Sample;
+    std::vector<double> CaseTasks;
+    std::vector<double> CaseCovariates;
+    ::covariates::ConditionalModel Model;
+    bool MonteCarlo = false;
+    ::covariates::ExactResult Exact;
+    ::covariates::BayesCovariateResult Bayes;
+    ::covariates::BayesSettings Settings;
+    double UnadjustedZ = 0; // the same effect against all the controls, covariates ignored
+    std::vector<std::string> Warnings;
+
+    double Z() const { return MonteCarlo ? Bayes.Z : Exact.Z; }
+};
+
+struct Column {
+    OutputSpec Spec;
+    std::function<Cell(const Computed&)> Take;
+};
+
+Cell Blank() {
+    return Cell::Of("");
+}
+
+const std::vector<Column>& Columns() {
+    static const std::vector<Column> columns = [] {
+        using Bayes = ::covariates::BayesCovariateResult;
+        using Exact = ::covariates::ExactResult;
+        std::vector<Column> c = {
+            {{"test", "the test computed", ""},
+             [](const Computed& x) { return Cell::Of(::covariates::CovariateTestName(x.Test)); }},
+            {{"z", "the patient's covariate-adjusted effect size (z)", ""},
+             [](const Computed& x) { return Cell::Number(x.Z(), kZ); }},
+            {{"t", "the test's t (exact tests only)", ""},
+             [](const Computed& x) {
+                 return x.MonteCarlo ? Blank() : Cell::Number(x.Exact.T, kT);
+             }},
+            {{"df", "its degrees of freedom, n - m - 1 (exact tests only)", ""},
+             [](const Computed& x) {
+                 return x.MonteCarlo ? Blank()
+                                     : Cell::Of(std::to_string(static_cast<long long>(x.Exact.Df)));
+             }},
+        };
+        // The numbers both kinds of test give, each followed by its Monte
+        // Carlo standard error (empty for an exact test).
+        const struct {
+            const char* name;
+            const char* meaning;
+            double Exact::*exact;
+            ::covariates::Estimate Bayes::*bayes;
+            int decimals;
+        } numbers[] = {
+            {"p_one", "one-tailed p, in the direction of the patient's deviation", &Exact::POne,
+             &Bayes::POne, kP},
+            {"p_two", "two-tailed p", &Exact::PTwo, &Bayes::PTwo, kP},
+            {"pct",
+             "estimated percentage of controls with the patient's covariate values scoring below "
+             "the patient (deficit) or with a more extreme difference in the patient's direction",
+             &Exact::Pct, &Bayes::Pct, kPercent},
+            {"pct_lo", "its lower 95% limit", &Exact::PctLo, &Bayes::PctLo, kPercent},
+            {"pct_hi", "its upper 95% limit", &Exact::PctHi, &Bayes::PctHi, kPercent},
+            {"z_lo", "the lower 95% limit of z", &Exact::ZLo, &Bayes::ZLo, kZ},
+            {"z_hi", "the upper 95% limit of z", &Exact::ZHi, &Bayes::ZHi, kZ},
+        };
+        for (const auto& number : numbers) {
+            const auto exact = number.exact;
+            const auto bayes = number.bayes;
+            const int decimals = number.decimals;
+            c.push_back(
+                {{number.name, number.meaning, ""}, [exact, bayes, decimals](const Computed& x) {
+                     return Cell::Number(x.MonteCarlo ? (x.Bayes.*bayes).Value : x.Exact.*exact,
+                                         decimals);
+                 }});
+            c.push_back({{std::string(number.name) + "_se",
+                          std::string("the Monte Carlo standard error of ") + number.name +
+                              " (Monte Carlo tests only)",
+                          ""},
+                         [bayes, decimals](const Computed& x) {
+                             return x.MonteCarlo
+                                        ? Cell::Number((x.Bayes.*bayes).StandardError, decimals + 1)
+                                        : Blank();
+                         }});
+        }
+        for (std::size_t task = 0; task < 2; ++task) {
+            const std::string which = std::to_string(task + 1);
+            c.push_back(
+                {{"cond_mean_" + which,
+                  "the controls' mean on Task " + which + " at the patient's covariate values" +
+                      (task == 1 ? " (k = 2 only)" : ""),
+                  ""},
+                 [task](const Computed& x) {
+                     return task < x.Model.Means.size() ? Cell::Number(x.Model.Means[task], kScore)
+                                                        : Blank();
+                 }});
+        }
+        for (std::size_t task = 0; task < 2; ++task) {
+            const std::string which = std::to_string(task + 1);
+            c.push_back({{"cond_sd_" + which,
+                          "the controls' standard deviation on Task " + which +
+                              " given the covariates" + (task == 1 ? " (k = 2 only)" : ""),
+                          ""},
+                         [task](const Computed& x) {
+                             return task < x.Model.Sds.size()
+                                        ? Cell::Number(x.Model.Sds[task], kScore)
+                                        : Blank();
+                         }});
+        }
+        c.push_back(
+            {{"cond_r", "the correlation of the tasks given the covariates (k = 2 only)", ""},
+             [](const Computed& x) {
+                 return x.Model.Tasks == 2 ? Cell::Number(x.Model.Correlation, kCorrelation)
+                                           : Blank();
+             }});
+        c.push_back({{"h", "the leverage of the patient's covariate values", ""},
+                     [](const Computed& x) { return Cell::Number(x.Model.Leverage, kLeverage); }});
+        c.push_back({{"draws", "the Monte Carlo draws (Monte Carlo tests only)", ""},
+                     [](const Computed& x) {
+                         return x.MonteCarlo ? Cell::Of(std::to_string(x.Bayes.Draws)) : Blank();
+                     }});
+        return c;
+    }();
+    return columns;
+}
+
+InputSpec Input(const char* name, const char* caption, InputKind kind, const char* meaning,
+                const char* example) {
+    InputSpec spec;
+    spec.Name = name;
+    spec.Caption = caption;
+    spec.Kind = kind;
+    spec.Meaning = meaning;
+    spec.Example = example;
+    return spec;
+}
+
+InputSpec Whole(const char* name, const char* caption, const char* meaning, double low, double high,
+                const char* example) {
+    InputSpec spec = Input(name, caption, InputKind::WholeNumber, meaning, example);
+    spec.Minimum = low;
+    spec.Maximum = high;
+    return spec;
+}
+
+InputSpec List(const char* name, const char* caption, const char* meaning,
+               std::vector<std::string> sizedBy, const char* example) {
+    InputSpec spec = Input(name, caption, InputKind::NumberList, meaning, example);
+    spec.SizedBy = std::move(sizedBy);
+    return spec;
+}
+
+std::string Task(std::size_t index) {
+    return "Task " + std::to_string(index + 1);
+}
+
+// ---- The report section ----------------------------------------------------
+
+std::string Interval(const std::string& lower, const std::string& upper, bool credible) {
+    return std::string("(95% ") + (credible ? "credible interval" : "CI") + " = " + lower + " to " +
+           upper + " )";
+}
+
+std::string PercentLine(double value, double lower, double upper, bool credible, char sep) {
+    return " " + PercentText(value, sep) + " " +
+           Interval(PercentText(lower, sep), PercentText(upper, sep), credible);
+}
+
+std::string ZLine(const std::string& what, double z, double lower, double upper, bool credible,
+                  char sep) {
+    return " " + what + " = " + FormatFixed(z, kZ, sep) + " " +
+           Interval(FormatFixed(lower, kZ, sep), FormatFixed(upper, kZ, sep), credible);
+}
+
+// The direction of a difference in words (z < 0: Task 1 relatively lower).
+std::string DirectionLine(double z) {
+    if (z < 0)
+        return " The patient is relatively weaker on Task 1 than on Task 2 (z is negative).";
+    if (z > 0)
+        return " The patient is relatively weaker on Task 2 than on Task 1 (z is positive).";
+    return " The patient is relatively weaker on neither task (z is 0); the direction taken below "
+           "is Task 2 weaker than Task 1.";
+}
+
+std::string TestTitle(CovariateTest test) {
+    switch (test) {
+    case CovariateTest::Deficit:
+        return "TEST FOR A DEFICIT ALLOWING FOR COVARIATES";
+    case CovariateTest::DeficitBayes:
+        return "BAYESIAN TEST FOR A DEFICIT ALLOWING FOR COVARIATES";
+    case CovariateTest::DifferenceBayesCalibrated:
+        return "BAYESIAN STANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES (CALIBRATED PRIOR)";
+    case CovariateTest::DifferenceBayesStandard:
+        return "BAYESIAN STANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES (STANDARD PRIOR)";
+    case CovariateTest::DifferenceRaw:
+        return "UNSTANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES";
+    }
+    return "";
+}
+
+// The caption of the unadjusted z and of the adjusted one, as the report and
+// the chart name them.
+std::string EffectName(const Computed& x) {
+    switch (x.Test) {
+    case CovariateTest::Deficit:
+    case CovariateTest::DeficitBayes:
+        return "Individual's score on Task 1 expressed as z score";
+    case CovariateTest::DifferenceRaw:
+        return "Individual's difference (Task 1 minus Task 2) expressed as z score";
+    case CovariateTest::DifferenceBayesCalibrated:
+    case CovariateTest::DifferenceBayesStandard:
+        break;
+    }
+    return "Individual's standardized difference (Task 1 minus Task 2) as z score";
+}
+
+std::vector<std::string> ComposeSection(const Request& request, const Computed& x) {
+    const char sep = request.Report.DecimalSeparator;
+    const ::covariates::ConditionalModel& model = x.Model;
+    std::vector<std::string> lines;
+    lines.emplace_back("");
+    lines.emplace_back(::analysis::kProgramTitle);
+    lines.emplace_back("");
+    lines.push_back(" " + TestTitle(x.Test) + ":");
+    lines.emplace_back(
+        " the patient against the controls who share the patient's covariate values");
+    lines.emplace_back("");
+    if (!request.Report.NotesLines.empty()) {
+        lines.push_back(std::string(" ") + ::analysis::kNotesCaption + " " +
+                        request.Report.NotesLines.front());
+        for (std::size_t i = 1; i < request.Report.NotesLines.size(); ++i)
+            lines.push_back(std::string(15, ' ') + request.Report.NotesLines[i]);
+        lines.emplace_back(" ");
+    }
+
+    lines.emplace_back(" INPUTS:");
+    for (const InputSpec& spec : CovariatesAnalysis().Inputs) {
+        const InputValue& value = request.Input(spec.Name);
+        const std::string text = spec.Name == "test" && value.Missing
+                                     ? ::covariates::CovariateTestName(x.Test)
+                                     : value.Text;
+        lines.push_back(::analysis::FormatInputLine(spec.Caption, text));
+    }
+    if (x.MonteCarlo)
+        lines.push_back(" Monte Carlo: " + std::to_string(x.Bayes.Draws) + " iterations, seed " +
+                        std::to_string(x.Settings.Seed));
+    lines.emplace_back("");
+    lines.emplace_back("");
+
+    lines.emplace_back(" OUTPUTS:");
+    lines.emplace_back(" The controls with the patient's covariate values (from the controls' "
+                       "regression on the covariates):");
+    for (std::size_t j = 0; j < model.Tasks; ++j) {
+        lines.push_back(" Mean on " + Task(j) + " = " + FormatFixed(model.Means[j], kScore, sep) +
+                        ", standard deviation = " + FormatFixed(model.Sds[j], kScore, sep));
+    }
+    if (model.Tasks == 2)
+        lines.push_back(" Correlation between the tasks given the covariates = " +
+                        FormatFixed(model.Correlation, kCorrelation, sep));
+    lines.push_back(" Leverage of the patient's covariate values (h) = " +
+                    FormatFixed(model.Leverage, kLeverage, sep));
+    lines.emplace_back("");
+    lines.push_back(" " + EffectName(x) +
+                    " (covariates ignored) = " + FormatFixed(x.UnadjustedZ, kZ, sep));
+
+    const bool difference = ::covariates::TasksOf(x.Test) == 2;
+    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
+    if (!x.MonteCarlo) {
+        const ::covariates::ExactResult& r = x.Exact;
+        lines.push_back(
+            ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo, r.ZHi, false, sep));
+        lines.emplace_back("");
+        lines.push_back(std::string(" Results from applying the ") +
+                        (difference ? "unstandardized difference test (Task 1 minus Task 2)"
+                                    : "test for a deficit on Task 1") +
+                        " allowing for covariates:");
+        const double p = difference ? r.PTwo : r.POne;
+        const double other = difference ? r.POne : r.PTwo;
+        lines.push_back(
+            " Result: " + ::analysis::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) +
+            " (" + (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
+            FormatFixed(other, kP, sep) + ")");
+        if (difference)
+            lines.push_back(DirectionLine(r.Z));
+        lines.push_back(difference ? " Estimated percentage of controls with the patient's "
+                                     "covariate values exhibiting a difference more extreme than "
+                                     "the patient in that direction (one-tailed) ="
+                                   : " Estimated percentage of controls with the patient's "
+                                     "covariate values obtaining a lower score than the patient "
+                                     "on Task 1 =");
+        lines.push_back(PercentLine(r.Pct, r.PctLo, r.PctHi, false, sep));
+    } else {
+        const ::covariates::BayesCovariateResult& r = x.Bayes;
+        lines.push_back(ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo.Value,
+                              r.ZHi.Value, true, sep));
+        lines.emplace_back("");
+        lines.push_back(
+            std::string(" Results from applying the Bayesian ") +
+            (difference ? "standardized difference test" : "test for a deficit on Task 1") +
+            " allowing for covariates:");
+        const double p = difference ? r.PTwo.Value : r.POne.Value;
+        const double other = difference ? r.POne.Value : r.PTwo.Value;
+        lines.push_back(std::string(" ") + tail + "= " + FormatFixed(p, kP, sep) + " (" +
+                        (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
+                        FormatFixed(other, kP, sep) + ")");
+        if (difference)
+            lines.push_back(DirectionLine(r.Z));
+        lines.push_back(difference ? " Estimated percentage of controls with the patient's "
+                                     "covariate values exhibiting a discrepancy more extreme than "
+                                     "the patient in that direction (one-tailed) ="
+                                   : " Estimated percentage of controls with the patient's "
+                                     "covariate values obtaining a lower score than the patient "
+                                     "on Task 1 =");
+        lines.push_back(PercentLine(r.Pct.Value, r.PctLo.Value, r.PctHi.Value, true, sep));
+    }
+    if (!x.Warnings.empty()) {
+        lines.emplace_back("");
+        lines.emplace_back(" WARNINGS:");
+        for (std::string warning : x.Warnings) {
+            warning.front() =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(warning.front())));
+            lines.push_back(" " + ::analysis::WithFullStop(warning));
+        }
+    }
+    return lines;
+}
+
+// ---- Run ---------------------------------------------------------------------
+
+CovariateTest ChosenTest(const Request& request, std::size_t tasks) {
+    const InputValue& test = request.Input("test");
+    CovariateTest chosen = tasks == 2 ? CovariateTest::DifferenceRaw : CovariateTest::Deficit;
+    if (!test.Missing)
+        ::covariates::ParseCovariateTest(test.Word, chosen);
+    return chosen;
+}
+
+// The same effect against all the controls, the covariates ignored: what the
+// covariates changed.
+double UnadjustedZ(const Computed& x) {
+    const ::covariates::ControlSample& s = x.Sample;
+    const double z1 = (x.CaseTasks[0] - s.Means[0]) / s.Sds[0];
+    if (s.Tasks == 1)
+        return z1;
+    const double z2 = (x.CaseTasks[1] - s.Means[1]) / s.Sds[1];
+    const double r = s.Correlations(0, 1);
+    if (x.Test == CovariateTest::DifferenceRaw) {
+        const double sd =
+            std::sqrt(s.Sds[0] * s.Sds[0] + s.Sds[1] * s.Sds[1] - 2 * r * s.Sds[0] * s.Sds[1]);
+        return ((x.CaseTasks[0] - x.CaseTasks[1]) - (s.Means[0] - s.Means[1])) / sd;
+    }
+    return (z1 - z2) / std::sqrt(2 - 2 * r);
+}
+
+chart::ChartLayout Chart(const Request& request, const Computed& x) {
+    const char sep = request.Report.DecimalSeparator;
+    chart::CovariateChartInput in;
+    const bool difference = ::covariates::TasksOf(x.Test) == 2;
+    in.Title = difference ? (x.Test == CovariateTest::DifferenceRaw
+                                 ? "Difference between Task 1 and Task 2 allowing for covariates"
+                                 : "Standardized difference allowing for covariates")
+                          : "Task 1 allowing for covariates";
+    in.Axis = difference ? "z of the difference, Task 1 minus Task 2" : "z on Task 1";
+    in.UnadjustedZ = x.UnadjustedZ;
+    in.AdjustedZ = x.Z();
+    in.Lower = x.MonteCarlo ? x.Bayes.ZLo.Value : x.Exact.ZLo;
+    in.Upper = x.MonteCarlo ? x.Bayes.ZHi.Value : x.Exact.ZHi;
+    in.UnadjustedText = "z = " + FormatFixed(x.UnadjustedZ, kZ, sep);
+    in.AdjustedText =
+        "z = " + FormatFixed(in.AdjustedZ, kZ, sep) + " " +
+        Interval(FormatFixed(in.Lower, kZ, sep), FormatFixed(in.Upper, kZ, sep), x.MonteCarlo);
+    in.NotesLines = request.Report.NotesLines;
+    return chart::LayOutCovariateChart(in);
+}
+
+Outcome RunCovariates(const Request& request) {
+    Computed x;
+    ::covariates::ControlSample& sample = x.Sample;
+    sample.Tasks = static_cast<std::size_t>(request.Input("k").Number());
+    sample.Covariates = static_cast<std::size_t>(request.Input("m").Number());
+    sample.SampleSize = static_cast<int>(request.Input("n").Number());
+    sample.Means = request.Input("means").Numbers;
+    sample.Sds = request.Input("sds").Numbers;
+    const std::size_t size = sample.Tasks + sample.Covariates;
+    const std::vector<double>& r = request.Input("corr").Numbers;
+    sample.Correlations = r.size() == size * size ? ::analysis::SquareMatrix::FromRows(size, r)
+                                                  : ::analysis::SquareMatrix();
+    x.CaseTasks = request.Input("case_tasks").Numbers;
+    x.CaseCovariates = request.Input("case_covs").Numbers;
+    x.Test = ChosenTest(request, sample.Tasks);
+    ::covariates::CheckSample(sample, x.Test);
+
+    x.Model = ::covariates::FitConditional(sample, x.CaseCovariates);
+    x.MonteCarlo = ::covariates::IsMonteCarlo(x.Test);
+    if (x.MonteCarlo) {
+        std::uint64_t whole = 0;
+        if (::analysis::ParseWholeNumber(
+                request.Option("iterations").Text, 1,
+                static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations), whole))
+            x.Settings.Draws = static_cast<std::int64_t>(whole);
+        if (::analysis::ParseWholeNumber(request.Option("seed").Text, 0, UINT64_MAX, whole))
+            x.Settings.Seed = whole;
+        x.Settings.Threads = request.Threads;
+        const ::covariates::BayesTest test = x.Test == CovariateTest::DeficitBayes
+                                                 ? ::covariates::BayesTest::Deficit
+                                             : x.Test == CovariateTest::DifferenceBayesCalibrated
+                                                 ? ::covariates::BayesTest::DifferenceCalibrated
+                                                 : ::covariates::BayesTest::DifferenceStandard;
+        x.Bayes = ::covariates::EstimateBayesCovariates(x.Model, x.CaseTasks, test, x.Settings);
+    } else if (x.Test == CovariateTest::Deficit) {
+        x.Exact = ::covariates::ExactDeficit(x.Model, x.CaseTasks[0]);
+    } else {
+        x.Exact = ::covariates::ExactRawDifference(x.Model, x.CaseTasks);
+    }
+    x.UnadjustedZ = UnadjustedZ(x);
+    x.Warnings = ::covariates::SampleWarnings(sample, x.Model, request.Report.DecimalSeparator);
+
+    Outcome outcome;
+    outcome.ReportLines = ComposeSection(request, x);
+    // The batch command and the page take the notes from here; their
+    // numbers with a point, as a machine's text.
+    outcome.Warnings = ::covariates::SampleWarnings(sample, x.Model, '.');
+    for (const Column& column : Columns())
+        outcome.Cells.push_back(column.Take(x));
+    if (request.WithChart)
+        outcome.Chart = Chart(request, x);
+    return outcome;
+}
+
+Analysis Declare() {
+    Analysis a;
+    a.Name = "covariates";
+    a.Title = "A deficit or a difference allowing for covariates";
+    a.Summary = "A patient's score on one task, or the difference between two tasks, against the "
+                "controls who share the patient's covariate values (such as years of education "
+                "or age), from the controls' means, standard deviations and correlations: exact "
+                "tests and their Bayesian forms by Monte Carlo.";
+    InputSpec test = Input("test", "Test:", InputKind::Choice,
+                           "the test; deficit and deficit_bayes take one task, the others two "
+                           "(when blank, the exact one: deficit for k = 1, difference_raw for "
+                           "k = 2)",
+                           "deficit");
+    test.Choices = ::covariates::CovariateTestNames();
+    test.Required = false;
+    InputSpec n = Whole("n", "Sample size of the control sample (n):", "the number of controls", 3,
+                        2147483647, "45");
+    InputSpec sds = List("sds", "Controls' standard deviations (tasks, then covariates):",
+                         "the controls' standard deviations, the k tasks first, then the m "
+                         "covariates",
+                         {"k", "m"}, "15;2.9");
+    sds.Minimum = 0;
+    sds.MinimumIncluded = false;
+    InputSpec corr = Input(
+        "corr", "Controls' correlations (tasks, then covariates):", InputKind::CorrelationMatrix,
+        "the controls' correlations, the k tasks first, then the m covariates", "1;0.42;0.42;1");
+    corr.SizedBy = {"k", "m"};
+    corr.Minimum = -1;
+    corr.Maximum = 1;
+    a.Inputs = {
+        test,
+        Whole("k", "Number of tasks (k):", "the number of tasks: 1 (a deficit) or 2 (a difference)",
+              1, 2, "1"),
+        Whole("m", "Number of covariates (m):", "the number of covariates", 1, 5, "1"),
+        n,
+        List("means", "Controls' means (tasks, then covariates):",
+             "the controls' means, the k tasks first, then the m covariates", {"k", "m"},
+             "100;12.8"),
+        sds,
+        corr,
+        List("case_tasks", "Patient's task scores:", "the patient's scores on the k tasks", {"k"},
+             "74"),
+        List("case_covs", "Patient's covariate values:", "the patient's values of the m covariates",
+             {"m"}, "10"),
+    };
+    // At least one draw for each of the 20 batches of the standard errors.
+    a.Options = {
+        Whole("iterations", "Iterations:", "Monte Carlo draws of the Bayesian tests", 20,
+              static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
+        Whole("seed", "Seed:", "the seed of the Bayesian tests' generator", 0,
+              18446744073709551615.0, "1"),
+    };
+    for (InputSpec& option : a.Options)
+        option.Default = option.Example;
+    for (const Column& column : Columns())
+        a.Outputs.push_back(column.Spec);
+    a.Run = RunCovariates;
+    return a;
+}
+
+} // namespace
+
+const Analysis& CovariatesAnalysis() {
+    static const Analysis analysis = Declare();
+    return analysis;
+}
+
+} // namespace analyses

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The picture of a covariate test: on one z axis, the patient against all
+// the controls (the covariates ignored) and against the controls who share
+// the patient's covariate values (the adjusted z with its 95% interval), so
+// that what the covariates changed shows at a glance. Plain shapes and the
+// report's own number texts in the frame of chart_layout.h.
+
+#include <string>
+#include <vector>
+
+#include "chart/chart_layout.h"
+
+namespace chart {
+
+struct CovariateChartInput {
+    std::string Title; // what is compared, e.g. "Task 1 allowing for covariates"
+    std::string Axis;  // the z axis's caption
+    double UnadjustedZ = 0;
+    double AdjustedZ = 0;
+    double Lower = 0; // the adjusted z's 95% interval
+    double Upper = 0;
+    std::string UnadjustedText; // the numbers as the report prints them
+    std::string AdjustedText;
+    std::vector<std::string> NotesLines;
+};
+
+// Each row a strip shaded within 1 and 2 SD of its controls' mean, the
+// patient's z a point on it; the adjusted row's interval a bar with end ticks
+// under its strip (an end beyond the axis stops there without a tick). The
+// axis spans at least −4 to 4, wider to hold both points (at most ±12).
+ChartLayout LayOutCovariateChart(const CovariateChartInput& input);
+
+} // namespace chart

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The covariate chart: the patient's unadjusted and adjusted z on one axis,
+// the adjusted z's interval beside it; every text inside the page and clear
+// of the others, of the points, the shading and the strokes, for ordinary,
+// extreme and off-scale values and long notes.
+
+#include "chart/covariates_chart.h"
+
+#include <gtest/gtest.h>
+
+#include "support_chart.h"
+
+namespace {
+
+chart::CovariateChartInput Input(double unadjusted, double adjusted, double lower, double upper,
+                                 bool credible) {
+    chart::CovariateChartInput in;
+    in.Title = "Task 1 allowing for covariates";
+    in.Axis = "z on Task 1";
+    in.UnadjustedZ = unadjusted;
+    in.AdjustedZ = adjusted;
+    in.Lower = lower;
+    in.Upper = upper;
+    const auto fixed = [](double z) { return analysis::FormatFixed(z, 3, '.'); };
+    in.UnadjustedText = "z = " + fixed(unadjusted);
+    in.AdjustedText = "z = " + fixed(adjusted) + " (95% " +
+                      (credible ? "credible interval" : "CI") + " = " + fixed(lower) + " to " +
+                      fixed(upper) + " )";
+    return in;
+}
+
+TEST(CovariatesChart, PointsIntervalAndTextsStayPlaced) {
+    std::vector<chart::CovariateChartInput> cases = {
+        Input(-1.733, -1.446, -1.950, -0.931, false),
+        Input(-7.2, -7.138, -10.280, -3.988, false),
+        Input(2.9, 1.374, 1.084, 1.661, true),
+        Input(0, 0, -0.4, 0.4, true),
+        Input(-35, -28, -40, -16, false),
+        Input(11.5, 12.5, 9, 15, true),
+        Input(-1000.123456, 1000.123456, -2000.5, 2000.5, true),
+    };
+    chart::CovariateChartInput noted = cases.front();
+    noted.NotesLines = {std::string(300, 'W'), "\xC3\xA9t\xC3\xA9"};
+    noted.Title = std::string(120, 'T');
+    cases.push_back(noted);
+    for (const chart::CovariateChartInput& in : cases) {
+        SCOPED_TRACE(in.AdjustedText);
+        const chart::ChartLayout layout = chart::LayOutCovariateChart(in);
+        chart_test::ExpectTextsPlaced(layout);
+        ASSERT_EQ(layout.Markers.size(), 2u);
+        // Both points on the axis's scale (an off-scale one at its end), in
+        // the order of their z.
+        const double unadjusted = layout.PatientOnX.X;
+        const double adjusted = layout.PatientOnY.X;
+        if (in.UnadjustedZ < in.AdjustedZ)
+            EXPECT_LE(unadjusted, adjusted);
+        else
+            EXPECT_GE(unadjusted, adjusted);
+        // The interval's bar: the longest horizontal line under the adjusted
+        // row spans the interval, and the adjusted point lies on it.
+        const chart::Line* bar = nullptr;
+        for (const chart::Line& line : layout.Lines)
+            if (line.From.Y == line.To.Y && line.From.Y > layout.PatientOnY.Y &&
+                line.From.Y < layout.PatientOnY.Y + 40)
+                bar = &line;
+        ASSERT_NE(bar, nullptr);
+        EXPECT_LE(bar->From.X, adjusted);
+        EXPECT_GE(bar->To.X, adjusted);
+    }
+}
+
+// One z unit is the same length on both rows: the shift the covariates made
+// is the distance between the points.
+TEST(CovariatesChart, TheShiftIsTheDistanceBetweenThePoints) {
+    const chart::ChartLayout layout =
+        chart::LayOutCovariateChart(Input(-1.733, -1.446, -1.950, -0.931, false));
+    EXPECT_NEAR(layout.PatientOnY.X - layout.PatientOnX.X, (1.733 - 1.446) * layout.TaskUnit, 1e-9);
+}
+
+} // namespace
