@@ -39,10 +39,24 @@ const std::map<std::string, std::string> kFaults = {{"X01", "not positive defini
                                                     {"X09", "not symmetric"},
                                                     {"X10", "R^2 = 1"}};
 
-TEST_F(BatchCommand, CovariateTestsAgreeWithTheReferenceCases) {
-    std::vector<reference::Row> rows = reference::ReadTable(batch_test::ReadFile(
-        std::string(VESKARN_BATCH_TEST_DATA) + "/reference/covariates_reference.csv"));
-    ASSERT_EQ(rows.size(), 48u);
+bool IsMonteCarlo(const reference::Row& row) {
+    return row.at("test").find("bayes") != std::string::npos;
+}
+
+// The reference rows of the exact tests, or of the Monte Carlo ones (at
+// 1,000,000 draws: seconds of work, so they run in the full suite only),
+// through one run of the command.
+class CovariateReference : public BatchCommand {
+  protected:
+    void CompareWithTheReference(bool monteCarlo, int usable);
+};
+
+void CovariateReference::CompareWithTheReference(bool monteCarlo, int usable) {
+    std::vector<reference::Row> rows;
+    for (const reference::Row& row : reference::ReadTable(batch_test::ReadFile(
+             std::string(VESKARN_BATCH_TEST_DATA) + "/reference/covariates_reference.csv")))
+        if (IsMonteCarlo(row) == monteCarlo)
+            rows.push_back(row);
     // A row's name in the command's output: the case and its test.
     std::map<std::string, std::size_t> lineOf;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -97,7 +111,15 @@ TEST_F(BatchCommand, CovariateTestsAgreeWithTheReferenceCases) {
             ++compared;
         }
     }
-    EXPECT_EQ(compared, 27 * static_cast<int>(kNumberColumns.size()));
+    EXPECT_EQ(compared, usable * static_cast<int>(kNumberColumns.size()));
+}
+
+TEST_F(CovariateReference, ExactTestsAgreeWithTheReferenceCases) {
+    CompareWithTheReference(false, 11);
+}
+
+TEST_F(CovariateReference, MonteCarloTestsAgreeWithTheReferenceCases) {
+    CompareWithTheReference(true, 16);
 }
 
 } // namespace
