@@ -85,15 +85,31 @@ struct Request {
 };
 
 // One cell of the table: a text, or a number with the decimals its report
-// prints (written in full on request).
+// prints (written in full on request), or a list of such numbers (written
+// separated by ';', as a list input is given).
 struct Cell {
     std::string Text;
     double Value = 0;
-    int Decimals = -1; // -1: Text is the cell
+    int Decimals = -1;        // -1: Text is the cell
+    std::vector<double> List; // with Decimals: the numbers of a list cell (Value unused)
 
-    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1}; }
-    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals}; }
+    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1, {}}; }
+    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals, {}}; }
+    static Cell Numbers(std::vector<double> values, int decimals) {
+        return Cell{{}, 0, decimals, std::move(values)};
+    }
 };
+
+// The text of a number cell: each number written by `write`, a list's
+// separated by ';'.
+template <class Write> std::string NumberCellText(const Cell& cell, Write write) {
+    if (cell.List.empty())
+        return write(cell.Value);
+    std::string text;
+    for (std::size_t i = 0; i < cell.List.size(); ++i)
+        text += (i ? ";" : "") + write(cell.List[i]);
+    return text;
+}
 
 struct Outcome {
     // The report's lines without line ends (UTF-8); a front end that shows it

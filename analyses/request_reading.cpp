@@ -122,8 +122,14 @@ class Reader {
     std::optional<Refusal> ReadNumbers(const InputSpec& spec, const std::string& text,
                                        const Request& sofar, InputValue& value) const {
         std::size_t size = 0;
-        for (const std::string& by : spec.SizedBy)
-            size += static_cast<std::size_t>(sofar.Input(by).Number());
+        for (const std::string& by : spec.SizedBy) {
+            // A whole number among the names counts as itself: a matrix of a
+            // criterion and k predictors is sized by {"k", "1"}.
+            std::uint64_t constant = 0;
+            size += ::analysis::ParseWholeNumber(by, 0, 1000, constant)
+                        ? static_cast<std::size_t>(constant)
+                        : static_cast<std::size_t>(sofar.Input(by).Number());
+        }
         const bool matrix = spec.Kind == InputKind::CorrelationMatrix;
         const std::size_t count = matrix ? size * size : size;
         const std::vector<std::string> parts = SplitList(text);

@@ -9,6 +9,7 @@
 #include "regression/regression_equation.h"
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "analysis/noncentrality_root.h"
@@ -96,6 +97,47 @@ double StudentTLowerTail(double t, double nu) {
     if (std::isinf(tt))
         return 0;
     return static_cast<double>(distrib::IncompleteBetaRatio(n / (n + tt), n / 2, 0.5L) / 2);
+}
+
+double StudentTUpperQuantile(double p, double nu) {
+    if (!(p > 0 && p < 0.5))
+        throw std::domain_error("StudentTUpperQuantile: p must lie in (0, 1/2)");
+    // The tail falls as t grows: double the upper end until it is below p,
+    // then a bracketed secant (Illinois) to a few ulps.
+    const auto excess = [&](double t) { return StudentTLowerTail(t, nu) - p; };
+    double a = 0;
+    double fa = 0.5 - p;
+    double b = 2;
+    double fb = excess(b);
+    while (fb > 0) {
+        a = b;
+        fa = fb;
+        b *= 2;
+        fb = excess(b);
+    }
+    int side = 0;
+    for (int iteration = 0; iteration < 200 && b - a > 4e-16 * b; ++iteration) {
+        double c = (a * fb - b * fa) / (fb - fa);
+        if (!(c > a && c < b))
+            c = (a + b) / 2;
+        const double fc = excess(c);
+        if (fc == 0)
+            return c;
+        if (fc > 0) {
+            a = c;
+            fa = fc;
+            if (side == 1)
+                fb /= 2;
+            side = 1;
+        } else {
+            b = c;
+            fb = fc;
+            if (side == -1)
+                fa /= 2;
+            side = -1;
+        }
+    }
+    return std::fabs(fa) < std::fabs(fb) ? a : b;
 }
 
 Equation BuildEquation(const RegressionCase& c, double& rSquared) {
@@ -201,6 +243,10 @@ RegressionResult CompareWithEquation(const RegressionCase& c) {
         r.PercentLower = 100 * StandardNormalCdf(r.ZLower);
         r.PercentUpper = 100 * StandardNormalCdf(r.ZUpper);
     }
+    const double margin =
+        StudentTUpperQuantile(0.025, nu) * r.Used.StandardError * std::sqrt(1 + r.Leverage);
+    r.PredictedLower = r.Predicted - margin;
+    r.PredictedUpper = r.Predicted + margin;
     return r;
 }
 

@@ -67,6 +67,11 @@ struct RegressionResult {
     double ZUpper = 0;
     double PercentLower = 0;
     double PercentUpper = 0;
+    // The 95% prediction interval for the patient's score:
+    // Ŷ ± t₀.₉₇₅(ν)·SEE·√(1 + h); the observed score lies outside it exactly
+    // when the two-tailed p is below 0.05.
+    double PredictedLower = 0;
+    double PredictedUpper = 0;
 };
 
 // Compares the case with its equation. Refuses (distrib::ArgumentError, with a
@@ -87,5 +92,8 @@ double StandardNormalCdf(double z);
 // P(T ≤ −|t|) for Student's t with ν degrees of freedom, accurate far in the
 // tail and for any ν.
 double StudentTLowerTail(double t, double nu);
+
+// The t > 0 with StudentTLowerTail(t, ν) = p, for p in (0, ½).
+double StudentTUpperQuantile(double p, double nu);
 
 } // namespace regression

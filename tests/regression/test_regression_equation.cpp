@@ -176,6 +176,23 @@ TEST(RegressionEquation, TailProbabilitiesAgainstBoost) {
     }
 }
 
+// The prediction interval is the t test turned round: its ends are the
+// observed scores with a two-tailed p of exactly 0.05.
+TEST(RegressionEquation, ThePredictionIntervalEndsWhereTwoTailedPIsFivePercent) {
+    for (RegressionCase c :
+         {ThreePredictors(), Summary(1, 8, {31}, {5.2}, 27.5, 4.1, {1, .62, .62, 1}, {29}, 16)}) {
+        const RegressionResult r = CompareWithEquation(c);
+        for (const double end : {r.PredictedLower, r.PredictedUpper}) {
+            c.CaseY = end;
+            EXPECT_NEAR(CompareWithEquation(c).PTwo, 0.05, 1e-12) << end;
+        }
+        const double q = StudentTUpperQuantile(0.025, static_cast<double>(r.Df));
+        const double expected = boost::math::quantile(
+            boost::math::complement(boost::math::students_t_distribution<double>(r.Df), 0.025));
+        EXPECT_NEAR(q, expected, 1e-10 * expected);
+    }
+}
+
 // Unusable inputs, each row with the fault it must be refused for; rows with
 // two faults are refused for the one that comes first.
 TEST(RegressionEquation, RefusesInOrder) {
