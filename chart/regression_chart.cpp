@@ -54,13 +54,13 @@ Text Centred(const std::string& content, double x, double y, double size) {
     return {content, {at, y}, Anchor::Middle, size, false, false};
 }
 
-// A tick step that puts at most about eight labels on `range`, and the
+// A tick step that puts at most about six labels on `range`, and the
 // decimals its labels need.
 double TickStep(double range, int& decimals) {
     double step = std::pow(10.0, std::floor(std::log10(range)) - 1);
     for (;;) {
         for (const double factor : {1.0, 2.0, 5.0}) {
-            if (range / (step * factor) <= 8) {
+            if (range / (step * factor) <= 6) {
                 step *= factor;
                 decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
                 return step;
@@ -125,7 +125,7 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
         return kAxisLeft + (score - from) / (to - from) * (kAxisRight - kAxisLeft);
     };
 
-    const double rowY = top + 130;
+    const double rowY = top + 140;
     const double bandLeft = x(r.PredictedLower);
     const double bandWidth = std::max(2.0, x(r.PredictedUpper) - bandLeft);
     layout.Bands.push_back({bandLeft, rowY - kBandHalf, bandWidth, 2 * kBandHalf, 215});
@@ -162,7 +162,7 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
     text(c.Source == regression::EquationSource::Retest ? "Retest score" : "Score", axisY + 40,
          kTextSize);
 
-    const double resultsY = axisY + 72;
+    const double resultsY = axisY + 76;
     text("Observed minus predicted = " + fixed(r.Discrepancy, kScore) +
              ", z = " + fixed(r.ZOp, kZ) + " (95% CI = " + fixed(r.ZLower, kZ) + " to " +
              fixed(r.ZUpper, kZ) + ")",
@@ -170,9 +170,11 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
     text("t = " + fixed(r.T, kZ) + ", p(two-tailed)= " + fixed(r.PTwo, kP) +
              ", df = " + std::to_string(r.Df),
          resultsY + 22, kTextSize);
-    text(std::string("More extreme ") + (r.T > 0 ? "above" : "below") + " the prediction: " +
-             analysis::PercentWithLimitsText(r.Percent, r.PercentLower, r.PercentUpper, separator),
-         resultsY + 44, kTextSize);
+    text(std::string("Estimated percentage of the population with a discrepancy more extreme (") +
+             (r.T > 0 ? "above" : "below") + " the prediction):",
+         resultsY + 52, kTextSize);
+    text(analysis::PercentWithLimitsText(r.Percent, r.PercentLower, r.PercentUpper, separator),
+         resultsY + 74, kTextSize);
     return layout;
 }
 

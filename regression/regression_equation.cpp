@@ -233,7 +233,14 @@ RegressionResult CompareWithEquation(const RegressionCase& c) {
     r.POne = StudentTLowerTail(r.T, nu);
     r.PTwo = 2 * r.POne;
     r.Percent = 100 * r.POne;
-    const analysis::EffectInterval limits = analysis::EffectLimits(r.ZOp, r.Leverage, nu);
+    analysis::EffectInterval limits;
+    try {
+        limits = analysis::EffectLimits(r.ZOp, r.Leverage, nu);
+    } catch (const distrib::Error&) {
+        // The noncentral t has no series this far out (z_op/√h beyond
+        // 65536): say what that means for this case.
+        Refuse("the discrepancy is too extreme for its 95% confidence limits to be computed");
+    }
     r.ZLower = limits.Lower;
     r.ZUpper = limits.Upper;
     if (r.T > 0) {

@@ -220,6 +220,8 @@ TEST(RegressionEquation, RefusesInOrder) {
     publishedCollinear.PredictorSds = {10, 3};
     publishedCollinear.CaseX = {45, 9};
     publishedCollinear.PredictorCorrelations = SquareMatrix::FromRows(2, {1, -1, -1, 1});
+    RegressionCase extreme = published(5, 10, 1000);
+    extreme.CaseY = 1e5;
     RegressionCase asymmetric = publishedCollinear;
     asymmetric.PredictorCorrelations = SquareMatrix::FromRows(2, {1, .3, .2, 1});
     const struct {
@@ -246,6 +248,7 @@ TEST(RegressionEquation, RefusesInOrder) {
         {"collinear predictors", collinear, "the predictors are collinear"},
         {"published, collinear predictors", publishedCollinear, "the predictors are collinear"},
         {"published, asymmetric", asymmetric, "not symmetric"},
+        {"beyond the noncentral t", extreme, "too extreme for its 95% confidence limits"},
     };
     for (const auto& c : cases) {
         try {
