@@ -102,20 +102,38 @@ double StudentTLowerTail(double t, double nu) {
 double StudentTUpperQuantile(double p, double nu) {
     if (!(p > 0 && p < 0.5))
         throw std::domain_error("StudentTUpperQuantile: p must lie in (0, 1/2)");
-    // The tail falls as t grows: double the upper end until it is below p,
-    // then a bracketed secant (Illinois) to a few ulps.
+    // The tail falls as t grows. Start from the normal quantile with its
+    // Cornish-Fisher corrections for ν, widen a narrow bracket about it until
+    // the sign changes, then a bracketed secant (Anderson-Björck) to a few
+    // ulps.
     const auto excess = [&](double t) { return StudentTLowerTail(t, nu) - p; };
-    double a = 0;
-    double fa = 0.5 - p;
-    double b = 2;
+    double z = 0;
+    for (double low = 0, high = 40, i = 0; i < 60; ++i) { // Φ(−z) = p by halving
+        z = (low + high) / 2;
+        (StandardNormalCdf(-z) > p ? low : high) = z;
+    }
+    const double z2 = z * z;
+    const double guess =
+        z + z * (z2 + 1) / (4 * nu) + z * ((5 * z2 + 16) * z2 + 3) / (96 * nu * nu);
+    double step = 1e-3 * guess;
+    double a = std::fmax(guess - step, 0.0);
+    double fa = a > 0 ? excess(a) : 0.5 - p;
+    double b = guess + step;
     double fb = excess(b);
-    while (fb > 0) {
+    while (fa < 0) { // a is beyond the root
+        b = a;
+        fb = fa;
+        step *= 4;
+        a = std::fmax(a - step, 0.0);
+        fa = a > 0 ? excess(a) : 0.5 - p;
+    }
+    while (fb > 0) { // b is short of it
         a = b;
         fa = fb;
-        b *= 2;
+        step *= 4;
+        b += step;
         fb = excess(b);
     }
-    int side = 0;
     for (int iteration = 0; iteration < 200 && b - a > 4e-16 * b; ++iteration) {
         double c = (a * fb - b * fa) / (fb - fa);
         if (!(c > a && c < b))
@@ -124,17 +142,15 @@ double StudentTUpperQuantile(double p, double nu) {
         if (fc == 0)
             return c;
         if (fc > 0) {
+            const double scale = 1 - fc / fa;
+            fb *= scale > 0 ? scale : 0.5;
             a = c;
             fa = fc;
-            if (side == 1)
-                fb /= 2;
-            side = 1;
         } else {
+            const double scale = 1 - fc / fb;
+            fa *= scale > 0 ? scale : 0.5;
             b = c;
             fb = fc;
-            if (side == -1)
-                fa /= 2;
-            side = -1;
         }
     }
     return std::fabs(fa) < std::fabs(fb) ? a : b;
