@@ -88,10 +88,10 @@ TEST(RegressionChart, ShowsTheEquationAndTheNumbersInTheReportsFormats) {
     std::string all;
     for (const chart::Text& t : layout.Texts)
         all += t.Content + "\n";
-    for (const char* text : {"retest' = 11,256 + 0,8229*baseline, SEE = 6,082\n",
-                             "Predicted score = 54,045\n", "Observed score = 38,000\n",
-                             "0,646648% (95% CI = 0,049064% to 2,434757% )\n",
-                             "t = -2,602, p(two-tailed)= 0,01293, df = 40\n"})
+    for (const char* text :
+         {"retest' = 11,256 + 0,8229*baseline, SEE = 6,082\n", "Predicted score = 54,045\n",
+          "Observed score = 38,000\n", "0,646648% (95% CI = 0,049064% to 2,434757% )\n",
+          "t = -2,602, p(two-tailed)= 0,01293, df = 40\n"})
         EXPECT_NE(all.find(text), std::string::npos) << text << all;
 }
 

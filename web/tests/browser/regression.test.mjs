@@ -49,7 +49,8 @@ describe('the regression equation on the page', { timeout: 300000 }, () => {
   before(async () => {
     server = await startServer();
     browser = await launchBrowser();
-    context = await browser.newContext({ locale: 'en-US' });
+    // axe's script goes in inline: the page's own policy would refuse it.
+    context = await browser.newContext({ locale: 'en-US', bypassCSP: true });
   });
 
   after(async () => {
