@@ -9,6 +9,7 @@
 #include "analyses/description.h"
 #include "analysis/trim.h"
 #include "analysis/vocabulary.h"
+#include "input/matrix_file.h"
 
 namespace analyses {
 
@@ -123,12 +124,8 @@ class Reader {
                                        const Request& sofar, InputValue& value) const {
         std::size_t size = 0;
         for (const std::string& by : spec.SizedBy) {
-            // A whole number among the names counts as itself: a matrix of a
-            // criterion and k predictors is sized by {"k", "1"}.
-            std::uint64_t constant = 0;
-            size += ::analysis::ParseWholeNumber(by, 0, 1000, constant)
-                        ? static_cast<std::size_t>(constant)
-                        : static_cast<std::size_t>(sofar.Input(by).Number());
+            const std::optional<std::size_t> constant = SizedByConstant(by);
+            size += constant ? *constant : static_cast<std::size_t>(sofar.Input(by).Number());
         }
         const bool matrix = spec.Kind == InputKind::CorrelationMatrix;
         const std::size_t count = matrix ? size * size : size;
@@ -163,6 +160,11 @@ class Reader {
                                   std::to_string(j + 1) + ", column " + std::to_string(i + 1) +
                                   " holds " + ::analysis::Trim(parts[j * size + i]));
         }
+        // A matrix that no sample could give is refused here for every
+        // analysis alike; a singular one is left to the analysis, which says
+        // what it means there (a task predicted exactly, two tests as one).
+        if (auto message = input::MatrixNotPositiveDefinite(size, value.Numbers))
+            return Refuse(*message);
         return std::nullopt;
     }
 

@@ -23,16 +23,7 @@ constexpr int kExpansionCap = 4000;
 // width of the whole support; at the cap the current x is returned.
 constexpr int kRefinementCap = 2000;
 
-// Per thread, like every other record of a computation.
-thread_local testing::QuantileTrace gQuantileTrace;
-
 } // namespace
-
-namespace testing {
-const QuantileTrace& LastQuantileTrace() {
-    return gQuantileTrace;
-}
-} // namespace testing
 
 void Distribution::SetParameters(long double p1, long double p2, long double p3) {
     parameters_[0].Value = p1;
@@ -123,13 +114,18 @@ long double Distribution::RandomValue() {
 }
 
 long double ContinuousDistribution::Quantile(const long double& p) const {
-    return SearchQuantile(p, nullptr);
+    return SearchQuantile(p, nullptr, nullptr);
+}
+
+long double ContinuousDistribution::TracedQuantile(const long double& p,
+                                                   QuantileTrace& trace) const {
+    return SearchQuantile(p, nullptr, &trace);
 }
 
 QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x,
                                                           const long double& p) const {
     Probe probe{x};
-    const long double quantile = SearchQuantile(p, &probe);
+    const long double quantile = SearchQuantile(p, &probe, nullptr);
     if (probe.Decided) {
         return probe.Order;
     }
@@ -142,7 +138,8 @@ QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x,
     return x == quantile ? QuantileOrder::Equal : QuantileOrder::Unordered;
 }
 
-long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* probe) const {
+long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* probe,
+                                                   QuantileTrace* trace) const {
     // Every point the refinement visits, and so its result, lies in [lo, hi]:
     // a Newton step is taken only when shorter than half the bracket, from a
     // bracket end, and bisection stays inside. A probe outside the bracket is
@@ -162,7 +159,9 @@ long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* 
         return true;
     };
 
-    gQuantileTrace = testing::QuantileTrace{};
+    QuantileTrace untraced;
+    QuantileTrace& path = trace != nullptr ? *trace : untraced;
+    path = QuantileTrace{};
     CheckArgumentBound(1302, p, 0.0L);
     if (NearlyEqual(0.0L, p)) {
         return supportLower_;
@@ -196,7 +195,7 @@ long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* 
         if (hi > supportUpper_) {
             hi = supportUpper_;
         }
-        ++gQuantileTrace.UpwardExpansions;
+        ++path.UpwardExpansions;
         initialWidth = false;
     }
     // Grow downwards only when the bracket still has its initial width. This
@@ -213,11 +212,11 @@ long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* 
             if (lo < supportLower_) {
                 lo = supportLower_;
             }
-            ++gQuantileTrace.DownwardExpansions;
+            ++path.DownwardExpansions;
         }
     }
-    gQuantileTrace.StartLo = lo;
-    gQuantileTrace.StartHi = hi;
+    path.StartLo = lo;
+    path.StartHi = hi;
 
     long double x = (lo + hi) / 2.0L;
     if (decided(lo, hi)) {
@@ -226,7 +225,7 @@ long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* 
     for (int n = 0; n < kRefinementCap; ++n) {
         const long double d = Cdf(x) - p;
         const long double previous = x;
-        ++gQuantileTrace.Refinements;
+        ++path.Refinements;
         if (d <= 0.0L) {
             lo = x;
         }

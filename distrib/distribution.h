@@ -60,12 +60,24 @@ class Distribution {
     long double supportUpper_ = Unbounded;
 };
 
+// What one quantile search did: how far its bracket grew and how many
+// refinement steps it took, for checking the search's path.
+struct QuantileTrace {
+    int UpwardExpansions = 0;
+    int DownwardExpansions = 0;
+    int Refinements = 0;
+    long double StartLo = 0.0L; // the bracket when refinement began
+    long double StartHi = 0.0L;
+};
+
 // Where a value lies against a quantile.
 enum class QuantileOrder { Below, Equal, Above, Unordered };
 
 class ContinuousDistribution : public Distribution {
   public:
     long double Quantile(const long double& p) const final;
+    // The same search, recording its path in `trace`.
+    long double TracedQuantile(const long double& p, QuantileTrace& trace) const;
 
     // Where x lies against Quantile(p), exactly as comparing x with
     // Quantile(p) would tell (Unordered when either is NaN), found by the same
@@ -84,19 +96,7 @@ class ContinuousDistribution : public Distribution {
         bool Decided = false;
         QuantileOrder Order = QuantileOrder::Unordered;
     };
-    long double SearchQuantile(const long double& p, Probe* probe) const;
+    long double SearchQuantile(const long double& p, Probe* probe, QuantileTrace* trace) const;
 };
-
-namespace testing {
-// What the last generic quantile search did, for tests that pin its path.
-struct QuantileTrace {
-    int UpwardExpansions = 0;
-    int DownwardExpansions = 0;
-    int Refinements = 0;
-    long double StartLo = 0.0L; // the bracket when refinement began
-    long double StartHi = 0.0L;
-};
-const QuantileTrace& LastQuantileTrace();
-} // namespace testing
 
 } // namespace distrib

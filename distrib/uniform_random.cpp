@@ -64,6 +64,11 @@ void SeedUniformRandom() {
     gGenerator = ClockSeeded();
 }
 
+void SeedUniformRandom(std::int32_t seed1, std::int32_t seed2) {
+    gGenerator.Seed1 = seed1;
+    gGenerator.Seed2 = seed2;
+}
+
 long double UniformRandom() {
     std::int32_t k = gGenerator.Seed1 / 53668;
     gGenerator.Seed1 = 40014 * (gGenerator.Seed1 - k * 53668) - k * 12211;
@@ -81,14 +86,5 @@ long double UniformRandom() {
     }
     return static_cast<long double>(z) * 4.656613e-10L;
 }
-
-namespace testing {
-
-void SetSeeds(std::int32_t seed1, std::int32_t seed2) {
-    gGenerator.Seed1 = seed1;
-    gGenerator.Seed2 = seed2;
-}
-
-} // namespace testing
 
 } // namespace distrib

@@ -14,12 +14,11 @@ std::int32_t Seed2();
 // at start-up, before anything draws a value.
 void SeedUniformRandom();
 
+// Seeds the generator with a given pair, for a sequence that must be drawn
+// again (each seed from 1 to its modulus minus 1).
+void SeedUniformRandom(std::int32_t seed1, std::int32_t seed2);
+
 // A value strictly between 0 and 1.
 long double UniformRandom();
-
-namespace testing {
-// Fixed seeds for deterministic tests. The program never calls this.
-void SetSeeds(std::int32_t seed1, std::int32_t seed2);
-} // namespace testing
 
 } // namespace distrib

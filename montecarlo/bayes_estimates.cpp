@@ -39,6 +39,7 @@
 #include "analysis/trim.h"
 #include "distrib/parallel_for.h"
 #include "montecarlo/bayes_random.h"
+#include "montecarlo/bayes_summary.h"
 
 namespace montecarlo {
 
@@ -59,14 +60,7 @@ constexpr std::uint32_t kDifferenceStream = 3;
 // to 1), rather than run for minutes.
 constexpr std::int64_t kMaxProposalsPerDraw = 100;
 
-constexpr double kSqrtHalf = 0.70710678118654752440;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Φ(x) through the C library's erfc, whose last bit, like that of log and
-// exp, may differ between C libraries (see bayes_random.h).
-double NormalCdf(double x) {
-    return 0.5 * std::erfc(-x * kSqrtHalf);
-}
 
 enum class BlockOutcome { Done, NotFinite, TooFewAccepted };
 
@@ -103,48 +97,6 @@ BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockFill& fi
         return BlockOutcome::TooFewAccepted;
     }
     return notFinite ? BlockOutcome::NotFinite : BlockOutcome::Done;
-}
-
-bool AllFinite(const double* values, std::int64_t count) {
-    for (std::int64_t i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The mean of values[0, count): sums within blocks of kBayesBlockSize, then
-// the block sums in block order.
-double BlockMean(const double* values, std::int64_t count) {
-    double total = 0;
-    for (std::int64_t begin = 0; begin < count; begin += kBayesBlockSize) {
-        const std::int64_t end = std::min(count, begin + kBayesBlockSize);
-        double sum = 0;
-        for (std::int64_t i = begin; i < end; ++i) {
-            sum += values[i];
-        }
-        total += sum;
-    }
-    return total / static_cast<double>(count);
-}
-
-// The standard error of the mean of `values` from their spread.
-double StandardError(const std::vector<double>& values) {
-    const std::size_t k = values.size();
-    if (k < 2) {
-        return kNaN;
-    }
-    double mean = 0;
-    for (double v : values) {
-        mean += v;
-    }
-    mean /= static_cast<double>(k);
-    double squares = 0;
-    for (double v : values) {
-        squares += (v - mean) * (v - mean);
-    }
-    return std::sqrt(squares / static_cast<double>(k * (k - 1)));
 }
 
 // The per-draw arrays of one estimate.

@@ -77,6 +77,11 @@ class QtPlatform final : public Platform {
         return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
     }
 
+    QString GetOpenFileName(QWidget* parent, const QString& caption,
+                            const QString& filter) override {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    }
+
     void Quit() override { QCoreApplication::quit(); }
 };
 

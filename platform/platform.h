@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// The platform layer: every message box, confirmation, beep, save dialog and
+// The platform layer: every message box, confirmation, beep, file dialog and
 // the program's error box goes through this one interface. The program
 // installs real Qt boxes; widget tests install a fake that records what was
 // shown and answers as the test says, so no test ever blocks on a modal box.
@@ -36,6 +36,11 @@ class Platform {
     // the user cancels. The dialog itself asks before replacing a file.
     virtual QString GetSaveFileName(QWidget* parent, const QString& caption,
                                     const QString& initialPath, const QString& filter) = 0;
+
+    // The open-file dialog. Returns the chosen path, or an empty string when
+    // the user cancels.
+    virtual QString GetOpenFileName(QWidget* parent, const QString& caption,
+                                    const QString& filter) = 0;
 
     // Ends the event loop and so the program.
     virtual void Quit() = 0;

@@ -9,12 +9,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <cstdint>
+
 #include "analyses/description.h"
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
 #include "analysis/report.h"
+#include "analysis/vocabulary.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
+#include "results/matrix_entry_dialog.h"
 #include "results/results_window.h"
 
 namespace results {
@@ -24,6 +29,9 @@ namespace {
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// Beyond this many rows the Matrix Entry window is no help.
+constexpr std::size_t kLargestMatrixEntry = 30;
 
 // The caption without its closing colon, for messages.
 QString CaptionOf(const analyses::InputSpec& spec) {
@@ -68,8 +76,24 @@ AnalysisForm::AnalysisForm(const analyses::Analysis& analysis, ResultsWindow* re
             editor->setObjectName(Text("input_" + spec.Name));
             auto* label = new QLabel(Text(spec.Caption), this);
             label->setBuddy(editor);
-            form->addRow(label, editor);
             editors_[spec.Name] = editor;
+            if (spec.Kind != analyses::InputKind::CorrelationMatrix) {
+                form->addRow(label, editor);
+                continue;
+            }
+            // The matrix's one line stays what the request reads (and what
+            // a user may paste); the button beside it opens it cell by cell.
+            auto* row = new QHBoxLayout;
+            row->addWidget(editor, 1);
+            auto* matrixButton = new QPushButton(QStringLiteral("&Matrix..."), this);
+            matrixButton->setObjectName(Text("matrix_" + spec.Name));
+            matrixButton->setAccessibleName(CaptionOf(spec) + QStringLiteral(", cell by cell"));
+            matrixButton->setAutoDefault(false);
+            row->addWidget(matrixButton);
+            form->addRow(label, row);
+            const std::string name = spec.Name;
+            connect(matrixButton, &QPushButton::clicked, this,
+                    [this, name] { OpenMatrixEntry(name); });
         }
     };
     addRows(analysis.Inputs);
@@ -92,6 +116,72 @@ AnalysisForm::AnalysisForm(const analyses::Analysis& analysis, ResultsWindow* re
 QWidget* AnalysisForm::Editor(const std::string& name) const {
     const auto found = editors_.find(name);
     return found == editors_.end() ? nullptr : found->second;
+}
+
+MatrixEntryDialog* AnalysisForm::OpenMatrixEntry(const std::string& name) {
+    const analyses::InputSpec* spec = analysis_.FindInput(name);
+    auto* field = qobject_cast<QLineEdit*>(Editor(name));
+    if (spec == nullptr || field == nullptr)
+        return nullptr;
+    // The size as the request will read it: the sum of the whole numbers
+    // the matrix is sized by, each within its limits, and of the constants
+    // among them.
+    std::size_t size = 0;
+    QStringList sizedBy;
+    for (const std::string& by : spec->SizedBy) {
+        if (const std::optional<std::size_t> constant = analyses::SizedByConstant(by))
+            size += *constant;
+        else if (const analyses::InputSpec* bySpec = analysis_.FindInput(by))
+            sizedBy << CaptionOf(*bySpec);
+    }
+    const std::size_t added = size;
+    for (const std::string& by : spec->SizedBy) {
+        if (analyses::SizedByConstant(by))
+            continue;
+        const analyses::InputSpec* bySpec = analysis_.FindInput(by);
+        auto* byField = qobject_cast<QLineEdit*>(Editor(by));
+        if (bySpec == nullptr || byField == nullptr)
+            return nullptr;
+        const std::uint64_t low =
+            bySpec->Minimum <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(bySpec->Minimum));
+        const std::uint64_t high =
+            bySpec->Maximum >= 1e9 ? 1000000000 : static_cast<std::uint64_t>(bySpec->Maximum);
+        std::uint64_t whole = 0;
+        if (!::analysis::ParseWholeNumber(byField->text().toStdString(), low, high, whole)) {
+            platform::ThePlatform().ShowWarning(
+                this,
+                CaptionOf(*bySpec) + QStringLiteral(": give a whole number ") +
+                    Text(analyses::RangeWords(*bySpec)) + QStringLiteral(" first: ") +
+                    (sizedBy.size() > 1
+                         ? QStringLiteral("the matrix's rows and columns are %1 added up.")
+                               .arg(sizedBy.join(QStringLiteral(" and ")))
+                     : added > 0 ? QStringLiteral("the matrix has that many rows and columns and "
+                                                  "%1 more.")
+                                       .arg(static_cast<qulonglong>(added))
+                                 : QStringLiteral("the matrix has that many rows and columns.")));
+            byField->setFocus();
+            return nullptr;
+        }
+        size += static_cast<std::size_t>(whole);
+    }
+    if (size > kLargestMatrixEntry) {
+        // Cell by cell is no help here; the field takes it row by row.
+        platform::ThePlatform().ShowWarning(
+            this, QStringLiteral("A matrix of %1 rows is typed in its field, row by row.")
+                      .arg(static_cast<qulonglong>(size)));
+        field->setFocus();
+        return nullptr;
+    }
+    std::vector<std::string> texts;
+    for (const QString& part : field->text().split(QLatin1Char(';')))
+        texts.push_back(part.toStdString());
+    auto* dialog = new MatrixEntryDialog(size, texts, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, field,
+            [field, dialog] { field->setText(dialog->MatrixText()); });
+    // Modal to this window; returns at once, the answer comes with accepted().
+    dialog->open();
+    return dialog;
 }
 
 std::map<std::string, std::string>

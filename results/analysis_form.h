@@ -2,7 +2,8 @@
 #pragma once
 // The window of an analysis other than the worksheet's, built at run time
 // from its declaration: a labelled field per input (a list for a choice),
-// then its options, Compute and Close. Compute reads the fields by the
+// then its options, Compute and Close; a correlation matrix's field has a
+// button beside it that opens it in the Matrix Entry window. Compute reads the fields by the
 // declaration, runs the analysis and appends its report to the results
 // window, as the worksheet's Compute does.
 
@@ -19,6 +20,7 @@ class QPushButton;
 
 namespace results {
 
+class MatrixEntryDialog;
 class ResultsWindow;
 
 class AnalysisForm : public QWidget {
@@ -32,6 +34,13 @@ class AnalysisForm : public QWidget {
     // The editor of an input or option by its name: a QLineEdit, or a
     // QComboBox for a choice; nullptr for none.
     QWidget* Editor(const std::string& name) const;
+
+    // Opens the Matrix Entry window for correlation-matrix input `name`, as
+    // its Matrix button does: sized by the whole numbers it is sized by
+    // (a warning instead, and nullptr, while one of them is not given),
+    // filled from the field's text, writing it back on Continue. The window
+    // is modal to the form and deletes itself when closed.
+    MatrixEntryDialog* OpenMatrixEntry(const std::string& name);
 
   public slots:
     void compute();

@@ -8,7 +8,8 @@
 //  - veskarn_run: one Compute of any analysis (report lines, table cells,
 //    chart, warnings, or the input it refuses);
 //  - veskarn_check_field: one worksheet field's check;
-//  - veskarn_run_batch: the batch command on a CSV text.
+//  - veskarn_run_batch: the batch command on a CSV text;
+//  - veskarn_read_matrix: a correlation matrix read from a file's text.
 // web/site/core.js wraps these for the page's worker.
 
 #include <emscripten/emscripten.h>
@@ -39,6 +40,7 @@
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
 #include "input/field_reading.h"
+#include "input/matrix_file.h"
 #include "montecarlo/bayes_estimates.h"
 
 namespace {
@@ -336,7 +338,9 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_describe() {
          // the blanks around it, starts with one of these.
          {"numberStartChars", batch::kNumberStartChars},
          // A message that does not end with this gets it added.
-         {"fullStop", analysis::WithFullStop("")}});
+         {"fullStop", analysis::WithFullStop("")},
+         // What a matrix file may hold, for the guidance beside a matrix's grid.
+         {"matrixFileGuidance", input::kMatrixFileGuidance}});
 }
 
 // One Compute. request: { analysis (default: the worksheet's), inputs: {name:
@@ -442,6 +446,24 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
         messages += (line.rfind(name, 0) == 0 ? line.substr(name.size()) : line) + "\n";
     }
     return Answer(BatchAnswer(out.str(), messages, status, summary));
+}
+
+// A correlation matrix file's text read for a matrix of `size` rows (0: as
+// many as the file holds). Answer: { status: "ok", size, lowerTriangle,
+// texts: [every cell's text, row by row] } | { status: "refused", message,
+// row, column (the cell at fault, counted from 1; 0 for none) }.
+EMSCRIPTEN_KEEPALIVE const char* veskarn_read_matrix(const char* text, int size) {
+    const input::MatrixReading matrix =
+        input::ReadMatrixFile(text, size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (!matrix.Ok())
+        return Answer({{"status", "refused"},
+                       {"message", analysis::WithFullStop(matrix.Error)},
+                       {"row", matrix.Row},
+                       {"column", matrix.Column}});
+    return Answer({{"status", "ok"},
+                   {"size", matrix.Size},
+                   {"lowerTriangle", matrix.LowerTriangle},
+                   {"texts", matrix.Texts}});
 }
 
 } // extern "C"

@@ -52,7 +52,7 @@ void WorksheetWindow::compute() {
             texts.push_back(text);
         }
 
-        worksheet::SaveCurrentData(texts);
+        worksheet::SaveCurrentData(places_, texts);
 
         request.Inputs["test"].Word = udtChoice_->isChecked() ? "udt" : "rsdt";
         for (const QString& line : NotesLines())

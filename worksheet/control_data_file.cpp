@@ -25,16 +25,6 @@ namespace worksheet {
 
 namespace {
 
-QString& DirectoryOverride() {
-    static QString directory;
-    return directory;
-}
-
-QString& UserDirectoryOverride() {
-    static QString directory;
-    return directory;
-}
-
 // Whether this process, with its effective rights, may write `path`. (The
 // plain access() asks for the real user's rights, which a process that has
 // given up some of its rights still holds.)
@@ -69,45 +59,30 @@ QString DirectoryFromExecutablePath(const QString& executablePath) {
     return executablePath.left(executablePath.lastIndexOf(QLatin1Char('\\')));
 }
 
-QString ProgramDirectory() {
-    if (!DirectoryOverride().isEmpty())
-        return DirectoryOverride();
-    return QCoreApplication::applicationDirPath();
+ControlDataPlaces ControlDataPlaces::Standard() {
+    return ControlDataPlaces{QCoreApplication::applicationDirPath(),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
 }
 
-void SetProgramDirectoryForTesting(const QString& directory) {
-    DirectoryOverride() = directory;
+QString ControlDataFileBesideProgram(const ControlDataPlaces& places) {
+    return QDir(places.ProgramDirectory).filePath(platform::ControlDataFileName());
 }
 
-QString UserDataDirectory() {
-    if (!UserDirectoryOverride().isEmpty())
-        return UserDirectoryOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-void SetUserDataDirectoryForTesting(const QString& directory) {
-    UserDirectoryOverride() = directory;
-}
-
-QString ControlDataFileBesideProgram() {
-    return QDir(ProgramDirectory()).filePath(platform::ControlDataFileName());
-}
-
-QString ControlDataFilePath() {
-    const QString beside = ControlDataFileBesideProgram();
-    if ((QFileInfo::exists(beside) && MayWrite(beside)) || MayWrite(ProgramDirectory()))
+QString ControlDataFilePath(const ControlDataPlaces& places) {
+    const QString beside = ControlDataFileBesideProgram(places);
+    if ((QFileInfo::exists(beside) && MayWrite(beside)) || MayWrite(places.ProgramDirectory))
         return beside;
-    const QString user = UserDataDirectory();
+    const QString user = places.UserDataDirectory;
     if (user.isEmpty())
         return beside; // no home to go to: the program's folder, and its error
     return QDir(user).filePath(platform::ControlDataFileName());
 }
 
-void SaveCurrentData(const std::vector<std::string>& fieldTexts) {
+void SaveCurrentData(const ControlDataPlaces& places, const std::vector<std::string>& fieldTexts) {
     std::vector<std::string> texts;
     for (const std::string& text : fieldTexts)
         texts.push_back(platform::ToEightBitText(QString::fromStdString(text)));
-    const QString path = ControlDataFilePath();
+    const QString path = ControlDataFilePath(places);
     const std::string bytes = input::ControlDataContents(texts);
     const std::string nativePath = QFile::encodeName(path).toStdString();
     // The user's data folder is made when the file first goes there.
@@ -125,12 +100,13 @@ void SaveCurrentData(const std::vector<std::string>& fieldTexts) {
     input::WriteFileSafely(nativePath, bytes);
 }
 
-void DeleteControlData() {
-    QFile::remove(ControlDataFilePath());
+void DeleteControlData(const ControlDataPlaces& places) {
+    QFile::remove(ControlDataFilePath(places));
 }
 
-void LoadPreviousData(const std::function<void(int index, const QString& text)>& showValue) {
-    const QString path = ControlDataFilePath();
+void LoadPreviousData(const ControlDataPlaces& places,
+                      const std::function<void(int index, const QString& text)>& showValue) {
+    const QString path = ControlDataFilePath(places);
     if (!QFileInfo::exists(path))
         return;
     QFile file(path);

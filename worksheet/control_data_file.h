@@ -21,13 +21,14 @@
 
 namespace worksheet {
 
-// The program's directory: the directory of the running executable, unless a
-// test has set another one.
-QString ProgramDirectory();
-
-// Tests keep the file out of the test program's directory; an empty string
-// goes back to the executable's directory.
-void SetProgramDirectoryForTesting(const QString& directory);
+// Where the file may live: the program's own folder and the user's data
+// folder. The program takes the standard places; a test gives folders of its
+// own, so that it never writes beside the test program or in the real home.
+struct ControlDataPlaces {
+    QString ProgramDirectory;  // the folder of the running executable
+    QString UserDataDirectory; // QStandardPaths' AppDataLocation
+    static ControlDataPlaces Standard();
+};
 
 // The directory for an executable's full path as a Windows command line gives
 // it: a path written with backslashes is cut before the last backslash that
@@ -39,35 +40,28 @@ void SetProgramDirectoryForTesting(const QString& directory);
 // written form of the rule for a Windows path.
 QString DirectoryFromExecutablePath(const QString& executablePath);
 
-// The user's data folder for the program (QStandardPaths' AppDataLocation),
-// unless a test has set another one.
-QString UserDataDirectory();
-
-// Tests keep the user's folder out of the real home; an empty string goes
-// back to the standard place.
-void SetUserDataDirectoryForTesting(const QString& directory);
-
 // The control-data file beside the program: ProgramDirectory joined with the
 // file name.
-QString ControlDataFileBesideProgram();
+QString ControlDataFileBesideProgram(const ControlDataPlaces& places);
 
 // The file the program reads and writes: the one beside the program when that
 // file exists and may be written, or when the program's folder may be
 // written; otherwise the one in UserDataDirectory.
-QString ControlDataFilePath();
+QString ControlDataFilePath(const ControlDataPlaces& places);
 
 // Replaces the file with the eight texts (write-then-rename, so a failure
 // leaves the previous file as it was). Blanks and control characters inside a
 // text are left out, so that every field stays one token. Throws input::IoError.
-void SaveCurrentData(const std::vector<std::string>& fieldTexts);
+void SaveCurrentData(const ControlDataPlaces& places, const std::vector<std::string>& fieldTexts);
 
 // Reads the first six values, handing each to showValue(index, text) as soon
 // as it is read, formatted for a field. No file: nothing happens. A token that
 // is not a number throws input::IoError (InvalidNumericInput) after the fields
 // before it were shown.
-void LoadPreviousData(const std::function<void(int index, const QString& text)>& showValue);
+void LoadPreviousData(const ControlDataPlaces& places,
+                      const std::function<void(int index, const QString& text)>& showValue);
 
 // Deletes the file if there is one; a failure is not reported.
-void DeleteControlData();
+void DeleteControlData(const ControlDataPlaces& places);
 
 } // namespace worksheet

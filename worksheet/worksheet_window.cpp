@@ -88,11 +88,12 @@ int NotesLength(const QString& text) {
 
 } // namespace
 
-WorksheetWindow::WorksheetWindow(results::ResultsWindow* results, QWidget* parent)
+WorksheetWindow::WorksheetWindow(results::ResultsWindow* results, ControlDataPlaces places,
+                                 QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      results_(results) {
+      results_(results), places_(std::move(places)) {
     setObjectName(QStringLiteral("worksheetWindow"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(platform::SystemFont(false));
@@ -205,7 +206,7 @@ void WorksheetWindow::LoadPreviousData() {
     // A file that cannot be read shows its error; the fields read before the
     // failure keep their values and the worksheet opens normally.
     platform::RunCommand(this, [this] {
-        worksheet::LoadPreviousData([this](int index, const QString& text) {
+        worksheet::LoadPreviousData(places_, [this](int index, const QString& text) {
             fields_[static_cast<std::size_t>(index)]->setText(text);
         });
     });
@@ -255,7 +256,7 @@ void WorksheetWindow::clearData() {
     for (QLineEdit* field : fields_)
         field->clear();
     notes_->clear();
-    worksheet::DeleteControlData();
+    worksheet::DeleteControlData(places_);
     fields_[0]->setFocus();
 }
 

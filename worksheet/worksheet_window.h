@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analysis/field_table.h"
+#include "worksheet/control_data_file.h"
 
 class QAction;
 class QEvent;
@@ -43,8 +44,13 @@ class WorksheetWindow : public QWidget {
 
   public:
     // The results window is where Compute puts its reports; not owned. A test
-    // of the worksheet alone may pass nullptr.
-    explicit WorksheetWindow(results::ResultsWindow* results, QWidget* parent = nullptr);
+    // of the worksheet alone may pass nullptr. `places`: where the
+    // control-data file may live (a test gives folders of its own).
+    explicit WorksheetWindow(results::ResultsWindow* results,
+                             ControlDataPlaces places = ControlDataPlaces::Standard(),
+                             QWidget* parent = nullptr);
+
+    const ControlDataPlaces& Places() const { return places_; }
 
     // Field i (0-based) and its label.
     QLineEdit* Field(int index) const { return fields_[static_cast<std::size_t>(index)]; }
@@ -87,6 +93,7 @@ class WorksheetWindow : public QWidget {
     QStringList NotesLines() const;
 
     results::ResultsWindow* results_;
+    ControlDataPlaces places_;
 
     QMenuBar* menuBar_ = nullptr;
     QAction* bayesAction_ = nullptr;

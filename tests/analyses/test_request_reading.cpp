@@ -45,6 +45,15 @@ TEST(RequestReading, ReadsEveryKindAndTakesDefaultsForBlanks) {
                   .Read.Input("heading")
                   .Word,
               "long");
+
+    // A singular matrix is the analysis's to refuse in its own words, also
+    // one whose smallest eigenvalue comes out a rounding error below 0.
+    for (const char* corr : {"1;1;0.5;1;1;0.5;0.5;0.5;1", "1;0.96;0.60;0.96;1;0.80;0.60;0.80;1"}) {
+        Texts singular = GoodProfile();
+        singular["corr"] = corr;
+        EXPECT_TRUE(analyses::ReadInputs(Profile(), singular, input::FieldSource::Table).Ok())
+            << corr;
+    }
 }
 
 TEST(RequestReading, RefusesWhatItCannotReadNamingTheInput) {
@@ -73,6 +82,10 @@ TEST(RequestReading, RefusesWhatItCannotReadNamingTheInput) {
          "row 2, column 2 is on the diagonal and must be 1, not 0.9"},
         {"matrix not symmetric", "corr", "1;0.5;0.2;0.5;1;0.4;0.3;0.4;1",
          "the matrix is not symmetric: row 3, column 1 holds 0.3 but row 1, column 3 holds 0.2"},
+        {"matrix not positive definite", "corr", "1;0.9;0.9;0.9;1;0.2;0.9;0.2;1",
+         "the correlation matrix is not positive definite, so these correlations cannot all "
+         "hold at once in one sample: check that each value stands in its own row and column "
+         "with its right sign, and that all of them come from the same sample"},
         {"choice not offered", "heading", "medium",
          "the heading must be short or long, not \"medium\""},
     };

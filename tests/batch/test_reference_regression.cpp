@@ -70,15 +70,17 @@ TEST_F(BatchCommand, RegressionMatchesTheReferenceCases) {
             continue;
         }
         // Refused: no row in the table, and a message on the row's line (the
-        // header is line 1) that names its fault as the reference does.
+        // header is line 1; the reader names the column of a matrix that no
+        // sample could give) that names its fault in the reference's words.
         EXPECT_FALSE(table.count(id)) << id;
         const std::string reason = status.substr(std::string("not available: ").size());
-        const std::string prefix = "veskarn-batch: line " + std::to_string(i + 2) + ": ";
-        const auto at = result.Err.find(prefix);
+        const std::string prefix = "veskarn-batch: line " + std::to_string(i + 2);
+        auto at = result.Err.find(prefix + ":");
+        if (at == std::string::npos)
+            at = result.Err.find(prefix + ", column ");
         ASSERT_NE(at, std::string::npos) << id << ":\n" << result.Err;
-        const std::string message =
-            result.Err.substr(at + prefix.size(), result.Err.find('\n', at) - at - prefix.size());
-        EXPECT_EQ(message.rfind(FirstWords(reason, 4), 0), 0u)
+        const std::string message = result.Err.substr(at, result.Err.find('\n', at) - at);
+        EXPECT_NE(message.find(FirstWords(reason, 4)), std::string::npos)
             << id << ": \"" << message << "\" for \"" << reason << "\"";
     }
 }

@@ -188,8 +188,9 @@ TEST(Quantile, ArgumentChecksAndSupportEnds) {
         {1.0L, Unbounded},  {1.0L - 4.9e-12L, Unbounded},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(normal.Quantile(row.p), row.expected) << static_cast<double>(row.p);
-        EXPECT_EQ(testing::LastQuantileTrace().Refinements, 0);
+        QuantileTrace trace;
+        EXPECT_EQ(normal.TracedQuantile(row.p, trace), row.expected) << static_cast<double>(row.p);
+        EXPECT_EQ(trace.Refinements, 0);
     }
 }
 
@@ -212,8 +213,9 @@ TEST(Quantile, SearchPaths) {
         {0.3L, -0.5244005127080407L, 5e-10, 0, 0, -2.0L, 2.0L},
     };
     for (const Row& row : rows) {
-        const long double x = standard.Quantile(row.p);
-        const testing::QuantileTrace& trace = testing::LastQuantileTrace();
+        QuantileTrace trace;
+        const long double x = standard.TracedQuantile(row.p, trace);
+        EXPECT_EQ(x, standard.Quantile(row.p));
         EXPECT_NEAR(static_cast<double>(x), static_cast<double>(row.expected), row.tolerance)
             << static_cast<double>(row.p);
         EXPECT_EQ(trace.UpwardExpansions, row.up);
@@ -222,8 +224,9 @@ TEST(Quantile, SearchPaths) {
         EXPECT_EQ(trace.StartHi, row.hi);
     }
     // Cdf(0) is exactly 0.5, so the first refinement lands on 0 and stops.
-    EXPECT_EQ(standard.Quantile(0.5L), 0.0L);
-    EXPECT_EQ(testing::LastQuantileTrace().Refinements, 1);
+    QuantileTrace atHalf;
+    EXPECT_EQ(standard.TracedQuantile(0.5L, atHalf), 0.0L);
+    EXPECT_EQ(atHalf.Refinements, 1);
     EXPECT_EQ(std::round(standard.Quantile(0.975L) * 1e9L) / 1e9L,
               std::round(1.959963985L * 1e9L) / 1e9L);
 
@@ -235,9 +238,10 @@ TEST(Quantile, SearchPaths) {
     // Without a mean and a variance the search starts at the middle of the
     // support with step 8.
     const tNoMoments none;
-    EXPECT_NEAR(static_cast<double>(none.Quantile(0.975L)), 1.959963984540054, 5e-10);
-    EXPECT_EQ(testing::LastQuantileTrace().StartLo, -8.0L);
-    EXPECT_EQ(testing::LastQuantileTrace().StartHi, 8.0L);
+    QuantileTrace middle;
+    EXPECT_NEAR(static_cast<double>(none.TracedQuantile(0.975L, middle)), 1.959963984540054, 5e-10);
+    EXPECT_EQ(middle.StartLo, -8.0L);
+    EXPECT_EQ(middle.StartHi, 8.0L);
 }
 
 TEST(Quantile, FarFromZeroTheDownwardSearchStillRuns) {
@@ -245,8 +249,9 @@ TEST(Quantile, FarFromZeroTheDownwardSearchStillRuns) {
     // the bracket's width cannot be compared with 2s to 5e-12, yet the
     // downward expansion must still happen.
     const NormalDistribution narrow(1e9L, 1e-6L);
-    const long double x = narrow.Quantile(0.000001L);
-    EXPECT_EQ(testing::LastQuantileTrace().DownwardExpansions, 1);
+    QuantileTrace trace;
+    const long double x = narrow.TracedQuantile(0.000001L, trace);
+    EXPECT_EQ(trace.DownwardExpansions, 1);
     EXPECT_NEAR(static_cast<double>(x - 1e9L), -4.753424308822899e-3, 1e-9);
 }
 
@@ -254,17 +259,19 @@ TEST(Quantile, EveryLoopEnds) {
     // A refinement that would creep for millions of steps stops at its cap
     // and returns the current x, inside the bracket.
     const tCreeping creeping;
-    const long double x = creeping.Quantile(0.975L);
-    EXPECT_EQ(testing::LastQuantileTrace().Refinements, 2000);
+    QuantileTrace trace;
+    const long double x = creeping.TracedQuantile(0.975L, trace);
+    EXPECT_EQ(trace.Refinements, 2000);
     EXPECT_GT(x, 0.0L);
     EXPECT_LT(x, 2.0L);
 
     // A probability the Cdf never reaches stops the expansion at the upper
     // support end instead of spinning on a collapsed bracket.
     const tDefective defective;
-    const long double top = defective.Quantile(0.95L);
-    EXPECT_EQ(testing::LastQuantileTrace().StartHi, Unbounded);
-    EXPECT_LT(testing::LastQuantileTrace().StartLo, Unbounded);
+    QuantileTrace collapsed;
+    const long double top = defective.TracedQuantile(0.95L, collapsed);
+    EXPECT_EQ(collapsed.StartHi, Unbounded);
+    EXPECT_LT(collapsed.StartLo, Unbounded);
     EXPECT_NEAR(static_cast<double>(top), static_cast<double>(Unbounded), 1e-6);
 }
 
@@ -273,9 +280,9 @@ TEST(DistributionModel, RandomValueByInversion) {
     // next uniform value, never a support end.
     const tNoMoments reference;
     tNoMoments none;
-    testing::SetSeeds(12345, 67890);
+    SeedUniformRandom(12345, 67890);
     const long double u = UniformRandom();
-    testing::SetSeeds(12345, 67890);
+    SeedUniformRandom(12345, 67890);
     EXPECT_EQ(none.RandomValue(), reference.Quantile(u));
     for (int i = 0; i < 200; ++i) {
         const long double x = none.RandomValue();

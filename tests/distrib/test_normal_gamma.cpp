@@ -89,7 +89,7 @@ TEST(Normal, RandomValues) {
     };
     const Row rows[] = {{0.0L, 1.0L}, {-7.5L, 0.25L}, {100.0L, 900.0L}};
     const int n = 200000;
-    testing::SetSeeds(20240601, 777);
+    SeedUniformRandom(20240601, 777);
     for (const Row& row : rows) {
         NormalDistribution normal(row.mean, row.variance);
         long double sum = 0.0L, sumSquares = 0.0L;
@@ -108,10 +108,10 @@ TEST(Normal, RandomValues) {
     // Every value takes whole trials of two uniform draws.
     NormalDistribution standard(0.0L, 1.0L);
     for (std::int32_t start = 1; start < 40; ++start) {
-        testing::SetSeeds(start, 3 * start);
+        SeedUniformRandom(start, 3 * start);
         standard.RandomValue();
         const std::int32_t end1 = Seed1(), end2 = Seed2();
-        testing::SetSeeds(start, 3 * start);
+        SeedUniformRandom(start, 3 * start);
         int draws = 0;
         while (Seed1() != end1 || Seed2() != end2) {
             UniformRandom();
@@ -267,7 +267,7 @@ TEST(Gamma, RandomValues) {
         {1.0L + 1e-10L, 1.0L}, // too close to 1 for the region: drawn as the exponential
     };
     const int n = 200000;
-    testing::SetSeeds(424242, 135791);
+    SeedUniformRandom(424242, 135791);
     for (const Row& row : rows) {
         GammaDistribution gamma(row.shape, row.rate);
         const long double mean = row.shape / row.rate;
@@ -297,9 +297,9 @@ TEST(Gamma, ShapesAtAndJustAboveOneDrawAsTheExponential) {
         GammaDistribution gamma(shape, 4.0L);
         EXPECT_TRUE(gamma.UsesExponentialMethod()) << static_cast<double>(shape - 1.0L);
         // One uniform per value: -ln(u) / rate.
-        testing::SetSeeds(99, 12345);
+        SeedUniformRandom(99, 12345);
         const long double u = UniformRandom();
-        testing::SetSeeds(99, 12345);
+        SeedUniformRandom(99, 12345);
         EXPECT_EQ(gamma.RandomValue(), -std::log(u) / 4.0L);
     }
     GammaDistribution reused(2.5L, 1.0L);

@@ -287,7 +287,7 @@ TEST(SpecialFunctions, IncompleteBetaRatio) {
 }
 
 TEST(SpecialFunctions, UniformRandom) {
-    testing::SetSeeds(1, 1);
+    SeedUniformRandom(1, 1);
     const long double first = UniformRandom();
     EXPECT_EQ(first, (40014.0L - 40692.0L + 2147483562.0L) * 4.656613e-10L);
     EXPECT_NEAR(static_cast<double>(first), 0.9999996715, 1e-10);
@@ -296,7 +296,7 @@ TEST(SpecialFunctions, UniformRandom) {
 
     // Seeds at the edges of the 32-bit range stay in range and values stay
     // strictly inside (0, 1), away from the ends by more than the tolerance.
-    testing::SetSeeds(2147483647, 2147483647);
+    SeedUniformRandom(2147483647, 2147483647);
     long double sum = 0.0L;
     const int n = 100000;
     for (int i = 0; i < n; ++i) {

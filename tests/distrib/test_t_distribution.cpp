@@ -152,8 +152,8 @@ TEST(StudentT, RandomScale) {
 
 // Each branch of RandomValue, replayed from the same uniform stream.
 TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom) {
+    using distrib::SeedUniformRandom;
     using distrib::UniformRandom;
-    using distrib::testing::SetSeeds;
     auto polar = [](long double nu) {
         for (;;) {
             const long double u1 = 2.0L * UniformRandom() - 1.0L;
@@ -174,7 +174,7 @@ TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom) {
         SCOPED_TRACE(static_cast<double>(nu));
         StudentTDistribution t(nu);
         for (int seed = 1; seed <= 5; ++seed) {
-            SetSeeds(12345 * seed, 67890 + seed);
+            SeedUniformRandom(12345 * seed, 67890 + seed);
             long double expected;
             if (nu == 1.0L || nu == 3.0L) {
                 expected = polar(nu);
@@ -188,7 +188,7 @@ TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom) {
                 expected = z * std::sqrt(nu / 2.0L) / std::sqrt(g);
             }
             const std::int32_t s1 = distrib::Seed1(), s2 = distrib::Seed2();
-            SetSeeds(12345 * seed, 67890 + seed);
+            SeedUniformRandom(12345 * seed, 67890 + seed);
             EXPECT_EQ(t.RandomValue(), expected);
             EXPECT_EQ(distrib::Seed1(), s1); // same number of uniforms consumed
             EXPECT_EQ(distrib::Seed2(), s2);
@@ -200,7 +200,7 @@ TEST(StudentT, RandomSamplesFollowTheDistribution) {
     constexpr int n = 20000;
     for (long double nu : {0.5L, 1.0L, 1.5L, 3.0L, 10.0L, 40.0L}) {
         SCOPED_TRACE(static_cast<double>(nu));
-        distrib::testing::SetSeeds(271828, 314159);
+        distrib::SeedUniformRandom(271828, 314159);
         StudentTDistribution t(nu);
         std::vector<long double> sample(n);
         for (auto& x : sample)
@@ -235,7 +235,7 @@ TEST(StudentT, RandomSamplesFollowTheDistribution) {
 // quotient has no finite value, and the draw fails with a floating-point error
 // instead of returning NaN.
 TEST(StudentT, TinyDegreesOfFreedomNeverGiveNaN) {
-    distrib::testing::SetSeeds(11, 13);
+    distrib::SeedUniformRandom(11, 13);
     StudentTDistribution t(2e-5L);
     int finite = 0, failed = 0;
     for (int i = 0; i < 1000; ++i) {

@@ -33,10 +33,14 @@ const QTemporaryDir& ProgramDirectory() {
         auto made = std::make_unique<QTemporaryDir>();
         FUZZ_CHECK(made->isValid());
         platform::SetControlDataFileName(QString::fromLatin1(platform::kControlDataFileName));
-        worksheet::SetProgramDirectoryForTesting(made->path());
         return made;
     }();
     return *directory;
+}
+
+const worksheet::ControlDataPlaces& Places() {
+    static const worksheet::ControlDataPlaces places{ProgramDirectory().path(), QString()};
+    return places;
 }
 
 struct Loaded {
@@ -47,7 +51,7 @@ struct Loaded {
 Loaded Load() {
     Loaded loaded;
     try {
-        worksheet::LoadPreviousData([&](int index, const QString& text) {
+        worksheet::LoadPreviousData(Places(), [&](int index, const QString& text) {
             FUZZ_CHECK(index == loaded.texts.size());
             loaded.texts << text;
         });
@@ -93,13 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fields.push_back(text.toStdString());
     while (fields.size() < 8)
         fields.push_back("0");
-    worksheet::SaveCurrentData(fields);
+    worksheet::SaveCurrentData(Places(), fields);
     const Loaded second = Load();
     FUZZ_CHECK(!second.fault);
     for (int i = 0; i < first.texts.size(); ++i)
         FUZZ_CHECK(second.texts[i] == first.texts[i]);
 
-    worksheet::DeleteControlData();
+    worksheet::DeleteControlData(Places());
     FUZZ_CHECK(!QFile::exists(path));
     return 0;
 }

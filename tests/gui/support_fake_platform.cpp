@@ -43,6 +43,13 @@ QString FakePlatform::GetSaveFileName(QWidget*, const QString& caption, const QS
     return saveFileAnswer;
 }
 
+QString FakePlatform::GetOpenFileName(QWidget*, const QString& caption, const QString& filter) {
+    ++openDialogs;
+    lastOpenCaption = caption;
+    lastOpenFilter = filter;
+    return openFileAnswer;
+}
+
 void FakePlatform::Quit() {
     ++quits;
 }
@@ -55,10 +62,13 @@ void FakePlatform::Clear() {
     confirmations = 0;
     quits = 0;
     saveDialogs = 0;
+    openDialogs = 0;
     busyLog.clear();
     busyDepth = 0;
     errorsWhileBusy = 0;
     lastSaveCaption.clear();
     lastSaveInitialPath.clear();
     lastSaveFilter.clear();
+    lastOpenCaption.clear();
+    lastOpenFilter.clear();
 }

@@ -22,6 +22,8 @@ class FakePlatform final : public platform::Platform {
     void ShowErrorBox(QWidget* parent, const QString& message) override;
     QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
                             const QString& filter) override;
+    QString GetOpenFileName(QWidget* parent, const QString& caption,
+                            const QString& filter) override;
     void Quit() override;
     void SetBusy(bool busy) override;
 
@@ -36,14 +38,18 @@ class FakePlatform final : public platform::Platform {
     int confirmations = 0; // "Exit from program?" questions asked
     int quits = 0;
     int saveDialogs = 0;
+    int openDialogs = 0;
     QStringList busyLog;     // "busy" and "idle", in order
     int busyDepth = 0;       // > 0 while the wait cursor is shown
     int errorsWhileBusy = 0; // error boxes shown under the wait cursor
     QString lastSaveCaption;
     QString lastSaveInitialPath;
     QString lastSaveFilter;
+    QString lastOpenCaption;
+    QString lastOpenFilter;
 
     // The answers the test wants.
     bool confirmExitAnswer = false; // Yes when true
     QString saveFileAnswer;         // empty: the user cancels
+    QString openFileAnswer;         // empty: the user cancels
 };

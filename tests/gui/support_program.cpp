@@ -20,9 +20,9 @@ void ProgramUnderTest::SetProgramTextsAndCLocale() {
 ProgramUnderTest::ProgramUnderTest() {
     // A failure here fails the test's init(), and QtTest then skips the test.
     QVERIFY(directory_.isValid());
-    worksheet::SetProgramDirectoryForTesting(directory_.path());
+    places_.ProgramDirectory = directory_.path();
     // Never the real home: a folder of the test's own, made when first needed.
-    worksheet::SetUserDataDirectoryForTesting(directory_.filePath(QStringLiteral("home/veskarn")));
+    places_.UserDataDirectory = directory_.filePath(QStringLiteral("home/veskarn"));
     // Nor the user's settings: the program's options live in the test's folder.
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope,
@@ -36,14 +36,12 @@ ProgramUnderTest::~ProgramUnderTest() {
     worksheet_.reset();
     results_.reset();
     platform_.reset();
-    worksheet::SetProgramDirectoryForTesting(QString());
-    worksheet::SetUserDataDirectoryForTesting(QString());
 }
 
 void ProgramUnderTest::Start() {
     worksheet_.reset();
     results_ = std::make_unique<results::ResultsWindow>();
-    worksheet_ = std::make_unique<worksheet::WorksheetWindow>(results_.get());
+    worksheet_ = std::make_unique<worksheet::WorksheetWindow>(results_.get(), places_);
     results_->SetWorksheet(worksheet_.get());
     worksheet_->show();
     worksheet_->activateWindow();
@@ -67,11 +65,11 @@ void ProgramUnderTest::ClickWorksheetButton(const char* objectName) {
 }
 
 QByteArray ProgramUnderTest::ReadControlDataFile() const {
-    return ReadWholeFile(worksheet::ControlDataFilePath());
+    return ReadWholeFile(worksheet::ControlDataFilePath(places_));
 }
 
 bool ProgramUnderTest::WriteControlDataFile(const QByteArray& bytes) const {
-    return WriteWholeFile(worksheet::ControlDataFilePath(), bytes);
+    return WriteWholeFile(worksheet::ControlDataFilePath(places_), bytes);
 }
 
 QByteArray ReadWholeFile(const QString& path) {

@@ -47,6 +47,9 @@ class ProgramUnderTest {
     void StartResultsWindowOnly();
 
     QTemporaryDir* Directory() { return &directory_; }
+    // Where the worksheet keeps its control-data file: folders in Directory()
+    // unless a test sets others before Start().
+    worksheet::ControlDataPlaces& Places() { return places_; }
     FakePlatform* Platform() { return platform_.get(); }
     results::ResultsWindow* Results() { return results_.get(); }
     worksheet::WorksheetWindow* Worksheet() { return worksheet_.get(); }
@@ -72,6 +75,7 @@ class ProgramUnderTest {
 
   private:
     QTemporaryDir directory_;
+    worksheet::ControlDataPlaces places_;
     std::unique_ptr<FakePlatform> platform_;
     std::unique_ptr<results::ResultsWindow> results_;
     std::unique_ptr<worksheet::WorksheetWindow> worksheet_;

@@ -119,7 +119,7 @@ void TestCompute::fractionalSampleSizeWritesNoFile() {
                  QStringLiteral("INPUT ERROR\n(  Sample size of the normative sample:  2.500  )\n"
                                 "The value for sample size must be an integer greater than 2.")});
     QVERIFY(program_->Worksheet()->Field(5)->hasFocus());
-    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
+    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath(program_->Places())));
     QVERIFY(!program_->Results()->isVisible());
 }
 

@@ -97,7 +97,7 @@ void TestControlDataPlace::placeOfTheFile() {
     const QString programFolder = program->Directory()->path();
     const QString home = program->Directory()->filePath(QStringLiteral("home"));
     const QString userData = QDir(home).filePath(QStringLiteral("veskarn"));
-    worksheet::SetUserDataDirectoryForTesting(userData);
+    program->Places().UserDataDirectory = userData;
     const QString beside = QDir(programFolder).filePath(QStringLiteral("veskarn.txt"));
     const QString user = QDir(userData).filePath(QStringLiteral("veskarn.txt"));
     QVERIFY(QDir().mkpath(home));

@@ -123,11 +123,11 @@ void TestFaultInjection::ExpectComputeFailedWith(const QString& message) {
 
 void TestFaultInjection::computeWithAMissingProgramFolder() {
     const QString gone = program_->Directory()->filePath(QStringLiteral("moved away"));
-    worksheet::SetProgramDirectoryForTesting(gone);
+    program_->Places().ProgramDirectory = gone;
     // Nor can the user's data folder take the file: a file stands in its way.
     const QString blocker = program_->Directory()->filePath(QStringLiteral("blocker"));
     QVERIFY(WriteWholeFile(blocker, ""));
-    worksheet::SetUserDataDirectoryForTesting(blocker + QStringLiteral("/veskarn"));
+    program_->Places().UserDataDirectory = blocker + QStringLiteral("/veskarn");
     program_->Start();
     program_->FillValidFields();
     program_->ClickCompute();
@@ -173,7 +173,7 @@ void TestFaultInjection::computeOnAFullDisk() {
 }
 
 void TestFaultInjection::computeWhenTheControlFileIsAFolder() {
-    const QString path = worksheet::ControlDataFilePath();
+    const QString path = worksheet::ControlDataFilePath(program_->Places());
     QVERIFY(QDir().mkdir(path));
     QVERIFY(WriteWholeFile(path + QStringLiteral("/inside.txt"), "kept"));
 

@@ -2,7 +2,8 @@
 // The regression equation's form on the desktop: opened from the Analyses
 // menu, filled by typing, Compute appends the report with the equation used
 // and the numbers of the batch command to the results window and offers the
-// chart; a form without what it needs is refused in the error box.
+// chart; a form without what it needs is refused in the error box; the
+// criterion's correlations open as a matrix of k + 1 rows.
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "results/analysis_form.h"
+#include "results/matrix_entry_dialog.h"
 #include "support_program.h"
 
 class TestRegressionForm : public QObject {
@@ -29,6 +31,7 @@ class TestRegressionForm : public QObject {
     void computesThePublishedEquationAndOffersTheChart();
     void computesARetestFromRAlone();
     void aFormWithoutItsInputsIsRefused();
+    void theCriterionsMatrixHasARowMoreThanThePredictors();
 
   private:
     results::AnalysisForm* OpenForm() {
@@ -125,6 +128,23 @@ void TestRegressionForm::aFormWithoutItsInputsIsRefused() {
                  QStringLiteral("y_mean: the summary form needs the criterion's mean")),
              qPrintable(program_->Platform()->errors.front()));
     QVERIFY(!program_->Results()->HasLines());
+}
+
+void TestRegressionForm::theCriterionsMatrixHasARowMoreThanThePredictors() {
+    results::AnalysisForm* form = OpenForm();
+    Fill(form, "summary", {{"k", "2"}});
+    results::MatrixEntryDialog* dialog = form->OpenMatrixEntry("corr");
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(dialog->Size(), std::size_t{3});
+    dialog->reject();
+    QCOMPARE(form->OpenMatrixEntry("x_corr")->Size(), std::size_t{2});
+
+    Fill(form, "summary", {{"k", ""}});
+    QVERIFY(form->OpenMatrixEntry("corr") == nullptr);
+    QCOMPARE(program_->Platform()->warnings.size(), 1);
+    QVERIFY2(program_->Platform()->warnings.front().endsWith(
+                 QStringLiteral("the matrix has that many rows and columns and 1 more.")),
+             qPrintable(program_->Platform()->warnings.front()));
 }
 
 QTEST_MAIN(TestRegressionForm)

@@ -160,7 +160,7 @@ void TestWorksheetFile::clearDataEmptiesFieldsAndNotesAndDeletesTheFile() {
     program_->ClickWorksheetButton("clearDataButton");
     QCOMPARE(FieldTexts(), QStringList(8, QString()));
     QVERIFY(notes->toPlainText().isEmpty());
-    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
+    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath(program_->Places())));
     QVERIFY(program_->Worksheet()->Field(0)->hasFocus());
     QVERIFY(udt->isChecked());
     // Again with no file: still no message.
@@ -214,8 +214,8 @@ void TestWorksheetFile::programDirectoryFromExecutablePath() {
     QFETCH(QString, path);
     QFETCH(QString, directory);
     QCOMPARE(worksheet::DirectoryFromExecutablePath(path), directory);
-    worksheet::SetProgramDirectoryForTesting(QString());
-    QCOMPARE(worksheet::ProgramDirectory(), QCoreApplication::applicationDirPath());
+    QCOMPARE(worksheet::ControlDataPlaces::Standard().ProgramDirectory,
+             QCoreApplication::applicationDirPath());
 }
 
 QTEST_MAIN(TestWorksheetFile)

@@ -188,7 +188,7 @@ void TestWorksheetInput::computeShowsFirstFailureAndFocusesIt() {
     QCOMPARE(program_->Platform()->warnings, QStringList{message});
     QVERIFY(program_->Platform()->errors.isEmpty());
     QVERIFY(FieldAt(field)->hasFocus());
-    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath()));
+    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath(program_->Places())));
     QVERIFY(program_->Worksheet()->isVisible());
     QVERIFY(!program_->Results()->isVisible());
 }
@@ -211,7 +211,7 @@ void TestWorksheetInput::computeAcceptsBoundaryTexts() {
     QVERIFY2(program_->Platform()->warnings.isEmpty(),
              qPrintable(program_->Platform()->warnings.join(u'|')));
     QVERIFY(program_->Platform()->errors.isEmpty());
-    QVERIFY(QFile::exists(worksheet::ControlDataFilePath()));
+    QVERIFY(QFile::exists(worksheet::ControlDataFilePath(program_->Places())));
 }
 
 QTEST_MAIN(TestWorksheetInput)

@@ -188,7 +188,7 @@ void TestWorksheetWindow::notesGrowOnEnterShrinkOnLeaveAndStayOutOfTheFile() {
 
     program_->FillValidFields();
     QTest::mouseClick(Child<QPushButton>("computeButton"), Qt::LeftButton);
-    QFile file(worksheet::ControlDataFilePath());
+    QFile file(worksheet::ControlDataFilePath(program_->Places()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("100 15 95 12 .6 20 70 95 "));
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The other analyses: each one's form built from the declaration the core
-// gives (a labelled field per input, a list for a choice), its Compute, and
-// its report appended to the same results as the worksheet's. An analysis
-// added to the core appears here with no line of the page written for it.
+// gives (a labelled field per input, a list for a choice, and a grid beside a
+// correlation matrix's field), its Compute, and its report appended to the
+// same results as the worksheet's. An analysis added to the core appears here
+// with no line of the page written for it.
 
 import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError, showWarnings } from './dialog.js';
@@ -13,6 +14,10 @@ import { decimalSeparator } from './text.js';
 import { notesLines } from './worksheet.js';
 
 const decimal = decimalSeparator(navigator.language);
+// Beyond this many rows a grid is no help: the matrix is typed in its field.
+const LARGEST_GRID = 30;
+
+let coreClient = null;
 
 // Every analysis but the worksheet's own.
 function otherAnalyses() {
@@ -64,6 +69,191 @@ function buildControl(spec, setting) {
   return row;
 }
 
+function withoutColon(caption) {
+  return caption.trim().replace(/:$/, '');
+}
+
+// A name of sizedBy that is a whole number counts as itself (a matrix of a
+// criterion and k predictors is sized by k and 1).
+const isSizeConstant = (name) => /^\d{1,4}$/.test(name) && Number(name) <= 1000;
+
+// The matrix's size from the whole numbers it is sized by, as the request
+// will read them; null while one of them is not a whole number within its limits.
+function matrixSize(analysis, spec) {
+  let size = 0;
+  for (const name of spec.sizedBy) {
+    if (isSizeConstant(name)) {
+      size += Number(name);
+      continue;
+    }
+    const by = analysis.inputs.find((input) => input.name === name);
+    const control = document.getElementById(controlId('input', { name }));
+    if (!by || !control || !/^\s*\d+\s*$/.test(control.value)) return null;
+    const value = Number(control.value);
+    if ((by.minimum !== null && value < by.minimum) || (by.maximum !== null && value > by.maximum)) return null;
+    size += value;
+  }
+  return size;
+}
+
+// A correlation matrix cell by cell, kept in step with its field (the text
+// the request sends, row by row separated by ';'): the diagonal is 1, a value
+// typed above it shows below it too, and a file may fill it (read by the core).
+class MatrixGrid {
+  constructor(analysis, spec, field) {
+    this.analysis = analysis;
+    this.spec = spec;
+    this.field = field;
+    this.size = undefined; // not yet built
+    this.cells = [];
+    const id = field.id;
+    const name = withoutColon(spec.caption);
+    this.box = document.createElement('div');
+    this.box.className = 'matrix';
+    this.table = document.createElement('table');
+    this.table.className = 'matrix-grid';
+    this.table.id = `${id}-grid`;
+    const caption = document.createElement('caption');
+    caption.textContent = `${name}, cell by cell`;
+    this.table.append(caption);
+    this.note = document.createElement('p');
+    this.note.className = 'hint';
+    this.note.id = `${id}-grid-note`;
+
+    const file = document.createElement('div');
+    file.className = 'matrix-file';
+    const fileLabel = document.createElement('label');
+    fileLabel.htmlFor = `${id}-file`;
+    fileLabel.textContent = `Read ${name.charAt(0).toLowerCase()}${name.slice(1)} from a file`;
+    this.fileInput = document.createElement('input');
+    this.fileInput.type = 'file';
+    this.fileInput.id = `${id}-file`;
+    this.fileInput.accept = '.csv,.txt,.dat,text/csv,text/plain';
+    this.fileInput.setAttribute('aria-describedby', `${id}-file-guidance`);
+    const guidance = document.createElement('details');
+    const summary = document.createElement('summary');
+    summary.textContent = 'What a matrix file holds';
+    const words = document.createElement('p');
+    words.className = 'hint';
+    words.id = `${id}-file-guidance`;
+    words.textContent = state.info.matrixFileGuidance;
+    guidance.append(summary, words);
+    file.append(fileLabel, this.fileInput, guidance);
+    this.box.append(this.table, this.note, file);
+
+    field.addEventListener('input', () => this.fromField());
+    this.fileInput.addEventListener('change', () => this.readFile());
+  }
+
+  // Builds the grid again when the size has changed, filled from the field.
+  resize() {
+    const size = matrixSize(this.analysis, this.spec);
+    const usable = size !== null && size >= 1 && size <= LARGEST_GRID ? size : null;
+    if (usable === this.size) return;
+    this.size = usable;
+    this.table.querySelectorAll('tr').forEach((row) => row.remove());
+    this.cells = [];
+    this.table.hidden = usable === null;
+    this.fileInput.disabled = usable === null;
+    const givenBy = this.spec.sizedBy.filter((name) => !isSizeConstant(name));
+    const sizedBy = givenBy.map((name) => {
+      const by = this.analysis.inputs.find((input) => input.name === name);
+      return by ? withoutColon(by.caption) : name;
+    }).join(' and ');
+    this.note.textContent = usable === null
+      ? (size !== null && size > LARGEST_GRID
+        ? `A matrix of ${size} rows is typed in its field, row by row.`
+        : `The grid appears once ${sizedBy} ${givenBy.length > 1 ? 'are' : 'is'} given.`)
+      : '';
+    this.note.hidden = usable !== null;
+    if (usable === null) return;
+    const head = document.createElement('tr');
+    head.append(document.createElement('td'));
+    for (let j = 1; j <= usable; j += 1) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = String(j);
+      head.append(th);
+    }
+    this.table.append(head);
+    for (let i = 0; i < usable; i += 1) {
+      const row = document.createElement('tr');
+      const th = document.createElement('th');
+      th.scope = 'row';
+      th.textContent = String(i + 1);
+      row.append(th);
+      for (let j = 0; j < usable; j += 1) {
+        const td = document.createElement('td');
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.autocomplete = 'off';
+        input.spellcheck = false;
+        input.inputMode = 'decimal';
+        input.setAttribute('aria-label', `Correlation, row ${i + 1}, column ${j + 1}`);
+        if (i >= j) {
+          // The diagonal is 1; below it, the mirror of the value above.
+          input.readOnly = true;
+          input.tabIndex = -1;
+          input.className = i === j ? 'diagonal' : 'mirror';
+          if (i === j) input.value = '1';
+        } else {
+          input.addEventListener('input', () => {
+            this.cells[j * usable + i].value = input.value;
+            this.toField();
+          });
+        }
+        td.append(input);
+        row.append(td);
+        this.cells.push(input);
+      }
+      this.table.append(row);
+    }
+    this.fromField();
+  }
+
+  // The field's text into the cells, when it holds as many values as the grid.
+  fromField() {
+    if (this.size === null) return;
+    const parts = this.field.value.split(';');
+    if (parts.length !== this.size * this.size) return;
+    this.fill((i, j) => parts[Math.min(i, j) * this.size + Math.max(i, j)].trim());
+  }
+
+  fill(textAt) {
+    for (let i = 0; i < this.size; i += 1) {
+      for (let j = 0; j < this.size; j += 1) {
+        if (i !== j) this.cells[i * this.size + j].value = textAt(i, j);
+      }
+    }
+  }
+
+  toField() {
+    this.field.value = this.cells.map((cell, k) => (
+      Math.floor(k / this.size) === k % this.size ? '1' : cell.value.trim())).join(';');
+  }
+
+  async readFile() {
+    const [file] = this.fileInput.files;
+    if (!file || this.size === null) return;
+    let answer;
+    try {
+      answer = await coreClient.request('readMatrix', { text: await file.text(), size: this.size });
+    } catch (error) {
+      if (!(error instanceof CancelledError)) showError(error.message, this.fileInput);
+      return;
+    } finally {
+      this.fileInput.value = '';
+    }
+    if (answer.status !== 'ok') {
+      showAlert('Check the file', `The matrix in ${file.name} was not read: ${answer.message}`, this.fileInput);
+      return;
+    }
+    this.fill((i, j) => answer.texts[i * this.size + j]);
+    this.toField();
+    announce(`The matrix has been read from ${file.name}.`);
+  }
+}
+
 function buildForm() {
   const analysis = state.info.analyses.find((a) => a.name === $('analysis-choice').value);
   const inputs = $('analysis-inputs');
@@ -74,10 +264,25 @@ function buildForm() {
   if (!analysis) return;
   $('analysis-summary').textContent = analysis.summary;
   $('analysis-inputs-legend').textContent = analysis.title;
+  const grids = [];
   for (const spec of analysis.inputs) {
     const row = buildControl(spec, 'input');
     inputs.append(row);
-    state.analysisControls.push(row.querySelector('input, select'));
+    const control = row.querySelector('input, select');
+    state.analysisControls.push(control);
+    if (spec.kind === 'correlation-matrix') {
+      const grid = new MatrixGrid(analysis, spec, control);
+      row.append(grid.box);
+      grids.push(grid);
+    }
+  }
+  // Each grid follows the whole numbers it is sized by.
+  for (const grid of grids) {
+    for (const name of grid.spec.sizedBy) {
+      const control = document.getElementById(controlId('input', { name }));
+      if (control) control.addEventListener('input', () => grid.resize());
+    }
+    grid.resize();
   }
   $('analysis-options-group').hidden = analysis.options.length === 0;
   if (analysis.options.length > 0) {
@@ -150,6 +355,7 @@ async function compute(client) {
 }
 
 export function wireAnalyses(client) {
+  coreClient = client;
   $('analysis-choice').addEventListener('change', buildForm);
   $('analysis-form').addEventListener('submit', (event) => {
     event.preventDefault();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The core, compiled to WebAssembly, as the page's worker and the tests use
 // it: the analyses' declarations, one Compute of any analysis, a worksheet
-// field's check, and the batch command on a CSV text. Requests and answers
-// cross as JSON with named fields; every answer comes from the same C++ as
-// the desktop program's.
+// field's check, the batch command on a CSV text, and a correlation matrix
+// read from a file's text. Requests and answers cross as JSON with named
+// fields; every answer comes from the same C++ as the desktop program's.
 
 import createVeskarnModule from './veskarn.js';
 
@@ -56,6 +56,14 @@ export async function loadCore(options = {}) {
     run(request) {
       return JSON.parse(withHeapText(JSON.stringify(request), (pointer) =>
         call('veskarn_run', 'string', ['number'], [pointer])));
+    },
+
+    // A correlation matrix file's text for a matrix of `size` rows (0: as many
+    // as it holds). Answer: { status: 'ok', size, lowerTriangle, texts: [the
+    // cells row by row] } | { status: 'refused', message, row, column }.
+    readMatrix(text, size = 0) {
+      return JSON.parse(withHeapText(text, (pointer) =>
+        call('veskarn_read_matrix', 'string', ['number', 'number'], [pointer, size])));
     },
 
     // options: { analysis, format ('report' or 'csv'), numbers ('printed' or

@@ -7,6 +7,7 @@
 // Messages from the page: { id, op: 'run', request } (a Compute of any analysis)
 //                         { id, op: 'batch', bytes (ArrayBuffer), options }
 //                         { id, op: 'check', index, text, decimal }
+//                         { id, op: 'readMatrix', text, size } (a matrix file's text)
 // Messages to the page:   { type: 'ready', info } once the core is loaded:
 //                         the analyses' declarations and what only the core knows,
 //                         { type: 'fatal', message } when it cannot be,
@@ -79,6 +80,8 @@ onmessage = async (event) => {
       result = core.run(message.request);
     } else if (message.op === 'batch') {
       result = runBatch(core, id, message.bytes, message.options);
+    } else if (message.op === 'readMatrix') {
+      result = core.readMatrix(message.text, message.size);
     } else if (message.op === 'check') {
       result = core.checkField(message.index, message.text, message.decimal || '.');
     } else {

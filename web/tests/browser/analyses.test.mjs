@@ -125,11 +125,16 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
     const page = await openPage(context, server.origin);
     await openProfile(page);
     await page.getByLabel('Analysis', { exact: true }).focus();
-    const typed = [PROFILE.k, PROFILE.scores, PROFILE.corr];
+    // The matrix's field left as it is: the matrix typed in its grid, whose
+    // cells above the diagonal alone take the focus.
+    const typed = [PROFILE.k, PROFILE.scores, '', '0.5', '0.2', '0.4'];
     for (const text of typed) {
       await page.keyboard.press('Tab');
       await page.keyboard.type(text);
     }
+    assert.equal(await page.getByLabel('Correlations between the tests:').inputValue(), PROFILE.corr);
+    await page.keyboard.press('Tab'); // the matrix file
+    await page.keyboard.press('Tab'); // what a matrix file holds
     await page.keyboard.press('Tab');
     await page.keyboard.press('ArrowDown'); // Heading: long
     await page.keyboard.press('Tab');

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The Matrix Entry window: a square correlation matrix typed cell by cell
+// (the diagonal fixed at 1; a value typed above it fills its mirror below),
+// or read from a file, with guidance on the file's format beside it. Continue checks the whole
+// matrix (each value from -1 to 1, symmetric, correlations that can hold together) and keeps it as
+// the request's text, row by row separated by ';'; Clear Data empties the cells; Return to
+// Worksheet leaves without changing anything.
+
+#include <QDialog>
+#include <QString>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+
+namespace results {
+
+class MatrixEntryDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // A `size` × `size` matrix; `texts` (the cells row by row) fills the
+    // cells off the diagonal when it holds size × size of them (the upper
+    // triangle's, mirrored below).
+    MatrixEntryDialog(std::size_t size, const std::vector<std::string>& texts,
+                      QWidget* parent = nullptr);
+
+    std::size_t Size() const { return size_; }
+    // The cell at `row`, `column`, counted from 0.
+    QLineEdit* Cell(std::size_t row, std::size_t column) const;
+    // After Continue: the matrix as the request reads it.
+    const QString& MatrixText() const { return text_; }
+
+  public slots:
+    void continueEntry();
+    void clearData();
+    void readFromFile();
+
+  private:
+    std::vector<std::string> CellTexts() const;
+
+    std::size_t size_;
+    std::vector<QLineEdit*> cells_;
+    QString text_;
+};
+
+} // namespace results
