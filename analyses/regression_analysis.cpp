@@ -234,8 +234,9 @@ Analysis Declare() {
     k.Minimum = 1;
     k.Maximum = 20;
     k.Default = "1";
-    // N, k and the numbers below have no limits here: the analysis refuses
-    // their faults itself, in the order a clinician checks them.
+    // N is read as any count from 1, and the numbers below without limits:
+    // the analysis refuses a standard error or deviation not above 0, N too
+    // small for k and a correlation outside [-1, 1] itself, in that order.
     InputSpec n = Input("n", "Sample size (N):", InputKind::WholeNumber,
                         "N, the size of the sample the equation comes from", "230");
     n.Minimum = 1;

@@ -77,6 +77,14 @@ test('each reference case computes as the native command computes it', () => {
   for (const row of referenceRows) {
     const answer = core.run({ analysis: 'regression', inputs: inputsOf(row) });
     const csv = csvOf([row]);
+    if (row.status !== 'ok' && answer.status === 'refused') {
+      // Refused as it is read (a matrix no sample could give): named by its
+      // field's caption on the page, by its column in the command.
+      const { input, caption, message } = answer.refusal;
+      const words = native([], csv).errors.replace(`line 2, column ${input}: `, '').trimEnd();
+      assert.equal(message, `${caption} ${words}.`, row.id);
+      continue;
+    }
     if (row.status !== 'ok') {
       assert.equal(answer.status, 'error', row.id);
       // The page's message is the command's with a full stop.
