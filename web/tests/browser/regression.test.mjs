@@ -63,6 +63,10 @@ describe('the regression equation on the page', { timeout: 300000 }, () => {
     await openRegression(page);
     await page.getByLabel('Equation from:').selectOption('equation');
     for (const [label, value] of PUBLISHED) await page.getByLabel(label, { exact: true }).fill(value);
+    // The matrix grids follow k: the predictors' k rows, the criterion's and
+    // the predictors' k + 1 (a header row above each).
+    assert.equal(await page.locator('#analysis-input-x_corr-grid tr').count(), 3);
+    assert.equal(await page.locator('#analysis-input-corr-grid tr').count(), 4);
     assert.deepEqual(await axeViolations(page), [], 'form');
     const report = await compute(page);
     for (const line of [
