@@ -26,6 +26,15 @@ enum class InputKind {
     CorrelationMatrix, // a square matrix row by row, separated by ';': symmetric, 1 on the diagonal
 };
 
+// The number a name of SizedBy stands for when it is a whole number (digits
+// alone, at most 1000) rather than an input's name.
+inline std::optional<std::size_t> SizedByConstant(const std::string& by) {
+    if (by.empty() || by.size() > 4 || by.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const std::size_t value = static_cast<std::size_t>(std::stoul(by));
+    return value <= 1000 ? std::optional<std::size_t>(value) : std::nullopt;
+}
+
 // How a form, a CSV column or a JSON field gives one value.
 struct InputSpec {
     std::string Name;    // the CSV column and the JSON key: lower case, no blanks
@@ -39,7 +48,9 @@ struct InputSpec {
     bool MaximumIncluded = true;
     std::vector<std::string> Choices; // Choice: the words accepted (any letter case)
     // Lists: the length is the sum of these whole-number inputs; matrices:
-    // the number of rows (and of columns).
+    // the number of rows (and of columns). A whole number among them counts
+    // as itself (SizedByConstant): a matrix of a criterion and k predictors
+    // is sized by {"k", "1"}.
     std::vector<std::string> SizedBy;
     std::string Default;  // taken when the value is missing or blank; empty: none
     bool Required = true; // false: the analysis does without it when it is missing
@@ -85,15 +96,31 @@ struct Request {
 };
 
 // One cell of the table: a text, or a number with the decimals its report
-// prints (written in full on request).
+// prints (written in full on request), or a list of such numbers (written
+// separated by ';', as a list input is given).
 struct Cell {
     std::string Text;
     double Value = 0;
-    int Decimals = -1; // -1: Text is the cell
+    int Decimals = -1;        // -1: Text is the cell
+    std::vector<double> List; // with Decimals: the numbers of a list cell (Value unused)
 
-    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1}; }
-    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals}; }
+    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1, {}}; }
+    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals, {}}; }
+    static Cell Numbers(std::vector<double> values, int decimals) {
+        return Cell{{}, 0, decimals, std::move(values)};
+    }
 };
+
+// The text of a number cell: each number written by `write`, a list's
+// separated by ';'.
+template <class Write> std::string NumberCellText(const Cell& cell, Write write) {
+    if (cell.List.empty())
+        return write(cell.Value);
+    std::string text;
+    for (std::size_t i = 0; i < cell.List.size(); ++i)
+        text += (i ? ";" : "") + write(cell.List[i]);
+    return text;
+}
 
 struct Outcome {
     // The report's lines without line ends (UTF-8); a front end that shows it

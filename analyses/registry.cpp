@@ -8,6 +8,7 @@
 
 #include "analyses/covariates_analysis.h"
 #include "analyses/dissociation_analysis.h"
+#include "analyses/regression_analysis.h"
 #include "analysis/trim.h"
 #include "distrib/errors.h"
 
@@ -23,7 +24,8 @@ std::string Lower(std::string text) {
 
 struct Registry {
     std::deque<Analysis> added; // stable addresses
-    std::vector<const Analysis*> all{&DissociationAnalysis(), &CovariatesAnalysis()};
+    std::vector<const Analysis*> all{&DissociationAnalysis(), &CovariatesAnalysis(),
+                                     &RegressionAnalysis()};
 };
 
 Registry& TheRegistry() {

@@ -123,8 +123,10 @@ class Reader {
     std::optional<Refusal> ReadNumbers(const InputSpec& spec, const std::string& text,
                                        const Request& sofar, InputValue& value) const {
         std::size_t size = 0;
-        for (const std::string& by : spec.SizedBy)
-            size += static_cast<std::size_t>(sofar.Input(by).Number());
+        for (const std::string& by : spec.SizedBy) {
+            const std::optional<std::size_t> constant = SizedByConstant(by);
+            size += constant ? *constant : static_cast<std::size_t>(sofar.Input(by).Number());
+        }
         const bool matrix = spec.Kind == InputKind::CorrelationMatrix;
         const std::size_t count = matrix ? size * size : size;
         const std::vector<std::string> parts = SplitList(text);

@@ -10,8 +10,9 @@ namespace analysis {
 
 // The λ with G(t; ν, λ) = p, G the noncentral t distribution function with ν
 // degrees of freedom: G falls as λ grows, so there is exactly one. Found by a
-// bracketed secant (Illinois) search on G − p until the bracket is a few ulps
-// wide. Throws distrib::FloatingPointError or distrib::ArgumentError from the
+// bracketed secant (Anderson-Björck) search on G − p, from a normal
+// approximation of the root, until the bracket is a few ulps wide. Throws
+// distrib::FloatingPointError or distrib::ArgumentError from the
 // distribution library, std::domain_error when p is not in (0, 1).
 double NoncentralityAtProbability(double t, double nu, double p);
 

@@ -124,13 +124,20 @@ MatrixEntryDialog* AnalysisForm::OpenMatrixEntry(const std::string& name) {
     if (spec == nullptr || field == nullptr)
         return nullptr;
     // The size as the request will read it: the sum of the whole numbers
-    // the matrix is sized by, each within its limits.
+    // the matrix is sized by, each within its limits, and of the constants
+    // among them.
     std::size_t size = 0;
     QStringList sizedBy;
-    for (const std::string& by : spec->SizedBy)
-        if (const analyses::InputSpec* bySpec = analysis_.FindInput(by))
-            sizedBy << CaptionOf(*bySpec);
     for (const std::string& by : spec->SizedBy) {
+        if (const std::optional<std::size_t> constant = analyses::SizedByConstant(by))
+            size += *constant;
+        else if (const analyses::InputSpec* bySpec = analysis_.FindInput(by))
+            sizedBy << CaptionOf(*bySpec);
+    }
+    const std::size_t added = size;
+    for (const std::string& by : spec->SizedBy) {
+        if (analyses::SizedByConstant(by))
+            continue;
         const analyses::InputSpec* bySpec = analysis_.FindInput(by);
         auto* byField = qobject_cast<QLineEdit*>(Editor(by));
         if (bySpec == nullptr || byField == nullptr)
@@ -142,12 +149,16 @@ MatrixEntryDialog* AnalysisForm::OpenMatrixEntry(const std::string& name) {
         std::uint64_t whole = 0;
         if (!::analysis::ParseWholeNumber(byField->text().toStdString(), low, high, whole)) {
             platform::ThePlatform().ShowWarning(
-                this, CaptionOf(*bySpec) + QStringLiteral(": give a whole number ") +
-                          Text(analyses::RangeWords(*bySpec)) + QStringLiteral(" first: ") +
-                          (sizedBy.size() > 1
-                               ? QStringLiteral("the matrix's rows and columns are %1 added up.")
-                                     .arg(sizedBy.join(QStringLiteral(" and ")))
-                               : QStringLiteral("the matrix has that many rows and columns.")));
+                this,
+                CaptionOf(*bySpec) + QStringLiteral(": give a whole number ") +
+                    Text(analyses::RangeWords(*bySpec)) + QStringLiteral(" first: ") +
+                    (sizedBy.size() > 1
+                         ? QStringLiteral("the matrix's rows and columns are %1 added up.")
+                               .arg(sizedBy.join(QStringLiteral(" and ")))
+                     : added > 0 ? QStringLiteral("the matrix has that many rows and columns and "
+                                                  "%1 more.")
+                                       .arg(static_cast<qulonglong>(added))
+                                 : QStringLiteral("the matrix has that many rows and columns.")));
             byField->setFocus();
             return nullptr;
         }

@@ -276,11 +276,14 @@ json RunRequest(const json& request) {
         for (std::size_t i = 0; i < outcome.Cells.size() && i < columns.size(); ++i) {
             const analyses::Cell& cell = outcome.Cells[i];
             const bool text = cell.Decimals < 0;
+            const auto printed = [&cell, decimal](double v) {
+                return analysis::FormatFixed(v, cell.Decimals, decimal);
+            };
+            const auto full = [](double v) { return batch::ShortestRoundTrip(v); };
             cells.push_back(
                 {{"column", columns[i]->Column},
-                 {"printed",
-                  text ? cell.Text : analysis::FormatFixed(cell.Value, cell.Decimals, decimal)},
-                 {"full", text ? cell.Text : batch::ShortestRoundTrip(cell.Value)}});
+                 {"printed", text ? cell.Text : analyses::NumberCellText(cell, printed)},
+                 {"full", text ? cell.Text : analyses::NumberCellText(cell, full)}});
         }
         return {{"status", "ok"},
                 {"reportLines", lines},

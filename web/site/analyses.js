@@ -73,11 +73,19 @@ function withoutColon(caption) {
   return caption.trim().replace(/:$/, '');
 }
 
+// A name of sizedBy that is a whole number counts as itself (a matrix of a
+// criterion and k predictors is sized by k and 1).
+const isSizeConstant = (name) => /^\d{1,4}$/.test(name) && Number(name) <= 1000;
+
 // The matrix's size from the whole numbers it is sized by, as the request
 // will read them; null while one of them is not a whole number within its limits.
 function matrixSize(analysis, spec) {
   let size = 0;
   for (const name of spec.sizedBy) {
+    if (isSizeConstant(name)) {
+      size += Number(name);
+      continue;
+    }
     const by = analysis.inputs.find((input) => input.name === name);
     const control = document.getElementById(controlId('input', { name }));
     if (!by || !control || !/^\s*\d+\s*$/.test(control.value)) return null;
@@ -147,14 +155,15 @@ class MatrixGrid {
     this.cells = [];
     this.table.hidden = usable === null;
     this.fileInput.disabled = usable === null;
-    const sizedBy = this.spec.sizedBy.map((name) => {
+    const givenBy = this.spec.sizedBy.filter((name) => !isSizeConstant(name));
+    const sizedBy = givenBy.map((name) => {
       const by = this.analysis.inputs.find((input) => input.name === name);
       return by ? withoutColon(by.caption) : name;
     }).join(' and ');
     this.note.textContent = usable === null
       ? (size !== null && size > LARGEST_GRID
         ? `A matrix of ${size} rows is typed in its field, row by row.`
-        : `The grid appears once ${sizedBy} ${this.spec.sizedBy.length > 1 ? 'are' : 'is'} given.`)
+        : `The grid appears once ${sizedBy} ${givenBy.length > 1 ? 'are' : 'is'} given.`)
       : '';
     this.note.hidden = usable !== null;
     if (usable === null) return;

@@ -5,7 +5,7 @@
 // tests (build-web/site-test/, the same page files) offers it under
 // Analyses, with a labelled field per input; its Compute adds the report to
 // the results, and a value it cannot read is refused naming the field. The
-// page as shipped offers only its own analyses.
+// page as shipped offers the program's own analyses there, not the tests'.
 //
 // Run: node --test web/tests/browser/   (after scripts/web.sh --build)
 
@@ -162,11 +162,12 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
     }
   });
 
-  test('the page as shipped offers its own analyses only, not the tests\'', async () => {
+  test('the page as shipped offers the program\'s own analyses beside the worksheet\'s, not the tests\'', async () => {
     const page = await openPage(context, shipped.origin);
-    const offered = await page.locator('#analysis-choice option').allTextContents();
-    assert.equal(offered.includes(TITLE), false);
-    assert.equal(await page.locator('#analyses-view-button').isHidden(), offered.length === 0);
+    await page.getByRole('button', { name: 'Analyses', exact: true }).click();
+    const titles = await page.getByLabel('Analysis', { exact: true }).locator('option').allTextContents();
+    assert.ok(titles.length > 0, 'no analysis offered');
+    assert.equal(titles.includes(TITLE), false, titles.join(', '));
     await page.close();
   });
 });

@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The declaration of the regression-equation analysis and its Run: the
+// case from the request, the comparison, the report section, the table's
+// cells and the chart.
+
+#include "analyses/regression_analysis.h"
+
+#include <string>
+#include <vector>
+
+#include "analysis/report.h"
+#include "chart/regression_chart.h"
+#include "distrib/errors.h"
+
+namespace analyses {
+
+namespace {
+
+using ::regression::EquationSource;
+using ::regression::RegressionCase;
+using ::regression::RegressionResult;
+
+// The report's formats: scores (predictions, discrepancies, intercepts,
+// standard errors) with 3 decimals, slopes and R² with 4, the leverage and p
+// with 5, z and t with 3, percentages with 6.
+constexpr int kScore = 3;
+constexpr int kSlope = 4; // as the chart's equation writes them
+constexpr int kRSquared = 4;
+constexpr int kLeverage = 5;
+constexpr int kZ = 3;
+constexpr int kP = 5;
+constexpr int kPercent = 6;
+
+InputSpec Input(const char* name, const char* caption, InputKind kind, const char* meaning,
+                const char* example, bool required = true) {
+    InputSpec spec;
+    spec.Name = name;
+    spec.Caption = caption;
+    spec.Kind = kind;
+    spec.Meaning = meaning;
+    spec.Example = example;
+    spec.Required = required;
+    return spec;
+}
+
+InputSpec Sized(InputSpec spec, std::vector<std::string> by) {
+    spec.SizedBy = std::move(by);
+    return spec;
+}
+
+const char* FormWord(EquationSource source) {
+    switch (source) {
+    case EquationSource::Published:
+        return "equation";
+    case EquationSource::Summary:
+        return "summary";
+    case EquationSource::Retest:
+        return "retest";
+    }
+    return "equation";
+}
+
+EquationSource SourceOf(const Request& request) {
+    const std::string& word = request.Input("form").Word;
+    return word == "summary"  ? EquationSource::Summary
+           : word == "retest" ? EquationSource::Retest
+                              : EquationSource::Published;
+}
+
+// The inputs each form reads (beside k, n, the predictors' means and
+// standard deviations and the patient's scores, which every form reads).
+bool Uses(EquationSource source, const std::string& name, std::size_t k) {
+    if (name == "intercept" || name == "slopes" || name == "see")
+        return source == EquationSource::Published;
+    if (name == "x_corr")
+        return source == EquationSource::Published && k > 1;
+    if (name == "y_mean" || name == "y_sd" || name == "corr")
+        return source != EquationSource::Published;
+    if (name == "retest_r")
+        return source == EquationSource::Retest;
+    return true;
+}
+
+std::size_t PredictorsOf(const Request& request) {
+    return static_cast<std::size_t>(request.Input("k").Number());
+}
+
+const std::vector<double>& Numbers(const Request& request, const char* name) {
+    return request.Input(name).Numbers;
+}
+
+void Need(const Request& request, EquationSource source, const char* name, const char* what) {
+    if (request.Input(name).Missing)
+        throw distrib::ArgumentError(std::string(name) + ": the " + FormWord(source) +
+                                     " form needs " + what);
+}
+
+// The correlations of a retest: the matrix, or r alone (1; r; r; 1).
+std::vector<double> RetestCorrelations(const Request& request) {
+    const InputValue& corr = request.Input("corr");
+    const InputValue& r = request.Input("retest_r");
+    if (corr.Missing && r.Missing)
+        throw distrib::ArgumentError(
+            "retest_r: the retest form needs the test-retest correlation (retest_r, or corr "
+            "as 1;r;r;1)");
+    if (r.Missing)
+        return corr.Numbers;
+    if (!corr.Missing && corr.Numbers[1] != r.Number())
+        throw distrib::ArgumentError(
+            "corr and retest_r give different test-retest correlations: give one of them");
+    return {1, r.Number(), r.Number(), 1};
+}
+
+std::string RetestCaption(const std::string& name, const std::string& caption) {
+    static const struct {
+        const char* name;
+        const char* caption;
+    } retest[] = {
+        {"x_means", "Mean at baseline:"},        {"x_sds", "Standard deviation at baseline:"},
+        {"y_mean", "Mean at retest:"},           {"y_sd", "Standard deviation at retest:"},
+        {"case_x", "Patient's baseline score:"}, {"case_y", "Patient's retest score:"}};
+    for (const auto& entry : retest)
+        if (name == entry.name)
+            return entry.caption;
+    return caption;
+}
+
+std::vector<std::string> ReportLines(const Request& request, const RegressionCase& c,
+                                     const RegressionResult& r) {
+    const char sep = request.Report.DecimalSeparator;
+    const Analysis& analysis = RegressionAnalysis();
+    std::vector<std::string> lines;
+    lines.emplace_back("");
+    lines.emplace_back(" REGRESSION EQUATION: THE PATIENT'S SCORE AGAINST THE SCORE THE EQUATION "
+                       "PREDICTS");
+    lines.emplace_back("");
+    const std::vector<std::string>& notes = request.Report.NotesLines;
+    if (!notes.empty()) {
+        lines.push_back(std::string(" ") + ::analysis::kNotesCaption + " " + notes.front());
+        for (std::size_t i = 1; i < notes.size(); ++i)
+            lines.push_back(std::string(15, ' ') + notes[i]);
+        lines.emplace_back(" ");
+    }
+
+    lines.emplace_back(" INPUTS:");
+    for (const InputSpec& input : analysis.Inputs) {
+        const InputValue& value = request.Input(input.Name);
+        if (value.Missing || !Uses(c.Source, input.Name, c.Predictors))
+            continue;
+        std::string caption = input.Caption;
+        if (c.Source == EquationSource::Retest) {
+            // A retest's predictor is the baseline score and its criterion
+            // the retest score: named so, and k (always 1) left out.
+            if (input.Name == "k")
+                continue;
+            caption = RetestCaption(input.Name, caption);
+        }
+        lines.push_back(::analysis::FormatInputLine(caption, value.Text));
+    }
+    lines.emplace_back("");
+    lines.emplace_back(" OUTPUTS:");
+    if (r.Built)
+        lines.push_back(
+            std::string(" Equation built from the sample's summary statistics (R^2 = ") +
+            ::analysis::FormatFixed(r.RSquared, kRSquared, sep) + "):");
+    else
+        lines.emplace_back(" Equation used (as published):");
+    lines.push_back(" " + chart::RegressionEquationText(r, c.Source, sep) +
+                    ", standard error of estimate = " +
+                    ::analysis::FormatFixed(r.Used.StandardError, kScore, sep));
+    lines.emplace_back("");
+    lines.push_back(
+        " Patient's predicted score = " + ::analysis::FormatFixed(r.Predicted, kScore, sep) +
+        " (95% prediction interval = " + ::analysis::FormatFixed(r.PredictedLower, kScore, sep) +
+        " to " + ::analysis::FormatFixed(r.PredictedUpper, kScore, sep) + " )");
+    lines.push_back(" Patient's observed score minus predicted score = " +
+                    ::analysis::FormatFixed(r.Discrepancy, kScore, sep));
+    lines.push_back(" Discrepancy expressed as z score (over the standard error of estimate) = " +
+                    ::analysis::FormatFixed(r.ZOp, kZ, sep) +
+                    " (95% CI = " + ::analysis::FormatFixed(r.ZLower, kZ, sep) + " to " +
+                    ::analysis::FormatFixed(r.ZUpper, kZ, sep) + " )");
+    lines.push_back(" Leverage of the patient's predictor values, h = " +
+                    ::analysis::FormatFixed(r.Leverage, kLeverage, sep));
+    lines.emplace_back("");
+    lines.emplace_back(" Test of the discrepancy between the patient's observed and predicted "
+                       "scores:");
+    lines.push_back(" t = " + ::analysis::FormatFixed(r.T, kZ, sep) +
+                    ", p(one-tailed)= " + ::analysis::FormatFixed(r.POne, kP, sep) +
+                    ", p(two-tailed)= " + ::analysis::FormatFixed(r.PTwo, kP, sep) +
+                    ", df = " + std::to_string(r.Df));
+    lines.emplace_back("");
+    lines.push_back(std::string(" Estimated percentage of the population obtaining a discrepancy "
+                                "more extreme than the patient (") +
+                    (r.T > 0 ? "above" : "below") + " the predicted score) =");
+    lines.push_back(
+        " " + ::analysis::PercentWithLimitsText(r.Percent, r.PercentLower, r.PercentUpper, sep));
+    return lines;
+}
+
+std::vector<std::string> UnusedWarnings(const Request& request, EquationSource source) {
+    std::string unused;
+    for (const char* name :
+         {"intercept", "slopes", "see", "x_corr", "y_mean", "y_sd", "corr", "retest_r"}) {
+        if (request.Input(name).Missing || Uses(source, name, PredictorsOf(request)))
+            continue;
+        // x_corr of one predictor is its own correlation, 1: nothing left out.
+        if (std::string(name) == "x_corr" && source == EquationSource::Published)
+            continue;
+        unused += (unused.empty() ? "" : ", ") + std::string(name);
+    }
+    if (unused.empty())
+        return {};
+    return {"the " + std::string(FormWord(source)) + " form does not use " + unused + ": left out"};
+}
+
+Analysis Declare() {
+    Analysis a;
+    a.Name = "regression";
+    a.Title = "A patient's score against a regression equation";
+    a.Summary =
+        "A patient's observed score against the score a regression equation predicts from the "
+        "patient's predictor values: a published equation (form equation), one built from a "
+        "sample's summary statistics (summary), or the retest score predicted from the baseline "
+        "score with the test-retest correlation (retest). A t test on the discrepancy, the "
+        "percentage of the population with a more extreme discrepancy, and their 95% intervals.";
+    InputSpec form = Input("form", "Equation from:", InputKind::Choice,
+                           "where the equation comes from: equation (a published equation), "
+                           "summary (built from the sample's summary statistics) or retest "
+                           "(retest predicted from baseline)",
+                           "equation");
+    form.Choices = {"equation", "summary", "retest"};
+    InputSpec k = Input("k", "Number of predictors (k):", InputKind::WholeNumber,
+                        "the number of predictors (1 for retest)", "2");
+    k.Minimum = 1;
+    k.Maximum = 20;
+    k.Default = "1";
+    // N is read as any count from 1, and the numbers below without limits:
+    // the analysis refuses a standard error or deviation not above 0, N too
+    // small for k and a correlation outside [-1, 1] itself, in that order.
+    InputSpec n = Input("n", "Sample size (N):", InputKind::WholeNumber,
+                        "N, the size of the sample the equation comes from", "230");
+    n.Minimum = 1;
+    n.Maximum = 2147483647;
+    a.Inputs = {
+        form,
+        k,
+        n,
+        Input("intercept", "Intercept:", InputKind::Number,
+              "the published equation's intercept (equation)", "12.3", false),
+        Sized(Input("slopes", "Slopes:", InputKind::NumberList,
+                    "its slopes, one per predictor (equation)", "-0.18;1.35", false),
+              {"k"}),
+        Input("see", "Standard error of estimate:", InputKind::Number,
+              "its standard error of estimate (equation)", "6.2", false),
+        Sized(Input("x_means", "Predictors' means:", InputKind::NumberList,
+                    "the predictors' means in the sample (the baseline mean for retest)",
+                    "55.4;12.1"),
+              {"k"}),
+        Sized(Input("x_sds", "Predictors' standard deviations:", InputKind::NumberList,
+                    "the predictors' standard deviations (the baseline SD for retest)", "16.8;3.3"),
+              {"k"}),
+        Sized(Input("x_corr", "Predictors' correlations:", InputKind::CorrelationMatrix,
+                    "the predictors' correlations in the sample (equation, when k > 1)",
+                    "1;-0.27;-0.27;1", false),
+              {"k"}),
+        Input("y_mean", "Criterion's mean:", InputKind::Number,
+              "the criterion's mean in the sample (summary; the retest mean for retest)", "",
+              false),
+        Input("y_sd", "Criterion's standard deviation:", InputKind::Number,
+              "the criterion's standard deviation (summary; the retest SD for retest)", "", false),
+        Sized(Input("corr", "Correlations, criterion first:", InputKind::CorrelationMatrix,
+                    "the correlations of the criterion and the predictors, the criterion first "
+                    "(summary; for retest 1;r;r;1, or give retest_r)",
+                    "", false),
+              {"k", "1"}),
+        Input("retest_r", "Test-retest correlation:", InputKind::Correlation,
+              "the test-retest correlation, from -1 to 1 (retest, instead of corr)", "", false),
+        Sized(Input("case_x", "Patient's predictor values:", InputKind::NumberList,
+                    "the patient's predictor values (the baseline score for retest)", "63;9"),
+              {"k"}),
+        Input("case_y", "Patient's observed score:", InputKind::Number,
+              "the patient's observed score (the retest score for retest)", "6"),
+    };
+    a.Outputs = {
+        {"predicted", "the patient's predicted score", ""},
+        {"discrepancy", "the observed score minus the predicted score", ""},
+        {"eq_intercept", "the equation's intercept (as given, or built)", ""},
+        {"eq_slopes", "the equation's slopes, separated by ';'", ""},
+        {"eq_see", "the equation's standard error of estimate", ""},
+        {"r2", "R^2 of the built equation (empty for a published one)", ""},
+        {"h", "the leverage of the patient's predictor values", ""},
+        {"z_op", "the discrepancy over the standard error of estimate", ""},
+        {"t", "the discrepancy's t", ""},
+        {"df", "its degrees of freedom (N - k - 1)", ""},
+        {"p_one", "one-tailed p, in the patient's direction", ""},
+        {"p_two", "two-tailed p", ""},
+        {"pct",
+         "estimated percentage of the population with a discrepancy more extreme than the "
+         "patient's, in its direction",
+         ""},
+        {"z_lo", "the lower 95% confidence limit of z_op", ""},
+        {"z_hi", "the upper 95% confidence limit of z_op", ""},
+        {"pct_lo", "the lower 95% confidence limit of pct", ""},
+        {"pct_hi", "the upper 95% confidence limit of pct", ""},
+    };
+    a.Run = [](const Request& request) {
+        const RegressionCase c = RegressionCaseOf(request);
+        const RegressionResult r = ::regression::CompareWithEquation(c);
+        Outcome outcome;
+        outcome.Warnings = UnusedWarnings(request, c.Source);
+        outcome.ReportLines = ReportLines(request, c, r);
+        outcome.Cells = {
+            Cell::Number(r.Predicted, kScore),
+            Cell::Number(r.Discrepancy, kScore),
+            Cell::Number(r.Used.Intercept, kScore),
+            Cell::Numbers(r.Used.Slopes, kSlope),
+            Cell::Number(r.Used.StandardError, kScore),
+            r.Built ? Cell::Number(r.RSquared, kRSquared) : Cell::Of(""),
+            Cell::Number(r.Leverage, kLeverage),
+            Cell::Number(r.ZOp, kZ),
+            Cell::Number(r.T, kZ),
+            Cell::Of(std::to_string(r.Df)),
+            Cell::Number(r.POne, kP),
+            Cell::Number(r.PTwo, kP),
+            Cell::Number(r.Percent, kPercent),
+            Cell::Number(r.ZLower, kZ),
+            Cell::Number(r.ZUpper, kZ),
+            Cell::Number(r.PercentLower, kPercent),
+            Cell::Number(r.PercentUpper, kPercent),
+        };
+        if (request.WithChart)
+            outcome.Chart = chart::LayOutRegressionChart(c, r, request.Report.NotesLines,
+                                                         request.Report.DecimalSeparator);
+        return outcome;
+    };
+    return a;
+}
+
+} // namespace
+
+const Analysis& RegressionAnalysis() {
+    static const Analysis analysis = Declare();
+    return analysis;
+}
+
+RegressionCase RegressionCaseOf(const Request& request) {
+    RegressionCase c;
+    c.Source = SourceOf(request);
+    c.Predictors = PredictorsOf(request);
+    c.SampleSize = static_cast<std::int64_t>(request.Input("n").Number());
+    c.PredictorMeans = Numbers(request, "x_means");
+    c.PredictorSds = Numbers(request, "x_sds");
+    c.CaseX = Numbers(request, "case_x");
+    c.CaseY = request.Input("case_y").Number();
+    switch (c.Source) {
+    case EquationSource::Published:
+        Need(request, c.Source, "intercept", "the equation's intercept");
+        Need(request, c.Source, "slopes", "the equation's slopes");
+        Need(request, c.Source, "see", "the equation's standard error of estimate");
+        c.Given = {request.Input("intercept").Number(), Numbers(request, "slopes"),
+                   request.Input("see").Number()};
+        if (c.Predictors > 1) {
+            Need(request, c.Source, "x_corr", "the predictors' correlations when k > 1");
+            c.PredictorCorrelations =
+                ::analysis::SquareMatrix::FromRows(c.Predictors, Numbers(request, "x_corr"));
+        }
+        break;
+    case EquationSource::Retest:
+        if (c.Predictors != 1)
+            throw distrib::ArgumentError(
+                "k: the retest form has one predictor, the baseline score: k must be 1, not " +
+                std::to_string(c.Predictors));
+        [[fallthrough]];
+    case EquationSource::Summary:
+        Need(request, c.Source, "y_mean", "the criterion's mean");
+        Need(request, c.Source, "y_sd", "the criterion's standard deviation");
+        if (c.Source == EquationSource::Summary)
+            Need(request, c.Source, "corr", "the correlations of the criterion and predictors");
+        c.CriterionMean = request.Input("y_mean").Number();
+        c.CriterionSd = request.Input("y_sd").Number();
+        c.Correlations = ::analysis::SquareMatrix::FromRows(
+            c.Predictors + 1, c.Source == EquationSource::Retest ? RetestCorrelations(request)
+                                                                 : Numbers(request, "corr"));
+        break;
+    }
+    return c;
+}
+
+} // namespace analyses
