@@ -228,6 +228,14 @@ void AnalysisForm::compute() {
             return;
         results_->ShowOutcome(outcome.ReportLines, outcome.Chart);
         results_->raise();
+        // The analysis's notes on its inputs, after the report they belong to,
+        // as the worksheet shows its own.
+        if (!outcome.Warnings.empty()) {
+            QStringList warnings;
+            for (const std::string& warning : outcome.Warnings)
+                warnings << Text(warning);
+            platform::ThePlatform().ShowWarning(this, warnings.join(QLatin1Char('\n')));
+        }
     });
 }
 

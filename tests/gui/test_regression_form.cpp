@@ -108,9 +108,14 @@ void TestRegressionForm::computesARetestFromRAlone() {
           {"y_sd", "9.6"},
           {"retest_r", "0.78"},
           {"case_x", "52"},
-          {"case_y", "38"}});
+          {"case_y", "38"},
+          {"intercept", "5"}});
     Compute(form);
     QVERIFY(program_->Platform()->errors.isEmpty());
+    // A value the form does not use is left out, and the user is told so.
+    QCOMPARE(program_->Platform()->warnings.size(), 1);
+    QVERIFY2(program_->Platform()->warnings.front().contains(QStringLiteral("intercept")),
+             qPrintable(program_->Platform()->warnings.front()));
     ExpectReportHolds({
         " Test-retest correlation= 0.78\r\n",
         " retest' = 11.256 + 0.8229*baseline, standard error of estimate = 6.082\r\n",
