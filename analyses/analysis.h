@@ -90,9 +90,25 @@ struct Cell {
     std::string Text;
     double Value = 0;
     int Decimals = -1; // -1: Text is the cell
+    // A list of numbers (one per test, say), written separated by ';', each
+    // as a single number is; Value is then unused.
+    std::vector<double> Values;
+    bool IsList = false;
 
-    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1}; }
-    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals}; }
+    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1, {}, false}; }
+    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals, {}, false}; }
+    static Cell List(std::vector<double> values, int decimals) {
+        return Cell{{}, 0, decimals, std::move(values), true};
+    }
+    // The number, or each number of the list joined by ';', through `format`.
+    template <typename Format> std::string Written(Format format) const {
+        if (!IsList)
+            return format(Value);
+        std::string text;
+        for (std::size_t i = 0; i < Values.size(); ++i)
+            text += (i ? ";" : "") + format(Values[i]);
+        return text;
+    }
 };
 
 struct Outcome {

@@ -44,9 +44,10 @@ void WriteTableRow(std::ostream& out, const std::string& id,
         if (cell.Decimals < 0)
             out << CsvQuote(cell.Text);
         else if (style == NumberStyle::Full)
-            out << ShortestRoundTrip(cell.Value);
+            out << cell.Written([](double v) { return ShortestRoundTrip(v); });
         else
-            out << analysis::FormatFixed(cell.Value, cell.Decimals, '.');
+            out << cell.Written(
+                [&cell](double v) { return analysis::FormatFixed(v, cell.Decimals, '.'); });
     }
     out << "\r\n";
 }

@@ -276,9 +276,12 @@ json RunRequest(const json& request) {
             const bool text = cell.Decimals < 0;
             cells.push_back(
                 {{"column", columns[i]->Column},
-                 {"printed",
-                  text ? cell.Text : analysis::FormatFixed(cell.Value, cell.Decimals, decimal)},
-                 {"full", text ? cell.Text : batch::ShortestRoundTrip(cell.Value)}});
+                 {"printed", text ? cell.Text : cell.Written([&cell, decimal](double v) {
+                     return analysis::FormatFixed(v, cell.Decimals, decimal);
+                 })},
+                 {"full", text ? cell.Text : cell.Written([](double v) {
+                     return batch::ShortestRoundTrip(v);
+                 })}});
         }
         return {{"status", "ok"},
                 {"reportLines", lines},
