@@ -57,16 +57,14 @@ Cell Whole(int value) {
 // A column of the control-sample results.
 Column SampleColumn(const char* name, const char* meaning,
                     std::function<Cell(const profile::SampleProfile&)> take) {
-    return {{name, meaning, ""}, [take](const Computed& x) {
-                return x.Sample ? take(*x.Sample) : Empty();
-            }};
+    return {{name, meaning, ""},
+            [take](const Computed& x) { return x.Sample ? take(*x.Sample) : Empty(); }};
 }
 
 Column NormsColumn(const char* name, const char* meaning,
                    std::function<Cell(const profile::NormsProfile&)> take) {
-    return {{name, meaning, ""}, [take](const Computed& x) {
-                return x.Norms ? take(*x.Norms) : Empty();
-            }};
+    return {{name, meaning, ""},
+            [take](const Computed& x) { return x.Norms ? take(*x.Norms) : Empty(); }};
 }
 
 Column CutoffColumn(const char* name, const char* meaning,
@@ -99,7 +97,8 @@ const std::vector<Column>& Columns() {
                      [](const S& s) { return Whole(s.Df1); }),
         SampleColumn("df2", "its second degrees of freedom (n - k)",
                      [](const S& s) { return Whole(s.Df2); }),
-        SampleColumn("p_F", "the p of the F test that the patient comes from the control population",
+        SampleColumn("p_F",
+                     "the p of the F test that the patient comes from the control population",
                      [](const S& s) { return Cell::Number(s.PF, kP); }),
         SampleColumn("p_chi", "the large-sample chi-square shortcut's p",
                      [](const S& s) { return Cell::Number(s.PChi, kP); }),
@@ -111,17 +110,18 @@ const std::vector<Column>& Columns() {
                      [](const S& s) { return Cell::Number(s.NcpLow, kIndex); }),
         SampleColumn("ncp_hi", "the noncentrality at which F0 is the 2.5th percentile",
                      [](const S& s) { return Cell::Number(s.NcpHigh, kIndex); }),
-        SampleColumn("p_D",
-                     "estimated proportion of the population with a more unusual profile",
+        SampleColumn("p_D", "estimated proportion of the population with a more unusual profile",
                      [](const S& s) { return Cell::Number(s.PD, kP); }),
         SampleColumn("p_D_lo", "its lower 95% confidence limit",
                      [](const S& s) { return Cell::Number(s.PDLow, kP); }),
         SampleColumn("p_D_hi", "its upper 95% confidence limit",
                      [](const S& s) { return Cell::Number(s.PDHigh, kP); }),
-        SampleColumn("deficit_t", "each test's deficit test: t (df n - 1)",
-                     [](const S& s) { return Cell::List(DeficitField(s, &analysis::DeficitTest::T), kT); }),
-        SampleColumn("deficit_p", "each test's deficit test: one-tailed p",
-                     [](const S& s) { return Cell::List(DeficitField(s, &analysis::DeficitTest::P), kP); }),
+        SampleColumn(
+            "deficit_t", "each test's deficit test: t (df n - 1)",
+            [](const S& s) { return Cell::List(DeficitField(s, &analysis::DeficitTest::T), kT); }),
+        SampleColumn(
+            "deficit_p", "each test's deficit test: one-tailed p",
+            [](const S& s) { return Cell::List(DeficitField(s, &analysis::DeficitTest::P), kP); }),
         SampleColumn("deficit_percent_below",
                      "each test: estimated percentage of controls scoring below the patient",
                      [](const S& s) {
@@ -130,11 +130,13 @@ const std::vector<Column>& Columns() {
                      }),
         SampleColumn("deficit_lower", "each test: its lower 95% confidence limit",
                      [](const S& s) {
-                         return Cell::List(DeficitField(s, &analysis::DeficitTest::Lower), kPercent);
+                         return Cell::List(DeficitField(s, &analysis::DeficitTest::Lower),
+                                           kPercent);
                      }),
         SampleColumn("deficit_upper", "each test: its upper 95% confidence limit",
                      [](const S& s) {
-                         return Cell::List(DeficitField(s, &analysis::DeficitTest::Upper), kPercent);
+                         return Cell::List(DeficitField(s, &analysis::DeficitTest::Upper),
+                                           kPercent);
                      }),
         NormsColumn("D2", "the squared distance index of the profile from the population means",
                     [](const N& n) { return Cell::Number(n.D2, kIndex); }),
@@ -159,10 +161,9 @@ const std::vector<Column>& Columns() {
         CutoffColumn("br_two",
                      "the same with abnormal meaning beyond the cutoff split between both tails",
                      [](const Computed& x) { return Cell::List(x.Rates.TwoTailed, kPercent); }),
-        CutoffColumn("br_method", "how the base rates were found: exact or simulated",
-                     [](const Computed& x) {
-                         return Cell::Of(x.Rates.Simulated ? "simulated" : "exact");
-                     }),
+        CutoffColumn(
+            "br_method", "how the base rates were found: exact or simulated",
+            [](const Computed& x) { return Cell::Of(x.Rates.Simulated ? "simulated" : "exact"); }),
         CutoffColumn("br_one_se", "the simulated br_one's standard errors (empty when exact)",
                      [](const Computed& x) {
                          return x.Rates.Simulated ? Cell::List(x.Rates.OneTailedError, kPercent)
@@ -269,45 +270,45 @@ std::vector<std::string> Report(const Request& request, const Computed& x) {
         const profile::SampleProfile& s = *x.Sample;
         lines.push_back(" Squared distance index of the profile from the control means = " +
                         Fixed(s.Lambda0, kIndex, sep));
-        lines.push_back(" Test that the patient comes from the control population: Hotelling's "
-                        "T-squared = " +
-                        Fixed(s.T2, kIndex, sep) + ", F = " + Fixed(s.F, kIndex, sep) +
-                        ", df = " + std::to_string(s.Df1) + ", " + std::to_string(s.Df2) +
-                        ", p = " + Fixed(s.PF, kP, sep));
+        lines.push_back(" Test that the patient comes from the control population:");
+        lines.push_back(" Hotelling's T-squared = " + Fixed(s.T2, kIndex, sep) +
+                        ", F = " + Fixed(s.F, kIndex, sep) + ", df = " + std::to_string(s.Df1) +
+                        ", " + std::to_string(s.Df2) + ", p = " + Fixed(s.PF, kP, sep));
         lines.push_back(" Large-sample chi-square shortcut (df = " + std::to_string(s.Df1) +
                         "): p = " + Fixed(s.PChi, kP, sep));
         lines.push_back("");
         lines.push_back(" Estimated percentage of the population with a more unusual profile =");
-        lines.push_back(" " + Percent(100.0 * s.PD, sep) + " (95% CI = " +
-                        Percent(100.0 * s.PDLow, sep) + " to " + Percent(100.0 * s.PDHigh, sep) +
-                        " )");
+        lines.push_back(" " + Percent(100.0 * s.PD, sep) +
+                        " (95% CI = " + Percent(100.0 * s.PDLow, sep) + " to " +
+                        Percent(100.0 * s.PDHigh, sep) + " )");
         lines.push_back("");
-        lines.push_back(" DEFICIT TEST ON EACH TEST (df = " + std::to_string(*x.Inputs.SampleSize - 1) +
-                        "):");
+        lines.push_back(
+            " DEFICIT TEST ON EACH TEST (df = " + std::to_string(*x.Inputs.SampleSize - 1) + "):");
         for (std::size_t i = 0; i < k; ++i) {
             const analysis::DeficitTest& d = s.Tests[i].Deficit;
             lines.push_back(" Test " + std::to_string(i + 1) + ": t = " + Fixed(d.T, kT, sep) +
-                            ", p(one-tailed)= " + Fixed(d.P, kP, sep) +
-                            "; percentage of controls below the patient = " +
-                            Percent(d.PercentBelow, sep) + " (95% CI = " +
-                            Percent(d.Lower, sep) + " to " + Percent(d.Upper, sep) + " )");
+                            ", p(one-tailed)= " + Fixed(d.P, kP, sep));
+            lines.push_back("   Estimated percentage of controls scoring below the patient = " +
+                            Percent(d.PercentBelow, sep));
+            lines.push_back("   (95% CI = " + Percent(d.Lower, sep) + " to " +
+                            Percent(d.Upper, sep) + " )");
         }
     } else {
         const profile::NormsProfile& n = *x.Norms;
         lines.push_back(" Squared distance index of the profile from the population means = " +
-                        Fixed(n.D2, kIndex, sep) + " (chi-square, df = " + std::to_string(k) +
-                        ")");
+                        Fixed(n.D2, kIndex, sep) + " (chi-square, df = " + std::to_string(k) + ")");
         lines.push_back(" Percentage of the population with a more unusual profile = " +
                         Percent(100.0 * n.PD2, sep));
         lines.push_back("");
         lines.push_back(" DEVIATION OF EACH TEST FROM THE PATIENT'S MEAN z SCORE (" +
                         Fixed(n.MeanZ, kZ, sep) + "):");
-        for (std::size_t i = 0; i < k; ++i)
-            lines.push_back(" Test " + std::to_string(i + 1) + ": deviation = " +
-                            Fixed(n.Deviation[i], kZ, sep) + ", standardized = " +
-                            Fixed(n.ZDeviation[i], kZ, sep) +
-                            "; percentage of the population with a deviation this large = " +
+        for (std::size_t i = 0; i < k; ++i) {
+            lines.push_back(" Test " + std::to_string(i + 1) +
+                            ": deviation = " + Fixed(n.Deviation[i], kZ, sep) +
+                            ", standardized = " + Fixed(n.ZDeviation[i], kZ, sep));
+            lines.push_back("   Percentage of the population with a deviation this large = " +
                             Percent(n.DeviationPercent[i], sep));
+        }
     }
     if (x.Cutoff) {
         const std::string percentile = Ordinal(request.Input("cutoff").Text);
@@ -320,22 +321,32 @@ std::vector<std::string> Report(const Request& request, const Computed& x) {
                         Fixed(x.Counts.TwoTailedCutoff, kZ, sep) +
                         "): " + std::to_string(x.Counts.TwoTailed) + " of " + std::to_string(k));
         lines.push_back(" Percentage of the healthy population with j or more abnormal scores:");
-        lines.push_back("   j   one-tailed   two-tailed");
+        // Columns right-aligned; a simulation's standard errors in brackets.
+        const auto cell = [&](double percent, const std::vector<double>& errors, std::size_t j) {
+            std::string text = Percent(percent, sep);
+            if (x.Rates.Simulated)
+                text += " (" + Fixed(errors[j], kPercent, sep) + ")";
+            return text;
+        };
+        std::vector<std::string> one;
+        std::vector<std::string> two;
+        std::size_t width = std::string("one-tailed").size();
         for (std::size_t j = 0; j < k; ++j) {
-            std::string row = "  " + std::string(j + 1 < 10 ? " " : "") + std::to_string(j + 1) +
-                              "   " + Percent(x.Rates.OneTailed[j], sep);
-            if (x.Rates.Simulated)
-                row += " (" + Fixed(x.Rates.OneTailedError[j], kPercent, sep) + ")";
-            row += "   " + Percent(x.Rates.TwoTailed[j], sep);
-            if (x.Rates.Simulated)
-                row += " (" + Fixed(x.Rates.TwoTailedError[j], kPercent, sep) + ")";
-            lines.push_back(row);
+            one.push_back(cell(x.Rates.OneTailed[j], x.Rates.OneTailedError, j));
+            two.push_back(cell(x.Rates.TwoTailed[j], x.Rates.TwoTailedError, j));
+            width = std::max({width, one.back().size(), two.back().size()});
         }
+        const auto pad = [width](const std::string& text) {
+            return std::string(width - text.size(), ' ') + text;
+        };
+        lines.push_back("    j   " + pad("one-tailed") + "   " + pad("two-tailed"));
+        for (std::size_t j = 0; j < k; ++j)
+            lines.push_back(std::string(j + 1 < 10 ? "    " : "   ") + std::to_string(j + 1) +
+                            "   " + pad(one[j]) + "   " + pad(two[j]));
         if (x.Rates.Simulated)
-            lines.push_back(" Simulated: " + std::to_string(x.Rates.Iterations) +
-                            " healthy profiles, seed " +
-                            analysis::Trim(request.Option("seed").Text) +
-                            "; standard errors in brackets.");
+            lines.push_back(
+                " Simulated: " + std::to_string(x.Rates.Iterations) + " healthy profiles, seed " +
+                analysis::Trim(request.Option("seed").Text) + "; standard errors in brackets.");
         else
             lines.push_back(" Exact: numerical integration of the multivariate normal "
                             "probabilities.");
@@ -351,8 +362,7 @@ Outcome RunProfile(const Request& request) {
     x.Inputs.Means = request.Input("means").Numbers;
     x.Inputs.Sds = request.Input("sds").Numbers;
     x.Inputs.Scores = request.Input("scores").Numbers;
-    x.Inputs.Correlations =
-        analysis::SquareMatrix::FromRows(k, request.Input("corr").Numbers);
+    x.Inputs.Correlations = analysis::SquareMatrix::FromRows(k, request.Input("corr").Numbers);
     const InputValue& n = request.Input("n");
     if (!n.Missing)
         x.Inputs.SampleSize = static_cast<std::int32_t>(n.Number());
@@ -441,9 +451,9 @@ Analysis Declare() {
     corr.Maximum = 1;
     corr.SizedBy = {"k"};
     corr.Example = "1;0.78;0.42;0.78;1;0.47;0.42;0.47;1";
-    InputSpec sds = ListInput("sds", "Standard deviations:",
-                              "the controls' (or population's) standard deviation on each test",
-                              "8.4;2.9;1.7");
+    InputSpec sds =
+        ListInput("sds", "Standard deviations:",
+                  "the controls' (or population's) standard deviation on each test", "8.4;2.9;1.7");
     sds.Minimum = 0;
     sds.MinimumIncluded = false;
     InputSpec cutoff;
@@ -457,19 +467,19 @@ Analysis Declare() {
     cutoff.MinimumIncluded = cutoff.MaximumIncluded = false;
     cutoff.Required = false;
     cutoff.Example = "5";
-    a.Inputs = {k,
-                n,
-                ListInput("means", "Means:", "the controls' (or population's) mean on each test",
-                          "45.2;9.8;13.1"),
-                sds,
-                corr,
-                ListInput("scores", "The patient's scores:", "the patient's score on each test",
-                          "30;4;12"),
-                cutoff};
+    a.Inputs = {
+        k,
+        n,
+        ListInput("means", "Means:", "the controls' (or population's) mean on each test",
+                  "45.2;9.8;13.1"),
+        sds,
+        corr,
+        ListInput("scores", "The patient's scores:", "the patient's score on each test", "30;4;12"),
+        cutoff};
     a.Options = {
         WholeOption("iterations", "Iterations:",
-                    "simulated healthy profiles for the base rates of more than 6 tests", 1000,
-                    1e9, "1000000"),
+                    "simulated healthy profiles for the base rates of more than 6 tests", 1000, 1e9,
+                    "1000000"),
         WholeOption("seed", "Seed:", "the seed of the base rates' simulation", 0,
                     18446744073709551615.0, "1"),
     };

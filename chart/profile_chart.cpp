@@ -66,8 +66,12 @@ ChartLayout LayOutProfileChart(const ProfileChartInput& in, char separator) {
             {fixed(z, 0), {kLeft - 8, y(z) + 4}, Anchor::End, kLabelSize, false, false});
     }
     layout.Lines.push_back({{kLeft, y(0)}, {kRight, y(0)}, 1, Stroke::Dotted});
-    layout.Texts.push_back({"z score (control mean 0)", {28, (kTop + kBottom) / 2}, Anchor::Middle,
-                            kLabelSize, false, true});
+    layout.Texts.push_back({"z score (control mean 0)",
+                            {28, (kTop + kBottom) / 2},
+                            Anchor::Middle,
+                            kLabelSize,
+                            false,
+                            true});
 
     // The horizontal lines, labelled at the right, one label above the other
     // when they would meet.
@@ -87,42 +91,62 @@ ChartLayout LayOutProfileChart(const ProfileChartInput& in, char separator) {
             {in.CutoffText, {kRight + 6, cutoffLabel}, Anchor::Start, 11, false, false});
     }
     layout.Lines.push_back({{kLeft, y(mean)}, {kRight, y(mean)}, 1, Stroke::Dotted});
-    layout.Texts.push_back({"patient's mean", {kRight + 6, meanLabel}, Anchor::Start, 11, false,
-                            false});
+    layout.Texts.push_back(
+        {"patient's mean", {kRight + 6, meanLabel}, Anchor::Start, 11, false, false});
 
     // Each test: its interval, its point, the profile's line, its name.
     for (std::size_t i = 0; i < k; ++i) {
         if (i < in.Lower.size() && i < in.Upper.size()) {
-            layout.Lines.push_back({{x(i), y(in.Lower[i])}, {x(i), y(in.Upper[i])}, 1.5,
-                                    Stroke::Solid});
+            layout.Lines.push_back(
+                {{x(i), y(in.Lower[i])}, {x(i), y(in.Upper[i])}, 1.5, Stroke::Solid});
             for (const double end : {in.Lower[i], in.Upper[i]})
-                layout.Lines.push_back({{x(i) - 6, y(end)}, {x(i) + 6, y(end)}, 1.5,
-                                        Stroke::Solid});
+                layout.Lines.push_back(
+                    {{x(i) - 6, y(end)}, {x(i) + 6, y(end)}, 1.5, Stroke::Solid});
         }
         if (i + 1 < k)
-            layout.Lines.push_back({{x(i), y(in.Z[i])}, {x(i + 1), y(in.Z[i + 1])}, 2,
-                                    Stroke::Solid});
+            layout.Lines.push_back(
+                {{x(i), y(in.Z[i])}, {x(i + 1), y(in.Z[i + 1])}, 2, Stroke::Solid});
         layout.Markers.push_back({{x(i), y(in.Z[i])}, 5, true});
-        layout.Texts.push_back({"Test " + std::to_string(i + 1), {x(i), kBottom + 20},
-                                Anchor::Middle, kLabelSize, false, false});
+        layout.Texts.push_back({"Test " + std::to_string(i + 1),
+                                {x(i), kBottom + 20},
+                                Anchor::Middle,
+                                kLabelSize,
+                                false,
+                                false});
     }
 
     // Title, notes, caption.
     layout.Texts.push_back({"Profile of the patient's scores on " + std::to_string(k) + " tests",
-                            {kWidth / 2, 30}, Anchor::Middle, 16, true, false});
+                            {kWidth / 2, 30},
+                            Anchor::Middle,
+                            16,
+                            true,
+                            false});
     if (!in.NotesLines.empty())
-        layout.Texts.push_back({Shortened(in.NotesLines.front(), 110), {kWidth / 2, 52},
-                                Anchor::Middle, 11, false, false});
+        layout.Texts.push_back({Shortened(in.NotesLines.front(), 110),
+                                {kWidth / 2, 52},
+                                Anchor::Middle,
+                                11,
+                                false,
+                                false});
     const std::string what = in.WithSample ? "from the control means" : "from the population means";
     layout.Texts.push_back({"Squared distance index " + what + " = " + fixed(in.Index, 3) +
                                 "; population with a more unusual profile = " +
                                 analysis::PercentText(in.Percent, separator),
-                            {kWidth / 2, 508}, Anchor::Middle, kLabelSize, false, false});
+                            {kWidth / 2, 508},
+                            Anchor::Middle,
+                            kLabelSize,
+                            false,
+                            false});
     layout.Texts.push_back(
         {in.WithSample ? "Points: z scores; bars: 95% intervals of the patient's standing (deficit "
                          "tests); shading: within 1 SD"
                        : "Points: z scores against the population norms; shading: within 1 SD",
-         {kWidth / 2, 530}, Anchor::Middle, 11, false, false});
+         {kWidth / 2, 530},
+         Anchor::Middle,
+         11,
+         false,
+         false});
     return layout;
 }
 

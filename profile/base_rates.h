@@ -7,7 +7,8 @@
 // both tails, c/2 percent each (two-tailed).
 //
 // Up to six tests the percentages are computed by numerical integration of
-// the multivariate normal probabilities, to about 1e-9 of each percentage.
+// the multivariate normal probabilities, to a few parts in 10⁷ of each
+// percentage or better.
 // Beyond six, by simulation: every simulated person is k normal scores with
 // correlation matrix R, drawn from the project's counter-based generator, so
 // that a seed fixes the result on any number of threads.

@@ -20,4 +20,24 @@ double NormalInterval(double a, double b);
 // infinite limits allowed.
 double BivariateNormalCdf(double a, double b, double r);
 
+// The same for one correlation and many limits: the correlation's share of
+// the work done once.
+class BivariateNormal {
+  public:
+    explicit BivariateNormal(double r);
+    double Cdf(double a, double b) const;
+
+  private:
+    double Upper(double h, double k) const;
+    double r_;
+    int nodes_ = 0;        // Gauss–Legendre nodes used (6, 12 or 20)
+    bool nearOne_ = false; // |r| ≥ 0.925: Drezner and Wesolowsky's expansion
+    double asr_ = 0;       // asin(r)/2, or √(1 − r²)/2 near ±1
+    double as_ = 0;        // 1 − r²
+    double a_ = 0;         // √(1 − r²)
+    double weight_[20] = {};
+    double sn_[20] = {}; // sin(asr·(1 ± x)), or near ±1 the squares xs
+    double rs_[20] = {}; // near ±1: √(1 − xs)
+};
+
 } // namespace profile

@@ -41,11 +41,10 @@ void CheckProfileInputs(const ProfileInputs& in) {
     }
     if (in.SampleSize && *in.SampleSize <= static_cast<std::int32_t>(k))
         throw distrib::ArgumentError("n = " + std::to_string(*in.SampleSize) +
-                                     " is too small for " + Whole(k) + " tests (needs n >= " +
-                                     Whole(k + 1) + ")");
+                                     " is too small for " + Whole(k) +
+                                     " tests (needs n >= " + Whole(k + 1) + ")");
     const analysis::MatrixCheck check = analysis::CheckCorrelationMatrix(in.Correlations);
-    const std::string where =
-        "row " + Whole(check.Row + 1) + ", column " + Whole(check.Column + 1);
+    const std::string where = "row " + Whole(check.Row + 1) + ", column " + Whole(check.Column + 1);
     switch (check.Fault) {
     case analysis::MatrixFault::None:
         return;
@@ -158,8 +157,7 @@ NormsProfile ComputeNormsProfile(const ProfileInputs& in) {
     NormsProfile out;
     out.Z = ZScores(in);
     out.D2 = analysis::InverseQuadraticForm(in.Correlations, out.Z);
-    out.PD2 = static_cast<double>(
-        distrib::ChiSquareUpperTail(out.D2, static_cast<long double>(k)));
+    out.PD2 = static_cast<double>(distrib::ChiSquareUpperTail(out.D2, static_cast<long double>(k)));
     double sum = 0;
     for (const double v : out.Z)
         sum += v;

@@ -22,8 +22,8 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/symmetric_matrix.h"
 #include "analysis/statistics.h"
+#include "analysis/symmetric_matrix.h"
 
 namespace profile {
 

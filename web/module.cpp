@@ -277,11 +277,11 @@ json RunRequest(const json& request) {
             cells.push_back(
                 {{"column", columns[i]->Column},
                  {"printed", text ? cell.Text : cell.Written([&cell, decimal](double v) {
-                     return analysis::FormatFixed(v, cell.Decimals, decimal);
-                 })},
+                      return analysis::FormatFixed(v, cell.Decimals, decimal);
+                  })},
                  {"full", text ? cell.Text : cell.Written([](double v) {
-                     return batch::ShortestRoundTrip(v);
-                 })}});
+                      return batch::ShortestRoundTrip(v);
+                  })}});
         }
         return {{"status", "ok"},
                 {"reportLines", lines},
