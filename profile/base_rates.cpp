@@ -33,12 +33,12 @@ namespace {
 
 constexpr int kMaxTests = 16;
 constexpr double kEdge = 7.5;
-constexpr int kMaxNodes = 16;
-constexpr int kDiscretePieces = 2;
+constexpr int kMaxNodes = 24;
+constexpr int kDiscretePieces = 3;
 constexpr int kDiscreteNodes = 16;
-constexpr double kBaseNodes = 3.0;
-constexpr double kNodesPerSd = 8.0;
-constexpr double kNegligible = 1e-15;
+constexpr double kBaseNodes = 4.0;
+constexpr double kNodesPerSd = 10.0;
+constexpr double kLeastSteepness = 0.3;
 
 struct LegendreRule {
     std::array<double, kDiscreteNodes> X{}; // on (−1, 1)
@@ -84,7 +84,7 @@ struct Rule {
 // Gauss–Legendre discretization, then the nodes and weights from the
 // eigenvalues and first eigenvector components of the Jacobi matrix
 // (implicit QL).
-Rule TruncatedNormalRule(double a, double b) {
+Rule TruncatedNormalRule(double a, double b, double steepness) {
     Rule rule;
     a = std::max(a, -kEdge);
     b = std::min(b, kEdge);
@@ -107,8 +107,9 @@ Rule TruncatedNormalRule(double a, double b) {
     }
     if (!(mass > 1e-300))
         return rule;
-    // As many nodes as the piece's spread calls for: the conditional
-    // probabilities below change over about a standard deviation.
+    // As many nodes as the piece's spread calls for, measured in the scale on
+    // which the tasks below change: their remaining standard deviation over
+    // their loading on this variable.
     double mean = 0.0;
     for (int j = 0; j < kPoints; ++j)
         mean += w[j] * x[j];
@@ -118,7 +119,9 @@ Rule TruncatedNormalRule(double a, double b) {
         variance += w[j] * (x[j] - mean) * (x[j] - mean);
     const double spread = std::sqrt(std::max(variance / mass, 0.0));
     int m =
-        std::clamp(static_cast<int>(std::ceil(kBaseNodes + kNodesPerSd * spread)), 2, kMaxNodes);
+        std::clamp(static_cast<int>(std::ceil(
+                       kBaseNodes + kNodesPerSd * spread * std::max(kLeastSteepness, steepness))),
+                   2, kMaxNodes);
     std::array<double, kMaxNodes> alpha{};
     std::array<double, kMaxNodes> beta{};
     std::array<double, kPoints> previous{};
@@ -246,11 +249,24 @@ class Integrator {
     Integrator(const analysis::SquareMatrix& lower, const Regions& regions)
         : lower_(lower), regions_(regions), k_(static_cast<int>(lower.Size())),
           lastSd_(std::hypot(lower(k_ - 1, k_ - 2), lower(k_ - 1, k_ - 1))),
-          lastPair_(lower(k_ - 1, k_ - 2) / lastSd_) {}
+          lastPair_(lower(k_ - 1, k_ - 2) / lastSd_) {
+        // How fast the tasks after i change with variable i: the largest
+        // loading on it over the standard deviation left after it.
+        for (int i = 0; i < k_; ++i) {
+            double steepest = 0.0;
+            for (int j = i + 1; j < k_; ++j) {
+                double left = 0.0;
+                for (int l = i + 1; l <= j; ++l)
+                    left += lower(j, l) * lower(j, l);
+                steepest = std::max(steepest, std::fabs(lower(j, i)) / std::sqrt(left));
+            }
+            steepness_[i] = steepest;
+        }
+    }
 
     // The distribution of the number of abnormal tasks among tasks
     // i…k − 1, given the shifts s (s[j] = Σ_{l<i} L_jl·y_l), into dist.
-    void Level(int i, const double* s, double* dist, double reach = 1.0) const {
+    void Level(int i, const double* s, double* dist) const {
         const int length = k_ - i + 1;
         std::fill(dist, dist + length, 0.0);
         if (i == k_ - 2) {
@@ -264,16 +280,12 @@ class Integrator {
             const Region& region = regions_.List[r];
             const double a = (region.Low - s[i]) / lii;
             const double b = (region.High - s[i]) / lii;
-            const Rule rule = TruncatedNormalRule(a, b);
+            const Rule rule = TruncatedNormalRule(a, b, steepness_[i]);
             for (int q = 0; q < rule.Count; ++q) {
-                // A node whose whole subtree weighs less than this cannot
-                // move any percentage by 1e-12 of a point.
-                if (reach * rule.W[q] < kNegligible)
-                    continue;
                 const double y = rule.X[q];
                 for (int j = i + 1; j < k_; ++j)
                     shifted[j] = s[j] + lower_(j, i) * y;
-                Level(i + 1, shifted.data(), child.data(), reach * rule.W[q]);
+                Level(i + 1, shifted.data(), child.data());
                 for (int c = 0; c < length - 1; ++c)
                     dist[c + region.Abnormal] += rule.W[q] * child[c];
             }
@@ -290,7 +302,7 @@ class Integrator {
         std::vector<Node> nodes;
         for (int r = 0; r < regions_.Count; ++r) {
             const Region& region = regions_.List[r];
-            const Rule rule = TruncatedNormalRule(region.Low, region.High);
+            const Rule rule = TruncatedNormalRule(region.Low, region.High, steepness_[0]);
             for (int q = 0; q < rule.Count; ++q)
                 nodes.push_back(Node{rule.X[q], rule.W[q], region.Abnormal});
         }
@@ -308,39 +320,42 @@ class Integrator {
         const int j = k_ - 1;
         const double sd1 = lower_(i, i);
         const double sd2 = lastSd_;
-        // P(both in the normal set), and each one's probability of it.
+        // Each abnormal region has one finite end: (−∞, t] or [t, ∞), that is
+        // σ·Z < σ·t with σ = ±1. The probabilities of abnormal scores come
+        // straight from the tails, so the rare ones keep their digits.
         double both = 0.0;
         double first = 0.0;
         double second = 0.0;
         for (int r1 = 0; r1 < regions_.Count; ++r1) {
-            const Region& a = regions_.List[r1];
-            if (a.Abnormal)
+            const Region& one = regions_.List[r1];
+            if (!one.Abnormal)
                 continue;
-            const double a1 = (a.Low - s[i]) / sd1;
-            const double b1 = (a.High - s[i]) / sd1;
-            const double a2 = (a.Low - s[j]) / sd2;
-            const double b2 = (a.High - s[j]) / sd2;
-            first = NormalInterval(a1, b1);
-            second = NormalInterval(a2, b2);
-            both = Rectangle(a1, b1, a2, b2);
+            const double sign1 = std::isinf(one.Low) ? 1.0 : -1.0;
+            const double t1 = sign1 * ((std::isinf(one.Low) ? one.High : one.Low) - s[i]) / sd1;
+            first += NormalCdf(t1);
+            for (int r2 = 0; r2 < regions_.Count; ++r2) {
+                const Region& two = regions_.List[r2];
+                if (!two.Abnormal)
+                    continue;
+                const double sign2 = std::isinf(two.Low) ? 1.0 : -1.0;
+                const double t2 = sign2 * ((std::isinf(two.Low) ? two.High : two.Low) - s[j]) / sd2;
+                if (r1 == 0)
+                    second += NormalCdf(t2);
+                both += sign1 == sign2 ? lastPair_.Cdf(t1, t2) : lastPairNegated_.Cdf(t1, t2);
+            }
         }
-        dist[0] = both;
+        dist[2] = both;
         dist[1] = std::max(first + second - 2.0 * both, 0.0);
-        dist[2] = std::max(1.0 - first - second + both, 0.0);
-    }
-
-    double Rectangle(double a1, double b1, double a2, double b2) const {
-        if (std::isinf(b1) && std::isinf(b2))
-            return lastPair_.Cdf(-a1, -a2); // both signs flipped: the same correlation
-        return lastPair_.Cdf(b1, b2) - lastPair_.Cdf(a1, b2) - lastPair_.Cdf(b1, a2) +
-               lastPair_.Cdf(a1, a2);
+        dist[0] = std::max(1.0 - first - second + both, 0.0);
     }
 
     const analysis::SquareMatrix& lower_;
     Regions regions_;
     int k_;
+    std::array<double, kMaxTests> steepness_{};
     double lastSd_;            // the last task's standard deviation given the others before
     BivariateNormal lastPair_; // the last two tasks' correlation given those before
+    BivariateNormal lastPairNegated_{-lastPair_.Correlation()};
 };
 
 std::vector<double> Distribution(const analysis::SquareMatrix& lower, const Regions& regions,
@@ -361,7 +376,7 @@ std::vector<double> Distribution(const analysis::SquareMatrix& lower, const Regi
         for (int j = 1; j < k; ++j)
             shifted[j] = integrator.Loading(j, 0) * node.Y;
         std::vector<double> child(static_cast<std::size_t>(k), 0.0);
-        integrator.Level(1, shifted.data(), child.data(), node.Weight);
+        integrator.Level(1, shifted.data(), child.data());
         std::vector<double> part(static_cast<std::size_t>(k) + 1, 0.0);
         for (int c = 0; c < k; ++c)
             part[c + node.Abnormal] += node.Weight * child[c];

@@ -26,6 +26,7 @@ class BivariateNormal {
   public:
     explicit BivariateNormal(double r);
     double Cdf(double a, double b) const;
+    double Correlation() const { return r_; }
 
   private:
     double Upper(double h, double k) const;
