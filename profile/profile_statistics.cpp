@@ -2,13 +2,13 @@
 #include "profile/profile_statistics.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "analysis/limits.h"
 #include "distrib/chi_square_distribution.h"
 #include "distrib/errors.h"
 #include "distrib/f_distribution.h"
-#include "distrib/monotone_root.h"
 #include "profile/normal_functions.h"
 
 namespace profile {
@@ -80,26 +80,44 @@ long double NoncentralityAtProbability(long double f0, long double d1, long doub
                                        long double probability) {
     if (!(probability > 0.0L && probability < 1.0L))
         throw distrib::ArgumentError("a probability must lie between 0 and 1");
-    // H falls as L grows. Solve on the tail that holds the probability.
-    const bool lowerSide = probability <= 0.5L;
-    const long double complement = 1.0L - probability;
-    auto gap = [&](long double L) {
-        return lowerSide ? probability - distrib::NoncentralFCdf(f0, d1, d2, L)
-                         : distrib::NoncentralFUpperTail(f0, d1, d2, L) - complement;
+    // H falls as L grows. Solve on the tail that holds the probability:
+    // gap(L) rises with L and is 0 at the root.
+    const bool upperTail = probability > 0.5L;
+    const long double target = upperTail ? 1.0L - probability : probability;
+    struct Point {
+        long double Gap;
+        long double Slope;
     };
-    if (gap(0.0L) >= 0.0L)
+    auto at = [&](long double L) {
+        const distrib::TailWithSlope t = distrib::NoncentralFTailAndSlope(f0, d1, d2, L, upperTail);
+        return upperTail ? Point{t.Tail - target, t.SlopeInL} : Point{target - t.Tail, -t.SlopeInL};
+    };
+    if (at(0.0L).Gap >= 0.0L)
         return 0.0L;
-    // The mean of the noncentral F numerator, d1 + L, near d1·f0 places the
-    // root; widen until the sign changes.
+    // Newton's method from where the numerator's mean, d1 + L, meets d1·f0,
+    // kept inside a bracket that every step narrows; a step that would leave
+    // it bisects instead.
     long double low = 0.0L;
-    long double high = std::fmax(1.0L, d1 * f0);
-    while (gap(high) < 0.0L) {
-        low = high;
-        high *= 2.0L;
-        if (!std::isfinite(high) || high > 1e12L)
+    long double high = INFINITY;
+    long double L = std::fmax(d1 * f0 - d1, 1.0L);
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        const Point p = at(L);
+        if (p.Gap == 0.0L)
+            return L;
+        if (p.Gap < 0.0L)
+            low = L;
+        else
+            high = L;
+        long double next = p.Slope > 0.0L ? L - p.Gap / p.Slope : NAN;
+        if (!(next > low && next < high))
+            next = std::isinf(high) ? 2.0L * L + 1.0L : 0.5L * (low + high);
+        if (next > 1e12L)
             throw distrib::ArgumentError("the noncentrality is too large to be found");
+        if (std::fabs(next - L) <= 8.0L * std::numeric_limits<long double>::epsilon() * next)
+            return next;
+        L = next;
     }
-    return distrib::detail::SolveBracketed(gap, low, high);
+    return L;
 }
 
 SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
