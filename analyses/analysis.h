@@ -41,7 +41,10 @@ struct InputSpec {
     // Lists: the length is the sum of these whole-number inputs; matrices:
     // the number of rows (and of columns).
     std::vector<std::string> SizedBy;
-    std::string Default;  // taken when the value is missing or blank; empty: none
+    std::string Default; // taken when the value is missing or blank; empty: none
+    // What a form's field starts with when there is no Default: a suggestion
+    // the user may clear (a blank field then means the input is missing).
+    std::string FormDefault;
     bool Required = true; // false: the analysis does without it when it is missing
     std::string Example;  // a value for a template
     // The worksheet's field of the two-test analysis that this input is, read

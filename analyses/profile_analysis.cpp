@@ -466,6 +466,7 @@ Analysis Declare() {
     cutoff.Maximum = 100;
     cutoff.MinimumIncluded = cutoff.MaximumIncluded = false;
     cutoff.Required = false;
+    cutoff.FormDefault = "5";
     cutoff.Example = "5";
     a.Inputs = {
         k,

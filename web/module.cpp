@@ -111,6 +111,7 @@ json InputJson(const analyses::InputSpec& spec) {
             {"choices", spec.Choices},
             {"sizedBy", spec.SizedBy},
             {"default", spec.Default},
+            {"formDefault", spec.FormDefault},
             {"required", spec.Required},
             {"example", spec.Example},
             {"worksheetField", spec.WorksheetField}};

@@ -66,6 +66,9 @@ void TestProfileForm::cleanup() {
 void TestProfileForm::aControlSampleGivesTheReferenceNumbers() {
     results::AnalysisForm* form = OpenForm();
     QCOMPARE(form->windowTitle(), QStringLiteral("A patient's profile over several tests"));
+    // The cutoff starts at the 5th percentile; a blank one means no base rates.
+    QCOMPARE(qobject_cast<QLineEdit*>(form->Editor("cutoff"))->text(), QStringLiteral("5"));
+    Type(form, "cutoff", "");
     Type(form, "k", "2");
     Type(form, "n", "25");
     Type(form, "means", "41.6;21.4");
