@@ -428,7 +428,7 @@ Analysis Declare() {
     k.Name = "k";
     k.Caption = "Number of tests:";
     k.Kind = InputKind::WholeNumber;
-    k.Meaning = "the number of tests, 2 to 10";
+    k.Meaning = "the number of tests";
     k.Minimum = static_cast<double>(profile::kMinTests);
     k.Maximum = static_cast<double>(profile::kMaxTests);
     k.Example = "3";
@@ -446,7 +446,7 @@ Analysis Declare() {
     corr.Name = "corr";
     corr.Caption = "Correlations between the tests:";
     corr.Kind = InputKind::CorrelationMatrix;
-    corr.Meaning = "the k x k correlation matrix, row by row";
+    corr.Meaning = "the correlations between the tests";
     corr.Minimum = -1;
     corr.Maximum = 1;
     corr.SizedBy = {"k"};
