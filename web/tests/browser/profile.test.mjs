@@ -91,7 +91,7 @@ describe('the profile analysis on the page', { timeout: 300000 }, () => {
     assert.equal(name, 'results.txt');
     const saved = bytes.toString('latin1');
     assert.ok(saved.includes(' PROFILE OF A PATIENT\'S SCORES ON 4 TESTS\r\n'), saved);
-    assert.ok(saved.includes('    2    4.424930%    3.834993%\r\n'), saved);
+    assert.ok(saved.includes('    1   13.705938%   14.831681%\r\n'), saved);
     await page.close();
   });
 
