@@ -46,6 +46,7 @@ try {
   await page.getByRole('button', { name: 'Analyses', exact: true }).click();
   await page.getByLabel('Analysis', { exact: true }).selectOption({ label: "A patient's profile over several tests" });
   for (const [name, fields] of Object.entries(CASES)) {
+    await page.getByRole('button', { name: 'Analyses', exact: true }).click();
     for (const [label, value] of Object.entries(fields)) await page.getByLabel(label, { exact: true }).fill(value);
     const times = [];
     for (let run = 0; run < RUNS; run += 1) {
