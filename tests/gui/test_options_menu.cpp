@@ -59,8 +59,11 @@ void TestOptionsMenu::cleanup() {
 
 void TestOptionsMenu::menuCaptionsAndOffByDefault() {
     QMenuBar* bar = Child<QMenuBar>("menuBar");
-    QCOMPARE(bar->actions().size(), 1);
-    QCOMPARE(bar->actions().first()->text().remove(u'&'), QStringLiteral("Options"));
+    // The Options menu (beside the Analyses menu of the program's other analyses).
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles << action->text().remove(u'&');
+    QVERIFY2(titles.contains(QStringLiteral("Options")), qPrintable(titles.join(u',')));
     QAction* bayes = Child<QAction>("bayesAction");
     QCOMPARE(bayes->text().remove(u'&'), QStringLiteral("Bayesian estimates"));
     QVERIFY(bayes->isCheckable());
