@@ -65,13 +65,14 @@ ChartLayout LayOutProfileChart(const ProfileChartInput& in, char separator) {
         layout.Texts.push_back(
             {fixed(z, 0), {kLeft - 8, y(z) + 4}, Anchor::End, kLabelSize, false, false});
     }
-    layout.Lines.push_back({{kLeft, y(0)}, {kRight, y(0)}, 1, Stroke::Dotted});
-    layout.Texts.push_back({"z score (control mean 0)",
-                            {28, (kTop + kBottom) / 2},
-                            Anchor::Middle,
-                            kLabelSize,
-                            false,
-                            true});
+    layout.Lines.push_back({{kLeft, y(0)}, {kRight, y(0)}, 0.75, Stroke::Solid});
+    layout.Texts.push_back(
+        {in.WithSample ? "z score (control mean 0)" : "z score (population mean 0)",
+         {28, (kTop + kBottom) / 2},
+         Anchor::Middle,
+         kLabelSize,
+         false,
+         true});
 
     // The horizontal lines, labelled at the right, one label above the other
     // when they would meet.
