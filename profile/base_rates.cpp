@@ -34,7 +34,7 @@ namespace {
 constexpr int kMaxTests = 16;
 constexpr double kEdge = 7.5;
 constexpr int kMaxNodes = 24;
-constexpr int kDiscretePieces = 3;
+constexpr int kDiscretePieces = 2;
 constexpr int kDiscreteNodes = 16;
 constexpr double kBaseNodes = 4.0;
 constexpr double kNodesPerSd = 10.0;
