@@ -52,7 +52,10 @@ struct InputSpec {
     // as itself (SizedByConstant): a matrix of a criterion and k predictors
     // is sized by {"k", "1"}.
     std::vector<std::string> SizedBy;
-    std::string Default;  // taken when the value is missing or blank; empty: none
+    std::string Default; // taken when the value is missing or blank; empty: none
+    // What a form's field starts with when there is no Default: a suggestion
+    // the user may clear (a blank field then means the input is missing).
+    std::string FormDefault;
     bool Required = true; // false: the analysis does without it when it is missing
     std::string Example;  // a value for a template
     // The worksheet's field of the two-test analysis that this input is, read
@@ -101,26 +104,27 @@ struct Request {
 struct Cell {
     std::string Text;
     double Value = 0;
-    int Decimals = -1;        // -1: Text is the cell
-    std::vector<double> List; // with Decimals: the numbers of a list cell (Value unused)
+    int Decimals = -1; // -1: Text is the cell
+    // A list of numbers (one per test, say), written separated by ';', each
+    // as a single number is; Value is then unused.
+    std::vector<double> Values;
+    bool IsList = false;
 
-    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1, {}}; }
-    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals, {}}; }
-    static Cell Numbers(std::vector<double> values, int decimals) {
-        return Cell{{}, 0, decimals, std::move(values)};
+    static Cell Of(std::string text) { return Cell{std::move(text), 0, -1, {}, false}; }
+    static Cell Number(double value, int decimals) { return Cell{{}, value, decimals, {}, false}; }
+    static Cell List(std::vector<double> values, int decimals) {
+        return Cell{{}, 0, decimals, std::move(values), true};
+    }
+    // The number, or each number of the list joined by ';', through `format`.
+    template <typename Format> std::string Written(Format format) const {
+        if (!IsList)
+            return format(Value);
+        std::string text;
+        for (std::size_t i = 0; i < Values.size(); ++i)
+            text += (i ? ";" : "") + format(Values[i]);
+        return text;
     }
 };
-
-// The text of a number cell: each number written by `write`, a list's
-// separated by ';'.
-template <class Write> std::string NumberCellText(const Cell& cell, Write write) {
-    if (cell.List.empty())
-        return write(cell.Value);
-    std::string text;
-    for (std::size_t i = 0; i < cell.List.size(); ++i)
-        text += (i ? ";" : "") + write(cell.List[i]);
-    return text;
-}
 
 struct Outcome {
     // The report's lines without line ends (UTF-8); a front end that shows it

@@ -313,7 +313,7 @@ Analysis Declare() {
             Cell::Number(r.Predicted, kScore),
             Cell::Number(r.Discrepancy, kScore),
             Cell::Number(r.Used.Intercept, kScore),
-            Cell::Numbers(r.Used.Slopes, kSlope),
+            Cell::List(r.Used.Slopes, kSlope),
             Cell::Number(r.Used.StandardError, kScore),
             r.Built ? Cell::Number(r.RSquared, kRSquared) : Cell::Of(""),
             Cell::Number(r.Leverage, kLeverage),

@@ -44,10 +44,10 @@ void WriteTableRow(std::ostream& out, const std::string& id,
         if (cell.Decimals < 0)
             out << CsvQuote(cell.Text);
         else if (style == NumberStyle::Full)
-            out << analyses::NumberCellText(cell, [](double v) { return ShortestRoundTrip(v); });
+            out << cell.Written([](double v) { return ShortestRoundTrip(v); });
         else
-            out << analyses::NumberCellText(
-                cell, [&cell](double v) { return analysis::FormatFixed(v, cell.Decimals, '.'); });
+            out << cell.Written(
+                [&cell](double v) { return analysis::FormatFixed(v, cell.Decimals, '.'); });
     }
     out << "\r\n";
 }

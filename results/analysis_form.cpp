@@ -67,7 +67,7 @@ AnalysisForm::AnalysisForm(const analyses::Analysis& analysis, ResultsWindow* re
                 editor = choices;
             } else {
                 auto* field = new QLineEdit(this);
-                field->setText(Text(spec.Default));
+                field->setText(Text(spec.Default.empty() ? spec.FormDefault : spec.Default));
                 // What the field takes, where a form has no room to say it.
                 field->setPlaceholderText(Text(analyses::KindText(spec)));
                 field->setToolTip(Text(spec.Meaning + ": " + analyses::KindText(spec)));

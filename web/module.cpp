@@ -113,6 +113,7 @@ json InputJson(const analyses::InputSpec& spec) {
             {"choices", spec.Choices},
             {"sizedBy", spec.SizedBy},
             {"default", spec.Default},
+            {"formDefault", spec.FormDefault},
             {"required", spec.Required},
             {"example", spec.Example},
             {"worksheetField", spec.WorksheetField}};
@@ -280,10 +281,9 @@ json RunRequest(const json& request) {
                 return analysis::FormatFixed(v, cell.Decimals, decimal);
             };
             const auto full = [](double v) { return batch::ShortestRoundTrip(v); };
-            cells.push_back(
-                {{"column", columns[i]->Column},
-                 {"printed", text ? cell.Text : analyses::NumberCellText(cell, printed)},
-                 {"full", text ? cell.Text : analyses::NumberCellText(cell, full)}});
+            cells.push_back({{"column", columns[i]->Column},
+                             {"printed", text ? cell.Text : cell.Written(printed)},
+                             {"full", text ? cell.Text : cell.Written(full)}});
         }
         return {{"status", "ok"},
                 {"reportLines", lines},

@@ -53,7 +53,7 @@ function buildControl(spec, setting) {
     control.autocomplete = 'off';
     control.spellcheck = false;
     control.inputMode = spec.kind === 'whole-number' ? 'numeric' : 'text';
-    control.value = spec.default;
+    control.value = spec.default || spec.formDefault || '';
   }
   control.id = id;
   control.name = spec.name;

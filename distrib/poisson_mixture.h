@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The Poisson mixture Σ_j e^(−λ)λ^j/j! · R_j of ratios R_j = R(a₀ + j) that
+// step by one known term, R(a) − R(a + 1) = t(a), summed outward from the
+// largest Poisson weight (j = ⌊λ⌋) so that no weight underflows before the
+// terms that matter: both the lower ratios and their complements, each summed
+// with its stable recurrence outward (the lower ratio grows downward, the
+// upper one upward), stopped once what is left cannot reach 1e-21 of the sum.
+// A noncentrality of thousands costs a few hundred terms each way.
+
+#include <cmath>
+#include <cstdint>
+
+#include "distrib/errors.h"
+#include "distrib/precise_ratios.h"
+
+namespace distrib::detail {
+
+// Which sums a caller needs: the series stops as soon as those are complete.
+enum MixtureNeed : unsigned {
+    kNeedLower = 1u,
+    kNeedUpper = 2u,
+    kNeedDensity = 4u,
+    kNeedSteps = 8u
+};
+
+struct MixtureSums {
+    long double Lower = 0.0L;
+    long double Upper = 0.0L;
+    // Σ_j w_j·(a₀ + j)·t(a₀ + j), which the densities need.
+    long double WeightedTerms = 0.0L;
+    // Σ_j w_j·t(a₀ + j): minus the lower sum's derivative in λ, since
+    // dw_j/dλ = w_{j−1} − w_j.
+    long double Steps = 0.0L;
+};
+
+// start(a) gives {R(a), 1 − R(a), t(a)} at the start; up(a) is t(a + 1)/t(a).
+// A side stops only where its density terms a·t(a) fall, so that the bound on
+// what is left holds for them too.
+// `lowestRatio`, when known, is R(a₀): the largest lower ratio, which bounds
+// what the terms below the start can add to the lower sum.
+// down(a) is t(a)/t(a + 1), 1/up(a) (given separately: it saves a division).
+template <typename Start, typename UpRatio, typename DownRatio>
+MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, UpRatio up,
+                              DownRatio down,
+                              unsigned need = kNeedLower | kNeedUpper | kNeedDensity,
+                              long double lowestRatio = 1.0L) {
+    const bool wantLower = (need & kNeedLower) != 0;
+    const bool wantUpper = (need & kNeedUpper) != 0;
+    const bool wantDensity = (need & kNeedDensity) != 0;
+    const bool wantSteps = (need & kNeedSteps) != 0;
+    constexpr long double kNegligibleShare = 1e-21L;
+    const long double inverseLambda = lambda > 0.0L ? 1.0L / lambda : 0.0L;
+    constexpr std::int64_t kTermCap = 50000000;
+    const long double j0Real = std::floor(lambda);
+    if (!(j0Real < 4e15L)) {
+        throw ArgumentError("The noncentrality is too large");
+    }
+    const std::int64_t j0 = static_cast<std::int64_t>(j0Real);
+    const long double w0 =
+        lambda > 0.0L
+            ? std::exp(-lambda + j0Real * std::log(lambda) - PreciseLogGamma(j0Real + 1.0L))
+            : 1.0L;
+    const long double a0Start = a0 + j0Real;
+    const BetaRatios first = start(a0Start);
+    MixtureSums sums;
+    sums.Lower = w0 * first.Lower;
+    sums.Upper = w0 * first.Upper;
+    sums.WeightedTerms = w0 * a0Start * first.Term;
+    sums.Steps = w0 * first.Term;
+    if (lambda == 0.0L) {
+        return sums;
+    }
+    // Upward: R(a + 1) = R(a) − t(a), 1 − R(a + 1) = 1 − R(a) + t(a).
+    {
+        long double w = w0;
+        long double lower = first.Lower;
+        long double upper = first.Upper;
+        long double t = first.Term;
+        long double a = a0Start;
+        for (std::int64_t j = j0 + 1; j - j0 < kTermCap; ++j) {
+            const long double jr = static_cast<long double>(j);
+            w *= lambda / jr;
+            lower = lower > t ? lower - t : 0.0L;
+            upper = upper + t < 1.0L ? upper + t : 1.0L;
+            const long double before = a * t;
+            const long double stepBefore = t;
+            t *= up(a);
+            a += 1.0L;
+            const bool densityFalls = a * t <= before;
+            sums.Lower += w * lower;
+            sums.Upper += w * upper;
+            sums.WeightedTerms += w * a * t;
+            sums.Steps += w * t;
+            const bool stepsFall = t <= stepBefore;
+            // Weights beyond j fall at least as fast as r^i, r = λ/(j + 1) < 1:
+            // what they add is below w/(1 − r) times the largest term, that is
+            // w·(j + 1)/(j + 1 − λ); compared without dividing.
+            const long double left = w * (jr + 1.0L);
+            const long double kNegligible = kNegligibleShare * (jr + 1.0L - lambda);
+            if ((!wantLower || left * lower <= kNegligible * sums.Lower) &&
+                (!wantUpper || left <= kNegligible * sums.Upper) &&
+                (!wantDensity ||
+                 (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
+                (!wantSteps || (stepsFall && left * t <= kNegligible * sums.Steps))) {
+                break;
+            }
+        }
+    }
+    // Downward: R(a − 1) = R(a) + t(a − 1), t(a − 1) = t(a)/up(a − 1).
+    {
+        long double w = w0;
+        long double lower = first.Lower;
+        long double upper = first.Upper;
+        long double t = first.Term;
+        long double a = a0Start;
+        for (std::int64_t j = j0 - 1; j >= 0; --j) {
+            const long double jr = static_cast<long double>(j);
+            w *= (jr + 1.0L) * inverseLambda;
+            const long double before = a * t;
+            const long double stepBefore = t;
+            a -= 1.0L;
+            t *= down(a);
+            lower = lower + t < 1.0L ? lower + t : 1.0L;
+            upper = upper > t ? upper - t : 0.0L;
+            sums.Lower += w * lower;
+            sums.Upper += w * upper;
+            sums.WeightedTerms += w * a * t;
+            sums.Steps += w * t;
+            const bool stepsFall = t <= stepBefore;
+            // Weights below j fall at least as fast as s^i, s = j/λ < 1: below
+            // w·λ/(λ − j) times the largest term.
+            const long double left = w * lambda;
+            const long double kNegligible = kNegligibleShare * (lambda - jr);
+            const bool densityFalls = a * t <= before;
+            if ((!wantLower || left * lowestRatio <= kNegligible * sums.Lower) &&
+                (!wantUpper || left * upper <= kNegligible * sums.Upper) &&
+                (!wantDensity ||
+                 (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
+                (!wantSteps || (stepsFall && left * t <= kNegligible * sums.Steps))) {
+                break;
+            }
+        }
+    }
+    return sums;
+}
+
+} // namespace distrib::detail

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// Base rates of abnormally low scores in the healthy population: for k
+// tests with correlation matrix R and a cutoff percentile c, the percentage
+// of people with j or more abnormal scores (j = 1…k), "abnormal" meaning
+// below the c-th percentile (one-tailed) or beyond the cutoff split between
+// both tails, c/2 percent each (two-tailed).
+//
+// Up to six tests the percentages are computed by numerical integration of
+// the multivariate normal probabilities, to a few parts in 10⁷ of each
+// percentage or better.
+// Beyond six, by simulation: every simulated person is k normal scores with
+// correlation matrix R, drawn from the project's counter-based generator, so
+// that a seed fixes the result on any number of threads.
+
+#include <cstdint>
+#include <vector>
+
+#include "analysis/symmetric_matrix.h"
+
+namespace profile {
+
+// The largest number of tests whose base rates are integrated exactly.
+constexpr std::size_t kMaxExactBaseRateTests = 6;
+
+struct BaseRateSettings {
+    std::uint64_t Iterations = 1000000; // simulated people, beyond six tests
+    std::uint64_t Seed = 1;
+    int Threads = 1;
+};
+
+struct BaseRates {
+    // Index j − 1: the percentage with j or more abnormal scores.
+    std::vector<double> OneTailed;
+    std::vector<double> TwoTailed;
+    bool Simulated = false;
+    // The simulation's standard errors, 100·√(p(1 − p)/T); empty when exact.
+    std::vector<double> OneTailedError;
+    std::vector<double> TwoTailedError;
+    std::uint64_t Iterations = 0;
+};
+
+// r: a positive definite correlation matrix (checked by the caller);
+// 0 < cutoffPercent < 100.
+BaseRates ComputeBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
+                           const BaseRateSettings& settings = {});
+
+// The exact integration alone (any number of tests, however slow above six).
+BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
+                             int threads = 1);
+// The simulation alone.
+BaseRates SimulateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
+                            const BaseRateSettings& settings);
+
+} // namespace profile

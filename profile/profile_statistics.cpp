@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "profile/profile_statistics.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "analysis/limits.h"
+#include "distrib/chi_square_distribution.h"
+#include "distrib/errors.h"
+#include "distrib/f_distribution.h"
+#include "profile/normal_functions.h"
+
+namespace profile {
+
+namespace {
+
+std::string Whole(std::size_t n) {
+    return std::to_string(n);
+}
+
+} // namespace
+
+void CheckProfileInputs(const ProfileInputs& in) {
+    const std::size_t k = in.Means.size();
+    if (k < kMinTests || k > kMaxTests)
+        throw distrib::ArgumentError("the number of tests must be " + Whole(kMinTests) + " to " +
+                                     Whole(kMaxTests));
+    if (in.Sds.size() != k || in.Scores.size() != k || in.Correlations.Size() != k)
+        throw distrib::ArgumentError("the means, standard deviations, scores and correlations "
+                                     "must all be given for " +
+                                     Whole(k) + " tests");
+    for (std::size_t i = 0; i < k; ++i) {
+        if (!std::isfinite(in.Means[i]) || !std::isfinite(in.Sds[i]) ||
+            !std::isfinite(in.Scores[i]))
+            throw distrib::ArgumentError("every mean, standard deviation and score must be a "
+                                         "number");
+        if (!(in.Sds[i] > 0))
+            throw distrib::ArgumentError("the standard deviation of test " + Whole(i + 1) +
+                                         " must be positive");
+    }
+    if (in.SampleSize && *in.SampleSize <= static_cast<std::int32_t>(k))
+        throw distrib::ArgumentError("n = " + std::to_string(*in.SampleSize) +
+                                     " is too small for " + Whole(k) +
+                                     " tests (needs n >= " + Whole(k + 1) + ")");
+    const analysis::MatrixCheck check = analysis::CheckCorrelationMatrix(in.Correlations);
+    const std::string where = "row " + Whole(check.Row + 1) + ", column " + Whole(check.Column + 1);
+    switch (check.Fault) {
+    case analysis::MatrixFault::None:
+        return;
+    case analysis::MatrixFault::OutsideRange:
+        throw distrib::ArgumentError("a correlation lies outside [-1, 1] (" + where + ")");
+    case analysis::MatrixFault::DiagonalNotOne:
+        throw distrib::ArgumentError("the correlation matrix must have 1 on its diagonal (" +
+                                     where + ")");
+    case analysis::MatrixFault::NotSymmetric:
+        throw distrib::ArgumentError("the correlation matrix is not symmetric (" + where + ")");
+    case analysis::MatrixFault::NotPositiveDefinite:
+        throw distrib::ArgumentError(
+            "the correlation matrix is not positive definite: no population has these "
+            "correlations");
+    case analysis::MatrixFault::Singular:
+        throw distrib::ArgumentError(
+            "the correlation matrix is singular: one test is a linear function of the others");
+    }
+}
+
+std::vector<double> ZScores(const ProfileInputs& in) {
+    std::vector<double> z(in.Means.size());
+    for (std::size_t i = 0; i < z.size(); ++i)
+        z[i] = (in.Scores[i] - in.Means[i]) / in.Sds[i];
+    return z;
+}
+
+double DistanceIndex(const ProfileInputs& in) {
+    return analysis::InverseQuadraticForm(in.Correlations, ZScores(in));
+}
+
+long double NoncentralityAtProbability(long double f0, long double d1, long double d2,
+                                       long double probability) {
+    if (!(probability > 0.0L && probability < 1.0L))
+        throw distrib::ArgumentError("a probability must lie between 0 and 1");
+    // H falls as L grows. Solve on the tail that holds the probability:
+    // gap(L) rises with L and is 0 at the root.
+    const bool upperTail = probability > 0.5L;
+    const long double target = upperTail ? 1.0L - probability : probability;
+    struct Point {
+        long double Gap;
+        long double Slope;
+    };
+    auto at = [&](long double L) {
+        const distrib::TailWithSlope t = distrib::NoncentralFTailAndSlope(f0, d1, d2, L, upperTail);
+        return upperTail ? Point{t.Tail - target, t.SlopeInL} : Point{target - t.Tail, -t.SlopeInL};
+    };
+    if (at(0.0L).Gap >= 0.0L)
+        return 0.0L;
+    // Newton's method from where the numerator's mean, d1 + L, meets d1·f0,
+    // kept inside a bracket that every step narrows; a step that would leave
+    // it bisects instead.
+    long double low = 0.0L;
+    long double high = INFINITY;
+    long double L = std::fmax(d1 * f0 - d1, 1.0L);
+    for (int iteration = 0; iteration < 200; ++iteration) {
+        const Point p = at(L);
+        if (p.Gap == 0.0L)
+            return L;
+        if (p.Gap < 0.0L)
+            low = L;
+        else
+            high = L;
+        long double next = p.Slope > 0.0L ? L - p.Gap / p.Slope : NAN;
+        if (!(next > low && next < high))
+            next = std::isinf(high) ? 2.0L * L + 1.0L : 0.5L * (low + high);
+        if (next > 1e12L)
+            throw distrib::ArgumentError("the noncentrality is too large to be found");
+        if (std::fabs(next - L) <= 8.0L * std::numeric_limits<long double>::epsilon() * next)
+            return next;
+        L = next;
+    }
+    return L;
+}
+
+SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
+    const std::size_t k = in.Means.size();
+    const std::int32_t n = *in.SampleSize;
+    const long double kk = static_cast<long double>(k);
+    const long double nn = n;
+    SampleProfile out;
+    const std::vector<double> z = ZScores(in);
+    const long double q = analysis::InverseQuadraticForm(in.Correlations, z);
+    out.Lambda0 = static_cast<double>(q);
+    out.T2 = static_cast<double>(nn * q / (nn + 1.0L));
+    const long double f = (nn - kk) * (nn * q / (nn + 1.0L)) / (kk * (nn - 1.0L));
+    out.F = static_cast<double>(f);
+    out.Df1 = static_cast<std::int32_t>(k);
+    out.Df2 = n - static_cast<std::int32_t>(k);
+    const long double d1 = kk;
+    const long double d2 = nn - kk;
+    out.PF = static_cast<double>(distrib::FUpperTail(f, d1, d2));
+    out.PChi = static_cast<double>(distrib::ChiSquareUpperTail(nn * q / (nn - 1.0L), kk));
+    const long double f0 = nn * (nn - kk) * q / (kk * (nn - 1.0L));
+    out.F0 = static_cast<double>(f0);
+    const long double median = NoncentralityAtProbability(f0, d1, d2, 0.5L);
+    const long double low = NoncentralityAtProbability(f0, d1, d2, 0.975L);
+    const long double high = NoncentralityAtProbability(f0, d1, d2, 0.025L);
+    out.NcpMedian = static_cast<double>(median);
+    out.NcpLow = static_cast<double>(low);
+    out.NcpHigh = static_cast<double>(high);
+    out.PD = static_cast<double>(distrib::ChiSquareUpperTail(median / nn, kk));
+    out.PDLow = static_cast<double>(distrib::ChiSquareUpperTail(high / nn, kk));
+    out.PDHigh = static_cast<double>(distrib::ChiSquareUpperTail(low / nn, kk));
+    // Each test on its own, as the two-test analysis tests a deficit.
+    for (std::size_t i = 0; i < k; ++i) {
+        analysis::AnalysisInputs single;
+        single.MeanX = single.MeanY = in.Means[i];
+        single.SdX = single.SdY = in.Sds[i];
+        single.CaseX = single.CaseY = in.Scores[i];
+        single.CorrelationXY = 0;
+        single.SampleSize = n;
+        const analysis::AnalysisResults results = analysis::ComputeStatistics(single);
+        TestDeficit test;
+        test.Z = z[i];
+        test.Deficit = results.DeficitX;
+        const analysis::PercentLimits limits = analysis::LimitsFromStatistic(
+            n, analysis::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n));
+        test.Deficit.Lower = limits.Lower;
+        test.Deficit.Upper = limits.Upper;
+        out.Tests.push_back(test);
+    }
+    return out;
+}
+
+NormsProfile ComputeNormsProfile(const ProfileInputs& in) {
+    const std::size_t k = in.Means.size();
+    NormsProfile out;
+    out.Z = ZScores(in);
+    out.D2 = analysis::InverseQuadraticForm(in.Correlations, out.Z);
+    out.PD2 = static_cast<double>(distrib::ChiSquareUpperTail(out.D2, static_cast<long double>(k)));
+    double sum = 0;
+    for (const double v : out.Z)
+        sum += v;
+    out.MeanZ = sum / static_cast<double>(k);
+    // ḡ: the mean of all k² correlations; r̄ᵢ: the mean of row i.
+    double all = 0;
+    std::vector<double> rowMean(k, 0.0);
+    for (std::size_t i = 0; i < k; ++i) {
+        for (std::size_t j = 0; j < k; ++j)
+            rowMean[i] += in.Correlations(i, j);
+        all += rowMean[i];
+        rowMean[i] /= static_cast<double>(k);
+    }
+    const double grand = all / static_cast<double>(k * k);
+    for (std::size_t i = 0; i < k; ++i) {
+        const double d = out.Z[i] - out.MeanZ;
+        const double sd = std::sqrt(std::fmax(1.0 + grand - 2.0 * rowMean[i], 0.0));
+        out.Deviation.push_back(d);
+        out.StandardDeviation.push_back(sd);
+        const double zdev = d / sd;
+        out.ZDeviation.push_back(zdev);
+        out.DeviationPercent.push_back(100.0 * NormalCdf(-std::fabs(zdev)));
+    }
+    return out;
+}
+
+AbnormalCounts CountAbnormal(const std::vector<double>& z, double cutoffPercent) {
+    AbnormalCounts counts;
+    counts.OneTailedCutoff = NormalQuantile(cutoffPercent / 100.0);
+    counts.TwoTailedCutoff = -NormalQuantile(cutoffPercent / 200.0);
+    for (const double v : z) {
+        counts.OneTailed += v < counts.OneTailedCutoff ? 1 : 0;
+        counts.TwoTailed += std::fabs(v) > counts.TwoTailedCutoff ? 1 : 0;
+    }
+    return counts;
+}
+
+} // namespace profile

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The base rates of abnormal scores: the identities every exact answer must
+// satisfy (each column sums to k·c; an identity matrix gives binomial
+// tails), the exact values for equal correlations (a one-dimensional
+// integral over the common factor) for the integration up to six tests and
+// for the simulation beyond, and the simulation's seed and threads.
+
+#include <gtest/gtest.h>
+
+#include <boost/math/distributions/binomial.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "profile/base_rates.h"
+#include "profile/normal_functions.h"
+
+namespace {
+
+using analysis::SquareMatrix;
+
+SquareMatrix Equal(std::size_t k, double rho) {
+    SquareMatrix r(k);
+    for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = 0; j < k; ++j)
+            r(i, j) = i == j ? 1.0 : rho;
+    return r;
+}
+
+// Percentages with j or more abnormal scores for equal correlations ρ ≥ 0:
+// given the common factor f, the tasks are independent, each abnormal with
+// probability p(f); integrated over f by a composite Gauss–Legendre rule
+// fine enough for 1e-13.
+struct Exact {
+    std::vector<double> One, Two;
+};
+Exact EqualCorrelationRates(std::size_t k, double rho, double cutoffPercent) {
+    const double c = cutoffPercent / 100.0;
+    const double h = profile::NormalQuantile(c);
+    const double g = -profile::NormalQuantile(c / 2.0);
+    const double a = std::sqrt(rho);
+    const double s = std::sqrt(1.0 - rho);
+    static const double x[] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                               0.9061798459386640};
+    static const double w[] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                               0.4786286704993665, 0.2369268850561891};
+    Exact exact{std::vector<double>(k, 0.0), std::vector<double>(k, 0.0)};
+    const int pieces = 1200;
+    const double from = -10.0;
+    const double width = 20.0 / pieces;
+    for (int piece = 0; piece < pieces; ++piece) {
+        for (int q = 0; q < 5; ++q) {
+            const double f = from + width * (piece + 0.5 + 0.5 * x[q]);
+            const double weight = 0.5 * width * w[q] * profile::NormalDensity(f);
+            const double one = profile::NormalCdf((h - a * f) / s);
+            const double two =
+                profile::NormalCdf((-g - a * f) / s) + profile::NormalUpper((g - a * f) / s);
+            for (std::size_t j = 1; j <= k; ++j) {
+                exact.One[j - 1] += weight * 100.0 *
+                                    boost::math::cdf(boost::math::complement(
+                                        boost::math::binomial(static_cast<double>(k), one),
+                                        static_cast<double>(j) - 1.0));
+                exact.Two[j - 1] += weight * 100.0 *
+                                    boost::math::cdf(boost::math::complement(
+                                        boost::math::binomial(static_cast<double>(k), two),
+                                        static_cast<double>(j) - 1.0));
+            }
+        }
+    }
+    return exact;
+}
+
+// Matrices of 2 to 6 tests: positive, mixed, negative and strong correlations.
+struct MatrixCase {
+    std::size_t K;
+    std::vector<double> Rows;
+};
+const std::vector<MatrixCase> kMatrices = {
+    {2, {1, 0.62, 0.62, 1}},
+    {2, {1, -0.7, -0.7, 1}},
+    {3, {1, 0.55, -0.52, 0.55, 1, -0.58, -0.52, -0.58, 1}},
+    {3, {1, 0.9, 0.85, 0.9, 1, 0.8, 0.85, 0.8, 1}},
+    {4, {1, 0.61, 0.64, 0.45, 0.61, 1, 0.62, 0.52, 0.64, 0.62, 1, 0.51, 0.45, 0.52, 0.51, 1}},
+    {5, {1,    0.42, 0.35, 0.28, 0.4,  0.42, 1,    0.46, 0.31, 0.37, 0.35, 0.46, 1,
+         0.25, 0.33, 0.28, 0.31, 0.25, 1,    0.44, 0.4,  0.37, 0.33, 0.44, 1}},
+    {6, {1,    0.8,  0.72, 0.65, 0.6,  0.55, 0.8,  1,    0.76, 0.7,  0.62, 0.58,
+         0.72, 0.76, 1,    0.74, 0.66, 0.6,  0.65, 0.7,  0.74, 1,    0.71, 0.64,
+         0.6,  0.62, 0.66, 0.71, 1,    0.69, 0.55, 0.58, 0.6,  0.64, 0.69, 1}},
+};
+
+TEST(BaseRates, EachColumnSumsToTheExpectedNumberOfAbnormalScores) {
+    for (const MatrixCase& m : kMatrices) {
+        for (const double cutoff : {2.0, 5.0, 16.0}) {
+            const profile::BaseRates rates =
+                profile::IntegrateBaseRates(SquareMatrix::FromRows(m.K, m.Rows), cutoff);
+            double one = 0;
+            double two = 0;
+            for (std::size_t j = 0; j < m.K; ++j) {
+                one += rates.OneTailed[j];
+                two += rates.TwoTailed[j];
+                if (j > 0) {
+                    EXPECT_LE(rates.OneTailed[j], rates.OneTailed[j - 1]);
+                    EXPECT_LE(rates.TwoTailed[j], rates.TwoTailed[j - 1]);
+                }
+            }
+            const double expected = static_cast<double>(m.K) * cutoff;
+            EXPECT_NEAR(one, expected, 1e-6 * expected) << m.K << " tests, cutoff " << cutoff;
+            EXPECT_NEAR(two, expected, 1e-6 * expected) << m.K << " tests, cutoff " << cutoff;
+        }
+    }
+}
+
+TEST(BaseRates, IndependentTestsGiveBinomialTails) {
+    for (std::size_t k = 2; k <= 6; ++k) {
+        for (const double cutoff : {1.0, 5.0, 25.0}) {
+            const profile::BaseRates rates =
+                profile::IntegrateBaseRates(SquareMatrix::Identity(k), cutoff);
+            const boost::math::binomial binomial(static_cast<double>(k), cutoff / 100.0);
+            for (std::size_t j = 1; j <= k; ++j) {
+                const double expected = 100.0 * boost::math::cdf(boost::math::complement(
+                                                    binomial, static_cast<double>(j) - 1.0));
+                const double allowed = std::fmax(1e-9 * expected, 1e-14);
+                EXPECT_NEAR(rates.OneTailed[j - 1], expected, allowed)
+                    << k << " tests, j " << j << ", cutoff " << cutoff;
+                EXPECT_NEAR(rates.TwoTailed[j - 1], expected, allowed)
+                    << k << " tests, j " << j << ", cutoff " << cutoff;
+            }
+        }
+    }
+}
+
+TEST(BaseRates, EqualCorrelationsMatchTheOneDimensionalIntegral) {
+    for (std::size_t k = 3; k <= 6; ++k) {
+        for (const double rho : {0.3, 0.75, 0.9}) {
+            const double cutoff = 5.0;
+            const Exact exact = EqualCorrelationRates(k, rho, cutoff);
+            const profile::BaseRates rates = profile::IntegrateBaseRates(Equal(k, rho), cutoff);
+            for (std::size_t j = 0; j < k; ++j) {
+                EXPECT_NEAR(rates.OneTailed[j], exact.One[j], 1e-6 * exact.One[j])
+                    << k << " tests, rho " << rho << ", j " << j + 1;
+                EXPECT_NEAR(rates.TwoTailed[j], exact.Two[j], 1e-6 * exact.Two[j])
+                    << k << " tests, rho " << rho << ", j " << j + 1;
+            }
+        }
+    }
+}
+
+TEST(BaseRates, SimulationBeyondSixTestsLiesWithinFourStandardErrors) {
+    for (std::size_t k = 7; k <= 10; ++k) {
+        const double rho = 0.5;
+        const double cutoff = 5.0;
+        profile::BaseRateSettings settings;
+        settings.Iterations = 400000;
+        settings.Seed = 20 + k;
+        settings.Threads = 2;
+        const profile::BaseRates rates = profile::ComputeBaseRates(Equal(k, rho), cutoff, settings);
+        ASSERT_TRUE(rates.Simulated);
+        EXPECT_EQ(rates.Iterations, settings.Iterations);
+        const Exact exact = EqualCorrelationRates(k, rho, cutoff);
+        for (std::size_t j = 0; j < k; ++j) {
+            const double p1 = exact.One[j] / 100.0;
+            const double p2 = exact.Two[j] / 100.0;
+            const double se1 = 100.0 * std::sqrt(p1 * (1 - p1) / settings.Iterations);
+            const double se2 = 100.0 * std::sqrt(p2 * (1 - p2) / settings.Iterations);
+            EXPECT_LE(std::fabs(rates.OneTailed[j] - exact.One[j]), 4 * se1 + 1e-12)
+                << k << " tests, j " << j + 1;
+            EXPECT_LE(std::fabs(rates.TwoTailed[j] - exact.Two[j]), 4 * se2 + 1e-12)
+                << k << " tests, j " << j + 1;
+            // The printed standard error is the estimate's own.
+            const double q = rates.OneTailed[j] / 100.0;
+            EXPECT_DOUBLE_EQ(rates.OneTailedError[j],
+                             100.0 * std::sqrt(q * (1 - q) / settings.Iterations));
+        }
+    }
+}
+
+TEST(BaseRates, SimulationIsFixedByItsSeedWhateverTheThreads) {
+    profile::BaseRateSettings settings;
+    settings.Iterations = 50000;
+    settings.Seed = 7;
+    settings.Threads = 1;
+    const SquareMatrix r = Equal(8, 0.4);
+    const profile::BaseRates alone = profile::SimulateBaseRates(r, 5.0, settings);
+    settings.Threads = 3;
+    const profile::BaseRates shared = profile::SimulateBaseRates(r, 5.0, settings);
+    EXPECT_EQ(alone.OneTailed, shared.OneTailed);
+    EXPECT_EQ(alone.TwoTailed, shared.TwoTailed);
+    settings.Seed = 8;
+    EXPECT_NE(profile::SimulateBaseRates(r, 5.0, settings).OneTailed, alone.OneTailed);
+}
+
+TEST(BaseRates, ExactThreadsChangeNoBit) {
+    const MatrixCase& m = kMatrices[5];
+    const SquareMatrix r = SquareMatrix::FromRows(m.K, m.Rows);
+    const profile::BaseRates alone = profile::IntegrateBaseRates(r, 5.0, 1);
+    const profile::BaseRates shared = profile::IntegrateBaseRates(r, 5.0, 2);
+    EXPECT_EQ(alone.OneTailed, shared.OneTailed);
+    EXPECT_EQ(alone.TwoTailed, shared.TwoTailed);
+}
+
+} // namespace
