@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "analyses/dissociation_analysis.h"
+#include "analyses/power_analysis.h"
 #include "analysis/trim.h"
 #include "distrib/errors.h"
 
@@ -22,7 +23,10 @@ std::string Lower(std::string text) {
 
 struct Registry {
     std::deque<Analysis> added; // stable addresses
-    std::vector<const Analysis*> all{&DissociationAnalysis()};
+    std::vector<const Analysis*> all{
+        &DissociationAnalysis(),
+        &PowerAnalysis(),
+    };
 };
 
 Registry& TheRegistry() {
