@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The F distribution with d₁ and d₂ degrees of freedom, central and
+// noncentral: the law of (U/d₁)/(V/d₂) for independent chi-squares U and V
+// with d₁ and d₂ degrees of freedom, U noncentral with noncentrality L ≥ 0
+// for the noncentral one. Degrees of freedom need not be whole. Each tail is
+// computed directly, so an upper tail of 1e-300 keeps its digits.
+//
+// With y = d₁x/(d₁x + d₂), the central distribution function is I_y(d₁/2, d₂/2)
+// and the noncentral one the Poisson mixture
+//   H(x; d₁, d₂, L) = Σ_j e^(−L/2)(L/2)^j/j! · I_y(d₁/2 + j, d₂/2).
+// Every function throws ArgumentError for degrees of freedom ≤ 0, a negative or
+// non-finite noncentrality, or a probability outside (0, 1).
+
+namespace distrib {
+
+long double FCdf(long double x, long double d1, long double d2);
+long double FUpperTail(long double x, long double d1, long double d2);
+// The x with FCdf(x) = p, 0 < p < 1.
+long double FQuantile(long double p, long double d1, long double d2);
+
+long double NoncentralFCdf(long double x, long double d1, long double d2, long double L);
+long double NoncentralFUpperTail(long double x, long double d1, long double d2, long double L);
+long double NoncentralFDensity(long double x, long double d1, long double d2, long double L);
+
+} // namespace distrib
