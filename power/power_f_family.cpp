@@ -117,18 +117,40 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
         }
         return p;
     };
-    // f = s²: the density's f^(m/2 − 1) at 0 becomes s^(m − 1), finite for
-    // every m. The range ends where the upper tail is below 1e-14.
-    long double high = std::max(4.0L, 2.0L * (d1 + noncentrality) / d1);
-    while (distrib::NoncentralFUpperTail(high, d1, d2, noncentrality) > 1e-14L)
-        high *= 2.0L;
-    const auto integrand = [&](long double s) {
-        const long double f = s * s;
-        if (f <= 0.0L)
+    // The range splits at f_c. Beyond it the conditional power lies between
+    // its value at f_c and α (its value as f grows without bound: it moves
+    // monotonically between them), so that part is the F's upper tail at f_c
+    // times their midpoint, within half their distance times the tail; f_c
+    // moves out until that is below 1e-11. (Far out in the tail the density
+    // also costs ever more to evaluate.)
+    const long double level = alpha;
+    long double cut = std::max(50.0L, 10.0L * (d1 + noncentrality) / d1);
+    long double tail = distrib::NoncentralFUpperTail(cut, d1, d2, noncentrality);
+    long double atCut = tPower(cut);
+    for (int i = 0; i < 8 && tail * std::fabs(atCut - level) / 2.0L > 1e-11L; ++i) {
+        cut *= 4.0L;
+        tail = distrib::NoncentralFUpperTail(cut, d1, d2, noncentrality);
+        atCut = tPower(cut);
+    }
+    const long double beyond = tail * (atCut + level) / 2.0L;
+
+    // Below f_c, f = (d₂/m)·tan²θ: the density's f^(m/2 − 1) at 0 becomes a
+    // finite factor for every m, and the mass spreads evenly enough in θ.
+    const long double scale = d2 / d1;
+    const auto integrand = [&](long double theta) {
+        const long double tangent = std::tan(theta);
+        const long double cosine = std::cos(theta);
+        const long double f = scale * tangent * tangent;
+        if (!(f > 0.0L))
             return 0.0L;
-        return 2.0L * s * distrib::NoncentralFDensity(f, d1, d2, noncentrality) * tPower(f);
+        const long double jacobian = 2.0L * scale * tangent / (cosine * cosine);
+        const long double density = distrib::NoncentralFDensity(f, d1, d2, noncentrality);
+        if (density == 0.0L)
+            return 0.0L;
+        return density * jacobian * tPower(f);
     };
-    return static_cast<double>(Integrate(integrand, 0.0L, std::sqrt(high), 8, 1e-11L));
+    const long double top = std::atan(std::sqrt(cut / scale));
+    return static_cast<double>(Integrate(integrand, 0.0L, top, 8, 1e-10L) + beyond);
 }
 
 double ProfilePower(int k, double delta2, std::int64_t n, double alpha) {
