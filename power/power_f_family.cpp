@@ -52,7 +52,11 @@ template <class F> Piece KronrodPiece(const F& f, long double a, long double b) 
         if (i % 2 == 1)
             gauss += kGaussWeights[i / 2] * sum;
     }
-    return {a, b, kronrod * half, std::fabs((kronrod - gauss) * half)};
+    // The difference from the Gauss rule overstates the Kronrod rule's error
+    // by far on smooth pieces; scaled as QUADPACK scales it.
+    const long double difference = std::fabs((kronrod - gauss) * half);
+    const long double error = std::min(difference, std::pow(200.0L * difference, 1.5L));
+    return {a, b, kronrod * half, error};
 }
 
 // ∫ f over [a, b] by globally adaptive Gauss-Kronrod: the piece with the
@@ -150,7 +154,7 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
         return density * jacobian * tPower(f);
     };
     const long double top = std::atan(std::sqrt(cut / scale));
-    return static_cast<double>(Integrate(integrand, 0.0L, top, 8, 1e-10L) + beyond);
+    return static_cast<double>(Integrate(integrand, 0.0L, top, 4, 1e-9L) + beyond);
 }
 
 double ProfilePower(int k, double delta2, std::int64_t n, double alpha) {
