@@ -5,7 +5,7 @@
 // tests (build-web/site-test/, the same page files) offers it under
 // Analyses, with a labelled field per input; its Compute adds the report to
 // the results, and a value it cannot read is refused naming the field. The
-// page as shipped, with no other analysis, shows no Analyses view.
+// page as shipped offers the program's own analyses there, not the tests'.
 //
 // Run: node --test web/tests/browser/   (after scripts/web.sh --build)
 
@@ -157,10 +157,12 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
     }
   });
 
-  test('the page as shipped has no analysis beside the worksheet\'s, and no Analyses view', async () => {
+  test('the page as shipped offers its own analyses beside the worksheet\'s, not the tests\'', async () => {
     const page = await openPage(context, shipped.origin);
-    assert.equal(await page.getByRole('button', { name: 'Analyses', exact: true }).count(), 0);
-    assert.equal(await page.locator('#analyses-view-button').isHidden(), true);
+    await page.getByRole('button', { name: 'Analyses', exact: true }).click();
+    const offered = await page.getByLabel('Analysis', { exact: true }).locator('option').allTextContents();
+    assert.ok(offered.includes('Power and sample size'), offered.join(', '));
+    assert.ok(!offered.includes(TITLE), offered.join(', '));
     await page.close();
   });
 });
