@@ -402,17 +402,20 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
         const json refusal = RefusalJson(*analysis, *refused);
         return Answer(BatchAnswer("", refusal["message"].get<std::string>() + "\n", 2, {}));
     }
-    if (analysis->Name == analyses::kDefaultAnalysis) {
+    // Every analysis that declares them gets its iterations and seed (its
+    // own defaults when the request leaves them out).
+    if (analysis->Name == analyses::kDefaultAnalysis)
         batchOptions.WithBayes = analyses::IsOn(read, "bayes");
-        montecarlo::ParseBayesPrior(read["prior"].Word, batchOptions.Bayes.Prior);
-        std::uint64_t whole = 0;
-        if (analysis::ParseWholeNumber(read["iterations"].Text, 1,
-                                       static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations),
-                                       whole))
-            batchOptions.Bayes.Iterations = static_cast<std::int64_t>(whole);
-        if (analysis::ParseWholeNumber(read["seed"].Text, 0, UINT64_MAX, whole))
-            batchOptions.Bayes.Seed = whole;
+    montecarlo::ParseBayesPrior(read["prior"].Word, batchOptions.Bayes.Prior);
+    std::uint64_t whole = 0;
+    if (analysis::ParseWholeNumber(read["iterations"].Text, 1,
+                                   static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations),
+                                   whole)) {
+        batchOptions.Bayes.Iterations = static_cast<std::int64_t>(whole);
+        batchOptions.IterationsGiven = true;
     }
+    if (analysis::ParseWholeNumber(read["seed"].Text, 0, UINT64_MAX, whole))
+        batchOptions.Bayes.Seed = whole;
     batchOptions.Jobs = 1; // no threads in the page's worker
     std::istringstream in{std::string(csv)};
     std::ostringstream out, err;
