@@ -712,15 +712,14 @@ Analysis Declare() {
     alpha.Maximum = 1;
     alpha.MinimumIncluded = alpha.MaximumIncluded = false;
     InputSpec side = ChoiceInput("alternative", "Alternative:",
-                                 "less, greater or two-sided (not used by the profile test and "
+                                 "the alternative hypothesis (not used by the profile test and "
                                  "the dissociation verdict)",
                                  {"less", "greater", "two-sided"}, "");
     side.Example = "less";
     a.Inputs = {
         ChoiceInput("test", "Test:",
-                    "deficit, bayes-deficit, difference (unstandardized), covariates, profile "
-                    "(exact); rsdt, bayes-sdt, bayes-udt, dissociation, dissociation-udt "
-                    "(simulated)",
+                    "the test whose power is wanted (from rsdt on, simulated: they have no "
+                    "closed form)",
                     tests, "deficit"),
         alpha,
         side,
