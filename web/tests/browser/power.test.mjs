@@ -79,6 +79,18 @@ describe('the power analysis in the page', { timeout: 300000 }, () => {
     }
     const box = await svg.boundingBox();
     assert.ok(box.width > 100 && box.height > 50);
+
+    // A curve of 500 points, from Compute to the drawn chart (a figure for
+    // the record, not a timed test).
+    await page.getByRole('button', { name: 'Analyses', exact: true }).click();
+    await page.getByLabel('Target power:').fill('');
+    await page.getByLabel('Number of controls (n):').fill('10');
+    await page.getByLabel('Power curve up to n:').fill('501');
+    const started = Date.now();
+    await compute(page);
+    await page.locator('#report').filter({ hasText: 'Power with 10 controls' }).waitFor();
+    await page.locator('#chart svg').filter({ hasText: 'n = 10 (power 0.5464)' }).waitFor();
+    console.log(`a power with its curve of 500 points in the page: ${Date.now() - started} ms`);
     await page.close();
   });
 
