@@ -59,8 +59,10 @@ void TestOptionsMenu::cleanup() {
 
 void TestOptionsMenu::menuCaptionsAndOffByDefault() {
     QMenuBar* bar = Child<QMenuBar>("menuBar");
-    QCOMPARE(bar->actions().size(), 1);
+    // Options first; the program's other analyses follow under Analyses.
+    QCOMPARE(bar->actions().size(), 2);
     QCOMPARE(bar->actions().first()->text().remove(u'&'), QStringLiteral("Options"));
+    QCOMPARE(bar->actions().last()->text().remove(u'&'), QStringLiteral("Analyses"));
     QAction* bayes = Child<QAction>("bayesAction");
     QCOMPARE(bayes->text().remove(u'&'), QStringLiteral("Bayesian estimates"));
     QVERIFY(bayes->isCheckable());
