@@ -24,9 +24,10 @@ void CheckArguments(long double k, long double L) {
     }
 }
 
-detail::MixtureSums Mixture(long double x, long double k, long double L) {
+detail::MixtureSums Mixture(long double x, long double k, long double L, unsigned need) {
     CheckArguments(k, L);
     const long double half = 0.5L * x;
+    const long double inverseHalf = 1.0L / half;
     return detail::SumPoissonMixture(
         0.5L * L, 0.5L * k,
         [&](long double a) {
@@ -37,7 +38,8 @@ detail::MixtureSums Mixture(long double x, long double k, long double L) {
                                  : std::exp(a * std::log(half) - half - PreciseLogGamma(a + 1.0L));
             return BetaRatios{ratios.Lower, ratios.Upper, term};
         },
-        [&](long double a) { return half / (a + 1.0L); });
+        [&](long double a) { return half / (a + 1.0L); },
+        [&](long double a) { return (a + 1.0L) * inverseHalf; }, need);
 }
 
 } // namespace
@@ -77,7 +79,7 @@ long double NoncentralChiSquareCdf(long double x, long double k, long double L) 
         CheckArguments(k, L);
         return 0.0L;
     }
-    return Mixture(x, k, L).Lower;
+    return Mixture(x, k, L, detail::kNeedLower).Lower;
 }
 
 long double NoncentralChiSquareUpperTail(long double x, long double k, long double L) {
@@ -85,7 +87,7 @@ long double NoncentralChiSquareUpperTail(long double x, long double k, long doub
         CheckArguments(k, L);
         return 1.0L;
     }
-    return Mixture(x, k, L).Upper;
+    return Mixture(x, k, L, detail::kNeedUpper).Upper;
 }
 
 } // namespace distrib

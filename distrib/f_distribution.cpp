@@ -40,15 +40,23 @@ Point PointOf(long double x, long double d1, long double d2) {
     return Point{scaled / (scaled + d2), d2 / (scaled + d2)};
 }
 
-detail::MixtureSums Mixture(long double x, long double d1, long double d2, long double L) {
+detail::MixtureSums Mixture(long double x, long double d1, long double d2, long double L,
+                            unsigned need) {
     CheckDegrees(d1, d2);
     CheckNoncentrality(L);
     const Point point = PointOf(x, d1, d2);
     const long double b = 0.5L * d2;
+    const long double inverseY = 1.0L / point.Y;
+    // The central ratio bounds the lower ratios of the terms below the start.
+    const long double lowest =
+        (need & detail::kNeedLower) != 0 && L > 2.0L
+            ? PreciseBetaRatios(0.5L * d1, b, point.Y, point.Complement).Lower
+            : 1.0L;
     return detail::SumPoissonMixture(
         0.5L * L, 0.5L * d1,
         [&](long double a) { return PreciseBetaRatios(a, b, point.Y, point.Complement); },
-        [&](long double a) { return point.Y * (a + b) / (a + 1.0L); });
+        [&](long double a) { return point.Y * (a + b) / (a + 1.0L); },
+        [&](long double a) { return (a + 1.0L) * inverseY / (a + b); }, need, lowest);
 }
 
 } // namespace
@@ -96,7 +104,7 @@ long double NoncentralFCdf(long double x, long double d1, long double d2, long d
         CheckNoncentrality(L);
         return 0.0L;
     }
-    return Mixture(x, d1, d2, L).Lower;
+    return Mixture(x, d1, d2, L, detail::kNeedLower).Lower;
 }
 
 long double NoncentralFUpperTail(long double x, long double d1, long double d2, long double L) {
@@ -105,7 +113,7 @@ long double NoncentralFUpperTail(long double x, long double d1, long double d2, 
         CheckNoncentrality(L);
         return 1.0L;
     }
-    return Mixture(x, d1, d2, L).Upper;
+    return Mixture(x, d1, d2, L, detail::kNeedUpper).Upper;
 }
 
 long double NoncentralFDensity(long double x, long double d1, long double d2, long double L) {
@@ -126,7 +134,21 @@ long double NoncentralFDensity(long double x, long double d1, long double d2, lo
     }
     // With t(a) = y^a(1 − y)^b/(a·B(a, b)), the beta density of y times dy/dx
     // is a·t(a)/x.
-    return Mixture(x, d1, d2, L).WeightedTerms / x;
+    return Mixture(x, d1, d2, L, detail::kNeedDensity).WeightedTerms / x;
+}
+
+TailWithSlope NoncentralFTailAndSlope(long double x, long double d1, long double d2, long double L,
+                                      bool upperTail) {
+    if (!(x > 0.0L)) {
+        CheckDegrees(d1, d2);
+        CheckNoncentrality(L);
+        return TailWithSlope{upperTail ? 1.0L : 0.0L, 0.0L};
+    }
+    const detail::MixtureSums sums = Mixture(
+        x, d1, d2, L, (upperTail ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedSteps);
+    // dH/dλ = −Σ w_j t_j with λ = L/2.
+    const long double slope = -0.5L * sums.Steps;
+    return upperTail ? TailWithSlope{sums.Upper, -slope} : TailWithSlope{sums.Lower, slope};
 }
 
 } // namespace distrib

@@ -23,4 +23,15 @@ long double NoncentralFCdf(long double x, long double d1, long double d2, long d
 long double NoncentralFUpperTail(long double x, long double d1, long double d2, long double L);
 long double NoncentralFDensity(long double x, long double d1, long double d2, long double L);
 
+// One tail at x (the lower, H, or the upper, 1 − H) with its slope in the
+// noncentrality, from one series: what a search for the noncentrality at a
+// probability needs. H falls as L grows, so the lower tail's slope is
+// negative and the upper tail's positive.
+struct TailWithSlope {
+    long double Tail = 0.0L;
+    long double SlopeInL = 0.0L;
+};
+TailWithSlope NoncentralFTailAndSlope(long double x, long double d1, long double d2, long double L,
+                                      bool upperTail);
+
 } // namespace distrib

@@ -16,19 +16,41 @@
 
 namespace distrib::detail {
 
+// Which sums a caller needs: the series stops as soon as those are complete.
+enum MixtureNeed : unsigned {
+    kNeedLower = 1u,
+    kNeedUpper = 2u,
+    kNeedDensity = 4u,
+    kNeedSteps = 8u
+};
+
 struct MixtureSums {
     long double Lower = 0.0L;
     long double Upper = 0.0L;
     // Σ_j w_j·(a₀ + j)·t(a₀ + j), which the densities need.
     long double WeightedTerms = 0.0L;
+    // Σ_j w_j·t(a₀ + j): minus the lower sum's derivative in λ, since
+    // dw_j/dλ = w_{j−1} − w_j.
+    long double Steps = 0.0L;
 };
 
 // start(a) gives {R(a), 1 − R(a), t(a)} at the start; up(a) is t(a + 1)/t(a).
 // A side stops only where its density terms a·t(a) fall, so that the bound on
 // what is left holds for them too.
-template <typename Start, typename UpRatio>
-MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, UpRatio up) {
-    constexpr long double kNegligible = 1e-21L;
+// `lowestRatio`, when known, is R(a₀): the largest lower ratio, which bounds
+// what the terms below the start can add to the lower sum.
+// down(a) is t(a)/t(a + 1), 1/up(a) (given separately: it saves a division).
+template <typename Start, typename UpRatio, typename DownRatio>
+MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, UpRatio up,
+                              DownRatio down,
+                              unsigned need = kNeedLower | kNeedUpper | kNeedDensity,
+                              long double lowestRatio = 1.0L) {
+    const bool wantLower = (need & kNeedLower) != 0;
+    const bool wantUpper = (need & kNeedUpper) != 0;
+    const bool wantDensity = (need & kNeedDensity) != 0;
+    const bool wantSteps = (need & kNeedSteps) != 0;
+    constexpr long double kNegligibleShare = 1e-21L;
+    const long double inverseLambda = lambda > 0.0L ? 1.0L / lambda : 0.0L;
     constexpr std::int64_t kTermCap = 50000000;
     const long double j0Real = std::floor(lambda);
     if (!(j0Real < 4e15L)) {
@@ -45,6 +67,7 @@ MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, U
     sums.Lower = w0 * first.Lower;
     sums.Upper = w0 * first.Upper;
     sums.WeightedTerms = w0 * a0Start * first.Term;
+    sums.Steps = w0 * first.Term;
     if (lambda == 0.0L) {
         return sums;
     }
@@ -58,19 +81,28 @@ MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, U
         for (std::int64_t j = j0 + 1; j - j0 < kTermCap; ++j) {
             const long double jr = static_cast<long double>(j);
             w *= lambda / jr;
-            lower = std::fmax(lower - t, 0.0L);
-            upper = std::fmin(upper + t, 1.0L);
+            lower = lower > t ? lower - t : 0.0L;
+            upper = upper + t < 1.0L ? upper + t : 1.0L;
             const long double before = a * t;
+            const long double stepBefore = t;
             t *= up(a);
             a += 1.0L;
             const bool densityFalls = a * t <= before;
             sums.Lower += w * lower;
             sums.Upper += w * upper;
             sums.WeightedTerms += w * a * t;
-            // Weights beyond j fall at least as fast as r^i, r = λ/(j + 1) < 1.
-            const long double left = w / (1.0L - lambda / (jr + 1.0L));
-            if (left * lower <= kNegligible * sums.Lower && left <= kNegligible * sums.Upper &&
-                densityFalls && left * a * t <= kNegligible * sums.WeightedTerms) {
+            sums.Steps += w * t;
+            const bool stepsFall = t <= stepBefore;
+            // Weights beyond j fall at least as fast as r^i, r = λ/(j + 1) < 1:
+            // what they add is below w/(1 − r) times the largest term, that is
+            // w·(j + 1)/(j + 1 − λ); compared without dividing.
+            const long double left = w * (jr + 1.0L);
+            const long double kNegligible = kNegligibleShare * (jr + 1.0L - lambda);
+            if ((!wantLower || left * lower <= kNegligible * sums.Lower) &&
+                (!wantUpper || left <= kNegligible * sums.Upper) &&
+                (!wantDensity ||
+                 (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
+                (!wantSteps || (stepsFall && left * t <= kNegligible * sums.Steps))) {
                 break;
             }
         }
@@ -84,20 +116,28 @@ MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, U
         long double a = a0Start;
         for (std::int64_t j = j0 - 1; j >= 0; --j) {
             const long double jr = static_cast<long double>(j);
-            w *= (jr + 1.0L) / lambda;
+            w *= (jr + 1.0L) * inverseLambda;
             const long double before = a * t;
+            const long double stepBefore = t;
             a -= 1.0L;
-            t /= up(a);
-            lower = std::fmin(lower + t, 1.0L);
-            upper = std::fmax(upper - t, 0.0L);
+            t *= down(a);
+            lower = lower + t < 1.0L ? lower + t : 1.0L;
+            upper = upper > t ? upper - t : 0.0L;
             sums.Lower += w * lower;
             sums.Upper += w * upper;
             sums.WeightedTerms += w * a * t;
-            // Weights below j fall at least as fast as s^i, s = j/λ < 1.
-            const long double left = w / (1.0L - jr / lambda);
+            sums.Steps += w * t;
+            const bool stepsFall = t <= stepBefore;
+            // Weights below j fall at least as fast as s^i, s = j/λ < 1: below
+            // w·λ/(λ − j) times the largest term.
+            const long double left = w * lambda;
+            const long double kNegligible = kNegligibleShare * (lambda - jr);
             const bool densityFalls = a * t <= before;
-            if (left <= kNegligible * sums.Lower && left * upper <= kNegligible * sums.Upper &&
-                densityFalls && left * a * t <= kNegligible * sums.WeightedTerms) {
+            if ((!wantLower || left * lowestRatio <= kNegligible * sums.Lower) &&
+                (!wantUpper || left * upper <= kNegligible * sums.Upper) &&
+                (!wantDensity ||
+                 (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
+                (!wantSteps || (stepsFall && left * t <= kNegligible * sums.Steps))) {
                 break;
             }
         }
