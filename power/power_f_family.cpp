@@ -121,24 +121,40 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
         }
         return p;
     };
-    // The range splits at f_c. Beyond it the conditional power lies between
-    // its value at f_c and α (its value as f grows without bound: it moves
-    // monotonically between them), so that part is the F's upper tail at f_c
-    // times their midpoint, within half their distance times the tail; f_c
-    // moves out until that is below 1e-11. (Far out in the tail the density
+    // The range is cut at f_c above and, for a large noncentrality, at f_0
+    // below. Beyond f_c the conditional power lies between its value at f_c
+    // and α (its value as f grows without bound: it moves monotonically
+    // between them), so that part is the F's upper tail at f_c times their
+    // midpoint, within half their distance times the tail; below f_0 it lies
+    // between its values at 0 and at f_0 in the same way. Each cut moves out
+    // until its part is known within 1e-11. (Far out in the tail the density
     // also costs ever more to evaluate.)
     const long double level = alpha;
-    long double cut = std::max(50.0L, 10.0L * (d1 + noncentrality) / d1);
+    const long double centre = (d1 + noncentrality) / d1;
+    long double cut = std::max(20.0L, 3.0L * centre);
     long double tail = distrib::NoncentralFUpperTail(cut, d1, d2, noncentrality);
     long double atCut = tPower(cut);
-    for (int i = 0; i < 8 && tail * std::fabs(atCut - level) / 2.0L > 1e-11L; ++i) {
+    for (int i = 0; i < 12 && tail * std::fabs(atCut - level) / 2.0L > 1e-11L; ++i) {
         cut *= 4.0L;
         tail = distrib::NoncentralFUpperTail(cut, d1, d2, noncentrality);
         atCut = tPower(cut);
     }
-    const long double beyond = tail * (atCut + level) / 2.0L;
+    long double outside = tail * (atCut + level) / 2.0L;
+    long double low = 0.0L;
+    if (centre > 8.0L) {
+        const long double atZero = tPower(0.0L);
+        for (long double trial = centre / 4.0L; trial > 1e-3L * centre; trial /= 2.0L) {
+            const long double head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
+            const long double atTrial = tPower(trial);
+            if (head * std::fabs(atZero - atTrial) / 2.0L <= 1e-11L) {
+                low = trial;
+                outside += head * (atZero + atTrial) / 2.0L;
+                break;
+            }
+        }
+    }
 
-    // Below f_c, f = (d₂/m)·tan²θ: the density's f^(m/2 − 1) at 0 becomes a
+    // Between them, f = (d₂/m)·tan²θ: the density's f^(m/2 − 1) at 0 becomes a
     // finite factor for every m, and the mass spreads evenly enough in θ.
     const long double scale = d2 / d1;
     const auto integrand = [&](long double theta) {
@@ -153,8 +169,9 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
             return 0.0L;
         return density * jacobian * tPower(f);
     };
+    const long double bottom = std::atan(std::sqrt(low / scale));
     const long double top = std::atan(std::sqrt(cut / scale));
-    return static_cast<double>(Integrate(integrand, 0.0L, top, 4, 1e-9L) + beyond);
+    return static_cast<double>(Integrate(integrand, bottom, top, 4, 1e-9L) + outside);
 }
 
 double ProfilePower(int k, double delta2, std::int64_t n, double alpha) {
