@@ -156,7 +156,7 @@ std::vector<const char*> NeededInputs(const Plan& plan, const Request& request) 
         break;
     }
     if (plan.FindEffect)
-        return {"sd_x", "sd_y", "r_xy"};
+        return {}; // the effect found is in SDs of the difference
     return {"case_x", "mean_x", "sd_x", "case_y", "mean_y", "sd_y", "r_xy"};
 }
 
@@ -219,7 +219,7 @@ Plan ReadPlan(const Request& request) {
     for (const char* name : {"sd_x", "sd_y"})
         if (Given(request, name) && !(Value(request, name) > 0))
             Refuse("standard deviation must be positive");
-    const bool twoTasks = OnTwoTasks(test);
+    const bool twoTasks = OnTwoTasks(test) && !plan.FindEffect;
     const double r = Value(request, "r_xy");
     if (twoTasks && !(r >= -1 && r <= 1))
         Refuse("the correlation r_xy must lie between -1 and 1");
