@@ -8,6 +8,7 @@
 
 #include "analyses/covariates_analysis.h"
 #include "analyses/dissociation_analysis.h"
+#include "analyses/power_analysis.h"
 #include "analyses/profile_analysis.h"
 #include "analyses/regression_analysis.h"
 #include "analysis/trim.h"
@@ -26,7 +27,7 @@ std::string Lower(std::string text) {
 struct Registry {
     std::deque<Analysis> added; // stable addresses
     std::vector<const Analysis*> all{&DissociationAnalysis(), &CovariatesAnalysis(),
-                                     &RegressionAnalysis(), &ProfileAnalysis()};
+                                     &RegressionAnalysis(), &ProfileAnalysis(), &PowerAnalysis()};
 };
 
 Registry& TheRegistry() {

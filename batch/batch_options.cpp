@@ -39,10 +39,13 @@ T Choose(const std::string& option, const std::string& text,
 } // namespace
 
 std::map<std::string, std::string> OptionTexts(const BatchOptions& options) {
-    return {{"bayes", options.WithBayes ? "on" : "off"},
-            {"prior", montecarlo::BayesPriorName(options.Bayes.Prior)},
-            {"iterations", std::to_string(options.Bayes.Iterations)},
-            {"seed", std::to_string(options.Bayes.Seed)}};
+    std::map<std::string, std::string> texts = {
+        {"bayes", options.WithBayes ? "on" : "off"},
+        {"prior", montecarlo::BayesPriorName(options.Bayes.Prior)},
+        {"seed", std::to_string(options.Bayes.Seed)}};
+    if (options.IterationsGiven)
+        texts["iterations"] = std::to_string(options.Bayes.Iterations);
+    return texts;
 }
 
 int WorkerCount(const BatchOptions& options) {
@@ -229,6 +232,7 @@ void SetValue(BatchOptions& options, const std::string& name, const std::string&
             throw UsageError("--iterations takes a whole number from 1 to " +
                              std::to_string(montecarlo::kMaxBayesIterations));
         options.Bayes.Iterations = static_cast<std::int64_t>(iterations);
+        options.IterationsGiven = true;
     } else if (name == "--seed") {
         if (!analysis::ParseWholeNumber(value, 0, UINT64_MAX, options.Bayes.Seed))
             throw UsageError("--seed takes a whole number from 0 to " + std::to_string(UINT64_MAX));

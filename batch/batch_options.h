@@ -36,6 +36,10 @@ struct BatchOptions {
     // draws depend only on the seed and its inputs.
     bool WithBayes = false;
     montecarlo::BayesOptions Bayes;
+    // --iterations given: only then does an analysis get it as its option
+    // "iterations"; otherwise each analysis takes its own default (the same
+    // as Bayes's for the two-test analysis, fewer for a costlier one).
+    bool IterationsGiven = false;
     bool ShowHelp = false;
     bool ShowVersion = false;
     bool ListAnalyses = false; // --list-analyses

@@ -416,8 +416,10 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* 
     std::uint64_t whole = 0;
     if (analysis::ParseWholeNumber(read["iterations"].Text, 1,
                                    static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations),
-                                   whole))
+                                   whole)) {
         batchOptions.Bayes.Iterations = static_cast<std::int64_t>(whole);
+        batchOptions.IterationsGiven = true;
+    }
     if (analysis::ParseWholeNumber(read["seed"].Text, 0, UINT64_MAX, whole))
         batchOptions.Bayes.Seed = whole;
     batchOptions.Jobs = 1; // no threads in the page's worker

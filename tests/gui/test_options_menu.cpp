@@ -63,6 +63,7 @@ void TestOptionsMenu::menuCaptionsAndOffByDefault() {
     // worksheet's, after it.
     QVERIFY(!bar->actions().isEmpty());
     QCOMPARE(bar->actions().first()->text().remove(u'&'), QStringLiteral("Options"));
+    QCOMPARE(bar->actions().last()->text().remove(u'&'), QStringLiteral("Analyses"));
     QAction* bayes = Child<QAction>("bayesAction");
     QCOMPARE(bayes->text().remove(u'&'), QStringLiteral("Bayesian estimates"));
     QVERIFY(bayes->isCheckable());

@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Exact power of the t tests, the test with covariates and the profile test.
+//
+// Every probability is taken on the side where it is small, so that a power
+// near 0 keeps its relative precision: P(T ≥ c) under noncentrality d is
+// P(T ≤ −c) under −d, and the t quantiles are taken below one half and
+// reflected.
+
+#include "power/power_exact.h"
+
+#include <cmath>
+#include <limits>
+
+#include "distrib/errors.h"
+#include "distrib/noncentral_t_distribution.h"
+#include "distrib/normal_distribution.h"
+#include "distrib/special_functions.h"
+#include "distrib/student_t_distribution.h"
+
+namespace power {
+
+namespace {
+
+constexpr long double kSqrtHalf = 0.707106781186547524400844362104849039L;
+
+// P(T ≤ t) for Student's t with ν degrees of freedom and t ≤ 0, from whichever
+// incomplete beta ratio keeps its argument exact.
+long double TLowerTail(long double t, long double nu) {
+    const long double t2 = t * t;
+    const long double y = t2 / (nu + t2); // 1 − x, x = ν/(ν + t²)
+    if (y < 0.5L)
+        return (1.0L - distrib::IncompleteBetaRatio(y, 0.5L, nu / 2.0L)) / 2.0L;
+    return distrib::IncompleteBetaRatio(nu / (nu + t2), nu / 2.0L, 0.5L) / 2.0L;
+}
+
+long double TDensity(long double t, long double nu, long double logNormaliser) {
+    return std::exp(logNormaliser - (nu + 1.0L) / 2.0L * std::log1p(t * t / nu));
+}
+
+// Φ⁻¹(p) for 0 < p ≤ 1/2 to about nine digits (Acklam's rational
+// approximation): a start for the searches, never a printed number.
+long double StartingNormalQuantile(long double p) {
+    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
+                               -2.759285104469687e+02, 1.383577518672690e+02,
+                               -3.066479806614716e+01, 2.506628277459239e+00};
+    static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02,
+                               -1.556989798598866e+02, 6.680131188771972e+01,
+                               -1.328068155288572e+01};
+    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01,
+                               -2.400758277161838e+00, -2.549732539343734e+00,
+                               4.374664141464968e+00,  2.938163982698783e+00};
+    static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
+                               3.754408661907416e+00};
+    const double q = static_cast<double>(p);
+    if (q < 0.02425) {
+        const double r = std::sqrt(-2 * std::log(q));
+        return (((((c[0] * r + c[1]) * r + c[2]) * r + c[3]) * r + c[4]) * r + c[5]) /
+               ((((d[0] * r + d[1]) * r + d[2]) * r + d[3]) * r + 1);
+    }
+    const double u = q - 0.5;
+    const double r = u * u;
+    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * u /
+           (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+}
+
+} // namespace
+
+long double NormalCdf(long double x) {
+    return 0.5L * std::erfc(-x * kSqrtHalf);
+}
+
+long double NormalQuantile(long double p) {
+    if (!(p > 0.0L && p < 1.0L))
+        throw distrib::ArgumentError("a probability must lie between 0 and 1");
+    if (p > 0.5L)
+        return -NormalQuantile(1.0L - p);
+    const distrib::NormalDistribution standard(0.0L, 1.0L);
+    long double z = standard.Quantile(p);
+    // Two Newton steps on the erfc form polish the search's last bits.
+    for (int i = 0; i < 2; ++i) {
+        const long double density = std::exp(-z * z / 2.0L) * 0.398942280401432677939946059934L;
+        if (!(density > 0.0L))
+            break;
+        z -= (NormalCdf(z) - p) / density;
+    }
+    return z;
+}
+
+long double TQuantile(long double p, long double nu) {
+    if (!(p > 0.0L && p < 1.0L) || !(nu > 0.0L))
+        throw distrib::ArgumentError(
+            "a t quantile needs 0 < p < 1 and positive degrees of freedom");
+    if (p > 0.5L)
+        return -TQuantile(1.0L - p, nu);
+    if (p == 0.5L)
+        return 0.0L;
+    const long double logNormaliser = distrib::StudentTDistribution::NormaliserFor(nu);
+    // A start from the normal quantile with the first Cornish-Fisher terms.
+    // Below zero the t distribution function is convex, so Newton's method
+    // from the right of the root approaches it without overshooting, and from
+    // the left overshoots once to the right; a step that would leave the
+    // bracket (lo, hi) halves the way to its end instead.
+    const long double z = StartingNormalQuantile(p);
+    long double t = z + (z * z * z + z) / (4.0L * nu);
+    if (!(t < 0.0L))
+        t = z;
+    long double lo = -std::numeric_limits<long double>::infinity();
+    long double hi = 0.0L;
+    for (int iteration = 0; iteration < 400; ++iteration) {
+        const long double f = TLowerTail(t, nu) - p;
+        if (f == 0.0L)
+            return t;
+        if (f < 0.0L)
+            lo = t;
+        else
+            hi = t;
+        long double next = t - f / TDensity(t, nu, logNormaliser);
+        if (!(next > lo && next < hi))
+            next = std::isfinite(lo) ? (lo + hi) / 2.0L : 2.0L * t;
+        if (std::fabs(next - t) <=
+                4.0L * std::numeric_limits<long double>::epsilon() * std::fabs(t) ||
+            next == lo || next == hi)
+            return next;
+        t = next;
+    }
+    return t;
+}
+
+double TTestPower(long double d, long double nu, double alpha, Alternative alternative) {
+    if (d == 0.0L)
+        return alpha;
+    if (alternative == Alternative::TwoSided) {
+        const long double c = TQuantile(static_cast<long double>(alpha) / 2.0L, nu);
+        const distrib::NoncentralTDistribution below(nu, d);
+        const distrib::NoncentralTDistribution above(nu, -d);
+        return static_cast<double>(below.Cdf(c) + above.Cdf(c));
+    }
+    const long double c = TQuantile(alpha, nu);
+    const distrib::NoncentralTDistribution t(nu, alternative == Alternative::Less ? d : -d);
+    return static_cast<double>(t.Cdf(c));
+}
+
+double NormalLimit(double delta, double alpha, Alternative alternative) {
+    const long double d = delta;
+    switch (alternative) {
+    case Alternative::Less:
+        return static_cast<double>(NormalCdf(NormalQuantile(alpha) - d));
+    case Alternative::Greater:
+        return static_cast<double>(NormalCdf(d + NormalQuantile(alpha)));
+    case Alternative::TwoSided:
+        break;
+    }
+    const long double z = NormalQuantile(static_cast<long double>(alpha) / 2.0L);
+    return static_cast<double>(NormalCdf(z - d) + NormalCdf(z + d));
+}
+
+double DeficitPower(double delta, std::int64_t n, double alpha, Alternative alternative) {
+    const long double nn = static_cast<long double>(n);
+    const long double d = delta / std::sqrt((nn + 1.0L) / nn);
+    return TTestPower(d, nn - 1.0L, alpha, alternative);
+}
+
+double DifferenceSd(double sdX, double sdY, double r) {
+    const long double sx = sdX;
+    const long double sy = sdY;
+    const long double variance = sx * sx + sy * sy - 2.0L * r * sx * sy;
+    return variance > 0.0L ? static_cast<double>(std::sqrt(variance)) : 0.0;
+}
+
+double DifferenceEffect(double caseX, double meanX, double sdX, double caseY, double meanY,
+                        double sdY, double r) {
+    const long double sx = sdX;
+    const long double sy = sdY;
+    const long double sd = std::sqrt(sx * sx + sy * sy - 2.0L * r * sx * sy);
+    return static_cast<double>(
+        ((static_cast<long double>(caseX) - meanX) - (static_cast<long double>(caseY) - meanY)) /
+        sd);
+}
+
+} // namespace power

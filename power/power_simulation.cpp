@@ -1,0 +1,228 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "power/power_simulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/statistics.h"
+#include "distrib/errors.h"
+#include "distrib/parallel_for.h"
+#include "montecarlo/bayes_random.h"
+
+namespace power {
+
+namespace {
+
+// The studies' streams, apart from those of the Bayesian estimates.
+constexpr std::uint32_t kStudyStream = 0x706f7701;
+
+// The seed of study i's posterior draws: one Philox block of (i, tag) under
+// the run's seed, so every study's draws are its own.
+std::uint64_t StudySeed(std::uint64_t seed, std::uint64_t study) {
+    const auto words = montecarlo::Philox4x32(
+        {static_cast<std::uint32_t>(study), static_cast<std::uint32_t>(study >> 32), 0x62617965u,
+         0u},
+        {static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)});
+    return (static_cast<std::uint64_t>(words[1]) << 32) | words[0];
+}
+
+// One study's data: the controls' summary and the patient's scores.
+struct Study {
+    double MeanX, SdX, MeanY, SdY, R;
+    double CaseX, CaseY;
+};
+
+// The lower-tail p of a statistic from its one-tailed p in its own direction.
+bool Rejects(Alternative side, double alpha, bool negative, double oneTailed) {
+    switch (side) {
+    case Alternative::Less:
+        return (negative ? oneTailed : 1.0 - oneTailed) < alpha;
+    case Alternative::Greater:
+        return (negative ? 1.0 - oneTailed : oneTailed) < alpha;
+    case Alternative::TwoSided:
+        break;
+    }
+    return 2.0 * oneTailed < alpha;
+}
+
+class Simulator {
+  public:
+    Simulator(const SimulationDesign& design, std::int64_t n) : design_(design), n_(n) {
+        const double r = design.R;
+        // The population's Cholesky factor: X = μx + σx·u, Y = μy + σy(r·u + √(1 − r²)·v).
+        rootOneMinusR2_ = std::sqrt(std::max(0.0, 1.0 - r * r));
+    }
+
+    Study Draw(montecarlo::BayesRandom& random) const {
+        const double nn = static_cast<double>(n_);
+        const double df = nn - 1.0;
+        Study s;
+        // Means: the population's plus N(0, Σ/n).
+        const double u = random.Normal();
+        const double v = random.Normal();
+        const double rootN = std::sqrt(nn);
+        s.MeanX = design_.MeanX + design_.SdX * u / rootN;
+        s.MeanY = design_.MeanY + design_.SdY * (design_.R * u + rootOneMinusR2_ * v) / rootN;
+        // (n − 1)S = L·A·Aᵀ·Lᵀ, A lower triangular with √χ²(n − 1), √χ²(n − 2)
+        // on its diagonal and a standard normal below (Bartlett); in the
+        // standardized scale L = [[1, 0], [r, √(1 − r²)]].
+        const double a11 = std::sqrt(random.ChiSquare(df));
+        const double a21 = random.Normal();
+        const double a22 = df > 1.0 ? std::sqrt(random.ChiSquare(df - 1.0)) : 0.0;
+        // B = L·A = [[a11, 0], [r·a11 + c·a21, c·a22]], c = √(1 − r²); W = B·Bᵀ.
+        const double b21 = design_.R * a11 + rootOneMinusR2_ * a21;
+        const double b22 = rootOneMinusR2_ * a22;
+        const double w11 = a11 * a11;
+        const double w12 = a11 * b21;
+        const double w22 = b21 * b21 + b22 * b22;
+        s.SdX = design_.SdX * std::sqrt(w11 / df);
+        s.SdY = design_.SdY * std::sqrt(w22 / df);
+        s.R = w12 / std::sqrt(w11 * w22);
+        // The patient: the population shifted to the expected scores.
+        const double p = random.Normal();
+        const double q = random.Normal();
+        s.CaseX = design_.CaseX + design_.SdX * p;
+        s.CaseY = design_.CaseY + design_.SdY * (design_.R * p + rootOneMinusR2_ * q);
+        return s;
+    }
+
+    analysis::AnalysisInputs Inputs(const Study& s, analysis::DifferenceTest test) const {
+        analysis::AnalysisInputs in;
+        in.MeanX = s.MeanX;
+        in.SdX = s.SdX;
+        in.MeanY = s.MeanY;
+        in.SdY = s.SdY;
+        in.CorrelationXY = s.R;
+        in.SampleSize = static_cast<std::int32_t>(n_);
+        in.CaseX = s.CaseX;
+        in.CaseY = s.CaseY;
+        in.Test = test;
+        return in;
+    }
+
+    // 0: no rejection; 1: rejection (for the verdicts: 1 classical, 2 strong).
+    int Apply(const Study& s, std::uint64_t studySeed) const {
+        using analysis::DifferenceTest;
+        using analysis::DissociationVerdict;
+        switch (design_.Test) {
+        case SimulatedTest::Deficit: {
+            const auto r = analysis::ComputeStatistics(Inputs(s, DifferenceTest::Udt));
+            return Rejects(design_.Side, design_.Alpha, r.DeficitX.T < 0, r.DeficitX.P);
+        }
+        case SimulatedTest::Udt: {
+            const auto r = analysis::ComputeStatistics(Inputs(s, DifferenceTest::Udt));
+            return Rejects(design_.Side, design_.Alpha, r.DifferenceT < 0, r.DifferenceP / 2);
+        }
+        case SimulatedTest::Rsdt: {
+            // The statistic is the positive root; the discrepancy's sign is
+            // that of z_x − z_y.
+            const auto r = analysis::ComputeStatistics(Inputs(s, DifferenceTest::Rsdt));
+            return Rejects(design_.Side, design_.Alpha, r.ZScoreX < r.ZScoreY, r.DifferenceP / 2);
+        }
+        case SimulatedTest::BayesSdt:
+        case SimulatedTest::BayesUdt: {
+            montecarlo::BayesOptions options;
+            options.Iterations = design_.PosteriorDraws;
+            options.Seed = studySeed;
+            options.Prior = design_.Prior;
+            options.Threads = 1;
+            const DifferenceTest form = design_.Test == SimulatedTest::BayesSdt
+                                            ? DifferenceTest::Rsdt
+                                            : DifferenceTest::Udt;
+            const auto e = montecarlo::EstimateBayesDifference(Inputs(s, form), form, options);
+            if (!e.Available)
+                return 0; // no p value: the study finds nothing
+            return Rejects(design_.Side, design_.Alpha, e.Z <= 0, std::min(0.5, e.P / 2));
+        }
+        case SimulatedTest::Dissociation:
+        case SimulatedTest::DissociationUdt: {
+            const DifferenceTest form = design_.Test == SimulatedTest::Dissociation
+                                            ? DifferenceTest::Rsdt
+                                            : DifferenceTest::Udt;
+            const auto r = analysis::ComputeStatistics(Inputs(s, form));
+            return r.Verdict == DissociationVerdict::Strong      ? 2
+                   : r.Verdict == DissociationVerdict::Classical ? 1
+                                                                 : 0;
+        }
+        }
+        return 0;
+    }
+
+  private:
+    const SimulationDesign& design_;
+    std::int64_t n_;
+    double rootOneMinusR2_ = 0;
+};
+
+bool IsVerdict(SimulatedTest test) {
+    return test == SimulatedTest::Dissociation || test == SimulatedTest::DissociationUdt;
+}
+
+} // namespace
+
+std::int64_t MinControls(const SimulationDesign& design) {
+    switch (design.Test) {
+    case SimulatedTest::Deficit:
+    case SimulatedTest::Udt:
+        return 2;
+    case SimulatedTest::BayesSdt:
+    case SimulatedTest::BayesUdt:
+        return design.Prior == montecarlo::BayesPrior::Calibrated ? 4 : 3;
+    case SimulatedTest::Rsdt:
+    case SimulatedTest::Dissociation:
+    case SimulatedTest::DissociationUdt:
+        break;
+    }
+    return 3;
+}
+
+SimulatedPower SimulatePower(const SimulationDesign& design, std::int64_t n,
+                             const SimulationOptions& options) {
+    const std::int64_t fewest = MinControls(design);
+    if (n < fewest)
+        throw distrib::ArgumentError(
+            "n = " + std::to_string(n) +
+            " is too small (this test needs n >= " + std::to_string(fewest) + ")");
+    if (options.Studies < 1)
+        throw distrib::ArgumentError("the number of simulated studies must be at least 1");
+    const Simulator simulator(design, n);
+    const std::int64_t blocks = (options.Studies + kStudiesPerBlock - 1) / kStudiesPerBlock;
+    struct Counts {
+        std::int64_t Rejections = 0, Strong = 0, Classical = 0;
+    };
+    std::vector<Counts> counts(static_cast<std::size_t>(blocks));
+    distrib::ParallelFor(
+        static_cast<std::size_t>(blocks), std::max(1, options.Threads), [&](std::size_t block) {
+            montecarlo::BayesRandom random(options.Seed, kStudyStream,
+                                           static_cast<std::uint32_t>(block));
+            const std::int64_t begin = static_cast<std::int64_t>(block) * kStudiesPerBlock;
+            const std::int64_t end = std::min(options.Studies, begin + kStudiesPerBlock);
+            Counts c;
+            for (std::int64_t i = begin; i < end; ++i) {
+                const Study study = simulator.Draw(random);
+                const int outcome =
+                    simulator.Apply(study, StudySeed(options.Seed, static_cast<std::uint64_t>(i)));
+                c.Rejections += outcome > 0;
+                c.Strong += outcome == 2;
+                c.Classical += outcome == 1;
+            }
+            counts[block] = c;
+        });
+    SimulatedPower out;
+    out.Studies = options.Studies;
+    for (const Counts& c : counts) {
+        out.Rejections += c.Rejections;
+        out.Strong += c.Strong;
+        out.Classical += c.Classical;
+    }
+    if (!IsVerdict(design.Test))
+        out.Strong = out.Classical = 0;
+    const double t = static_cast<double>(out.Studies);
+    out.Power = static_cast<double>(out.Rejections) / t;
+    out.StandardError = std::sqrt(out.Power * (1.0 - out.Power) / t);
+    return out;
+}
+
+} // namespace power
