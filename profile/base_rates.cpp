@@ -343,25 +343,35 @@ class Integrator {
         // Each abnormal region has one finite end: (−∞, t] or [t, ∞), that is
         // σ·Z < σ·t with σ = ±1. The probabilities of abnormal scores come
         // straight from the tails, so the rare ones keep their digits.
-        double both = 0.0;
+        std::array<double, 3> t1{};
+        std::array<double, 3> t2{};
+        std::array<double, 3> cdf1{};
+        std::array<double, 3> cdf2{};
+        std::array<double, 3> sign{};
         double first = 0.0;
         double second = 0.0;
-        for (int r1 = 0; r1 < regions_.Count; ++r1) {
-            const Region& one = regions_.List[r1];
-            if (!one.Abnormal)
+        for (int r = 0; r < regions_.Count; ++r) {
+            const Region& region = regions_.List[r];
+            if (!region.Abnormal)
                 continue;
-            const double sign1 = std::isinf(one.Low) ? 1.0 : -1.0;
-            const double t1 = sign1 * ((std::isinf(one.Low) ? one.High : one.Low) - s[i]) / sd1;
-            first += NormalCdf(t1);
+            sign[r] = std::isinf(region.Low) ? 1.0 : -1.0;
+            const double end = std::isinf(region.Low) ? region.High : region.Low;
+            t1[r] = sign[r] * (end - s[i]) / sd1;
+            t2[r] = sign[r] * (end - s[j]) / sd2;
+            cdf1[r] = NormalCdf(t1[r]);
+            cdf2[r] = NormalCdf(t2[r]);
+            first += cdf1[r];
+            second += cdf2[r];
+        }
+        double both = 0.0;
+        for (int r1 = 0; r1 < regions_.Count; ++r1) {
+            if (!regions_.List[r1].Abnormal)
+                continue;
             for (int r2 = 0; r2 < regions_.Count; ++r2) {
-                const Region& two = regions_.List[r2];
-                if (!two.Abnormal)
+                if (!regions_.List[r2].Abnormal)
                     continue;
-                const double sign2 = std::isinf(two.Low) ? 1.0 : -1.0;
-                const double t2 = sign2 * ((std::isinf(two.Low) ? two.High : two.Low) - s[j]) / sd2;
-                if (r1 == 0)
-                    second += NormalCdf(t2);
-                both += sign1 == sign2 ? lastPair_.Cdf(t1, t2) : lastPairNegated_.Cdf(t1, t2);
+                const BivariateNormal& pair = sign[r1] == sign[r2] ? lastPair_ : lastPairNegated_;
+                both += pair.Cdf(t1[r1], t2[r2], cdf1[r1], cdf2[r2]);
             }
         }
         dist[2] = both;
