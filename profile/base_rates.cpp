@@ -36,9 +36,6 @@ constexpr double kEdge = 7.5;
 constexpr int kMaxNodes = 24;
 constexpr int kDiscretePieces = 2;
 constexpr int kDiscreteNodes = 16;
-constexpr double kBaseNodes = 4.0;
-constexpr double kNodesPerSd = 10.0;
-constexpr double kLeastSteepness = 0.3;
 
 struct LegendreRule {
     std::array<double, kDiscreteNodes> X{}; // on (−1, 1)
@@ -84,7 +81,7 @@ struct Rule {
 // Gauss–Legendre discretization, then the nodes and weights from the
 // eigenvalues and first eigenvector components of the Jacobi matrix
 // (implicit QL).
-Rule TruncatedNormalRule(double a, double b, double steepness) {
+Rule TruncatedNormalRule(double a, double b, double steepness, const BaseRateQuadrature& order) {
     Rule rule;
     a = std::max(a, -kEdge);
     b = std::min(b, kEdge);
@@ -118,10 +115,10 @@ Rule TruncatedNormalRule(double a, double b, double steepness) {
     for (int j = 0; j < kPoints; ++j)
         variance += w[j] * (x[j] - mean) * (x[j] - mean);
     const double spread = std::sqrt(std::max(variance / mass, 0.0));
-    int m =
-        std::clamp(static_cast<int>(std::ceil(
-                       kBaseNodes + kNodesPerSd * spread * std::max(kLeastSteepness, steepness))),
-                   2, kMaxNodes);
+    int m = std::clamp(static_cast<int>(std::ceil(order.BaseNodes +
+                                                  order.NodesPerSd * spread *
+                                                      std::max(order.LeastSteepness, steepness))),
+                       2, kMaxNodes);
     std::array<double, kMaxNodes> alpha{};
     std::array<double, kMaxNodes> beta{};
     std::array<double, kPoints> previous{};
@@ -246,8 +243,9 @@ Regions TwoTailedRegions(double g) {
 
 class Integrator {
   public:
-    Integrator(const analysis::SquareMatrix& lower, const Regions& regions)
-        : lower_(lower), regions_(regions), k_(static_cast<int>(lower.Size())),
+    Integrator(const analysis::SquareMatrix& lower, const Regions& regions,
+               const BaseRateQuadrature& order)
+        : lower_(lower), regions_(regions), order_(order), k_(static_cast<int>(lower.Size())),
           lastSd_(std::hypot(lower(k_ - 1, k_ - 2), lower(k_ - 1, k_ - 1))),
           lastPair_(lower(k_ - 1, k_ - 2) / lastSd_) {
         // How fast the tasks after i change with variable i: the largest
@@ -280,7 +278,7 @@ class Integrator {
             const Region& region = regions_.List[r];
             const double a = (region.Low - s[i]) / lii;
             const double b = (region.High - s[i]) / lii;
-            const Rule rule = TruncatedNormalRule(a, b, steepness_[i]);
+            const Rule rule = TruncatedNormalRule(a, b, steepness_[i], order_);
             for (int q = 0; q < rule.Count; ++q) {
                 const double y = rule.X[q];
                 for (int j = i + 1; j < k_; ++j)
@@ -298,13 +296,35 @@ class Integrator {
         double Weight;
         int Abnormal;
     };
+    // The two-tailed regions are symmetric about 0, and so is the whole
+    // problem under Y → −Y: the upper tail contributes what the lower one
+    // does, and the middle piece's symmetric rule needs only its lower half.
+    // That halves the two-tailed work.
     std::vector<Node> FirstNodes() const {
         std::vector<Node> nodes;
-        for (int r = 0; r < regions_.Count; ++r) {
+        const bool symmetric = regions_.Count == 3;
+        for (int r = 0; r < (symmetric ? 2 : regions_.Count); ++r) {
             const Region& region = regions_.List[r];
-            const Rule rule = TruncatedNormalRule(region.Low, region.High, steepness_[0]);
-            for (int q = 0; q < rule.Count; ++q)
-                nodes.push_back(Node{rule.X[q], rule.W[q], region.Abnormal});
+            Rule rule = TruncatedNormalRule(region.Low, region.High, steepness_[0], order_);
+            if (symmetric && r == 0) {
+                for (int q = 0; q < rule.Count; ++q)
+                    nodes.push_back(Node{rule.X[q], 2.0 * rule.W[q], region.Abnormal});
+            } else if (symmetric) {
+                std::array<int, kMaxNodes> order{};
+                for (int q = 0; q < rule.Count; ++q)
+                    order[q] = q;
+                std::sort(order.begin(), order.begin() + rule.Count,
+                          [&](int x, int y) { return rule.X[x] < rule.X[y]; });
+                const int half = rule.Count / 2;
+                for (int q = 0; q < half; ++q)
+                    nodes.push_back(
+                        Node{rule.X[order[q]], 2.0 * rule.W[order[q]], region.Abnormal});
+                if (rule.Count % 2 == 1)
+                    nodes.push_back(Node{0.0, rule.W[order[half]], region.Abnormal});
+            } else {
+                for (int q = 0; q < rule.Count; ++q)
+                    nodes.push_back(Node{rule.X[q], rule.W[q], region.Abnormal});
+            }
         }
         return nodes;
     }
@@ -323,25 +343,35 @@ class Integrator {
         // Each abnormal region has one finite end: (−∞, t] or [t, ∞), that is
         // σ·Z < σ·t with σ = ±1. The probabilities of abnormal scores come
         // straight from the tails, so the rare ones keep their digits.
-        double both = 0.0;
+        std::array<double, 3> t1{};
+        std::array<double, 3> t2{};
+        std::array<double, 3> cdf1{};
+        std::array<double, 3> cdf2{};
+        std::array<double, 3> sign{};
         double first = 0.0;
         double second = 0.0;
-        for (int r1 = 0; r1 < regions_.Count; ++r1) {
-            const Region& one = regions_.List[r1];
-            if (!one.Abnormal)
+        for (int r = 0; r < regions_.Count; ++r) {
+            const Region& region = regions_.List[r];
+            if (!region.Abnormal)
                 continue;
-            const double sign1 = std::isinf(one.Low) ? 1.0 : -1.0;
-            const double t1 = sign1 * ((std::isinf(one.Low) ? one.High : one.Low) - s[i]) / sd1;
-            first += NormalCdf(t1);
+            sign[r] = std::isinf(region.Low) ? 1.0 : -1.0;
+            const double end = std::isinf(region.Low) ? region.High : region.Low;
+            t1[r] = sign[r] * (end - s[i]) / sd1;
+            t2[r] = sign[r] * (end - s[j]) / sd2;
+            cdf1[r] = NormalCdf(t1[r]);
+            cdf2[r] = NormalCdf(t2[r]);
+            first += cdf1[r];
+            second += cdf2[r];
+        }
+        double both = 0.0;
+        for (int r1 = 0; r1 < regions_.Count; ++r1) {
+            if (!regions_.List[r1].Abnormal)
+                continue;
             for (int r2 = 0; r2 < regions_.Count; ++r2) {
-                const Region& two = regions_.List[r2];
-                if (!two.Abnormal)
+                if (!regions_.List[r2].Abnormal)
                     continue;
-                const double sign2 = std::isinf(two.Low) ? 1.0 : -1.0;
-                const double t2 = sign2 * ((std::isinf(two.Low) ? two.High : two.Low) - s[j]) / sd2;
-                if (r1 == 0)
-                    second += NormalCdf(t2);
-                both += sign1 == sign2 ? lastPair_.Cdf(t1, t2) : lastPairNegated_.Cdf(t1, t2);
+                const BivariateNormal& pair = sign[r1] == sign[r2] ? lastPair_ : lastPairNegated_;
+                both += pair.Cdf(t1[r1], t2[r2], cdf1[r1], cdf2[r2]);
             }
         }
         dist[2] = both;
@@ -351,6 +381,7 @@ class Integrator {
 
     const analysis::SquareMatrix& lower_;
     Regions regions_;
+    BaseRateQuadrature order_;
     int k_;
     std::array<double, kMaxTests> steepness_{};
     double lastSd_;            // the last task's standard deviation given the others before
@@ -359,8 +390,8 @@ class Integrator {
 };
 
 std::vector<double> Distribution(const analysis::SquareMatrix& lower, const Regions& regions,
-                                 int threads) {
-    const Integrator integrator(lower, regions);
+                                 int threads, const BaseRateQuadrature& order) {
+    const Integrator integrator(lower, regions, order);
     const int k = integrator.Tests();
     std::vector<double> dist(static_cast<std::size_t>(k) + 1, 0.0);
     if (k == 2) {
@@ -416,14 +447,16 @@ void CheckCutoff(double cutoffPercent) {
 
 } // namespace
 
-BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent, int threads) {
+BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent, int threads,
+                             const BaseRateQuadrature& order) {
     CheckCutoff(cutoffPercent);
     const analysis::SquareMatrix lower = Factor(r);
     const double c = cutoffPercent / 100.0;
     BaseRates rates;
-    rates.OneTailed = AtLeast(Distribution(lower, OneTailedRegions(NormalQuantile(c)), threads));
+    rates.OneTailed =
+        AtLeast(Distribution(lower, OneTailedRegions(NormalQuantile(c)), threads, order));
     rates.TwoTailed =
-        AtLeast(Distribution(lower, TwoTailedRegions(-NormalQuantile(c / 2.0)), threads));
+        AtLeast(Distribution(lower, TwoTailedRegions(-NormalQuantile(c / 2.0)), threads, order));
     return rates;
 }
 

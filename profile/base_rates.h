@@ -45,9 +45,18 @@ struct BaseRates {
 BaseRates ComputeBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
                            const BaseRateSettings& settings = {});
 
+// The integration's order: each piece of a variable's line gets
+// BaseNodes + NodesPerSd·(spread of the density over the piece)·(steepness of
+// the tasks below in that variable) Gauss nodes, at most 24.
+struct BaseRateQuadrature {
+    double BaseNodes = 4.0;
+    double NodesPerSd = 10.0;
+    double LeastSteepness = 0.3;
+};
+
 // The exact integration alone (any number of tests, however slow above six).
-BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
-                             int threads = 1);
+BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent, int threads = 1,
+                             const BaseRateQuadrature& order = {});
 // The simulation alone.
 BaseRates SimulateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
                             const BaseRateSettings& settings);

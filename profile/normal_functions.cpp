@@ -182,20 +182,25 @@ BivariateNormal::BivariateNormal(double r) : r_(std::clamp(r, -1.0, 1.0)) {
 }
 
 double BivariateNormal::Cdf(double a, double b) const {
-    return std::clamp(Upper(-a, -b), 0.0, 1.0);
+    if (std::isinf(a) || std::isinf(b)) {
+        if (a == -INFINITY || b == -INFINITY)
+            return 0.0;
+        if (a == INFINITY)
+            return b == INFINITY ? 1.0 : NormalCdf(b);
+        return NormalCdf(a);
+    }
+    return Cdf(a, b, NormalCdf(a), NormalCdf(b));
 }
 
-// P(X > h, Y > k) for standard normal X, Y with correlation r: Genz's method.
-double BivariateNormal::Upper(double h, double k) const {
-    if (std::isinf(h) || std::isinf(k)) {
-        if (h == INFINITY || k == INFINITY)
-            return 0.0;
-        if (h == -INFINITY)
-            return k == -INFINITY ? 1.0 : NormalUpper(k);
-        return NormalUpper(h);
-    }
+double BivariateNormal::Cdf(double a, double b, double cdfA, double cdfB) const {
+    return std::clamp(Upper(-a, -b, cdfA, cdfB), 0.0, 1.0);
+}
+
+// P(X > h, Y > k) for standard normal X, Y with correlation r and finite
+// h, k, given 1 − Φ(h) and 1 − Φ(k): Genz's method.
+double BivariateNormal::Upper(double h, double k, double upperH, double upperK) const {
     if (r_ == 0.0)
-        return NormalUpper(h) * NormalUpper(k);
+        return upperH * upperK;
     const double tp = 2.0 * kPi;
     double hk = h * k;
     double bvn = 0.0;
@@ -205,7 +210,7 @@ double BivariateNormal::Upper(double h, double k) const {
             const double sn = sn_[i];
             bvn += weight_[i] * std::exp((sn * hk - hs) / (1.0 - sn * sn));
         }
-        return bvn * asr_ / tp + NormalUpper(h) * NormalUpper(k);
+        return bvn * asr_ / tp + upperH * upperK;
     }
     if (r_ < 0.0) {
         k = -k;
@@ -240,7 +245,7 @@ double BivariateNormal::Upper(double h, double k) const {
         bvn = -bvn / tp;
     }
     if (r_ > 0.0)
-        return bvn + NormalUpper(std::max(h, k));
+        return bvn + (h >= k ? upperH : upperK);
     if (h >= k)
         return -bvn;
     const double between = h < 0.0 ? NormalCdf(k) - NormalCdf(h) : NormalUpper(h) - NormalUpper(k);

@@ -26,10 +26,12 @@ class BivariateNormal {
   public:
     explicit BivariateNormal(double r);
     double Cdf(double a, double b) const;
+    // The same, given Φ(a) and Φ(b) already at hand (finite a and b).
+    double Cdf(double a, double b, double cdfA, double cdfB) const;
     double Correlation() const { return r_; }
 
   private:
-    double Upper(double h, double k) const;
+    double Upper(double h, double k, double upperH, double upperK) const;
     double r_;
     int nodes_ = 0;        // Gauss–Legendre nodes used (6, 12 or 20)
     bool nearOne_ = false; // |r| ≥ 0.925: Drezner and Wesolowsky's expansion

@@ -146,6 +146,40 @@ TEST(BaseRates, EqualCorrelationsMatchTheOneDimensionalIntegral) {
     }
 }
 
+// The working orders against much higher ones on hard matrices (strong and
+// alternating correlations; rare and common cutoffs): a difference
+// well inside the tolerance of 1e-5 of a percentage (1e-9 for a tiny one)
+// leaves the printed figures a wide margin.
+TEST(BaseRates, WorkingOrdersAgreeWithHighOrders) {
+    const std::vector<MatrixCase> hard = {
+        kMatrices[6],
+        {6,
+         {1,   0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 1,   0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 1,   0.9, 0.9, 0.9,
+          0.9, 0.9, 0.9, 1,   0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 1,   0.9, 0.9, 0.9, 0.9, 0.9, 0.9, 1}},
+        {5, {1,    -0.9, 0.81,   -0.729, 0.6561, -0.9, 1,    -0.9,   0.81,   -0.729, 0.81, -0.9, 1,
+             -0.9, 0.81, -0.729, 0.81,   -0.9,   1,    -0.9, 0.6561, -0.729, 0.81,   -0.9, 1}},
+    };
+    profile::BaseRateQuadrature high;
+    high.BaseNodes = 6.0;
+    high.NodesPerSd = 14.0;
+    high.LeastSteepness = 0.6;
+    for (const MatrixCase& m : hard) {
+        const SquareMatrix r = SquareMatrix::FromRows(m.K, m.Rows);
+        for (const double cutoff : {1.0, 25.0}) {
+            const profile::BaseRates working = profile::IntegrateBaseRates(r, cutoff);
+            const profile::BaseRates reference = profile::IntegrateBaseRates(r, cutoff, 2, high);
+            for (std::size_t j = 0; j < m.K; ++j) {
+                for (const auto& [value, exact] :
+                     {std::pair{working.OneTailed[j], reference.OneTailed[j]},
+                      std::pair{working.TwoTailed[j], reference.TwoTailed[j]}})
+                    EXPECT_NEAR(value, exact, 1e-6 * std::fmax(exact, 1e-4))
+                        << m.K << " tests, first correlation " << m.Rows[1] << ", cutoff " << cutoff
+                        << ", j " << j + 1;
+            }
+        }
+    }
+}
+
 TEST(BaseRates, SimulationBeyondSixTestsLiesWithinFourStandardErrors) {
     for (std::size_t k = 7; k <= 10; ++k) {
         const double rho = 0.5;
