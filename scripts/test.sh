@@ -3,8 +3,18 @@
 # Installs what is missing, builds, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Each step's time on standard error, to see where a run's minutes go.
+step_start=$(date +%s)
+step_done() {
+  local now
+  now=$(date +%s)
+  echo "test.sh: $1 took $((now - step_start)) s" >&2
+  step_start=$now
+}
 ./scripts/install-deps.sh --desktop --web --web-tests
+step_done "installing what is missing"
 ./scripts/build.sh
+step_done "the build"
 
 # The printing test prints for real on a PDF printer set up as the default.
 # If that printer cannot be set up, say so loudly and fail, after running the
@@ -16,6 +26,7 @@ if ! ./scripts/start-test-printer.sh; then
 fi
 
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+step_done "the tests"
 
 # The fast tests again with every result of the C library's exp, log, pow and
 # trigonometric functions one unit in the last place higher, then lower: a
@@ -28,6 +39,7 @@ for direction in up down; do
   LD_PRELOAD="$shift_library" VESKARN_SHIFT="$direction" \
     ctest --test-dir build --output-on-failure -j"$(nproc)" -LE "slow|system"
 done
+step_done "the tests with shifted transcendental results"
 
 # The web edition: the core compiled to WebAssembly, under node (its reports
 # against the native batch command's) and in headless chromium (the page, as
@@ -35,6 +47,7 @@ done
 # Debian's chromium; no browser is downloaded) are fetched with npm ci whenever
 # what is installed differs from what the lock file names.
 ./scripts/web.sh --build
+step_done "the web build"
 if ! (cd web && node -e '
   const locked = require("./package-lock.json").packages;
   for (const [path, entry] of Object.entries(locked)) {
@@ -43,6 +56,7 @@ if ! (cd web && node -e '
   (cd web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
 fi
 node --test web/tests/module/ web/tests/browser/
+step_done "the web tests"
 
 # Every C++ file as clang-format makes it, and every source file with its
 # licence line (checked after the tests, so that
@@ -58,7 +72,9 @@ fi
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # each fuzz target for 15 seconds (what it finds lands in build-fuzz/findings).
 ./scripts/test-sanitize.sh
+step_done "the sanitizers' build and tests"
 ./scripts/fuzz.sh 15
+step_done "the fuzz targets"
 
 if [ "$printer_ok" -eq 0 ] || [ "$format_ok" -eq 0 ]; then
   exit 1
