@@ -22,7 +22,10 @@ if [ "${#targets[@]}" -eq 0 ]; then
   targets=(field_parser control_data_file batch_csv analysis_run request_reading)
 fi
 
+# -O1, as the sanitizers' and libFuzzer's documentation suggests: a fraction
+# of the optimiser's build time for a small loss of executions per second.
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
   -DVESKARN_FUZZ=ON -DVESKARN_SANITIZE=ON -DVESKARN_BUILD_TESTS=OFF -DVESKARN_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 build_targets=()

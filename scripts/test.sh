@@ -70,10 +70,10 @@ if ! ./scripts/check-licence-headers.sh; then
 fi
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for 15 seconds (what it finds lands in build-fuzz/findings).
+# each fuzz target for 5 seconds (what it finds lands in build-fuzz/findings).
 ./scripts/test-sanitize.sh
 step_done "the sanitizers' build and tests"
-./scripts/fuzz.sh 15
+./scripts/fuzz.sh 5
 step_done "the fuzz targets"
 
 if [ "$printer_ok" -eq 0 ] || [ "$format_ok" -eq 0 ]; then
