@@ -69,12 +69,12 @@ if ! ./scripts/check-licence-headers.sh; then
   format_ok=0
 fi
 
-# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for 5 seconds (what it finds lands in build-fuzz/findings).
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer. The
+# fuzz targets' seed and crash inputs are replayed by ctest in both builds;
+# fuzzing itself (scripts/fuzz.sh, a third build with clang) is left out of
+# this command, whose whole run must stay within CI's 20 minutes.
 ./scripts/test-sanitize.sh
 step_done "the sanitizers' build and tests"
-./scripts/fuzz.sh 5
-step_done "the fuzz targets"
 
 if [ "$printer_ok" -eq 0 ] || [ "$format_ok" -eq 0 ]; then
   exit 1
