@@ -43,6 +43,9 @@ namespace covariates {
 
 namespace {
 
+using montecarlo::BlockOutcome;
+using montecarlo::RunBlocks;
+
 using montecarlo::BayesRandom;
 using montecarlo::kBayesBlockSize;
 using montecarlo::Symmetric2;
@@ -70,8 +73,6 @@ struct Draws {
     std::vector<double> Z;
     std::vector<double> Q;
 };
-
-enum class BlockOutcome { Done, NotFinite, TooFewKept };
 
 void Refuse(const std::string& message) {
     throw distrib::ArgumentError(message);
@@ -120,39 +121,6 @@ void CheckEffect(double z) {
     if (!std::isfinite(z)) {
         Refuse("the patient's effect size is not a finite number (the inputs are too extreme)");
     }
-}
-
-// Runs every block on `threads` threads; the worst outcome of any block (a
-// block that cannot keep enough draws stops the others early: the test then
-// has no result whichever blocks ran).
-BlockOutcome RunBlocks(std::int64_t draws, int threads,
-                       const std::function<BlockOutcome(std::uint32_t, std::int64_t, std::int64_t,
-                                                        const std::atomic<bool>&)>& fill) {
-    const std::int64_t blocks = (draws + kBayesBlockSize - 1) / kBayesBlockSize;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> notFinite{false};
-    distrib::ParallelFor(
-        static_cast<std::size_t>(blocks), std::max(1, threads), [&](std::size_t block) {
-            if (stop.load(std::memory_order_relaxed)) {
-                return;
-            }
-            const std::int64_t begin = static_cast<std::int64_t>(block) * kBayesBlockSize;
-            const std::int64_t end = std::min(draws, begin + kBayesBlockSize);
-            switch (fill(static_cast<std::uint32_t>(block), begin, end, stop)) {
-            case BlockOutcome::Done:
-                break;
-            case BlockOutcome::NotFinite:
-                notFinite = true;
-                break;
-            case BlockOutcome::TooFewKept:
-                stop = true;
-                break;
-            }
-        });
-    if (stop) {
-        return BlockOutcome::TooFewKept;
-    }
-    return notFinite ? BlockOutcome::NotFinite : BlockOutcome::Done;
 }
 
 BlockOutcome Finished(const Draws& draws, std::int64_t begin, std::int64_t end) {
@@ -319,7 +287,7 @@ BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
     if (test == BayesTest::Deficit) {
         out.Z = (caseTasks[0] - model.Means[0]) / model.Sds[0];
         CheckEffect(out.Z);
-        outcome = RunBlocks(count, settings.Threads,
+        outcome = RunBlocks(count, std::max(1, settings.Threads),
                             [&](std::uint32_t block, std::int64_t begin, std::int64_t end,
                                 const std::atomic<bool>&) {
                                 return FillDeficit(model, caseTasks[0], settings.Seed, block, begin,
@@ -339,7 +307,7 @@ BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
         const double tailSign = out.Z < 0 ? 1.0 : -1.0;
         const std::uint32_t stream = calibrated ? kCalibratedStream : kStandardStream;
         outcome =
-            RunBlocks(count, settings.Threads,
+            RunBlocks(count, std::max(1, settings.Threads),
                       [&](std::uint32_t block, std::int64_t begin, std::int64_t end,
                           const std::atomic<bool>& stop) {
                           BayesRandom random(settings.Seed, stream, block);
@@ -352,7 +320,7 @@ BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
                               double rho;
                               if (!difference.DrawCovariance(random, candidates, maxCandidates,
                                                              stop, sigma, rho)) {
-                                  return BlockOutcome::TooFewKept;
+                                  return BlockOutcome::TooFewAccepted;
                               }
                               const double z = difference.DrawDifference(random, sigma, rho);
                               zs[i] = z;
@@ -367,7 +335,7 @@ BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
     case BlockOutcome::NotFinite:
         Refuse("a draw was not a finite number (the inputs are too extreme)");
         break;
-    case BlockOutcome::TooFewKept:
+    case BlockOutcome::TooFewAccepted:
         Refuse("the calibrated prior kept fewer than 1 draw in " +
                std::to_string(kMaxCandidatesPerDraw) +
                " (the tasks correlate too closely given the covariates)");

@@ -62,43 +62,6 @@ constexpr std::int64_t kMaxProposalsPerDraw = 100;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-enum class BlockOutcome { Done, NotFinite, TooFewAccepted };
-
-// Fills block `block` (iterations [begin, end)) of the per-draw arrays.
-using BlockFill = std::function<BlockOutcome(std::uint32_t block, std::int64_t begin,
-                                             std::int64_t end, const std::atomic<bool>& stop)>;
-
-// Runs every block on `threads` threads (the calling thread among them). Once a
-// block's rejection gives up, the others stop early: the estimate is then not
-// available whichever blocks ran. Non-finite draws stop nothing, so which of
-// the two reasons is reported never depends on the threads.
-BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockFill& fill) {
-    const std::int64_t blocks = (iterations + kBayesBlockSize - 1) / kBayesBlockSize;
-    std::atomic<bool> stop{false};
-    std::atomic<bool> notFinite{false};
-    distrib::ParallelFor(static_cast<std::size_t>(blocks), threads, [&](std::size_t block) {
-        if (stop.load(std::memory_order_relaxed)) {
-            return;
-        }
-        const std::int64_t begin = static_cast<std::int64_t>(block) * kBayesBlockSize;
-        const std::int64_t end = std::min(iterations, begin + kBayesBlockSize);
-        switch (fill(static_cast<std::uint32_t>(block), begin, end, stop)) {
-        case BlockOutcome::Done:
-            break;
-        case BlockOutcome::NotFinite:
-            notFinite = true;
-            break;
-        case BlockOutcome::TooFewAccepted:
-            stop = true;
-            break;
-        }
-    });
-    if (stop) {
-        return BlockOutcome::TooFewAccepted;
-    }
-    return notFinite ? BlockOutcome::NotFinite : BlockOutcome::Done;
-}
-
 // The per-draw arrays of one estimate.
 struct Draws {
     std::vector<double> Z; // the patient's z (deficit) or discrepancy (difference) in each draw

@@ -5,11 +5,14 @@
 // threads, and the standard error of a mean from the spread of batch values.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
+#include "distrib/parallel_for.h"
 #include "montecarlo/bayes_estimates.h"
 
 namespace montecarlo {
@@ -62,6 +65,43 @@ inline double StandardError(const std::vector<double>& values) {
         squares += (v - mean) * (v - mean);
     }
     return std::sqrt(squares / static_cast<double>(k * (k - 1)));
+}
+
+enum class BlockOutcome { Done, NotFinite, TooFewAccepted };
+
+// Fills block `block` (iterations [begin, end)) of the per-draw arrays.
+using BlockFill = std::function<BlockOutcome(std::uint32_t block, std::int64_t begin,
+                                             std::int64_t end, const std::atomic<bool>& stop)>;
+
+// Runs every block on `threads` threads (the calling thread among them). Once a
+// block's rejection gives up, the others stop early: the estimate is then not
+// available whichever blocks ran. Non-finite draws stop nothing, so which of
+// the two reasons is reported never depends on the threads.
+inline BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockFill& fill) {
+    const std::int64_t blocks = (iterations + kBayesBlockSize - 1) / kBayesBlockSize;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> notFinite{false};
+    distrib::ParallelFor(static_cast<std::size_t>(blocks), threads, [&](std::size_t block) {
+        if (stop.load(std::memory_order_relaxed)) {
+            return;
+        }
+        const std::int64_t begin = static_cast<std::int64_t>(block) * kBayesBlockSize;
+        const std::int64_t end = std::min(iterations, begin + kBayesBlockSize);
+        switch (fill(static_cast<std::uint32_t>(block), begin, end, stop)) {
+        case BlockOutcome::Done:
+            break;
+        case BlockOutcome::NotFinite:
+            notFinite = true;
+            break;
+        case BlockOutcome::TooFewAccepted:
+            stop = true;
+            break;
+        }
+    });
+    if (stop) {
+        return BlockOutcome::TooFewAccepted;
+    }
+    return notFinite ? BlockOutcome::NotFinite : BlockOutcome::Done;
 }
 
 } // namespace montecarlo
