@@ -1,25 +1,33 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The exact base rates by nested integration over the Cholesky factor
-// (Z = L·Y, Y independent standard normals): the first k − 2 variables one
-// after another, each over the pieces of its line where its task is normal
-// or abnormal given the variables before it, the last two in closed form
-// through the bivariate normal distribution. What is carried down is the
-// distribution of the number of abnormal tasks, so every pattern of abnormal
-// and normal tasks that shares a beginning shares its conditioning.
+// The exact base rates through the binomial moments of the number N of
+// abnormal tasks: E[C(N, s)] is the sum, over the sets S of s tasks, of the
+// probability that every task of S is abnormal, and
+//   P(N ≥ j) = Σ_{s ≥ j} (−1)^{s − j} C(s − 1, j − 1) E[C(N, s)].
+// Each such probability is one rectangle of the multivariate normal: nested
+// integration over the Cholesky factor of the set's correlations (Z = L·Y, Y
+// independent standard normals), the first s − 2 variables over the pieces
+// of their line where their task is abnormal, the last two in closed form
+// through the bivariate normal distribution. Only abnormal pieces are ever
+// integrated, never the wide normal middle, which is what makes this cheaper
+// than carrying the whole distribution of the count down one tree.
 //
 // Each piece is integrated by a Gauss rule for the normal density restricted
-// to that piece (computed by Stieltjes' procedure on a fine discretization),
-// so the nodes resolve only the smooth conditional probabilities of the
-// tasks below, not the density's own shape; the number of nodes grows with
-// the density's spread over the piece. Pieces are cut at ±7.5, where the
-// normal tail is below 1e-13. Against values exact to 1e-12 the percentages
-// agree to a few parts in 10⁷ or better.
+// to that piece (Stieltjes' procedure on a fine discretization, then the
+// eigenvalues of the Jacobi matrix), so the nodes resolve only the smooth
+// conditional probabilities of the tasks below. The rules are built once per
+// call for pieces whose finite end lies on a grid of step 1/4 and shared by
+// every set and level: a piece whose end lies δ off the grid takes the rule
+// of the grid piece moved by δ, its weights times the density's ratio
+// φ(x + δ)/φ(x) = exp(−xδ − δ²/2). Pieces are cut at ±7.5, where the normal
+// tail is below 1e-13.
 
 #include "profile/base_rates.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 
 #include "distrib/errors.h"
@@ -33,9 +41,10 @@ namespace {
 
 constexpr int kMaxTests = 16;
 constexpr double kEdge = 7.5;
-constexpr int kMaxNodes = 24;
-constexpr int kDiscretePieces = 2;
+constexpr int kMaxNodes = 48;
 constexpr int kDiscreteNodes = 16;
+constexpr int kMaxDiscretePieces = 8;
+constexpr double kGridStep = 0.25;
 
 struct LegendreRule {
     std::array<double, kDiscreteNodes> X{}; // on (−1, 1)
@@ -76,24 +85,24 @@ struct Rule {
     std::array<double, kMaxNodes> W{};
 };
 
-// The Gauss rule with m nodes for the weight φ on (a, b): the recurrence
-// of its orthogonal polynomials by Stieltjes' procedure on a composite
-// Gauss–Legendre discretization, then the nodes and weights from the
-// eigenvalues and first eigenvector components of the Jacobi matrix
+// The Gauss rule with m nodes for the weight φ on (a, b), a and b within
+// ±kEdge: the recurrence of its orthogonal polynomials by Stieltjes'
+// procedure on a composite Gauss–Legendre discretization (two pieces of 16
+// points for up to 16 nodes, more for more), then the nodes and weights from
+// the eigenvalues and first eigenvector components of the Jacobi matrix
 // (implicit QL).
-Rule TruncatedNormalRule(double a, double b, double steepness, const BaseRateQuadrature& order) {
+Rule TruncatedNormalRule(double a, double b, int m) {
     Rule rule;
-    a = std::max(a, -kEdge);
-    b = std::min(b, kEdge);
     if (!(b > a))
         return rule;
-    constexpr int kPoints = kDiscretePieces * kDiscreteNodes;
-    std::array<double, kPoints> x{};
-    std::array<double, kPoints> w{};
+    const int pieces = std::clamp((m + 7) / 8, 2, kMaxDiscretePieces);
+    const int points = pieces * kDiscreteNodes;
+    std::array<double, kMaxDiscretePieces * kDiscreteNodes> x{};
+    std::array<double, kMaxDiscretePieces * kDiscreteNodes> w{};
     const LegendreRule& legendre = Legendre();
-    const double width = (b - a) / kDiscretePieces;
+    const double width = (b - a) / pieces;
     double mass = 0.0;
-    for (int p = 0; p < kDiscretePieces; ++p) {
+    for (int p = 0; p < pieces; ++p) {
         for (int i = 0; i < kDiscreteNodes; ++i) {
             const double y = a + width * (p + 0.5 + 0.5 * legendre.X[i]);
             const int at = p * kDiscreteNodes + i;
@@ -104,38 +113,23 @@ Rule TruncatedNormalRule(double a, double b, double steepness, const BaseRateQua
     }
     if (!(mass > 1e-300))
         return rule;
-    // As many nodes as the piece's spread calls for, measured in the scale on
-    // which the tasks below change: their remaining standard deviation over
-    // their loading on this variable.
-    double mean = 0.0;
-    for (int j = 0; j < kPoints; ++j)
-        mean += w[j] * x[j];
-    mean /= mass;
-    double variance = 0.0;
-    for (int j = 0; j < kPoints; ++j)
-        variance += w[j] * (x[j] - mean) * (x[j] - mean);
-    const double spread = std::sqrt(std::max(variance / mass, 0.0));
-    int m = std::clamp(static_cast<int>(std::ceil(order.BaseNodes +
-                                                  order.NodesPerSd * spread *
-                                                      std::max(order.LeastSteepness, steepness))),
-                       2, kMaxNodes);
     std::array<double, kMaxNodes> alpha{};
     std::array<double, kMaxNodes> beta{};
-    std::array<double, kPoints> previous{};
-    std::array<double, kPoints> current{};
-    current.fill(1.0);
+    std::array<double, kMaxDiscretePieces * kDiscreteNodes> previous{};
+    std::array<double, kMaxDiscretePieces * kDiscreteNodes> current{};
+    std::fill(current.begin(), current.begin() + points, 1.0);
     double normBefore = 1.0;
     double norm = mass;
     for (int n = 0; n < m; ++n) {
         double s = 0.0;
-        for (int j = 0; j < kPoints; ++j)
+        for (int j = 0; j < points; ++j)
             s += w[j] * x[j] * current[j] * current[j];
         alpha[n] = s / norm;
         beta[n] = n == 0 ? mass : norm / normBefore;
         if (n == m - 1)
             break;
         double next = 0.0;
-        for (int j = 0; j < kPoints; ++j) {
+        for (int j = 0; j < points; ++j) {
             const double p =
                 (x[j] - alpha[n]) * current[j] - (n == 0 ? 0.0 : beta[n]) * previous[j];
             previous[j] = current[j];
@@ -215,41 +209,91 @@ Rule TruncatedNormalRule(double a, double b, double steepness, const BaseRateQua
     return rule;
 }
 
-// One interval of a task's own scale (z) on which it is normal or abnormal.
-struct Region {
-    double Low;
-    double High;
-    int Abnormal;
-};
-
-struct Regions {
-    std::array<Region, 3> List{};
-    int Count = 0;
-};
-
-Regions OneTailedRegions(double h) {
-    Regions regions;
-    regions.List = {Region{-INFINITY, h, 1}, Region{h, INFINITY, 0}, Region{}};
-    regions.Count = 2;
-    return regions;
+// The standard deviation of the standard normal restricted to (−∞, t].
+double LowerTailSpread(double t) {
+    if (t >= kEdge)
+        return 1.0;
+    const double ratio = NormalDensity(t) / NormalCdf(t); // E[Z | Z ≤ t] = −ratio
+    return std::sqrt(std::max(1.0 - t * ratio - ratio * ratio, 0.0));
 }
 
-Regions TwoTailedRegions(double g) {
-    Regions regions;
-    regions.List = {Region{-INFINITY, -g, 1}, Region{-g, g, 0}, Region{g, INFINITY, 1}};
-    regions.Count = 3;
-    return regions;
-}
-
-class Integrator {
+// The lower-tail rules (−∞, t] for t on the grid, by their number of nodes,
+// built when first asked for, by whichever thread asks first (a rule is the
+// same bits whoever builds it). An upper tail [t, ∞) is the reflection of
+// the lower tail (−∞, −t].
+class TailRules {
   public:
-    Integrator(const analysis::SquareMatrix& lower, const Regions& regions,
-               const BaseRateQuadrature& order)
-        : lower_(lower), regions_(regions), order_(order), k_(static_cast<int>(lower.Size())),
-          lastSd_(std::hypot(lower(k_ - 1, k_ - 2), lower(k_ - 1, k_ - 1))),
-          lastPair_(lower(k_ - 1, k_ - 2) / lastSd_) {
-        // How fast the tasks after i change with variable i: the largest
-        // loading on it over the standard deviation left after it.
+    explicit TailRules(const BaseRateQuadrature& order)
+        : order_(order), half_(static_cast<int>(std::ceil(kEdge / kGridStep))),
+          cells_(static_cast<std::size_t>(2 * half_ + 1)),
+          slots_(new std::atomic<const Rule*>[cells_ * (kMaxNodes + 1)]), spreads_(cells_) {
+        for (std::size_t i = 0; i < cells_ * (kMaxNodes + 1); ++i)
+            slots_[i].store(nullptr, std::memory_order_relaxed);
+        for (int n = -half_; n <= half_; ++n)
+            spreads_[static_cast<std::size_t>(n + half_)] = LowerTailSpread(n * kGridStep);
+    }
+    ~TailRules() {
+        for (std::size_t i = 0; i < cells_ * (kMaxNodes + 1); ++i)
+            delete slots_[i].load(std::memory_order_relaxed);
+    }
+    TailRules(const TailRules&) = delete;
+    TailRules& operator=(const TailRules&) = delete;
+
+    // The rule for φ on (−∞, t] (upper = false) or on [−t, ∞) (upper =
+    // true), its nodes sized for tasks below that change at the given
+    // steepness.
+    Rule Tail(double t, bool upper, double steepness) const {
+        Rule out;
+        if (!(t > -kEdge))
+            return out;
+        t = std::min(t, kEdge);
+        const int n = static_cast<int>(std::lround(t / kGridStep));
+        const double delta = t - n * kGridStep;
+        const std::size_t cell = static_cast<std::size_t>(n + half_);
+        const double steep = std::max(order_.LeastSteepness, steepness);
+        const int m = std::clamp(
+            static_cast<int>(std::ceil(order_.BaseNodes + order_.NodesPerSteepness * steep +
+                                       order_.NodesPerSd * spreads_[cell] * steep)),
+            2, kMaxNodes);
+        const Rule& rule = Slot(cell, n, m);
+        out.Count = rule.Count;
+        const double square = 0.5 * delta * delta;
+        for (int q = 0; q < rule.Count; ++q) {
+            const double x = rule.X[q];
+            out.X[q] = upper ? -(x + delta) : x + delta;
+            out.W[q] = delta == 0.0 ? rule.W[q] : rule.W[q] * std::exp(-x * delta - square);
+        }
+        return out;
+    }
+
+  private:
+    const Rule& Slot(std::size_t cell, int n, int m) const {
+        std::atomic<const Rule*>& slot = slots_[cell * (kMaxNodes + 1) + static_cast<std::size_t>(m)];
+        const Rule* rule = slot.load(std::memory_order_acquire);
+        if (rule != nullptr)
+            return *rule;
+        auto built = std::make_unique<Rule>(TruncatedNormalRule(-kEdge, n * kGridStep, m));
+        const Rule* expected = nullptr;
+        if (slot.compare_exchange_strong(expected, built.get(), std::memory_order_acq_rel))
+            return *built.release();
+        return *expected;
+    }
+
+    BaseRateQuadrature order_;
+    int half_;
+    std::size_t cells_;
+    std::unique_ptr<std::atomic<const Rule*>[]> slots_;
+    std::vector<double> spreads_;
+};
+
+// P(every task of one set is abnormal): "abnormal" below h (one-tailed) or
+// beyond ±g (two-tailed, g > 0), for the set's Cholesky factor.
+class AllAbnormal {
+  public:
+    AllAbnormal(const analysis::SquareMatrix& lower, bool twoTailed, double cut,
+                const TailRules& rules)
+        : lower_(lower), twoTailed_(twoTailed), cut_(cut), rules_(rules),
+          k_(static_cast<int>(lower.Size())) {
         for (int i = 0; i < k_; ++i) {
             double steepest = 0.0;
             for (int j = i + 1; j < k_; ++j) {
@@ -260,176 +304,90 @@ class Integrator {
             }
             steepness_[i] = steepest;
         }
-    }
-
-    // The distribution of the number of abnormal tasks among tasks
-    // i…k − 1, given the shifts s (s[j] = Σ_{l<i} L_jl·y_l), into dist.
-    void Level(int i, const double* s, double* dist) const {
-        const int length = k_ - i + 1;
-        std::fill(dist, dist + length, 0.0);
-        if (i == k_ - 2) {
-            LastTwo(s, dist);
-            return;
-        }
-        const double lii = lower_(i, i);
-        std::array<double, kMaxTests> shifted{};
-        std::array<double, kMaxTests + 1> child{};
-        for (int r = 0; r < regions_.Count; ++r) {
-            const Region& region = regions_.List[r];
-            const double a = (region.Low - s[i]) / lii;
-            const double b = (region.High - s[i]) / lii;
-            const Rule rule = TruncatedNormalRule(a, b, steepness_[i], order_);
-            for (int q = 0; q < rule.Count; ++q) {
-                const double y = rule.X[q];
-                for (int j = i + 1; j < k_; ++j)
-                    shifted[j] = s[j] + lower_(j, i) * y;
-                Level(i + 1, shifted.data(), child.data());
-                for (int c = 0; c < length - 1; ++c)
-                    dist[c + region.Abnormal] += rule.W[q] * child[c];
-            }
+        if (k_ >= 2) {
+            lastSd_ = std::hypot(lower(k_ - 1, k_ - 2), lower(k_ - 1, k_ - 1));
+            pair_ = BivariateNormal(lower(k_ - 1, k_ - 2) / lastSd_);
+            pairNegated_ = BivariateNormal(-pair_.Correlation());
         }
     }
 
-    // The first level's pieces and nodes, to share among threads.
-    struct Node {
-        double Y;
-        double Weight;
-        int Abnormal;
-    };
-    // The two-tailed regions are symmetric about 0, and so is the whole
-    // problem under Y → −Y: the upper tail contributes what the lower one
-    // does, and the middle piece's symmetric rule needs only its lower half.
-    // That halves the two-tailed work.
-    std::vector<Node> FirstNodes() const {
-        std::vector<Node> nodes;
-        const bool symmetric = regions_.Count == 3;
-        for (int r = 0; r < (symmetric ? 2 : regions_.Count); ++r) {
-            const Region& region = regions_.List[r];
-            Rule rule = TruncatedNormalRule(region.Low, region.High, steepness_[0], order_);
-            if (symmetric && r == 0) {
-                for (int q = 0; q < rule.Count; ++q)
-                    nodes.push_back(Node{rule.X[q], 2.0 * rule.W[q], region.Abnormal});
-            } else if (symmetric) {
-                std::array<int, kMaxNodes> order{};
-                for (int q = 0; q < rule.Count; ++q)
-                    order[q] = q;
-                std::sort(order.begin(), order.begin() + rule.Count,
-                          [&](int x, int y) { return rule.X[x] < rule.X[y]; });
-                const int half = rule.Count / 2;
-                for (int q = 0; q < half; ++q)
-                    nodes.push_back(
-                        Node{rule.X[order[q]], 2.0 * rule.W[order[q]], region.Abnormal});
-                if (rule.Count % 2 == 1)
-                    nodes.push_back(Node{0.0, rule.W[order[half]], region.Abnormal});
-            } else {
-                for (int q = 0; q < rule.Count; ++q)
-                    nodes.push_back(Node{rule.X[q], rule.W[q], region.Abnormal});
-            }
-        }
-        return nodes;
+    double Probability() const {
+        std::array<double, kMaxTests> shifts{};
+        if (k_ == 1)
+            return twoTailed_ ? 2.0 * NormalCdf(-cut_) : NormalCdf(cut_);
+        if (k_ == 2)
+            return Pair(shifts.data());
+        // Two-tailed, the whole problem is symmetric under Y → −Y: the upper
+        // tail of the first variable gives what the lower one does.
+        const Rule rule = rules_.Tail(twoTailed_ ? -cut_ : cut_, false, steepness_[0]);
+        double sum = 0.0;
+        for (int q = 0; q < rule.Count; ++q)
+            sum += rule.W[q] * Below(0, shifts.data(), rule.X[q]);
+        return twoTailed_ ? 2.0 * sum : sum;
     }
-
-    int Tests() const { return k_; }
-    double Loading(int j, int i) const { return lower_(j, i); }
 
   private:
-    // Tasks k − 2 and k − 1 given the shifts: a bivariate normal with means
-    // s, standard deviations L_{k−2,k−2} and √(L²_{k−1,k−2} + L²_{k−1,k−1}).
-    void LastTwo(const double* s, double* dist) const {
+    // The tasks after i, given the shifts before i and y_i = y.
+    double Below(int i, const double* s, double y) const {
+        std::array<double, kMaxTests> shifted{};
+        for (int j = i + 1; j < k_; ++j)
+            shifted[j] = s[j] + lower_(j, i) * y;
+        return Level(i + 1, shifted.data());
+    }
+
+    double Level(int i, const double* s) const {
+        if (i == k_ - 2)
+            return Pair(s);
+        const double lii = lower_(i, i);
+        double sum = 0.0;
+        if (twoTailed_) {
+            // Below −g: y < (−g − s)/l; beyond g: y > (g − s)/l.
+            const Rule low = rules_.Tail((-cut_ - s[i]) / lii, false, steepness_[i]);
+            for (int q = 0; q < low.Count; ++q)
+                sum += low.W[q] * Below(i, s, low.X[q]);
+            const Rule high = rules_.Tail(-(cut_ - s[i]) / lii, true, steepness_[i]);
+            for (int q = 0; q < high.Count; ++q)
+                sum += high.W[q] * Below(i, s, high.X[q]);
+        } else {
+            const Rule low = rules_.Tail((cut_ - s[i]) / lii, false, steepness_[i]);
+            for (int q = 0; q < low.Count; ++q)
+                sum += low.W[q] * Below(i, s, low.X[q]);
+        }
+        return sum;
+    }
+
+    // The last two tasks both abnormal, given the shifts: a bivariate normal
+    // with means s, standard deviations L_{k−2,k−2} and √(L²_{k−1,k−2} +
+    // L²_{k−1,k−1}). Each tail is σ·Z < σ·t with σ = ±1.
+    double Pair(const double* s) const {
         const int i = k_ - 2;
         const int j = k_ - 1;
         const double sd1 = lower_(i, i);
         const double sd2 = lastSd_;
-        // Each abnormal region has one finite end: (−∞, t] or [t, ∞), that is
-        // σ·Z < σ·t with σ = ±1. The probabilities of abnormal scores come
-        // straight from the tails, so the rare ones keep their digits.
-        std::array<double, 3> t1{};
-        std::array<double, 3> t2{};
-        std::array<double, 3> cdf1{};
-        std::array<double, 3> cdf2{};
-        std::array<double, 3> sign{};
-        double first = 0.0;
-        double second = 0.0;
-        for (int r = 0; r < regions_.Count; ++r) {
-            const Region& region = regions_.List[r];
-            if (!region.Abnormal)
-                continue;
-            sign[r] = std::isinf(region.Low) ? 1.0 : -1.0;
-            const double end = std::isinf(region.Low) ? region.High : region.Low;
-            t1[r] = sign[r] * (end - s[i]) / sd1;
-            t2[r] = sign[r] * (end - s[j]) / sd2;
-            cdf1[r] = NormalCdf(t1[r]);
-            cdf2[r] = NormalCdf(t2[r]);
-            first += cdf1[r];
-            second += cdf2[r];
+        if (!twoTailed_) {
+            const double t1 = (cut_ - s[i]) / sd1;
+            const double t2 = (cut_ - s[j]) / sd2;
+            return pair_.Cdf(t1, t2, NormalCdf(t1), NormalCdf(t2));
         }
-        double both = 0.0;
-        for (int r1 = 0; r1 < regions_.Count; ++r1) {
-            if (!regions_.List[r1].Abnormal)
-                continue;
-            for (int r2 = 0; r2 < regions_.Count; ++r2) {
-                if (!regions_.List[r2].Abnormal)
-                    continue;
-                const BivariateNormal& pair = sign[r1] == sign[r2] ? lastPair_ : lastPairNegated_;
-                both += pair.Cdf(t1[r1], t2[r2], cdf1[r1], cdf2[r2]);
-            }
-        }
-        dist[2] = both;
-        dist[1] = std::max(first + second - 2.0 * both, 0.0);
-        dist[0] = std::max(1.0 - first - second + both, 0.0);
+        const std::array<double, 2> t1 = {(-cut_ - s[i]) / sd1, (s[i] - cut_) / sd1};
+        const std::array<double, 2> t2 = {(-cut_ - s[j]) / sd2, (s[j] - cut_) / sd2};
+        const std::array<double, 2> c1 = {NormalCdf(t1[0]), NormalCdf(t1[1])};
+        const std::array<double, 2> c2 = {NormalCdf(t2[0]), NormalCdf(t2[1])};
+        return pair_.Cdf(t1[0], t2[0], c1[0], c2[0]) + pair_.Cdf(t1[1], t2[1], c1[1], c2[1]) +
+               pairNegated_.Cdf(t1[0], t2[1], c1[0], c2[1]) +
+               pairNegated_.Cdf(t1[1], t2[0], c1[1], c2[0]);
     }
 
     const analysis::SquareMatrix& lower_;
-    Regions regions_;
-    BaseRateQuadrature order_;
+    bool twoTailed_;
+    double cut_;
+    const TailRules& rules_;
     int k_;
     std::array<double, kMaxTests> steepness_{};
-    double lastSd_;            // the last task's standard deviation given the others before
-    BivariateNormal lastPair_; // the last two tasks' correlation given those before
-    BivariateNormal lastPairNegated_{-lastPair_.Correlation()};
+    double lastSd_ = 1.0;
+    BivariateNormal pair_{0.0};
+    BivariateNormal pairNegated_{0.0};
 };
-
-std::vector<double> Distribution(const analysis::SquareMatrix& lower, const Regions& regions,
-                                 int threads, const BaseRateQuadrature& order) {
-    const Integrator integrator(lower, regions, order);
-    const int k = integrator.Tests();
-    std::vector<double> dist(static_cast<std::size_t>(k) + 1, 0.0);
-    if (k == 2) {
-        const std::array<double, 2> zero{};
-        integrator.Level(0, zero.data(), dist.data());
-        return dist;
-    }
-    const std::vector<Integrator::Node> nodes = integrator.FirstNodes();
-    std::vector<std::vector<double>> parts(nodes.size());
-    distrib::ParallelFor(nodes.size(), threads, [&](std::size_t block) {
-        const Integrator::Node& node = nodes[block];
-        std::array<double, kMaxTests> shifted{};
-        for (int j = 1; j < k; ++j)
-            shifted[j] = integrator.Loading(j, 0) * node.Y;
-        std::vector<double> child(static_cast<std::size_t>(k), 0.0);
-        integrator.Level(1, shifted.data(), child.data());
-        std::vector<double> part(static_cast<std::size_t>(k) + 1, 0.0);
-        for (int c = 0; c < k; ++c)
-            part[c + node.Abnormal] += node.Weight * child[c];
-        parts[block] = std::move(part);
-    });
-    for (const std::vector<double>& part : parts)
-        for (std::size_t c = 0; c < dist.size(); ++c)
-            dist[c] += part[c];
-    return dist;
-}
-
-// Percentages with j or more, from the distribution of the count.
-std::vector<double> AtLeast(const std::vector<double>& dist) {
-    const std::size_t k = dist.size() - 1;
-    std::vector<double> result(k, 0.0);
-    double tail = 0.0;
-    for (std::size_t j = k; j >= 1; --j) {
-        tail += dist[j];
-        result[j - 1] = 100.0 * tail;
-    }
-    return result;
-}
 
 analysis::SquareMatrix Factor(const analysis::SquareMatrix& r) {
     analysis::SquareMatrix lower;
@@ -445,18 +403,80 @@ void CheckCutoff(double cutoffPercent) {
         throw distrib::ArgumentError("the cutoff percentile must lie between 0 and 100");
 }
 
+// Percentages with j or more, from the simulated distribution of the count.
+std::vector<double> AtLeast(const std::vector<double>& dist) {
+    const std::size_t k = dist.size() - 1;
+    std::vector<double> result(k, 0.0);
+    double tail = 0.0;
+    for (std::size_t j = k; j >= 1; --j) {
+        tail += dist[j];
+        result[j - 1] = 100.0 * tail;
+    }
+    return result;
+}
+
+// Percentages with j or more abnormal tasks from the binomial moments
+// moments[s] = E[C(N, s)], s = 1…k.
+std::vector<double> AtLeastFromMoments(const std::vector<double>& moments) {
+    const std::size_t k = moments.size() - 1;
+    std::vector<double> result(k, 0.0);
+    for (std::size_t j = 1; j <= k; ++j) {
+        double sum = 0.0;
+        double coefficient = 1.0; // C(s − 1, j − 1), s = j
+        for (std::size_t s = j; s <= k; ++s) {
+            const double term = coefficient * moments[s];
+            sum += (s - j) % 2 == 0 ? term : -term;
+            coefficient = coefficient * static_cast<double>(s) / static_cast<double>(s - j + 1);
+        }
+        result[j - 1] = 100.0 * std::max(sum, 0.0);
+    }
+    return result;
+}
+
+// The percentages with j or more abnormal tasks, one-tailed (cut = h) or
+// two-tailed (cut = g).
+std::vector<double> Rates(const analysis::SquareMatrix& r, bool twoTailed, double cut,
+                          int threads, const BaseRateQuadrature& order) {
+    const std::size_t k = r.Size();
+    // Every set of tasks, the largest first, so that the longest runs start
+    // first when they are shared among threads.
+    std::vector<unsigned> sets;
+    for (unsigned mask = 1; mask < (1u << k); ++mask)
+        sets.push_back(mask);
+    std::stable_sort(sets.begin(), sets.end(), [](unsigned a, unsigned b) {
+        return __builtin_popcount(a) > __builtin_popcount(b);
+    });
+    std::vector<double> probability(sets.size(), 0.0);
+    const TailRules rules(order);
+    distrib::ParallelFor(sets.size(), threads, [&](std::size_t at) {
+        std::vector<std::size_t> members;
+        for (std::size_t i = 0; i < k; ++i)
+            if (sets[at] & (1u << i))
+                members.push_back(i);
+        analysis::SquareMatrix sub(members.size());
+        for (std::size_t a = 0; a < members.size(); ++a)
+            for (std::size_t b = 0; b < members.size(); ++b)
+                sub(a, b) = r(members[a], members[b]);
+        const analysis::SquareMatrix lower =
+            members.size() == 1 ? analysis::SquareMatrix::Identity(1) : Factor(sub);
+        probability[at] = AllAbnormal(lower, twoTailed, cut, rules).Probability();
+    });
+    std::vector<double> moments(k + 1, 0.0);
+    for (std::size_t at = 0; at < sets.size(); ++at)
+        moments[static_cast<std::size_t>(__builtin_popcount(sets[at]))] += probability[at];
+    return AtLeastFromMoments(moments);
+}
+
 } // namespace
 
 BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent, int threads,
                              const BaseRateQuadrature& order) {
     CheckCutoff(cutoffPercent);
-    const analysis::SquareMatrix lower = Factor(r);
+    Factor(r);
     const double c = cutoffPercent / 100.0;
     BaseRates rates;
-    rates.OneTailed =
-        AtLeast(Distribution(lower, OneTailedRegions(NormalQuantile(c)), threads, order));
-    rates.TwoTailed =
-        AtLeast(Distribution(lower, TwoTailedRegions(-NormalQuantile(c / 2.0)), threads, order));
+    rates.OneTailed = Rates(r, false, NormalQuantile(c), threads, order);
+    rates.TwoTailed = Rates(r, true, -NormalQuantile(c / 2.0), threads, order);
     return rates;
 }
 

@@ -7,8 +7,8 @@
 // both tails, c/2 percent each (two-tailed).
 //
 // Up to six tests the percentages are computed by numerical integration of
-// the multivariate normal probabilities, to a few parts in 10⁷ of each
-// percentage or better.
+// the multivariate normal probabilities, to a few parts in 10⁸ of each
+// percentage or 1e-11 of a tiny one, or better.
 // Beyond six, by simulation: every simulated person is k normal scores with
 // correlation matrix R, drawn from the project's counter-based generator, so
 // that a seed fixes the result on any number of threads.
@@ -45,13 +45,15 @@ struct BaseRates {
 BaseRates ComputeBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
                            const BaseRateSettings& settings = {});
 
-// The integration's order: each piece of a variable's line gets
-// BaseNodes + NodesPerSd·(spread of the density over the piece)·(steepness of
-// the tasks below in that variable) Gauss nodes, at most 24.
+// The integration's order: the rule on each tail piece of a variable's line
+// gets BaseNodes + (NodesPerSteepness + NodesPerSd·(spread of the density over
+// the piece))·(steepness of the tasks below in that variable, at least
+// LeastSteepness) Gauss nodes, at most 48.
 struct BaseRateQuadrature {
     double BaseNodes = 4.0;
     double NodesPerSd = 10.0;
-    double LeastSteepness = 0.3;
+    double NodesPerSteepness = 4.0;
+    double LeastSteepness = 0.5;
 };
 
 // The exact integration alone (any number of tests, however slow above six).
