@@ -3,7 +3,9 @@
 // satisfy (each column sums to k·c; an identity matrix gives binomial
 // tails), the exact values for equal correlations (a one-dimensional
 // integral over the common factor) for the integration up to six tests and
-// for the simulation beyond, and the simulation's seed and threads.
+// for the simulation beyond, orthant probabilities in closed form, rare
+// counts of hard matrices from an independent integration, and the
+// simulation's seed and threads.
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,85 @@ TEST(BaseRates, EqualCorrelationsMatchTheOneDimensionalIntegral) {
     }
 }
 
+// Three tests at the median: every probability is an orthant of the normal
+// distribution, in closed form whatever the signs of the correlations,
+// P(Zi < 0, Zj < 0) = 1/4 + asin(rij)/2π and P(all three < 0) = 1/8 +
+// Σ asin(rij)/4π; the count's tails follow, and by symmetry P(N ≥ 1) =
+// 1 − P(all three < 0).
+TEST(BaseRates, ThreeTestsAtTheMedianMatchTheOrthantFormulas) {
+    const double pi = 3.14159265358979323846;
+    for (const std::vector<double>& r : std::vector<std::vector<double>>{
+             {0.3, 0.5, 0.4}, {-0.45, -0.4, -0.3}, {0.85, -0.6, -0.7}, {-0.2, 0.9, -0.1}}) {
+        const SquareMatrix m = SquareMatrix::FromRows(3, {1, r[0], r[1], r[0], 1, r[2], r[1], r[2], 1});
+        const double all = 0.125 + (std::asin(r[0]) + std::asin(r[1]) + std::asin(r[2])) / (4 * pi);
+        double pairs = 0;
+        for (const double rij : r)
+            pairs += 0.25 + std::asin(rij) / (2 * pi);
+        const std::vector<double> expected = {100 * (1 - all), 100 * (pairs - 2 * all), 100 * all};
+        const profile::BaseRates rates = profile::IntegrateBaseRates(m, 50.0);
+        for (std::size_t j = 0; j < 3; ++j)
+            EXPECT_NEAR(rates.OneTailed[j], expected[j], 1e-9 * expected[j])
+                << "correlations " << r[0] << ", " << r[1] << ", " << r[2] << ", j " << j + 1;
+    }
+}
+
+// Rare counts where a quadrature sized by the steepest loading alone falls
+// short: six tests with weak negative correlations (several low scores at
+// once are rarer than for independent tests, and the integrand's weight lies
+// far from the density's bulk) and six with strong correlations of mixed
+// signs. The values come from an independent integration (the distribution
+// of the count carried down one tree over all pieces, at very high orders),
+// exact to about 1e-12.
+TEST(BaseRates, RareCountsOfHardMatricesMatchAnIndependentIntegration) {
+    const SquareMatrix weak = [] {
+        SquareMatrix r(6);
+        for (std::size_t i = 0; i < 6; ++i)
+            for (std::size_t j = 0; j < 6; ++j)
+                r(i, j) = i == j ? 1.0 : -0.18;
+        return r;
+    }();
+    const std::vector<double> upper = {0.203886, -0.239134, 0.159844,  -0.578397, 0.373624,
+                                       -0.615890, 0.631809, -0.638444, -0.615600, -0.797585,
+                                       0.258048,  0.326292, -0.281480, -0.386614, 0.141155};
+    const SquareMatrix mixed = [&] {
+        SquareMatrix r(6);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < 6; ++i) {
+            r(i, i) = 1.0;
+            for (std::size_t j = i + 1; j < 6; ++j)
+                r(i, j) = r(j, i) = upper[at++];
+        }
+        return r;
+    }();
+    struct Row {
+        const SquareMatrix* R;
+        double Cutoff;
+        bool TwoTailed;
+        std::size_t J;
+        double Percent;
+    };
+    const std::vector<Row> rows = {
+        {&weak, 16, false, 5, 1.0281043683867173e-06},
+        {&weak, 25, false, 5, 0.00048465423359181218},
+        {&weak, 25, true, 6, 0.039597667119680692},
+        {&weak, 50, false, 6, 0.010248713338267181},
+        {&weak, 50, true, 5, 11.523606796054464},
+        {&mixed, 0.5, false, 3, 0.003245719658909877},
+        {&mixed, 1, false, 4, 7.9220360836961606e-08},
+        {&mixed, 0.5, true, 4, 0.0099524970683892156},
+        {&mixed, 0.5, true, 5, 0.00070040376723901857},
+        {&mixed, 1, true, 5, 0.0029481448680136711},
+        {&mixed, 1, true, 6, 1.1910606830082958e-05},
+    };
+    for (const Row& row : rows) {
+        const profile::BaseRates rates = profile::IntegrateBaseRates(*row.R, row.Cutoff);
+        const double value = (row.TwoTailed ? rates.TwoTailed : rates.OneTailed)[row.J - 1];
+        EXPECT_NEAR(value, row.Percent, std::fmax(1e-6 * row.Percent, 1e-10))
+            << (row.R == &weak ? "weak negative" : "mixed") << ", cutoff " << row.Cutoff
+            << (row.TwoTailed ? ", two-tailed" : ", one-tailed") << ", j " << row.J;
+    }
+}
+
 // The working orders against much higher ones on hard matrices (strong and
 // alternating correlations; rare and common cutoffs): a difference
 // well inside the tolerance of 1e-5 of a percentage (1e-9 for a tiny one)
@@ -160,9 +241,10 @@ TEST(BaseRates, WorkingOrdersAgreeWithHighOrders) {
              -0.9, 0.81, -0.729, 0.81,   -0.9,   1,    -0.9, 0.6561, -0.729, 0.81,   -0.9, 1}},
     };
     profile::BaseRateQuadrature high;
-    high.BaseNodes = 6.0;
-    high.NodesPerSd = 14.0;
-    high.LeastSteepness = 0.6;
+    high.BaseNodes = 8.0;
+    high.NodesPerSd = 16.0;
+    high.NodesPerSteepness = 8.0;
+    high.LeastSteepness = 0.8;
     for (const MatrixCase& m : hard) {
         const SquareMatrix r = SquareMatrix::FromRows(m.K, m.Rows);
         for (const double cutoff : {1.0, 25.0}) {
