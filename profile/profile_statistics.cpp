@@ -87,16 +87,22 @@ long double NoncentralityAtProbability(long double f0, long double d1, long doub
     struct Point {
         long double Gap;
         long double Slope;
+        long double Tail;
     };
     auto at = [&](long double L) {
         const distrib::TailWithSlope t = distrib::NoncentralFTailAndSlope(f0, d1, d2, L, upperTail);
-        return upperTail ? Point{t.Tail - target, t.SlopeInL} : Point{target - t.Tail, -t.SlopeInL};
+        return upperTail ? Point{t.Tail - target, t.SlopeInL, t.Tail}
+                         : Point{target - t.Tail, -t.SlopeInL, t.Tail};
     };
     if (at(0.0L).Gap >= 0.0L)
         return 0.0L;
     // Newton's method from where the numerator's mean, d1 + L, meets d1·f0,
     // kept inside a bracket that every step narrows; a step that would leave
-    // it bisects instead.
+    // it bisects instead. Far from the root the step is taken on the probit
+    // scale, Φ⁻¹(tail), which is nearly straight in L where the tail itself
+    // is an S: a few steps instead of a long crawl from the start. Near it
+    // plain Newton, in long double, finishes.
+    const double probitTarget = NormalQuantile(static_cast<double>(target));
     long double low = 0.0L;
     long double high = INFINITY;
     long double L = std::fmax(d1 * f0 - d1, 1.0L);
@@ -109,11 +115,22 @@ long double NoncentralityAtProbability(long double f0, long double d1, long doub
         else
             high = L;
         long double next = p.Slope > 0.0L ? L - p.Gap / p.Slope : NAN;
+        const double tail = static_cast<double>(p.Tail);
+        if (std::fabs(p.Gap) > 1e-6L * target && tail > 0.0 && tail < 1.0 && p.Slope != 0.0L) {
+            const double z = NormalQuantile(tail);
+            // d Φ⁻¹(tail)/dL = (d tail/dL)/φ(z); the gap's slope has the
+            // tail's sign as the gap has.
+            const long double slope = (upperTail ? p.Slope : -p.Slope) / NormalDensity(z);
+            next = L - static_cast<long double>(z - probitTarget) / slope;
+        }
         if (!(next > low && next < high))
             next = std::isinf(high) ? 2.0L * L + 1.0L : 0.5L * (low + high);
         if (next > 1e12L)
             throw distrib::ArgumentError("the noncentrality is too large to be found");
-        if (std::fabs(next - L) <= 8.0L * std::numeric_limits<long double>::epsilon() * next)
+        // The tail is good to some hundred units in the last place of a long
+        // double; Newton's steps at that level are noise, and a step this
+        // small leaves the double that is reported as it is.
+        if (std::fabs(next - L) <= 1e-16L * next)
             return next;
         L = next;
     }

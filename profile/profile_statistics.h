@@ -51,7 +51,7 @@ double DistanceIndex(const ProfileInputs& inputs);
 
 // The noncentrality L ≥ 0 with H(f0; d1, d2, L) = probability, H the
 // noncentral F distribution function; 0 when H(f0; d1, d2, 0) ≤ probability
-// already. Solved to a few units in the last place of a long double.
+// already. Solved until a Newton step moves it by less than 1e-16 of itself.
 long double NoncentralityAtProbability(long double f0, long double d1, long double d2,
                                        long double probability);
 

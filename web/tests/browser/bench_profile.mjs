@@ -2,8 +2,9 @@
 //
 // Timings of the profile analysis on the page in headless chromium (not a
 // test): the median time from the click on Compute to the report shown, over
-// 10 runs, for six tests with base rates (integrated exactly) and for ten
-// tests against a control sample without them.
+// 10 runs, for six tests with base rates (integrated exactly) against norms
+// and against a control sample, and for ten tests against a control sample
+// without them.
 //
 // Run: node web/tests/browser/bench_profile.mjs   (after building the site into build-web/site)
 
@@ -25,6 +26,13 @@ function matrix(k, entry) {
 const CASES = {
   'six tests, norms, base rates': {
     'Number of tests:': '6', 'Size of the control sample:': '', 'Means:': '100;100;100;100;100;100',
+    'Standard deviations:': '15;15;15;15;15;15',
+    'Correlations between the tests:': '1;0.58;0.49;0.41;0.36;0.52;0.58;1;0.55;0.44;0.38;0.47;0.49;0.55;1;0.61;0.43;0.5;'
+      + '0.41;0.44;0.61;1;0.39;0.46;0.36;0.38;0.43;0.39;1;0.57;0.52;0.47;0.5;0.46;0.57;1',
+    "The patient's scores:": '78;80;76;82;79;77', 'Cutoff percentile for an abnormally low score:': '5',
+  },
+  'six tests, control sample, base rates': {
+    'Number of tests:': '6', 'Size of the control sample:': '40', 'Means:': '100;100;100;100;100;100',
     'Standard deviations:': '15;15;15;15;15;15',
     'Correlations between the tests:': '1;0.58;0.49;0.41;0.36;0.52;0.58;1;0.55;0.44;0.38;0.47;0.49;0.55;1;0.61;0.43;0.5;'
       + '0.41;0.44;0.61;1;0.39;0.46;0.36;0.38;0.43;0.39;1;0.57;0.52;0.47;0.5;0.46;0.57;1',
