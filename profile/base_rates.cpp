@@ -250,10 +250,10 @@ class TailRules {
         const int n = static_cast<int>(std::lround(t / kGridStep));
         const double delta = t - n * kGridStep;
         const std::size_t cell = static_cast<std::size_t>(n + half_);
-        const double steep = std::max(order_.LeastSteepness, steepness);
         const int m = std::clamp(
-            static_cast<int>(std::ceil(order_.BaseNodes + order_.NodesPerSteepness * steep +
-                                       order_.NodesPerSd * spreads_[cell] * steep)),
+            static_cast<int>(std::ceil(order_.BaseNodes + order_.NodesPerSteepness * steepness +
+                                       order_.NodesPerSd * spreads_[cell] *
+                                           std::max(order_.LeastSteepness, steepness))),
             2, kMaxNodes);
         const Rule& rule = Slot(cell, n, m);
         out.Count = rule.Count;

@@ -46,12 +46,13 @@ BaseRates ComputeBaseRates(const analysis::SquareMatrix& r, double cutoffPercent
                            const BaseRateSettings& settings = {});
 
 // The integration's order: the rule on each tail piece of a variable's line
-// gets BaseNodes + (NodesPerSteepness + NodesPerSd·(spread of the density over
-// the piece))·(steepness of the tasks below in that variable, at least
-// LeastSteepness) Gauss nodes, at most 48.
+// gets BaseNodes + NodesPerSteepness·s + NodesPerSd·(spread of the density
+// over the piece)·max(s, LeastSteepness) Gauss nodes, at most 48, where s is
+// the steepness of the tasks below in that variable (their largest loading
+// on it over the standard deviation left after it).
 struct BaseRateQuadrature {
     double BaseNodes = 4.0;
-    double NodesPerSd = 10.0;
+    double NodesPerSd = 8.0;
     double NodesPerSteepness = 4.0;
     double LeastSteepness = 0.5;
 };

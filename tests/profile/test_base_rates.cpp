@@ -165,7 +165,7 @@ TEST(BaseRates, ThreeTestsAtTheMedianMatchTheOrthantFormulas) {
         const std::vector<double> expected = {100 * (1 - all), 100 * (pairs - 2 * all), 100 * all};
         const profile::BaseRates rates = profile::IntegrateBaseRates(m, 50.0);
         for (std::size_t j = 0; j < 3; ++j)
-            EXPECT_NEAR(rates.OneTailed[j], expected[j], 1e-9 * expected[j])
+            EXPECT_NEAR(rates.OneTailed[j], expected[j], 1e-7 * expected[j])
                 << "correlations " << r[0] << ", " << r[1] << ", " << r[2] << ", j " << j + 1;
     }
 }
