@@ -7,8 +7,9 @@
 // both tails, c/2 percent each (two-tailed).
 //
 // Up to six tests the percentages are computed by numerical integration of
-// the multivariate normal probabilities, to a few parts in 10⁸ of each
-// percentage or 1e-11 of a tiny one, or better.
+// the multivariate normal probabilities: on hard matrices (weak negative or
+// strong mixed correlations, rare counts) within 2e-7 of each percentage,
+// or 2e-11 percentage points of a tiny one; closer on ordinary ones.
 // Beyond six, by simulation: every simulated person is k normal scores with
 // correlation matrix R, drawn from the project's counter-based generator, so
 // that a seed fixes the result on any number of threads.
