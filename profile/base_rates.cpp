@@ -25,10 +25,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <memory>
-#include <stdexcept>
+#include <vector>
 
 #include "distrib/errors.h"
 #include "distrib/parallel_for.h"
@@ -268,7 +268,8 @@ class TailRules {
 
   private:
     const Rule& Slot(std::size_t cell, int n, int m) const {
-        std::atomic<const Rule*>& slot = slots_[cell * (kMaxNodes + 1) + static_cast<std::size_t>(m)];
+        std::atomic<const Rule*>& slot =
+            slots_[cell * (kMaxNodes + 1) + static_cast<std::size_t>(m)];
         const Rule* rule = slot.load(std::memory_order_acquire);
         if (rule != nullptr)
             return *rule;
@@ -435,8 +436,8 @@ std::vector<double> AtLeastFromMoments(const std::vector<double>& moments) {
 
 // The percentages with j or more abnormal tasks, one-tailed (cut = h) or
 // two-tailed (cut = g).
-std::vector<double> Rates(const analysis::SquareMatrix& r, bool twoTailed, double cut,
-                          int threads, const BaseRateQuadrature& order) {
+std::vector<double> Rates(const analysis::SquareMatrix& r, bool twoTailed, double cut, int threads,
+                          const BaseRateQuadrature& order) {
     const std::size_t k = r.Size();
     // Every set of tasks, the largest first, so that the longest runs start
     // first when they are shared among threads.

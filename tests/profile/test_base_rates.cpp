@@ -157,7 +157,8 @@ TEST(BaseRates, ThreeTestsAtTheMedianMatchTheOrthantFormulas) {
     const double pi = 3.14159265358979323846;
     for (const std::vector<double>& r : std::vector<std::vector<double>>{
              {0.3, 0.5, 0.4}, {-0.45, -0.4, -0.3}, {0.85, -0.6, -0.7}, {-0.2, 0.9, -0.1}}) {
-        const SquareMatrix m = SquareMatrix::FromRows(3, {1, r[0], r[1], r[0], 1, r[2], r[1], r[2], 1});
+        const SquareMatrix m =
+            SquareMatrix::FromRows(3, {1, r[0], r[1], r[0], 1, r[2], r[1], r[2], 1});
         const double all = 0.125 + (std::asin(r[0]) + std::asin(r[1]) + std::asin(r[2])) / (4 * pi);
         double pairs = 0;
         for (const double rij : r)
@@ -185,9 +186,9 @@ TEST(BaseRates, RareCountsOfHardMatricesMatchAnIndependentIntegration) {
                 r(i, j) = i == j ? 1.0 : -0.18;
         return r;
     }();
-    const std::vector<double> upper = {0.203886, -0.239134, 0.159844,  -0.578397, 0.373624,
-                                       -0.615890, 0.631809, -0.638444, -0.615600, -0.797585,
-                                       0.258048,  0.326292, -0.281480, -0.386614, 0.141155};
+    const std::vector<double> upper = {0.203886,  -0.239134, 0.159844,  -0.578397, 0.373624,
+                                       -0.615890, 0.631809,  -0.638444, -0.615600, -0.797585,
+                                       0.258048,  0.326292,  -0.281480, -0.386614, 0.141155};
     const SquareMatrix mixed = [&] {
         SquareMatrix r(6);
         std::size_t at = 0;
