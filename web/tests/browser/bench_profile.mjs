@@ -23,21 +23,17 @@ function matrix(k, entry) {
   return rows.join(';');
 }
 
+const SIX_TESTS = {
+  'Number of tests:': '6', 'Size of the control sample:': '', 'Means:': '100;100;100;100;100;100',
+  'Standard deviations:': '15;15;15;15;15;15',
+  'Correlations between the tests:': '1;0.58;0.49;0.41;0.36;0.52;0.58;1;0.55;0.44;0.38;0.47;0.49;0.55;1;0.61;0.43;0.5;'
+    + '0.41;0.44;0.61;1;0.39;0.46;0.36;0.38;0.43;0.39;1;0.57;0.52;0.47;0.5;0.46;0.57;1',
+  "The patient's scores:": '78;80;76;82;79;77', 'Cutoff percentile for an abnormally low score:': '5',
+};
+
 const CASES = {
-  'six tests, norms, base rates': {
-    'Number of tests:': '6', 'Size of the control sample:': '', 'Means:': '100;100;100;100;100;100',
-    'Standard deviations:': '15;15;15;15;15;15',
-    'Correlations between the tests:': '1;0.58;0.49;0.41;0.36;0.52;0.58;1;0.55;0.44;0.38;0.47;0.49;0.55;1;0.61;0.43;0.5;'
-      + '0.41;0.44;0.61;1;0.39;0.46;0.36;0.38;0.43;0.39;1;0.57;0.52;0.47;0.5;0.46;0.57;1',
-    "The patient's scores:": '78;80;76;82;79;77', 'Cutoff percentile for an abnormally low score:': '5',
-  },
-  'six tests, control sample, base rates': {
-    'Number of tests:': '6', 'Size of the control sample:': '40', 'Means:': '100;100;100;100;100;100',
-    'Standard deviations:': '15;15;15;15;15;15',
-    'Correlations between the tests:': '1;0.58;0.49;0.41;0.36;0.52;0.58;1;0.55;0.44;0.38;0.47;0.49;0.55;1;0.61;0.43;0.5;'
-      + '0.41;0.44;0.61;1;0.39;0.46;0.36;0.38;0.43;0.39;1;0.57;0.52;0.47;0.5;0.46;0.57;1',
-    "The patient's scores:": '78;80;76;82;79;77', 'Cutoff percentile for an abnormally low score:': '5',
-  },
+  'six tests, norms, base rates': SIX_TESTS,
+  'six tests, control sample, base rates': { ...SIX_TESTS, 'Size of the control sample:': '40' },
   'ten tests, control sample': {
     'Number of tests:': '10', 'Size of the control sample:': '120', 'Means:': Array(10).fill('100').join(';'),
     'Standard deviations:': Array(10).fill('15').join(';'),
