@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "analyses/input_specs.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
 #include "chart/covariates_chart.h"
@@ -166,30 +167,10 @@ const std::vector<Column>& Columns() {
     return columns;
 }
 
-InputSpec Input(const char* name, const char* caption, InputKind kind, const char* meaning,
-                const char* example) {
-    InputSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Kind = kind;
-    spec.Meaning = meaning;
-    spec.Example = example;
-    return spec;
-}
-
-InputSpec Whole(const char* name, const char* caption, const char* meaning, double low, double high,
-                const char* example) {
-    InputSpec spec = Input(name, caption, InputKind::WholeNumber, meaning, example);
-    spec.Minimum = low;
-    spec.Maximum = high;
-    return spec;
-}
-
 InputSpec List(const char* name, const char* caption, const char* meaning,
                std::vector<std::string> sizedBy, const char* example) {
-    InputSpec spec = Input(name, caption, InputKind::NumberList, meaning, example);
-    spec.SizedBy = std::move(sizedBy);
-    return spec;
+    return SizedBy(Input(name, caption, InputKind::NumberList, meaning, example),
+                   std::move(sizedBy));
 }
 
 std::string Task(std::size_t index) {
@@ -484,8 +465,9 @@ Analysis Declare() {
                            "deficit");
     test.Choices = ::covariates::CovariateTestNames();
     test.Required = false;
-    InputSpec n = Whole("n", "Sample size of the control sample (n):", "the number of controls", 3,
-                        2147483647, "45");
+    InputSpec n =
+        WholeInput("n", "Sample size of the control sample (n):", "the number of controls", 3,
+                   2147483647, "45");
     InputSpec sds = List("sds", "Controls' standard deviations (tasks, then covariates):",
                          "the controls' standard deviations, the k tasks first, then the m "
                          "covariates",
@@ -500,9 +482,9 @@ Analysis Declare() {
     corr.Maximum = 1;
     a.Inputs = {
         test,
-        Whole("k", "Number of tasks (k):", "the number of tasks: 1 (a deficit) or 2 (a difference)",
-              1, 2, "1"),
-        Whole("m", "Number of covariates (m):", "the number of covariates", 1, 5, "1"),
+        WholeInput("k", "Number of tasks (k):",
+                   "the number of tasks: 1 (a deficit) or 2 (a difference)", 1, 2, "1"),
+        WholeInput("m", "Number of covariates (m):", "the number of covariates", 1, 5, "1"),
         n,
         List("means", "Controls' means (tasks, then covariates):",
              "the controls' means, the k tasks first, then the m covariates", {"k", "m"},
@@ -516,13 +498,11 @@ Analysis Declare() {
     };
     // At least one draw for each of the 20 batches of the standard errors.
     a.Options = {
-        Whole("iterations", "Iterations:", "Monte Carlo draws of the Bayesian tests", 20,
-              static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
-        Whole("seed", "Seed:", "the seed of the Bayesian tests' generator", 0,
-              18446744073709551615.0, "1"),
+        WholeOption("iterations", "Iterations:", "Monte Carlo draws of the Bayesian tests", 20,
+                    static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
+        WholeOption("seed", "Seed:", "the seed of the Bayesian tests' generator", 0,
+                    18446744073709551615.0, "1"),
     };
-    for (InputSpec& option : a.Options)
-        option.Default = option.Example;
     for (const Column& column : Columns())
         a.Outputs.push_back(column.Spec);
     a.Run = RunCovariates;

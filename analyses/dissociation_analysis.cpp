@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "analyses/input_specs.h"
 #include "analysis/analysis_run.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
@@ -56,33 +57,6 @@ InputSpec FieldInput(::analysis::Field field, InputKind kind, const char* meanin
     case ::analysis::RangeCheck::None:
         break;
     }
-    return spec;
-}
-
-InputSpec ChoiceInput(const char* name, const char* caption, const char* meaning,
-                      std::vector<std::string> choices, const char* byDefault) {
-    InputSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Kind = InputKind::Choice;
-    spec.Meaning = meaning;
-    spec.Choices = std::move(choices);
-    spec.Default = byDefault;
-    spec.Example = byDefault;
-    return spec;
-}
-
-InputSpec WholeOption(const char* name, const char* caption, const char* meaning, double low,
-                      double high, const char* byDefault) {
-    InputSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Kind = InputKind::WholeNumber;
-    spec.Meaning = meaning;
-    spec.Minimum = low;
-    spec.Maximum = high;
-    spec.Default = byDefault;
-    spec.Example = byDefault;
     return spec;
 }
 
@@ -243,9 +217,9 @@ Analysis Declare() {
     // The test first: a row with a bad test name is refused for it before its
     // numbers are read.
     a.Inputs = {
-        ChoiceInput("test", "Difference test:",
-                    "the difference test: revised standardized (rsdt) or unstandardized (udt)",
-                    ::analysis::DifferenceTestNames(), "rsdt"),
+        ChoiceOption("test", "Difference test:",
+                     "the difference test: revised standardized (rsdt) or unstandardized (udt)",
+                     ::analysis::DifferenceTestNames(), "rsdt"),
         FieldInput(Field::MeanX, InputKind::Number, "the controls' mean on Test X", "100"),
         FieldInput(Field::SdX, InputKind::Number, "the controls' standard deviation on Test X",
                    "15"),
@@ -259,11 +233,12 @@ Analysis Declare() {
         FieldInput(Field::CaseY, InputKind::Number, "the patient's score on Test Y", "95"),
     };
     a.Options = {
-        ChoiceInput("bayes", "Bayesian estimates:",
-                    "the Bayesian estimates beside the classical tests (a report section, columns)",
-                    {"off", "on"}, "off"),
-        ChoiceInput("prior", "Prior:", "the Bayesian difference test's prior",
-                    ::montecarlo::BayesPriorNames(), "calibrated"),
+        ChoiceOption(
+            "bayes", "Bayesian estimates:",
+            "the Bayesian estimates beside the classical tests (a report section, columns)",
+            {"off", "on"}, "off"),
+        ChoiceOption("prior", "Prior:", "the Bayesian difference test's prior",
+                     ::montecarlo::BayesPriorNames(), "calibrated"),
         WholeOption("iterations", "Iterations:", "Monte Carlo iterations of the Bayesian estimates",
                     1, static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
         WholeOption("seed", "Seed:", "the seed of the Bayesian estimates' generator", 0,

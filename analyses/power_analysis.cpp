@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/input_specs.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
 #include "chart/power_chart.h"
@@ -667,30 +668,10 @@ Outcome RunPower(const Request& request) {
     return outcome;
 }
 
+// A number the power analysis reads only for the tests that use it.
 InputSpec NumberInput(const char* name, const char* caption, const char* meaning,
                       const char* example) {
-    InputSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Kind = InputKind::Number;
-    spec.Meaning = meaning;
-    spec.Required = false;
-    spec.Example = example;
-    return spec;
-}
-
-InputSpec ChoiceInput(const char* name, const char* caption, const char* meaning,
-                      std::vector<std::string> choices, const char* byDefault) {
-    InputSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Kind = InputKind::Choice;
-    spec.Meaning = meaning;
-    spec.Choices = std::move(choices);
-    spec.Default = byDefault;
-    spec.Example = byDefault;
-    spec.Required = byDefault[0] != '\0';
-    return spec;
+    return Optional(Input(name, caption, InputKind::Number, meaning, example));
 }
 
 Analysis Declare() {
@@ -711,16 +692,16 @@ Analysis Declare() {
     alpha.Minimum = 0;
     alpha.Maximum = 1;
     alpha.MinimumIncluded = alpha.MaximumIncluded = false;
-    InputSpec side = ChoiceInput("alternative", "Alternative:",
-                                 "the alternative hypothesis (not used by the profile test and "
-                                 "the dissociation verdict)",
-                                 {"less", "greater", "two-sided"}, "");
+    InputSpec side = Optional(ChoiceOption("alternative", "Alternative:",
+                                           "the alternative hypothesis (not used by the profile "
+                                           "test and the dissociation verdict)",
+                                           {"less", "greater", "two-sided"}, ""));
     side.Example = "less";
     a.Inputs = {
-        ChoiceInput("test", "Test:",
-                    "the test whose power is wanted (from rsdt on, simulated: they have no "
-                    "closed form)",
-                    tests, "deficit"),
+        ChoiceOption("test", "Test:",
+                     "the test whose power is wanted (from rsdt on, simulated: they have no "
+                     "closed form)",
+                     tests, "deficit"),
         alpha,
         side,
         NumberInput("n", "Number of controls (n):",
@@ -757,51 +738,31 @@ Analysis Declare() {
                     "the patient's profile's squared Mahalanobis distance from the controls' "
                     "mean profile (profile)",
                     ""),
-        ChoiceInput("find", "Find:",
-                    "auto: the power (n given) or the number of controls (target given); effect: "
-                    "the smallest effect detectable with n and target",
-                    {"auto", "effect"}, "auto"),
-        ChoiceInput("method", "Method:",
-                    "exact, or simulation (the deficit and difference tests can be simulated to "
-                    "compare; the tests without a closed form are always simulated)",
-                    {"exact", "simulation"}, "exact"),
+        ChoiceOption("find", "Find:",
+                     "auto: the power (n given) or the number of controls (target given); effect: "
+                     "the smallest effect detectable with n and target",
+                     {"auto", "effect"}, "auto"),
+        ChoiceOption("method", "Method:",
+                     "exact, or simulation (the deficit and difference tests can be simulated to "
+                     "compare; the tests without a closed form are always simulated)",
+                     {"exact", "simulation"}, "exact"),
         NumberInput("curve_max_n", "Power curve up to n:",
                     "the largest n of the power curve (empty: twice the n, at least 20 more than "
                     "the smallest)",
                     ""),
-        ChoiceInput("prior", "Prior:", "the Bayesian difference tests' prior",
-                    montecarlo::BayesPriorNames(), "calibrated"),
+        ChoiceOption("prior", "Prior:", "the Bayesian difference tests' prior",
+                     montecarlo::BayesPriorNames(), "calibrated"),
     };
-    InputSpec draws;
-    draws.Name = "posterior_draws";
-    draws.Caption = "Posterior draws per study:";
-    draws.Kind = InputKind::WholeNumber;
-    draws.Meaning = "Monte Carlo draws of each simulated study's Bayesian estimate";
-    draws.Minimum = 100;
-    draws.Maximum = 1000000;
-    draws.Default = "1000";
-    draws.Example = "1000";
-    a.Inputs.push_back(draws);
-
-    InputSpec studies;
-    studies.Name = "iterations";
-    studies.Caption = "Simulated studies:";
-    studies.Kind = InputKind::WholeNumber;
-    studies.Meaning = "the number of studies simulated for a power (tests without a closed form)";
-    studies.Minimum = 100;
-    studies.Maximum = static_cast<double>(kMaxStudies);
-    studies.Default = kDefaultStudies;
-    studies.Example = kDefaultStudies;
-    InputSpec seed;
-    seed.Name = "seed";
-    seed.Caption = "Seed:";
-    seed.Kind = InputKind::WholeNumber;
-    seed.Meaning = "the seed of the simulated studies' generator";
-    seed.Minimum = 0;
-    seed.Maximum = 18446744073709551615.0;
-    seed.Default = "1";
-    seed.Example = "1";
-    a.Options = {studies, seed};
+    a.Inputs.push_back(WholeOption("posterior_draws", "Posterior draws per study:",
+                                   "Monte Carlo draws of each simulated study's Bayesian estimate",
+                                   100, 1000000, "1000"));
+    a.Options = {
+        WholeOption("iterations", "Simulated studies:",
+                    "the number of studies simulated for a power (tests without a closed form)",
+                    100, static_cast<double>(kMaxStudies), kDefaultStudies),
+        WholeOption("seed", "Seed:", "the seed of the simulated studies' generator", 0,
+                    18446744073709551615.0, "1"),
+    };
 
     a.Outputs = {
         {"status", "ok, unachievable (no number of controls reaches the target) or unreached", ""},

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "analyses/input_specs.h"
 #include "analysis/report.h"
 #include "analysis/symmetric_matrix.h"
 #include "analysis/trim.h"
@@ -180,28 +181,7 @@ const std::vector<Column>& Columns() {
 
 InputSpec ListInput(const char* name, const char* caption, const char* meaning,
                     const char* example) {
-    InputSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Kind = InputKind::NumberList;
-    spec.Meaning = meaning;
-    spec.SizedBy = {"k"};
-    spec.Example = example;
-    return spec;
-}
-
-InputSpec WholeOption(const char* name, const char* caption, const char* meaning, double low,
-                      double high, const char* byDefault) {
-    InputSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Kind = InputKind::WholeNumber;
-    spec.Meaning = meaning;
-    spec.Minimum = low;
-    spec.Maximum = high;
-    spec.Default = byDefault;
-    spec.Example = byDefault;
-    return spec;
+    return SizedBy(Input(name, caption, InputKind::NumberList, meaning, example), {"k"});
 }
 
 // The z below which `percent` of a normal population lies (limits kept finite).
@@ -424,50 +404,34 @@ Analysis Declare() {
                 "population's norms: how unusual the whole profile is, each test's deficit test "
                 "or deviation from the patient's own mean, and how many healthy people have as "
                 "many abnormally low scores.";
-    InputSpec k;
-    k.Name = "k";
-    k.Caption = "Number of tests:";
-    k.Kind = InputKind::WholeNumber;
-    k.Meaning = "the number of tests";
-    k.Minimum = static_cast<double>(profile::kMinTests);
-    k.Maximum = static_cast<double>(profile::kMaxTests);
-    k.Example = "3";
-    InputSpec n;
-    n.Name = "n";
-    n.Caption = "Size of the control sample:";
-    n.Kind = InputKind::WholeNumber;
-    n.Meaning = "the number of controls; empty when the means, standard deviations and "
-                "correlations are the population's own norms";
-    n.Minimum = 3;
-    n.Maximum = 2147483647;
-    n.Required = false;
-    n.Example = "40";
-    InputSpec corr;
-    corr.Name = "corr";
-    corr.Caption = "Correlations between the tests:";
-    corr.Kind = InputKind::CorrelationMatrix;
-    corr.Meaning = "the correlations between the tests";
+    const InputSpec k = WholeInput("k", "Number of tests:", "the number of tests",
+                                   static_cast<double>(profile::kMinTests),
+                                   static_cast<double>(profile::kMaxTests), "3");
+    const InputSpec n = Optional(WholeInput(
+        "n", "Size of the control sample:",
+        "the number of controls; empty when the means, standard deviations and correlations are "
+        "the population's own norms",
+        3, 2147483647, "40"));
+    InputSpec corr =
+        SizedBy(Input("corr", "Correlations between the tests:", InputKind::CorrelationMatrix,
+                      "the correlations between the tests", "1;0.78;0.42;0.78;1;0.47;0.42;0.47;1"),
+                {"k"});
     corr.Minimum = -1;
     corr.Maximum = 1;
-    corr.SizedBy = {"k"};
-    corr.Example = "1;0.78;0.42;0.78;1;0.47;0.42;0.47;1";
     InputSpec sds =
         ListInput("sds", "Standard deviations:",
                   "the controls' (or population's) standard deviation on each test", "8.4;2.9;1.7");
     sds.Minimum = 0;
     sds.MinimumIncluded = false;
-    InputSpec cutoff;
-    cutoff.Name = "cutoff";
-    cutoff.Caption = "Cutoff percentile for an abnormally low score:";
-    cutoff.Kind = InputKind::Number;
-    cutoff.Meaning = "a score below this percentile is abnormally low (for example 5); empty for "
-                     "no base rates";
+    InputSpec cutoff = Optional(
+        Input("cutoff", "Cutoff percentile for an abnormally low score:", InputKind::Number,
+              "a score below this percentile is abnormally low (for "
+              "example 5); empty for no base rates",
+              "5"));
     cutoff.Minimum = 0;
     cutoff.Maximum = 100;
     cutoff.MinimumIncluded = cutoff.MaximumIncluded = false;
-    cutoff.Required = false;
     cutoff.FormDefault = "5";
-    cutoff.Example = "5";
     a.Inputs = {
         k,
         n,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/input_specs.h"
 #include "analysis/report.h"
 #include "chart/regression_chart.h"
 #include "distrib/errors.h"
@@ -30,23 +31,6 @@ constexpr int kLeverage = 5;
 constexpr int kZ = 3;
 constexpr int kP = 5;
 constexpr int kPercent = 6;
-
-InputSpec Input(const char* name, const char* caption, InputKind kind, const char* meaning,
-                const char* example, bool required = true) {
-    InputSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Kind = kind;
-    spec.Meaning = meaning;
-    spec.Example = example;
-    spec.Required = required;
-    return spec;
-}
-
-InputSpec Sized(InputSpec spec, std::vector<std::string> by) {
-    spec.SizedBy = std::move(by);
-    return spec;
-}
 
 const char* FormWord(EquationSource source) {
     switch (source) {
@@ -245,39 +229,42 @@ Analysis Declare() {
         form,
         k,
         n,
-        Input("intercept", "Intercept:", InputKind::Number,
-              "the published equation's intercept (equation)", "12.3", false),
-        Sized(Input("slopes", "Slopes:", InputKind::NumberList,
-                    "its slopes, one per predictor (equation)", "-0.18;1.35", false),
-              {"k"}),
-        Input("see", "Standard error of estimate:", InputKind::Number,
-              "its standard error of estimate (equation)", "6.2", false),
-        Sized(Input("x_means", "Predictors' means:", InputKind::NumberList,
-                    "the predictors' means in the sample (the baseline mean for retest)",
-                    "55.4;12.1"),
-              {"k"}),
-        Sized(Input("x_sds", "Predictors' standard deviations:", InputKind::NumberList,
-                    "the predictors' standard deviations (the baseline SD for retest)", "16.8;3.3"),
-              {"k"}),
-        Sized(Input("x_corr", "Predictors' correlations:", InputKind::CorrelationMatrix,
-                    "the predictors' correlations in the sample (equation, when k > 1)",
-                    "1;-0.27;-0.27;1", false),
-              {"k"}),
-        Input("y_mean", "Criterion's mean:", InputKind::Number,
-              "the criterion's mean in the sample (summary; the retest mean for retest)", "",
-              false),
-        Input("y_sd", "Criterion's standard deviation:", InputKind::Number,
-              "the criterion's standard deviation (summary; the retest SD for retest)", "", false),
-        Sized(Input("corr", "Correlations, criterion first:", InputKind::CorrelationMatrix,
+        Optional(Input("intercept", "Intercept:", InputKind::Number,
+                       "the published equation's intercept (equation)", "12.3")),
+        SizedBy(Optional(Input("slopes", "Slopes:", InputKind::NumberList,
+                               "its slopes, one per predictor (equation)", "-0.18;1.35")),
+                {"k"}),
+        Optional(Input("see", "Standard error of estimate:", InputKind::Number,
+                       "its standard error of estimate (equation)", "6.2")),
+        SizedBy(Input("x_means", "Predictors' means:", InputKind::NumberList,
+                      "the predictors' means in the sample (the baseline mean for retest)",
+                      "55.4;12.1"),
+                {"k"}),
+        SizedBy(Input("x_sds", "Predictors' standard deviations:", InputKind::NumberList,
+                      "the predictors' standard deviations (the baseline SD for retest)",
+                      "16.8;3.3"),
+                {"k"}),
+        SizedBy(Optional(Input("x_corr", "Predictors' correlations:", InputKind::CorrelationMatrix,
+                               "the predictors' correlations in the sample (equation, when k > 1)",
+                               "1;-0.27;-0.27;1")),
+                {"k"}),
+        Optional(Input("y_mean", "Criterion's mean:", InputKind::Number,
+                       "the criterion's mean in the sample (summary; the retest mean for retest)",
+                       "")),
+        Optional(Input("y_sd", "Criterion's standard deviation:", InputKind::Number,
+                       "the criterion's standard deviation (summary; the retest SD for retest)",
+                       "")),
+        SizedBy(Optional(Input(
+                    "corr", "Correlations, criterion first:", InputKind::CorrelationMatrix,
                     "the correlations of the criterion and the predictors, the criterion first "
                     "(summary; for retest 1;r;r;1, or give retest_r)",
-                    "", false),
-              {"k", "1"}),
-        Input("retest_r", "Test-retest correlation:", InputKind::Correlation,
-              "the test-retest correlation, from -1 to 1 (retest, instead of corr)", "", false),
-        Sized(Input("case_x", "Patient's predictor values:", InputKind::NumberList,
-                    "the patient's predictor values (the baseline score for retest)", "63;9"),
-              {"k"}),
+                    "")),
+                {"k", "1"}),
+        Optional(Input("retest_r", "Test-retest correlation:", InputKind::Correlation,
+                       "the test-retest correlation, from -1 to 1 (retest, instead of corr)", "")),
+        SizedBy(Input("case_x", "Patient's predictor values:", InputKind::NumberList,
+                      "the patient's predictor values (the baseline score for retest)", "63;9"),
+                {"k"}),
         Input("case_y", "Patient's observed score:", InputKind::Number,
               "the patient's observed score (the retest score for retest)", "6"),
     };

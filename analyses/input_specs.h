@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// The shapes of input the analyses declare, built in one place: a required
+// input, an optional one, a list or matrix sized by other inputs, a whole
+// number within limits, and an option whose default is also the template's
+// example.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analyses/analysis.h"
+
+namespace analyses {
+
+// A required input; an empty example leaves the template's cell blank.
+inline InputSpec Input(const char* name, const char* caption, InputKind kind, const char* meaning,
+                       const char* example) {
+    InputSpec spec;
+    spec.Name = name;
+    spec.Caption = caption;
+    spec.Kind = kind;
+    spec.Meaning = meaning;
+    spec.Example = example;
+    return spec;
+}
+
+// The same input, which the analysis does without when it is missing.
+inline InputSpec Optional(InputSpec spec) {
+    spec.Required = false;
+    return spec;
+}
+
+// A list or matrix whose size is the sum of these inputs (or constants).
+inline InputSpec SizedBy(InputSpec spec, std::vector<std::string> by) {
+    spec.SizedBy = std::move(by);
+    return spec;
+}
+
+// A required whole number from low to high.
+inline InputSpec WholeInput(const char* name, const char* caption, const char* meaning, double low,
+                            double high, const char* example) {
+    InputSpec spec = Input(name, caption, InputKind::WholeNumber, meaning, example);
+    spec.Minimum = low;
+    spec.Maximum = high;
+    return spec;
+}
+
+// A whole number from low to high, byDefault when not given.
+inline InputSpec WholeOption(const char* name, const char* caption, const char* meaning, double low,
+                             double high, const char* byDefault) {
+    InputSpec spec = WholeInput(name, caption, meaning, low, high, byDefault);
+    spec.Default = byDefault;
+    return spec;
+}
+
+// One of the words, byDefault when not given.
+inline InputSpec ChoiceOption(const char* name, const char* caption, const char* meaning,
+                              std::vector<std::string> choices, const char* byDefault) {
+    InputSpec spec = Input(name, caption, InputKind::Choice, meaning, byDefault);
+    spec.Choices = std::move(choices);
+    spec.Default = byDefault;
+    return spec;
+}
+
+} // namespace analyses
