@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/normal_quantile_guess.h"
 #include "distrib/errors.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "distrib/normal_distribution.h"
@@ -35,32 +36,6 @@ long double TLowerTail(long double t, long double nu) {
 
 long double TDensity(long double t, long double nu, long double logNormaliser) {
     return std::exp(logNormaliser - (nu + 1.0L) / 2.0L * std::log1p(t * t / nu));
-}
-
-// Φ⁻¹(p) for 0 < p ≤ 1/2 to about nine digits (Acklam's rational
-// approximation): a start for the searches, never a printed number.
-long double StartingNormalQuantile(long double p) {
-    static const double a[] = {-3.969683028665376e+01, 2.209460984245205e+02,
-                               -2.759285104469687e+02, 1.383577518672690e+02,
-                               -3.066479806614716e+01, 2.506628277459239e+00};
-    static const double b[] = {-5.447609879822406e+01, 1.615858368580409e+02,
-                               -1.556989798598866e+02, 6.680131188771972e+01,
-                               -1.328068155288572e+01};
-    static const double c[] = {-7.784894002430293e-03, -3.223964580411365e-01,
-                               -2.400758277161838e+00, -2.549732539343734e+00,
-                               4.374664141464968e+00,  2.938163982698783e+00};
-    static const double d[] = {7.784695709041462e-03, 3.224671290700398e-01, 2.445134137142996e+00,
-                               3.754408661907416e+00};
-    const double q = static_cast<double>(p);
-    if (q < 0.02425) {
-        const double r = std::sqrt(-2 * std::log(q));
-        return (((((c[0] * r + c[1]) * r + c[2]) * r + c[3]) * r + c[4]) * r + c[5]) /
-               ((((d[0] * r + d[1]) * r + d[2]) * r + d[3]) * r + 1);
-    }
-    const double u = q - 0.5;
-    const double r = u * u;
-    return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * u /
-           (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
 }
 
 } // namespace
@@ -100,7 +75,7 @@ long double TQuantile(long double p, long double nu) {
     // from the right of the root approaches it without overshooting, and from
     // the left overshoots once to the right; a step that would leave the
     // bracket (lo, hi) halves the way to its end instead.
-    const long double z = StartingNormalQuantile(p);
+    const long double z = analysis::NormalQuantileGuess(static_cast<double>(p));
     long double t = z + (z * z * z + z) / (4.0L * nu);
     if (!(t < 0.0L))
         t = z;
