@@ -18,6 +18,7 @@
 #include "analyses/registry.h"
 #include "results/analysis_form.h"
 #include "sample_profile_analysis.h"
+#include "support_analysis_form.h"
 #include "support_program.h"
 
 class TestAnalysisForm : public QObject {
@@ -33,21 +34,7 @@ class TestAnalysisForm : public QObject {
     void aFieldItCannotReadIsNamedAndTakesTheFocus();
 
   private:
-    results::AnalysisForm* OpenForm() {
-        auto* action = program_->WorksheetControl<QAction>("analysis_sample-profile");
-        action->trigger();
-        auto* form = program_->Worksheet()->findChild<results::AnalysisForm*>(
-            QStringLiteral("form_sample-profile"));
-        if (form == nullptr)
-            qFatal("no form");
-        return form;
-    }
-    static void Type(results::AnalysisForm* form, const char* name, const char* text) {
-        auto* field = qobject_cast<QLineEdit*>(form->Editor(name));
-        QVERIFY(field != nullptr);
-        field->clear();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-    }
+    results::AnalysisForm* OpenForm() { return OpenAnalysisForm(*program_, "sample-profile"); }
 
     std::unique_ptr<ProgramUnderTest> program_;
 };
@@ -105,12 +92,11 @@ void TestAnalysisForm::computeAppendsTheReportToTheResultsWindow() {
     QVERIFY(chartAction->isEnabled());
 
     results::AnalysisForm* form = OpenForm();
-    Type(form, "k", "3");
-    Type(form, "scores", "10;12.5;-3");
-    Type(form, "corr", "1;0.5;0.2;0.5;1;0.4;0.2;0.4;1");
+    SetField(form, "k", "3");
+    SetField(form, "scores", "10;12.5;-3");
+    SetField(form, "corr", "1;0.5;0.2;0.5;1;0.4;0.2;0.4;1");
     qobject_cast<QComboBox*>(form->Editor("heading"))->setCurrentText(QStringLiteral("long"));
-    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("computeButton")),
-                      Qt::LeftButton);
+    ClickCompute(form);
 
     QVERIFY(program_->Platform()->warnings.isEmpty());
     QVERIFY(program_->Platform()->errors.isEmpty());
@@ -127,11 +113,10 @@ void TestAnalysisForm::computeAppendsTheReportToTheResultsWindow() {
 void TestAnalysisForm::aFieldItCannotReadIsNamedAndTakesTheFocus() {
     results::AnalysisForm* form = OpenForm();
     QApplication::setActiveWindow(form);
-    Type(form, "k", "3");
-    Type(form, "scores", "10;12.5");
-    Type(form, "corr", "1;0.5;0.2;0.5;1;0.4;0.2;0.4;1");
-    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("computeButton")),
-                      Qt::LeftButton);
+    SetField(form, "k", "3");
+    SetField(form, "scores", "10;12.5");
+    SetField(form, "corr", "1;0.5;0.2;0.5;1;0.4;0.2;0.4;1");
+    ClickCompute(form);
     QCOMPARE(program_->Platform()->warnings,
              QStringList{
                  QStringLiteral("The patient's scores: needs 3 numbers separated by ';', not 2")});

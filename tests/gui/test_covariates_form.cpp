@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "results/analysis_form.h"
+#include "support_analysis_form.h"
 #include "support_program.h"
 
 class TestCovariatesForm : public QObject {
@@ -28,33 +29,12 @@ class TestCovariatesForm : public QObject {
     void refusesASampleTooSmallForTheTest();
 
   private:
-    results::AnalysisForm* OpenForm() {
-        program_->WorksheetControl<QAction>("analysis_covariates")->trigger();
-        auto* form = program_->Worksheet()->findChild<results::AnalysisForm*>(
-            QStringLiteral("form_covariates"));
-        if (form == nullptr)
-            qFatal("no form");
-        return form;
-    }
-    // The fields by name, the test by its word.
+    results::AnalysisForm* OpenForm() { return OpenAnalysisForm(*program_, "covariates"); }
+    // The test by its word, then the fields by name.
     static void Fill(results::AnalysisForm* form, const char* test,
-                     const std::vector<std::pair<const char*, const char*>>& fields) {
-        qobject_cast<QComboBox*>(form->Editor("test"))->setCurrentText(QString::fromLatin1(test));
-        for (const auto& [name, text] : fields) {
-            auto* field = qobject_cast<QLineEdit*>(form->Editor(name));
-            QVERIFY2(field != nullptr, name);
-            field->clear();
-            QTest::keyClicks(field, QString::fromLatin1(text));
-        }
-    }
-    static void Compute(results::AnalysisForm* form) {
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("computeButton")),
-                          Qt::LeftButton);
-    }
-    void ExpectLines(const std::vector<const char*>& lines) {
-        const QString report = program_->Results()->ReportText();
-        for (const char* line : lines)
-            QVERIFY2(report.contains(QString::fromUtf8(line)), line);
+                     std::initializer_list<std::pair<const char*, const char*>> fields) {
+        SetField(form, "test", QString::fromLatin1(test));
+        SetFields(form, fields);
     }
 
     std::unique_ptr<ProgramUnderTest> program_;
@@ -84,10 +64,11 @@ void TestCovariatesForm::computesTheExactDeficitWithItsChart() {
           {"corr", "1;0.42;0.42;1"},
           {"case_tasks", "74"},
           {"case_covs", "10"}});
-    Compute(form);
+    ClickCompute(form);
     QVERIFY(program_->Platform()->warnings.isEmpty());
     QVERIFY(program_->Platform()->errors.isEmpty());
-    ExpectLines(
+    ExpectReportHolds(
+        *program_,
         {" TEST FOR A DEFICIT ALLOWING FOR COVARIATES:\r\n",
          " Mean on Task 1 = 93.917, standard deviation = 13.770\r\n",
          " Result: t = -1.416, p(one-tailed)= 0.08199, df = 43 (p(two-tailed)= 0.16398)\r\n",
@@ -109,12 +90,14 @@ void TestCovariatesForm::computesTheBayesianDifferenceFromTheSameForm() {
           {"case_tasks", "80;95"},
           {"case_covs", "12"},
           {"iterations", "20000"}});
-    Compute(form);
+    ClickCompute(form);
     QVERIFY(program_->Platform()->warnings.isEmpty());
-    ExpectLines({" Monte Carlo: 20000 iterations, seed 1\r\n",
-                 " Correlation between the tasks given the covariates = 0.549\r\n",
-                 " The patient is relatively weaker on Task 1 than on Task 2 (z is negative).\r\n",
-                 "(95% credible interval = "});
+    ExpectReportHolds(
+        *program_,
+        {" Monte Carlo: 20000 iterations, seed 1\r\n",
+         " Correlation between the tasks given the covariates = 0.549\r\n",
+         " The patient is relatively weaker on Task 1 than on Task 2 (z is negative).\r\n",
+         "(95% credible interval = "});
 }
 
 void TestCovariatesForm::refusesASampleTooSmallForTheTest() {
@@ -128,7 +111,7 @@ void TestCovariatesForm::refusesASampleTooSmallForTheTest() {
           {"corr", "1;0.6;0.4;0.6;1;0.3;0.4;0.3;1"},
           {"case_tasks", "80;95"},
           {"case_covs", "12"}});
-    Compute(form);
+    ClickCompute(form);
     const QStringList shown = program_->Platform()->warnings + program_->Platform()->errors;
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown.front().contains(QStringLiteral("n = 4 is too small for 1 covariate")),

@@ -18,6 +18,7 @@
 #include "results/analysis_form.h"
 #include "results/matrix_entry_dialog.h"
 #include "sample_profile_analysis.h"
+#include "support_analysis_form.h"
 #include "support_program.h"
 
 namespace {
@@ -44,20 +45,9 @@ class TestMatrixEntry : public QObject {
     void aMatrixNoSampleCouldGiveIsRefused();
 
   private:
-    results::AnalysisForm* OpenForm() {
-        program_->WorksheetControl<QAction>("analysis_sample-profile")->trigger();
-        auto* form = program_->Worksheet()->findChild<results::AnalysisForm*>(
-            QStringLiteral("form_sample-profile"));
-        if (form == nullptr)
-            qFatal("no form");
-        return form;
-    }
+    results::AnalysisForm* OpenForm() { return OpenAnalysisForm(*program_, "sample-profile"); }
     QLineEdit* Field(const char* name) { return qobject_cast<QLineEdit*>(form_->Editor(name)); }
-    void Type(const char* name, const QString& text) {
-        QLineEdit* field = Field(name);
-        field->clear();
-        QTest::keyClicks(field, text);
-    }
+    void Type(const char* name, const QString& text) { SetField(form_, name, text); }
     // Clicks the Matrix button beside the matrix's field.
     results::MatrixEntryDialog* ClickMatrixButton() {
         auto* button = form_->findChild<QPushButton*>(QStringLiteral("matrix_corr"));
@@ -142,8 +132,7 @@ void TestMatrixEntry::typingAboveTheDiagonalFillsBelowAndContinueWritesTheText()
 
     // The text it wrote is what Compute reads.
     Type("scores", QStringLiteral("10;12.5;-3"));
-    QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("computeButton")),
-                      Qt::LeftButton);
+    ClickCompute(form_);
     QVERIFY(program_->Platform()->warnings.isEmpty());
     QVERIFY(program_->Results()->ReportText().contains(
         QStringLiteral(" Smallest correlation = 0.20\r\n")));
@@ -271,8 +260,7 @@ void TestMatrixEntry::aMatrixNoSampleCouldGiveIsRefused() {
     program_->Platform()->Clear();
     Type("scores", QStringLiteral("10;12.5;-3"));
     Type("corr", QStringLiteral("1;0.9;0.9;0.9;1;0.2;0.9;0.2;1"));
-    QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("computeButton")),
-                      Qt::LeftButton);
+    ClickCompute(form_);
     QCOMPARE(program_->Platform()->warnings,
              QStringList{QStringLiteral("Correlations between the tests: ") +
                          QString::fromLatin1(kNotPositiveDefinite)});

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "results/analysis_form.h"
+#include "support_analysis_form.h"
 #include "support_program.h"
 
 class TestPowerForm : public QObject {
@@ -28,29 +29,7 @@ class TestPowerForm : public QObject {
     void refusesWithTheAnalysisMessage();
 
   private:
-    results::AnalysisForm* OpenForm() {
-        program_->WorksheetControl<QAction>("analysis_power")->trigger();
-        auto* form =
-            program_->Worksheet()->findChild<results::AnalysisForm*>(QStringLiteral("form_power"));
-        if (form == nullptr)
-            qFatal("no form");
-        return form;
-    }
-    static void Set(results::AnalysisForm* form, const char* name, const QString& text) {
-        QWidget* editor = form->Editor(name);
-        if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            box->setCurrentText(text);
-            return;
-        }
-        auto* field = qobject_cast<QLineEdit*>(editor);
-        QVERIFY2(field != nullptr, name);
-        field->clear();
-        QTest::keyClicks(field, text);
-    }
-    static void Compute(results::AnalysisForm* form) {
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("computeButton")),
-                          Qt::LeftButton);
-    }
+    results::AnalysisForm* OpenForm() { return OpenAnalysisForm(*program_, "power"); }
 
     std::unique_ptr<ProgramUnderTest> program_;
 };
@@ -96,9 +75,9 @@ void TestPowerForm::computesThePowerAndTheSampleSize() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Power and sample size"));
     for (const QString& field : fields) {
         const QStringList pair = field.split(QLatin1Char('='));
-        Set(form, pair[0].toLatin1().constData(), pair[1]);
+        SetField(form, pair[0].toLatin1().constData(), pair[1]);
     }
-    Compute(form);
+    ClickCompute(form);
     QVERIFY(program_->Platform()->warnings.isEmpty());
     QVERIFY(program_->Platform()->errors.isEmpty());
     const QString report = program_->Results()->ReportText();
@@ -113,11 +92,11 @@ void TestPowerForm::computesThePowerAndTheSampleSize() {
 
 void TestPowerForm::refusesWithTheAnalysisMessage() {
     results::AnalysisForm* form = OpenForm();
-    Set(form, "test", "deficit");
-    Set(form, "alternative", "less");
-    Set(form, "n", "1");
-    Set(form, "delta", "-2");
-    Compute(form);
+    SetField(form, "test", "deficit");
+    SetField(form, "alternative", "less");
+    SetField(form, "n", "1");
+    SetField(form, "delta", "-2");
+    ClickCompute(form);
     const QStringList shown = program_->Platform()->warnings + program_->Platform()->errors;
     QVERIFY2(
         shown.join('\n').contains(QStringLiteral("n = 1 is too small (this test needs n >= 2)")),

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "results/analysis_form.h"
+#include "support_analysis_form.h"
 #include "support_program.h"
 
 class TestProfileForm : public QObject {
@@ -26,24 +27,9 @@ class TestProfileForm : public QObject {
     void normsWithACutoffGiveTheBaseRates();
 
   private:
-    results::AnalysisForm* OpenForm() {
-        auto* action = program_->WorksheetControl<QAction>("analysis_profile");
-        action->trigger();
-        auto* form = program_->Worksheet()->findChild<results::AnalysisForm*>(
-            QStringLiteral("form_profile"));
-        if (form == nullptr)
-            qFatal("no form");
-        return form;
-    }
-    static void Type(results::AnalysisForm* form, const char* name, const char* text) {
-        auto* field = qobject_cast<QLineEdit*>(form->Editor(name));
-        QVERIFY2(field != nullptr, name);
-        field->clear();
-        QTest::keyClicks(field, QString::fromLatin1(text));
-    }
+    results::AnalysisForm* OpenForm() { return OpenAnalysisForm(*program_, "profile"); }
     QString Compute(results::AnalysisForm* form) {
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("computeButton")),
-                          Qt::LeftButton);
+        ClickCompute(form);
         return program_->Results()->ReportText();
     }
 
@@ -68,13 +54,13 @@ void TestProfileForm::aControlSampleGivesTheReferenceNumbers() {
     QCOMPARE(form->windowTitle(), QStringLiteral("A patient's profile over several tests"));
     // The cutoff starts at the 5th percentile; a blank one means no base rates.
     QCOMPARE(qobject_cast<QLineEdit*>(form->Editor("cutoff"))->text(), QStringLiteral("5"));
-    Type(form, "cutoff", "");
-    Type(form, "k", "2");
-    Type(form, "n", "25");
-    Type(form, "means", "41.6;21.4");
-    Type(form, "sds", "11.2;4.9");
-    Type(form, "corr", "1;0.62;0.62;1");
-    Type(form, "scores", "22;19");
+    SetField(form, "cutoff", "");
+    SetField(form, "k", "2");
+    SetField(form, "n", "25");
+    SetField(form, "means", "41.6;21.4");
+    SetField(form, "sds", "11.2;4.9");
+    SetField(form, "corr", "1;0.62;0.62;1");
+    SetField(form, "scores", "22;19");
     const QString report = Compute(form);
     QVERIFY2(program_->Platform()->warnings.isEmpty(),
              qPrintable(program_->Platform()->warnings.join(QLatin1Char('\n'))));
@@ -91,13 +77,13 @@ void TestProfileForm::aControlSampleGivesTheReferenceNumbers() {
 
 void TestProfileForm::normsWithACutoffGiveTheBaseRates() {
     results::AnalysisForm* form = OpenForm();
-    Type(form, "k", "2");
-    Type(form, "n", "");
-    Type(form, "means", "41.6;21.4");
-    Type(form, "sds", "11.2;4.9");
-    Type(form, "corr", "1;0.62;0.62;1");
-    Type(form, "scores", "20;24");
-    Type(form, "cutoff", "10");
+    SetField(form, "k", "2");
+    SetField(form, "n", "");
+    SetField(form, "means", "41.6;21.4");
+    SetField(form, "sds", "11.2;4.9");
+    SetField(form, "corr", "1;0.62;0.62;1");
+    SetField(form, "scores", "20;24");
+    SetField(form, "cutoff", "10");
     const QString report = Compute(form);
     QVERIFY2(program_->Platform()->warnings.isEmpty(),
              qPrintable(program_->Platform()->warnings.join(QLatin1Char('\n'))));

@@ -15,6 +15,7 @@
 
 #include "results/analysis_form.h"
 #include "results/matrix_entry_dialog.h"
+#include "support_analysis_form.h"
 #include "support_program.h"
 
 class TestRegressionForm : public QObject {
@@ -34,35 +35,12 @@ class TestRegressionForm : public QObject {
     void theCriterionsMatrixHasARowMoreThanThePredictors();
 
   private:
-    results::AnalysisForm* OpenForm() {
-        program_->WorksheetControl<QAction>("analysis_regression")->trigger();
-        auto* form = program_->Worksheet()->findChild<results::AnalysisForm*>(
-            QStringLiteral("form_regression"));
-        if (form == nullptr)
-            qFatal("no form");
-        return form;
-    }
-    // Types each (input, text) into its field; the choice of form first.
+    results::AnalysisForm* OpenForm() { return OpenAnalysisForm(*program_, "regression"); }
+    // The choice of form first, then each (input, text).
     static void Fill(results::AnalysisForm* form, const char* source,
                      std::initializer_list<std::pair<const char*, const char*>> texts) {
-        auto* choice = qobject_cast<QComboBox*>(form->Editor("form"));
-        QVERIFY(choice != nullptr);
-        choice->setCurrentText(QString::fromLatin1(source));
-        for (const auto& [name, text] : texts) {
-            auto* field = qobject_cast<QLineEdit*>(form->Editor(name));
-            QVERIFY2(field != nullptr, name);
-            field->clear();
-            QTest::keyClicks(field, QString::fromLatin1(text));
-        }
-    }
-    static void Compute(results::AnalysisForm* form) {
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("computeButton")),
-                          Qt::LeftButton);
-    }
-    void ExpectReportHolds(std::initializer_list<const char*> lines) {
-        const QString report = program_->Results()->ReportText();
-        for (const char* line : lines)
-            QVERIFY2(report.contains(QString::fromLatin1(line)), qPrintable(line + report));
+        SetField(form, "form", QString::fromLatin1(source));
+        SetFields(form, texts);
     }
 
     std::unique_ptr<ProgramUnderTest> program_;
@@ -83,16 +61,18 @@ void TestRegressionForm::computesThePublishedEquationAndOffersTheChart() {
           {"x_corr", "1;-0.27;-0.27;1"},
           {"case_x", "63;9"},
           {"case_y", "6"}});
-    Compute(form);
+    ClickCompute(form);
     QVERIFY(program_->Platform()->errors.isEmpty());
     QVERIFY(program_->Platform()->warnings.isEmpty());
-    ExpectReportHolds({
-        " REGRESSION EQUATION: THE PATIENT'S SCORE AGAINST THE SCORE THE EQUATION PREDICTS\r\n",
-        " Y' = 12.300 - 0.1800*X1 + 1.3500*X2, standard error of estimate = 6.200\r\n",
-        " Patient's predicted score = 13.110 (95% prediction interval = 0.842 to 25.378 )\r\n",
-        " t = -1.142, p(one-tailed)= 0.12733, p(two-tailed)= 0.25466, df = 227\r\n",
-        " 12.732963% (95% CI = 8.786983% to 17.421236% )",
-    });
+    ExpectReportHolds(
+        *program_,
+        {
+            " REGRESSION EQUATION: THE PATIENT'S SCORE AGAINST THE SCORE THE EQUATION PREDICTS\r\n",
+            " Y' = 12.300 - 0.1800*X1 + 1.3500*X2, standard error of estimate = 6.200\r\n",
+            " Patient's predicted score = 13.110 (95% prediction interval = 0.842 to 25.378 )\r\n",
+            " t = -1.142, p(one-tailed)= 0.12733, p(two-tailed)= 0.25466, df = 227\r\n",
+            " 12.732963% (95% CI = 8.786983% to 17.421236% )",
+        });
     auto* chartAction = program_->Results()->findChild<QAction*>(QStringLiteral("chartAction"));
     QVERIFY(chartAction != nullptr);
     QVERIFY(chartAction->isEnabled());
@@ -110,24 +90,26 @@ void TestRegressionForm::computesARetestFromRAlone() {
           {"case_x", "52"},
           {"case_y", "38"},
           {"intercept", "5"}});
-    Compute(form);
+    ClickCompute(form);
     QVERIFY(program_->Platform()->errors.isEmpty());
     // A value the form does not use is left out, and the user is told so.
     QCOMPARE(program_->Platform()->warnings.size(), 1);
     QVERIFY2(program_->Platform()->warnings.front().contains(QStringLiteral("intercept")),
              qPrintable(program_->Platform()->warnings.front()));
-    ExpectReportHolds({
-        " Test-retest correlation= 0.78\r\n",
-        " retest' = 11.256 + 0.8229*baseline, standard error of estimate = 6.082\r\n",
-        " 0.646648% (95% CI = 0.049064% to 2.434757% )",
-    });
+    ExpectReportHolds(
+        *program_,
+        {
+            " Test-retest correlation= 0.78\r\n",
+            " retest' = 11.256 + 0.8229*baseline, standard error of estimate = 6.082\r\n",
+            " 0.646648% (95% CI = 0.049064% to 2.434757% )",
+        });
 }
 
 void TestRegressionForm::aFormWithoutItsInputsIsRefused() {
     results::AnalysisForm* form = OpenForm();
     Fill(form, "summary",
          {{"n", "40"}, {"x_means", "100"}, {"x_sds", "15"}, {"case_x", "95"}, {"case_y", "40"}});
-    Compute(form);
+    ClickCompute(form);
     QCOMPARE(program_->Platform()->errors.size(), 1);
     QVERIFY2(program_->Platform()->errors.front().contains(
                  QStringLiteral("y_mean: the summary form needs the criterion's mean")),
