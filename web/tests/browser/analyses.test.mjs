@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import {
-  AXE_PATH, FIRST_EXAMPLE, REPO, SITE, launchBrowser, openPage, startServer,
+  FIRST_EXAMPLE, REPO, SITE, axeViolations, computeAnalysis, launchBrowser, openAnalysis, openPage, startServer,
 } from './harness.mjs';
 
 const TEST_SITE = resolve(process.env.VESKARN_SITE_TEST || join(REPO, 'build-web', 'site-test'));
@@ -24,19 +24,6 @@ async function focusedId(page, expected) {
   await page.waitForFunction((id) => document.activeElement && document.activeElement.id === id, expected,
     { timeout: 5000 }).catch(() => {});
   return page.evaluate(() => document.activeElement && document.activeElement.id);
-}
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE_PATH });
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.target.join(' ')) }));
-  });
-}
-
-async function openProfile(page) {
-  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
-  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: TITLE });
 }
 
 async function fillProfile(page, { k, scores, corr, heading }) {
@@ -76,14 +63,14 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
     await page.locator('#report').filter({ hasText: 'z score' }).waitFor();
     assert.equal(await page.locator('#chart-section').isVisible(), true);
 
-    await openProfile(page);
+    await openAnalysis(page, TITLE);
     // Each input's hint is the core's words for its kind.
     const scores = page.getByLabel("The patient's scores:");
     assert.match(await page.locator(`#${await scores.getAttribute('aria-describedby')}`).textContent(),
                  /k numbers separated by ';'/);
     assert.equal(await page.getByLabel('Heading:').inputValue(), 'short');
     await fillProfile(page, PROFILE);
-    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'Mean of the scores' }).waitFor();
     const report = await page.locator('#report').textContent();
     assert.ok(report.includes('------------------------------------\n A PROFILE FOR THE TESTS, IN FULL\n' +
@@ -96,9 +83,9 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
 
   test('a value it cannot read is refused in the dialog naming the field, which takes the focus', async () => {
     const page = await openPage(context, server.origin);
-    await openProfile(page);
+    await openAnalysis(page, TITLE);
     await fillProfile(page, { ...PROFILE, scores: '1;2' });
-    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await computeAnalysis(page);
     const dialog = page.getByRole('alertdialog');
     await dialog.waitFor();
     assert.equal(await page.locator('#alert-message').textContent(),
@@ -111,7 +98,7 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
 
     // The analysis's own note on its inputs follows the report, as a warning.
     await fillProfile(page, { k: '2', scores: '1;3', corr: '1;-0.5;-0.5;1' });
-    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await computeAnalysis(page);
     await dialog.waitFor();
     assert.equal(await page.locator('#alert-title').textContent(), 'Warning');
     assert.equal(await page.locator('#alert-message').textContent(), 'a negative correlation between two tests');
@@ -123,7 +110,7 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
 
   test('the form works from the keyboard alone', async () => {
     const page = await openPage(context, server.origin);
-    await openProfile(page);
+    await openAnalysis(page, TITLE);
     await page.getByLabel('Analysis', { exact: true }).focus();
     // The matrix's field left as it is: the matrix typed in its grid, whose
     // cells above the diagonal alone take the focus.
@@ -149,10 +136,10 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
     const audit = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
     try {
       const page = await openPage(audit, server.origin);
-      await openProfile(page);
+      await openAnalysis(page, TITLE);
       assert.deepEqual(await axeViolations(page), [], 'analyses');
       await fillProfile(page, { ...PROFILE, k: '9' });
-      await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+      await computeAnalysis(page);
       await page.getByRole('alertdialog').waitFor();
       assert.match(await page.locator('#alert-message').textContent(), /^Number of tests: /);
       assert.deepEqual(await axeViolations(page), [], 'alert dialog');

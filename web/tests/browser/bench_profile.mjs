@@ -8,7 +8,7 @@
 //
 // Run: node web/tests/browser/bench_profile.mjs   (after building the site into build-web/site)
 
-import { launchBrowser, openPage, startServer } from './harness.mjs';
+import { launchBrowser, openAnalysis, openPage, startServer } from './harness.mjs';
 
 const RUNS = 10;
 const median = (values) => {
@@ -47,8 +47,7 @@ const browser = await launchBrowser();
 try {
   const context = await browser.newContext({ locale: 'en-US' });
   const page = await openPage(context, server.origin);
-  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
-  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: "A patient's profile over several tests" });
+  await openAnalysis(page, "A patient's profile over several tests");
   for (const [name, fields] of Object.entries(CASES)) {
     await page.getByRole('button', { name: 'Analyses', exact: true }).click();
     for (const [label, value] of Object.entries(fields)) await page.getByLabel(label, { exact: true }).fill(value);

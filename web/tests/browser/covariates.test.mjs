@@ -14,7 +14,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { join, resolve } from 'node:path';
 import {
-  AXE_PATH, REPO, downloadBytes, launchBrowser, openPage, startServer,
+  REPO, axeViolations, computeAnalysis, downloadBytes, launchBrowser, openAnalysis, openPage, startServer,
 } from './harness.mjs';
 
 const BATCH = join(resolve(process.env.VESKARN_BUILD || join(REPO, 'build')), 'batch', 'veskarn-batch');
@@ -32,22 +32,9 @@ const CASE = [
   ['Patient\'s covariate values:', '10'],
 ];
 
-async function openCovariates(page) {
-  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
-  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: TITLE });
-}
-
 async function fill(page, test, fields) {
   await page.getByLabel('Test:', { exact: true }).selectOption(test);
   for (const [label, value] of fields) await page.getByLabel(label, { exact: true }).fill(value);
-}
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE_PATH });
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.target.join(' ')) }));
-  });
 }
 
 describe('the covariate analysis on the page', { timeout: 300000 }, () => {
@@ -68,9 +55,9 @@ describe('the covariate analysis on the page', { timeout: 300000 }, () => {
 
   test('Compute gives the command\'s report, saved as it is, and the chart', async () => {
     const page = await openPage(context, server.origin);
-    await openCovariates(page);
+    await openAnalysis(page, TITLE);
     await fill(page, 'deficit', CASE);
-    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'ALLOWING FOR COVARIATES' }).waitFor();
     const report = await page.locator('#report').textContent();
     assert.ok(report.includes(' 8.199075% (95% CI = 2.556178% to 17.583439% )\n'), report);
@@ -90,7 +77,7 @@ describe('the covariate analysis on the page', { timeout: 300000 }, () => {
 
   test('the Monte Carlo test runs from the form with its draws; a sample too small is refused', async () => {
     const page = await openPage(context, server.origin);
-    await openCovariates(page);
+    await openAnalysis(page, TITLE);
     const twoTasks = CASE.map(([label, value]) => [label, {
       'Number of tasks (k):': '2', 'Controls\' means (tasks, then covariates):': '100;100;12',
       'Controls\' standard deviations (tasks, then covariates):': '15;15;3',
@@ -100,7 +87,7 @@ describe('the covariate analysis on the page', { timeout: 300000 }, () => {
     await fill(page, 'difference_bayes_cal', twoTasks);
     await page.getByLabel('Iterations:', { exact: true }).fill('20000');
     assert.deepEqual(await axeViolations(page), [], 'form');
-    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await computeAnalysis(page);
     const dialog = page.getByRole('alertdialog');
     await dialog.waitFor();
     assert.match(await page.locator('#alert-message').textContent(), /n = 4 is too small for 1 covariate/);
@@ -108,7 +95,7 @@ describe('the covariate analysis on the page', { timeout: 300000 }, () => {
     await dialog.waitFor({ state: 'hidden' });
 
     await page.getByLabel('Sample size of the control sample (n):', { exact: true }).fill('30');
-    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'Monte Carlo: 20000 iterations, seed 1' }).waitFor();
     const report = await page.locator('#report').textContent();
     assert.ok(report.includes(' Correlation between the tasks given the covariates = 0.549\n'), report);

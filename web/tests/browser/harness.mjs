@@ -104,3 +104,26 @@ export async function downloadBytes(page, click) {
 
 // The first worked example, in the order of the worksheet's captions.
 export const FIRST_EXAMPLE = ['100', '15', '100', '15', '.6', '20', '70', '95'];
+
+// What the accessibility audit (axe-core) finds wrong with the page as it
+// stands: each violation's rule, impact, help and the nodes it names.
+export async function axeViolations(page) {
+  await page.addScriptTag({ path: AXE_PATH });
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => ({
+      id: v.id, impact: v.impact, help: v.help, nodes: v.nodes.map((n) => n.target.join(' ')),
+    }));
+  });
+}
+
+// An analysis chosen by its title under Analyses, as a user does.
+export async function openAnalysis(page, title) {
+  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
+  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: title });
+}
+
+// The analysis form's Compute.
+export async function computeAnalysis(page) {
+  await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+}

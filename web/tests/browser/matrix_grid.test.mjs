@@ -14,17 +14,14 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { AXE_PATH, REPO, launchBrowser, openPage, startServer } from './harness.mjs';
+import {
+  REPO, axeViolations, computeAnalysis, launchBrowser, openAnalysis, openPage, startServer,
+} from './harness.mjs';
 
 const TEST_SITE = resolve(process.env.VESKARN_SITE_TEST || join(REPO, 'build-web', 'site-test'));
 const GRID = 'Correlations between the tests, cell by cell';
 const FIELD = 'Correlations between the tests:';
 const FILE = 'Read correlations between the tests from a file';
-
-async function openProfile(page) {
-  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
-  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: 'A profile for the tests' });
-}
 
 const cell = (page, row, column) => page.getByRole('table', { name: GRID })
   .getByLabel(`Correlation, row ${row}, column ${column}`, { exact: true });
@@ -40,14 +37,6 @@ async function cells(page, size) {
 
 async function readFile(page, name, text) {
   await page.getByLabel(FILE).setInputFiles({ name, mimeType: 'text/csv', buffer: Buffer.from(text) });
-}
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE_PATH });
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.target.join(' ')) }));
-  });
 }
 
 describe('the grid of a correlation matrix', { timeout: 300000 }, () => {
@@ -69,7 +58,7 @@ describe('the grid of a correlation matrix', { timeout: 300000 }, () => {
 
   test('its size follows the number of tests; typing above the diagonal fills below and the field', async () => {
     const page = await openPage(context, server.origin);
-    await openProfile(page);
+    await openAnalysis(page, 'A profile for the tests');
     assert.equal(await page.getByRole('table', { name: GRID }).count(), 0); // no size yet
     assert.ok(await page.getByText('The grid appears once Number of tests is given.').isVisible());
     assert.equal(await page.getByLabel(FILE).isDisabled(), true);
@@ -89,7 +78,7 @@ describe('the grid of a correlation matrix', { timeout: 300000 }, () => {
 
     // What the field holds is what Compute sends.
     await page.getByLabel("The patient's scores:").fill('10;12.5;-3');
-    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'Smallest correlation = 0.20' }).waitFor();
 
     // The field typed or pasted fills the grid; another size gives another grid.
@@ -104,7 +93,7 @@ describe('the grid of a correlation matrix', { timeout: 300000 }, () => {
 
   test('a file fills the grid; one it cannot take is refused saying why', async () => {
     const page = await openPage(context, server.origin);
-    await openProfile(page);
+    await openAnalysis(page, 'A profile for the tests');
     await page.getByLabel('Number of tests:').fill('3');
     await page.getByText('What a matrix file holds').click();
     assert.match(await page.getByText(/lower triangle/).textContent(), /comma/);
@@ -139,13 +128,13 @@ describe('the grid of a correlation matrix', { timeout: 300000 }, () => {
 
   test('a matrix no sample could give is refused on Compute, saying so', async () => {
     const page = await openPage(context, server.origin);
-    await openProfile(page);
+    await openAnalysis(page, 'A profile for the tests');
     await page.getByLabel('Number of tests:').fill('3');
     await page.getByLabel("The patient's scores:").fill('10;12.5;-3');
     await cell(page, 1, 2).fill('0.9');
     await cell(page, 1, 3).fill('0.9');
     await cell(page, 2, 3).fill('0.2');
-    await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+    await computeAnalysis(page);
     await page.getByRole('alertdialog').waitFor();
     assert.equal(await page.locator('#alert-message').textContent(),
                  'Correlations between the tests: the correlation matrix is not positive definite, so these '
@@ -159,7 +148,7 @@ describe('the grid of a correlation matrix', { timeout: 300000 }, () => {
     const audit = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
     try {
       const page = await openPage(audit, server.origin);
-      await openProfile(page);
+      await openAnalysis(page, 'A profile for the tests');
       assert.deepEqual(await axeViolations(page), [], 'no size yet');
       await page.getByLabel('Number of tests:').fill('4');
       await cell(page, 1, 2).fill('0.5');

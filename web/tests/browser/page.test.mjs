@@ -14,7 +14,7 @@ import { mkdtemp, rm, truncate, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  AXE_PATH, FIRST_EXAMPLE, HERE, SITE, downloadBytes, launchBrowser, openPage, startServer,
+  FIRST_EXAMPLE, HERE, SITE, axeViolations, downloadBytes, launchBrowser, openPage, startServer,
 } from './harness.mjs';
 
 // The worksheet's captions, in field order: each is its field's label.
@@ -117,17 +117,6 @@ async function expectAlertAndNoDownload(page, click, pattern) {
 
 // The message as the dialog shows it: "\r" and "\r\n" are line breaks.
 const shown = (message) => message.split(/\r\n|\r|\n/).join('\n');
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE_PATH });
-  const violations = await page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({
-      id: v.id, impact: v.impact, help: v.help, nodes: v.nodes.map((n) => n.target.join(' ')),
-    }));
-  });
-  return violations;
-}
 
 describe('the web page', { timeout: 300000 }, () => {
   let server;

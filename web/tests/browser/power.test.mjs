@@ -10,26 +10,11 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AXE_PATH, downloadBytes, launchBrowser, openPage, startServer } from './harness.mjs';
+import {
+  axeViolations, computeAnalysis, downloadBytes, launchBrowser, openAnalysis, openPage, startServer,
+} from './harness.mjs';
 
 const TITLE = 'Power and sample size';
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE_PATH });
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.target.join(' ')) }));
-  });
-}
-
-async function openPower(page) {
-  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
-  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: TITLE });
-}
-
-async function compute(page) {
-  await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
-}
 
 describe('the power analysis in the page', { timeout: 300000 }, () => {
   let server;
@@ -49,13 +34,13 @@ describe('the power analysis in the page', { timeout: 300000 }, () => {
 
   test('the sample size of a reference row, its report saved and its curve drawn', async () => {
     const page = await openPage(context, server.origin);
-    await openPower(page);
+    await openAnalysis(page, TITLE);
     await page.getByLabel('Test:', { exact: true }).selectOption('deficit');
     await page.getByLabel('Alternative:').selectOption('less');
     await page.getByLabel('Significance level (alpha):').fill('0.05');
     await page.getByLabel('Target power:').fill('0.6');
     await page.getByLabel('Effect (delta):').fill('-2');
-    await compute(page);
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'Smallest number of controls' }).waitFor();
     const report = await page.locator('#report').textContent();
     for (const line of [' POWER AND SAMPLE SIZE FOR A SINGLE-CASE STUDY',
@@ -87,7 +72,7 @@ describe('the power analysis in the page', { timeout: 300000 }, () => {
     await page.getByLabel('Number of controls (n):').fill('10');
     await page.getByLabel('Power curve up to n:').fill('501');
     const started = Date.now();
-    await compute(page);
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'Power with 10 controls' }).waitFor();
     await page.locator('#chart svg').filter({ hasText: 'n = 10 (power 0.5464)' }).waitFor();
     console.log(`a power with its curve of 500 points in the page: ${Date.now() - started} ms`);
@@ -96,18 +81,18 @@ describe('the power analysis in the page', { timeout: 300000 }, () => {
 
   test('the profile test\'s power; a row it cannot use is refused naming the reason', async () => {
     const page = await openPage(context, server.origin);
-    await openPower(page);
+    await openAnalysis(page, TITLE);
     await page.getByLabel('Test:', { exact: true }).selectOption('profile');
     await page.getByLabel('Number of controls (n):').fill('20');
     await page.getByLabel('Number of tasks (k):').fill('3');
     await page.getByLabel('Profile effect (delta2):').fill('8');
-    await compute(page);
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'Power with 20 controls' }).waitFor();
     assert.ok((await page.locator('#report').textContent()).includes(' Power with 20 controls = 0.5233 (52.33%)\n'));
 
     await page.getByRole('button', { name: 'Analyses', exact: true }).click();
     await page.getByLabel('Number of controls (n):').fill('3');
-    await compute(page);
+    await computeAnalysis(page);
     const dialog = page.getByRole('alertdialog');
     await dialog.waitFor();
     assert.match(await page.locator('#alert-message').textContent(), /n = 3 is too small \(this test needs n >= 4\)/);
@@ -120,16 +105,16 @@ describe('the power analysis in the page', { timeout: 300000 }, () => {
     const audit = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
     try {
       const page = await openPage(audit, server.origin);
-      await openPower(page);
+      await openAnalysis(page, TITLE);
       assert.deepEqual(await axeViolations(page), [], 'form');
       await page.getByLabel('Number of controls (n):').fill('10');
       await page.getByLabel('Effect (delta):').fill('-2');
-      await compute(page);
+      await computeAnalysis(page);
       await page.locator('#chart svg').waitFor();
       assert.deepEqual(await axeViolations(page), [], 'results');
       await page.getByRole('button', { name: 'Analyses', exact: true }).click();
       await page.getByLabel('Number of controls (n):').fill('1');
-      await compute(page);
+      await computeAnalysis(page);
       await page.getByRole('alertdialog').waitFor();
       assert.deepEqual(await axeViolations(page), [], 'dialog');
       await page.close();

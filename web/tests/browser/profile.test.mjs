@@ -12,23 +12,10 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  AXE_PATH, SITE, downloadBytes, launchBrowser, openPage, startServer,
+  SITE, axeViolations, computeAnalysis, downloadBytes, launchBrowser, openAnalysis, openPage, startServer,
 } from './harness.mjs';
 
 const TITLE = "A patient's profile over several tests";
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE_PATH });
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.target.join(' ')) }));
-  });
-}
-
-async function openProfile(page) {
-  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
-  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: TITLE });
-}
 
 // The reference case PN01: four tests against population norms, cutoff 5.
 const NORMS = {
@@ -42,10 +29,6 @@ const NORMS = {
 
 async function fill(page, fields) {
   for (const [label, value] of Object.entries(fields)) await page.getByLabel(label, { exact: true }).fill(value);
-}
-
-async function compute(page) {
-  await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
 }
 
 describe('the profile analysis on the page', { timeout: 300000 }, () => {
@@ -66,11 +49,11 @@ describe('the profile analysis on the page', { timeout: 300000 }, () => {
 
   test('norms with a cutoff: the report, the base rates, the chart and Save Output', async () => {
     const page = await openPage(context, server.origin);
-    await openProfile(page);
+    await openAnalysis(page, TITLE);
     const cutoff = page.getByLabel('Cutoff percentile for an abnormally low score:', { exact: true });
     assert.equal(await cutoff.inputValue(), '5');
     await fill(page, NORMS);
-    await compute(page);
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'BASE RATES OF ABNORMAL SCORES' }).waitFor();
     const report = await page.locator('#report').textContent();
     // PN01: D2 12.1710633963366, p_D2 0.0161235106681923; br_one and br_two.
@@ -97,14 +80,14 @@ describe('the profile analysis on the page', { timeout: 300000 }, () => {
 
   test('a control sample: the F test and the percentage with its interval', async () => {
     const page = await openPage(context, server.origin);
-    await openProfile(page);
+    await openAnalysis(page, TITLE);
     // PS01, without a cutoff.
     await fill(page, {
       'Number of tests:': '2', 'Size of the control sample:': '25', 'Means:': '41.6;21.4',
       'Standard deviations:': '11.2;4.9', 'Correlations between the tests:': '1;0.62;0.62;1',
       "The patient's scores:": '22;19', 'Cutoff percentile for an abnormally low score:': '',
     });
-    await compute(page);
+    await computeAnalysis(page);
     await page.locator('#report').filter({ hasText: 'DEFICIT TEST ON EACH TEST' }).waitFor();
     const report = await page.locator('#report').textContent();
     assert.ok(report.includes("Hotelling's T-squared = 3.498, F = 1.676, df = 2, 23, p = 0.20915"), report);
@@ -115,10 +98,10 @@ describe('the profile analysis on the page', { timeout: 300000 }, () => {
 
   test('an impossible correlation matrix is refused, naming why', async () => {
     const page = await openPage(context, server.origin);
-    await openProfile(page);
+    await openAnalysis(page, TITLE);
     await fill(page, { ...NORMS, 'Number of tests:': '3', 'Means:': '100;100;100', 'Standard deviations:': '15;15;15',
                        'Correlations between the tests:': '1;0.9;0.9;0.9;1;0.2;0.9;0.2;1', "The patient's scores:": '80;90;85' });
-    await compute(page);
+    await computeAnalysis(page);
     const dialog = page.getByRole('alertdialog');
     await dialog.waitFor();
     assert.match(await page.locator('#alert-message').textContent(), /not positive definite/);
@@ -131,10 +114,10 @@ describe('the profile analysis on the page', { timeout: 300000 }, () => {
     const audit = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
     try {
       const page = await openPage(audit, server.origin);
-      await openProfile(page);
+      await openAnalysis(page, TITLE);
       assert.deepEqual(await axeViolations(page), [], 'the form');
       await fill(page, NORMS);
-      await compute(page);
+      await computeAnalysis(page);
       await page.locator('#chart svg').waitFor();
       assert.deepEqual(await axeViolations(page), [], 'the results');
       await page.close();

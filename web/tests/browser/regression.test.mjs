@@ -10,22 +10,11 @@
 
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AXE_PATH, downloadBytes, launchBrowser, openPage, startServer } from './harness.mjs';
+import {
+  axeViolations, computeAnalysis, downloadBytes, launchBrowser, openAnalysis, openPage, startServer,
+} from './harness.mjs';
 
 const TITLE = "A patient's score against a regression equation";
-
-async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE_PATH });
-  return page.evaluate(async () => {
-    const result = await window.axe.run(document, { resultTypes: ['violations'] });
-    return result.violations.map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.target.join(' ')) }));
-  });
-}
-
-async function openRegression(page) {
-  await page.getByRole('button', { name: 'Analyses', exact: true }).click();
-  await page.getByLabel('Analysis', { exact: true }).selectOption({ label: TITLE });
-}
 
 // A published equation with two predictors (the reference's case G08).
 const PUBLISHED = [
@@ -36,7 +25,7 @@ const PUBLISHED = [
 ];
 
 async function compute(page) {
-  await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+  await computeAnalysis(page);
   await page.locator('#report').filter({ hasText: 'REGRESSION EQUATION' }).waitFor();
   return page.locator('#report').textContent();
 }
@@ -60,7 +49,7 @@ describe('the regression equation on the page', { timeout: 300000 }, () => {
 
   test('a published equation: the report, Save Output and the chart', async () => {
     const page = await openPage(context, server.origin);
-    await openRegression(page);
+    await openAnalysis(page, TITLE);
     await page.getByLabel('Equation from:').selectOption('equation');
     for (const [label, value] of PUBLISHED) await page.getByLabel(label, { exact: true }).fill(value);
     // The matrix grids follow k: the predictors' k rows, the criterion's and
@@ -92,7 +81,7 @@ describe('the regression equation on the page', { timeout: 300000 }, () => {
 
   test('the retest form takes the test-retest r alone; a form without its inputs is refused', async () => {
     const page = await openPage(context, server.origin);
-    await openRegression(page);
+    await openAnalysis(page, TITLE);
     await page.getByLabel('Equation from:').selectOption('retest');
     for (const [label, value] of [
       ['Sample size (N):', '42'], ["Predictors' means:", '48.3'], ["Predictors' standard deviations:", '9.1'],
