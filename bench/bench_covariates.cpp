@@ -12,9 +12,9 @@
 
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
-#include "batch/batch_job.h"
 #include "covariates/exact_tests.h"
 #include "covariates/sample_checks.h"
+#include "support_batch_rows.h"
 
 namespace {
 
@@ -112,22 +112,7 @@ std::string ExactRows(int rows) {
 // Args: rows, jobs (0: one per core).
 void BM_CovariatesBatchRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    const std::string input = ExactRows(rows);
-    batch::BatchOptions options;
-    options.Analysis = "covariates";
-    options.Format = batch::OutputFormat::Csv;
-    options.Jobs = static_cast<int>(state.range(1));
-    state.counters["threads"] = batch::WorkerCount(options);
-    for (auto _ : state) {
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        const batch::BatchSummary summary = batch::RunBatch(options, in, out, err);
-        if (summary.RowsFailed != 0)
-            state.SkipWithError("a row failed");
-        benchmark::DoNotOptimize(out.str().size());
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
+    RunBatchRows(state, "covariates", ExactRows(rows), rows);
 }
 BENCHMARK(BM_CovariatesBatchRows)
     ->Args({3000, 1})

@@ -8,8 +8,8 @@
 #include <random>
 #include <sstream>
 
-#include "batch/batch_job.h"
 #include "regression/regression_equation.h"
+#include "support_batch_rows.h"
 
 namespace {
 
@@ -106,22 +106,7 @@ std::string RealisticSeries(int rows) {
 // Args: rows, jobs (0: one per core).
 void BM_RegressionBatchRows(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
-    const std::string input = RealisticSeries(rows);
-    batch::BatchOptions options;
-    options.Analysis = "regression";
-    options.Format = batch::OutputFormat::Csv;
-    options.Jobs = static_cast<int>(state.range(1));
-    state.counters["threads"] = batch::WorkerCount(options);
-    for (auto _ : state) {
-        std::istringstream in(input);
-        std::ostringstream out;
-        std::ostringstream err;
-        const batch::BatchSummary summary = batch::RunBatch(options, in, out, err);
-        if (summary.RowsFailed != 0)
-            state.SkipWithError(err.str().c_str());
-        benchmark::DoNotOptimize(out.str().size());
-    }
-    state.SetItemsProcessed(state.iterations() * rows);
+    RunBatchRows(state, "regression", RealisticSeries(rows), rows);
 }
 BENCHMARK(BM_RegressionBatchRows)
     ->Args({10000, 1})
