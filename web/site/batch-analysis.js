@@ -101,10 +101,22 @@ function describeColumns(analysis) {
   $('batch-columns-tables').replaceChildren(
     columnTable('The columns of the file', ['Column', 'Field', 'What it holds'], inputs),
     columnTable('The columns of the table', ['Column', 'What it holds'], outputs));
+  headerWords(analysis);
+}
+
+// The columns a header names: those a row must give, and those it may.
+function headerWords(analysis) {
   const required = analysis.inputs.filter((input) => input.required && !input.default);
-  const optional = analysis.inputs.filter((input) => !required.includes(input));
-  $('batch-columns').textContent = required.map((input) => input.name).join(', ');
-  $('batch-optional-columns').textContent = [ID_COLUMN.name, ...optional.map((input) => input.name)].join(', ');
+  const optional = [ID_COLUMN, ...analysis.inputs.filter((input) => !required.includes(input))];
+  const names = (inputs, id) => {
+    const code = document.createElement('code');
+    if (id) code.id = id;
+    code.textContent = inputs.map((input) => input.name).join(', ');
+    return code;
+  };
+  $('batch-header-columns').replaceChildren(...(required.length > 0
+    ? ['the columns ', names(required, 'batch-columns'), ' (and optionally ', names(optional), ')']
+    : ['any of the columns ', names(optional, 'batch-columns')]));
 }
 
 // --------------------------------------------------------------- the settings

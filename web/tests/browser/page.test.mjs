@@ -14,7 +14,7 @@ import { mkdtemp, rm, truncate, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  FIRST_EXAMPLE, HERE, SITE, axeViolations, downloadBytes, launchBrowser, openPage, startServer,
+  FIRST_EXAMPLE, HERE, SITE, axeViolations, downloadBytes, launchBrowser, openPage, siteDescription, startServer,
 } from './harness.mjs';
 
 // The worksheet's captions, in field order: each is its field's label.
@@ -364,6 +364,11 @@ describe('the web page', { timeout: 300000 }, () => {
     const svg = page.locator('#chart svg');
     await svg.waitFor();
     assert.equal(await svg.getAttribute('role'), 'img');
+    // Under it, the words the worksheet's analysis declares for its chart.
+    const { chartCaption } = (await siteDescription()).analyses.find((a) => a.name === 'dissociation');
+    const caption = page.locator('#chart figcaption');
+    if (chartCaption) assert.equal(await caption.textContent(), chartCaption);
+    else assert.equal(await caption.count(), 0);
     const box = await svg.boundingBox();
     assert.ok(box.width > 100 && box.height > 50);
     const svgFile = await downloadBytes(page, () => page.getByRole('button', { name: 'Download SVG' }).click());
