@@ -149,7 +149,8 @@ function settingControl(spec) {
   }
   if (spec.kind === 'choice') {
     const list = document.createElement('select');
-    for (const word of spec.choices) {
+    // Without a default, none is chosen until the user chooses.
+    for (const word of spec.default ? spec.choices : ['', ...spec.choices]) {
       const option = document.createElement('option');
       option.value = word;
       option.textContent = word;
@@ -226,10 +227,8 @@ function buildSettings(analysis) {
 export function saveBatchSettings() {
   const analysis = chosenBatchAnalysis();
   if (!analysis) return;
-  const changed = {};
-  for (const [name, text] of Object.entries(changedSettings(analysis))) changed[name] = text;
   const all = storedSettings();
-  all[analysis.name] = changed;
+  all[analysis.name] = changedSettings(analysis);
   try {
     localStorage.setItem(SETTINGS_KEY, JSON.stringify(all));
   } catch {
