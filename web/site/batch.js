@@ -51,8 +51,9 @@ function batchRequest() {
     notes: notesLines(),
     options,
   };
-  // The core's own analysis also takes its rows' default test as the
-  // command's --test, beside its name among the settings.
+  // The rows' default test of the core's own analysis goes as the command's
+  // --test too: a module that reads it only as that top-level key gets it,
+  // and one that takes it among the settings reads both alike.
   if (analysis.name === state.info.defaultAnalysis && options.test !== undefined) request.test = options.test;
   return request;
 }
