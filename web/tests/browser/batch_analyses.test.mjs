@@ -6,8 +6,9 @@
 // defaults from the declaration) changed; the files the page gives are the
 // native batch command's, byte for byte, with the same command-line
 // settings. On the test site (the module with the tests' own analysis), that
-// analysis's own option reaches its report. The accessibility audit finds
-// nothing for any analysis.
+// analysis's own option reaches its report. For any analysis the
+// accessibility audit finds nothing, and at phone width nothing leaves the
+// screen.
 //
 // Needs the native build (build/, or VESKARN_BUILD) and the sites
 // (scripts/web.sh --build). Run: node --test web/tests/browser/
@@ -210,19 +211,37 @@ describe('Many patients, for every analysis', { timeout: 600000 }, () => {
     await page.close();
   });
 
-  test('the accessibility audit finds no violation for any analysis', async () => {
-    const audit = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
-    try {
-      const page = await openPage(audit, server.origin);
-      for (const analysis of description.analyses) {
-        await chooseAnalysis(page, analysis.title);
-        await page.getByText('The columns of the file and of the table').click();
-        assert.deepEqual(await axeViolations(page), [], analysis.name);
-        await page.getByText('The columns of the file and of the table').click();
+  test('for any analysis the audit finds no violation, and at phone width nothing leaves the screen', async () => {
+    for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
+      // bypassCSP for the audit's script only.
+      const audit = await browser.newContext({ bypassCSP: true, locale: 'en-US', viewport });
+      try {
+        const page = await openPage(audit, server.origin);
+        for (const analysis of description.analyses) {
+          const where = `${analysis.name} at ${viewport.width} px`;
+          await chooseAnalysis(page, analysis.title);
+          await page.getByText('The columns of the file and of the table').click();
+          assert.deepEqual(await axeViolations(page), [], where);
+          const outside = await page.evaluate(() => {
+            const problems = [];
+            if (document.documentElement.scrollWidth > window.innerWidth) {
+              problems.push(`page ${document.documentElement.scrollWidth} px wide`);
+            }
+            for (const control of document.querySelectorAll('button, input, select, textarea')) {
+              const box = control.getBoundingClientRect();
+              if (box.width > 0 && (box.left < 0 || box.right > window.innerWidth)) {
+                problems.push(`${control.id}: ${box.left}..${box.right}`);
+              }
+            }
+            return problems;
+          });
+          assert.deepEqual(outside, [], where);
+          await page.getByText('The columns of the file and of the table').click();
+        }
+        await page.close();
+      } finally {
+        await audit.close();
       }
-      await page.close();
-    } finally {
-      await audit.close();
     }
   });
 });
