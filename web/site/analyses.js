@@ -8,7 +8,7 @@
 import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError, showWarnings } from './dialog.js';
 import { runBusy } from './busy.js';
-import { $, showView, state } from './page.js';
+import { $, declarationOf, showView, state } from './page.js';
 import { appendReport, clearChart, setChart, showReportStart } from './results.js';
 import { decimalSeparator } from './text.js';
 import { notesLines } from './worksheet.js';
@@ -96,6 +96,90 @@ function matrixSize(analysis, spec) {
   return size;
 }
 
+// The grid's box: the table (its rows come with the size), the note shown
+// in its place, and the file a matrix may be read from.
+function matrixBox(id, name) {
+  const box = document.createElement('div');
+  box.className = 'matrix';
+  const table = document.createElement('table');
+  table.className = 'matrix-grid';
+  table.id = `${id}-grid`;
+  const caption = document.createElement('caption');
+  caption.textContent = `${name}, cell by cell`;
+  table.append(caption);
+  const note = document.createElement('p');
+  note.className = 'hint';
+  note.id = `${id}-grid-note`;
+
+  const file = document.createElement('div');
+  file.className = 'matrix-file';
+  const fileLabel = document.createElement('label');
+  fileLabel.htmlFor = `${id}-file`;
+  fileLabel.textContent = `Read ${name.charAt(0).toLowerCase()}${name.slice(1)} from a file`;
+  const fileInput = document.createElement('input');
+  fileInput.type = 'file';
+  fileInput.id = `${id}-file`;
+  fileInput.accept = '.csv,.txt,.dat,text/csv,text/plain';
+  fileInput.setAttribute('aria-describedby', `${id}-file-guidance`);
+  const guidance = document.createElement('details');
+  const summary = document.createElement('summary');
+  summary.textContent = 'What a matrix file holds';
+  const words = document.createElement('p');
+  words.className = 'hint';
+  words.id = `${id}-file-guidance`;
+  words.textContent = state.info.matrixFileGuidance;
+  guidance.append(summary, words);
+  file.append(fileLabel, fileInput, guidance);
+  box.append(table, note, file);
+  return { box, table, note, fileInput };
+}
+
+// The grid's rows for a matrix of `size` rows: the column numbers, then a
+// row number and a cell per column in each row. Returns the rows and the
+// cells row by row; `typed(i, j, input)` hears a cell above the diagonal.
+function matrixRows(size, typed) {
+  const head = document.createElement('tr');
+  head.append(document.createElement('td'));
+  for (let j = 1; j <= size; j += 1) {
+    const th = document.createElement('th');
+    th.scope = 'col';
+    th.textContent = String(j);
+    head.append(th);
+  }
+  const rows = [head];
+  const cells = [];
+  for (let i = 0; i < size; i += 1) {
+    const row = document.createElement('tr');
+    const th = document.createElement('th');
+    th.scope = 'row';
+    th.textContent = String(i + 1);
+    row.append(th);
+    for (let j = 0; j < size; j += 1) {
+      const td = document.createElement('td');
+      const input = document.createElement('input');
+      input.type = 'text';
+      input.autocomplete = 'off';
+      input.spellcheck = false;
+      input.inputMode = 'decimal';
+      input.setAttribute('aria-label', `Correlation, row ${i + 1}, column ${j + 1}`);
+      if (i >= j) {
+        // The diagonal is 1; below it, the mirror of the value above.
+        input.readOnly = true;
+        input.tabIndex = -1;
+        input.className = i === j ? 'diagonal' : 'mirror';
+        if (i === j) input.value = '1';
+      } else {
+        input.addEventListener('input', () => typed(i, j, input));
+      }
+      td.append(input);
+      row.append(td);
+      cells.push(input);
+    }
+    rows.push(row);
+  }
+  return { rows, cells };
+}
+
 // A correlation matrix cell by cell, kept in step with its field (the text
 // the request sends, row by row separated by ';'): the diagonal is 1, a value
 // typed above it shows below it too, and a file may fill it (read by the core).
@@ -106,43 +190,21 @@ class MatrixGrid {
     this.field = field;
     this.size = undefined; // not yet built
     this.cells = [];
-    const id = field.id;
-    const name = withoutColon(spec.caption);
-    this.box = document.createElement('div');
-    this.box.className = 'matrix';
-    this.table = document.createElement('table');
-    this.table.className = 'matrix-grid';
-    this.table.id = `${id}-grid`;
-    const caption = document.createElement('caption');
-    caption.textContent = `${name}, cell by cell`;
-    this.table.append(caption);
-    this.note = document.createElement('p');
-    this.note.className = 'hint';
-    this.note.id = `${id}-grid-note`;
-
-    const file = document.createElement('div');
-    file.className = 'matrix-file';
-    const fileLabel = document.createElement('label');
-    fileLabel.htmlFor = `${id}-file`;
-    fileLabel.textContent = `Read ${name.charAt(0).toLowerCase()}${name.slice(1)} from a file`;
-    this.fileInput = document.createElement('input');
-    this.fileInput.type = 'file';
-    this.fileInput.id = `${id}-file`;
-    this.fileInput.accept = '.csv,.txt,.dat,text/csv,text/plain';
-    this.fileInput.setAttribute('aria-describedby', `${id}-file-guidance`);
-    const guidance = document.createElement('details');
-    const summary = document.createElement('summary');
-    summary.textContent = 'What a matrix file holds';
-    const words = document.createElement('p');
-    words.className = 'hint';
-    words.id = `${id}-file-guidance`;
-    words.textContent = state.info.matrixFileGuidance;
-    guidance.append(summary, words);
-    file.append(fileLabel, this.fileInput, guidance);
-    this.box.append(this.table, this.note, file);
-
+    Object.assign(this, matrixBox(field.id, withoutColon(spec.caption)));
     field.addEventListener('input', () => this.fromField());
     this.fileInput.addEventListener('change', () => this.readFile());
+  }
+
+  // What stands in the grid's place while it is not shown.
+  noteWithoutGrid(size) {
+    const givenBy = this.spec.sizedBy.filter((name) => !isSizeConstant(name));
+    const sizedBy = givenBy.map((name) => {
+      const by = this.analysis.inputs.find((input) => input.name === name);
+      return by ? withoutColon(by.caption) : name;
+    }).join(' and ');
+    return size !== null && size > LARGEST_GRID
+      ? `A matrix of ${size} rows is typed in its field, row by row.`
+      : `The grid appears once ${sizedBy} ${givenBy.length > 1 ? 'are' : 'is'} given.`;
   }
 
   // Builds the grid again when the size has changed, filled from the field.
@@ -155,59 +217,15 @@ class MatrixGrid {
     this.cells = [];
     this.table.hidden = usable === null;
     this.fileInput.disabled = usable === null;
-    const givenBy = this.spec.sizedBy.filter((name) => !isSizeConstant(name));
-    const sizedBy = givenBy.map((name) => {
-      const by = this.analysis.inputs.find((input) => input.name === name);
-      return by ? withoutColon(by.caption) : name;
-    }).join(' and ');
-    this.note.textContent = usable === null
-      ? (size !== null && size > LARGEST_GRID
-        ? `A matrix of ${size} rows is typed in its field, row by row.`
-        : `The grid appears once ${sizedBy} ${givenBy.length > 1 ? 'are' : 'is'} given.`)
-      : '';
+    this.note.textContent = usable === null ? this.noteWithoutGrid(size) : '';
     this.note.hidden = usable !== null;
     if (usable === null) return;
-    const head = document.createElement('tr');
-    head.append(document.createElement('td'));
-    for (let j = 1; j <= usable; j += 1) {
-      const th = document.createElement('th');
-      th.scope = 'col';
-      th.textContent = String(j);
-      head.append(th);
-    }
-    this.table.append(head);
-    for (let i = 0; i < usable; i += 1) {
-      const row = document.createElement('tr');
-      const th = document.createElement('th');
-      th.scope = 'row';
-      th.textContent = String(i + 1);
-      row.append(th);
-      for (let j = 0; j < usable; j += 1) {
-        const td = document.createElement('td');
-        const input = document.createElement('input');
-        input.type = 'text';
-        input.autocomplete = 'off';
-        input.spellcheck = false;
-        input.inputMode = 'decimal';
-        input.setAttribute('aria-label', `Correlation, row ${i + 1}, column ${j + 1}`);
-        if (i >= j) {
-          // The diagonal is 1; below it, the mirror of the value above.
-          input.readOnly = true;
-          input.tabIndex = -1;
-          input.className = i === j ? 'diagonal' : 'mirror';
-          if (i === j) input.value = '1';
-        } else {
-          input.addEventListener('input', () => {
-            this.cells[j * usable + i].value = input.value;
-            this.toField();
-          });
-        }
-        td.append(input);
-        row.append(td);
-        this.cells.push(input);
-      }
-      this.table.append(row);
-    }
+    const { rows, cells } = matrixRows(usable, (i, j, input) => {
+      this.cells[j * usable + i].value = input.value;
+      this.toField();
+    });
+    this.table.append(...rows);
+    this.cells = cells;
     this.fromField();
   }
 
@@ -345,7 +363,7 @@ async function compute(client) {
     return;
   }
   const newReport = appendReport(result.reportLines);
-  if (result.chartSvg) setChart(result.chartSvg);
+  if (result.chartSvg) setChart(result.chartSvg, declarationOf(name).chartCaption);
   else clearChart();
   showView('results', { focus: false });
   $('results-title').focus();

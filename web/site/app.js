@@ -4,12 +4,13 @@
 // which runs in a worker (core-client.js). The page shows what the core
 // returns; the checks, messages, report and chart all come from the core.
 // The page's jobs have their modules (page.js, dialog.js, busy.js,
-// worksheet.js, analyses.js, results.js, batch.js); this one starts the
-// worker and wires them.
+// worksheet.js, analyses.js, results.js, batch.js, batch-analysis.js); this
+// one starts the worker and wires them.
 
 import { CoreClient } from './core-client.js';
 import { buildAnalyses, wireAnalyses } from './analyses.js';
-import { nameBatchChoices, wireBatch } from './batch.js';
+import { buildBatchAnalyses } from './batch-analysis.js';
+import { wireBatch } from './batch.js';
 import { wireBusy } from './busy.js';
 import { wireDialog } from './dialog.js';
 import { $, showView, state } from './page.js';
@@ -23,7 +24,7 @@ const client = new CoreClient({
     if (state.info) return; // a worker started again after Cancel
     state.info = info;
     buildFields();
-    nameBatchChoices();
+    buildBatchAnalyses();
     buildAnalyses();
   },
   onFatal: (message) => {

@@ -1,23 +1,29 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Many patients: the CSV file chosen or dropped, the run's choices, its progress and outcome.
+// Many patients: the CSV file chosen or dropped, the run's choices, its progress and outcome
+// (the analysis and its settings: batch-analysis.js).
 
 import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError } from './dialog.js';
 import { runBusy } from './busy.js';
-import { $, download, nameChoices, state, worksheetFields, worksheetSetting } from './page.js';
+import {
+  batchSettings, chosenBatchAnalysis, saveBatchSettings, showBatchAnalysis, templateCsv,
+} from './batch-analysis.js';
+import { $, download, state } from './page.js';
 import { batchFileProblem, describeDuration, describeSize, latin1Bytes } from './text.js';
 import { notesLines } from './worksheet.js';
 
 const PROGRESS_REFRESH_MS = 100;
-// The batch view's Bayesian option, { on, prior }, once the user has changed
-// it; the worksheet keeps its own.
-const BATCH_BAYES_KEY = 'veskarn.batchBayes';
 
 function chooseBatchFile(file) {
   state.batchFile = file || null;
+  hideOutcome();
+  $('batch-file-name').textContent = file ? `${file.name} (${describeSize(file.size)})` : '';
+}
+
+// A changed choice makes the last outcome stale.
+function hideOutcome() {
   state.batchOutput = null;
   $('batch-result').hidden = true;
-  $('batch-file-name').textContent = file ? `${file.name} (${describeSize(file.size)})` : '';
 }
 
 function batchChoice(name) {
@@ -29,61 +35,27 @@ function updateNumbersChoice() {
   for (const input of $('numbers-choice').querySelectorAll('input')) input.disabled = !table;
 }
 
-// The batch command's --bayes and --prior; its defaults give the iterations
-// and the seed.
-function chosenBayes() {
-  return { on: $('batch-bayes-on').checked, prior: batchChoice('batch-bayes-prior') };
-}
-
-// The priors apply only with the estimates on.
-function showBayesChoice() {
-  const on = $('batch-bayes-on').checked;
-  for (const radio of document.querySelectorAll('input[name="batch-bayes-prior"]')) radio.disabled = !on;
-}
-
-function saveBayesChoice() {
-  try {
-    localStorage.setItem(BATCH_BAYES_KEY, JSON.stringify(chosenBayes()));
-  } catch {
-    // Storage may be off: the option lasts until the page is closed.
-  }
-}
-
-function restoreBayesChoice() {
-  let stored = null;
-  try {
-    stored = JSON.parse(localStorage.getItem(BATCH_BAYES_KEY));
-  } catch {
-    stored = null;
-  }
-  if (stored && typeof stored === 'object') {
-    $('batch-bayes-on').checked = stored.on === true;
-    const prior = worksheetSetting('prior');
-    const word = prior.choices.includes(stored.prior) ? stored.prior : prior.default;
-    for (const radio of document.querySelectorAll('input[name="batch-bayes-prior"]')) {
-      radio.checked = radio.value === word;
-    }
-  }
-  showBayesChoice();
-}
-
 function formatCount(n) {
   return Math.round(n).toLocaleString(navigator.language);
 }
 
-// The template: the header row the batch takes, with the optional id and
-// test columns, and the declaration's examples as the one patient row.
-function templateCsv() {
-  const specs = [...worksheetFields(), worksheetSetting('test')];
-  const rows = [['id', ...specs.map((spec) => spec.name)], ['patient-1', ...specs.map((spec) => spec.example)]];
-  return rows.map((row) => `${row.join(',')}\r\n`).join('');
-}
-
-// Once the core is loaded: the words of the tests and priors are its own.
-export function nameBatchChoices() {
-  nameChoices([...document.querySelectorAll('input[name="batch-test"]')], worksheetSetting('test'));
-  nameChoices([...document.querySelectorAll('input[name="batch-bayes-prior"]')], worksheetSetting('prior'));
-  restoreBayesChoice();
+// The request of the batch command's run: the analysis, the output's form,
+// the notes and the settings by name.
+function batchRequest() {
+  const analysis = chosenBatchAnalysis();
+  const options = batchSettings();
+  const request = {
+    analysis: analysis.name,
+    format: batchChoice('format'),
+    numbers: batchChoice('numbers'),
+    notes: notesLines(),
+    options,
+  };
+  // The rows' default test of the core's own analysis goes as the command's
+  // --test too: a module that reads it only as that top-level key gets it,
+  // and one that takes it among the settings reads both alike.
+  if (analysis.name === state.info.defaultAnalysis && options.test !== undefined) request.test = options.test;
+  return request;
 }
 
 async function runBatch(client) {
@@ -107,15 +79,7 @@ async function runBatch(client) {
     return;
   }
 
-  const bayes = chosenBayes();
-  const options = {
-    analysis: state.info.defaultAnalysis,
-    format: batchChoice('format'),
-    numbers: batchChoice('numbers'),
-    test: batchChoice('batch-test'),
-    notes: notesLines(),
-    options: { bayes: bayes.on ? 'on' : 'off', prior: bayes.prior },
-  };
+  const options = batchRequest();
   const started = performance.now();
   let shown = 0;
   const onProgress = (rows, total) => {
@@ -156,16 +120,14 @@ async function runBatch(client) {
 function showBatchResult(result, options, seconds) {
   const errors = result.errors ? result.errors.split(/\r\n|\r|\n/).filter((line) => line !== '') : [];
   if (result.status === 2) {
-    state.batchOutput = null;
-    $('batch-result').hidden = true;
+    hideOutcome();
     showAlert('This file cannot be used', errors.join('\n') || 'The file could not be used.', $('batch-file'));
     return;
   }
   if (result.rowsDone + result.rowsFailed === 0) {
     // A header alone, or blank and comment lines: an empty file to download
     // would look like a run that went wrong.
-    state.batchOutput = null;
-    $('batch-result').hidden = true;
+    hideOutcome();
     showAlert('No patient rows', 'The file holds no patient rows, so there is nothing to compute: ' +
       'only a header row, blank lines or comment lines. Add one row per patient under the header ' +
       '(Download a template CSV shows one) and run again.', $('batch-file'));
@@ -221,21 +183,17 @@ export function wireBatch(client) {
     input.addEventListener('change', updateNumbersChoice);
   }
   updateNumbersChoice();
-  showBayesChoice();
-  $('batch-bayes-on').addEventListener('change', () => {
-    showBayesChoice();
-    saveBayesChoice();
+  // Any changed choice or setting makes the last outcome stale; a changed
+  // setting is remembered.
+  $('batch-form').addEventListener('change', (event) => {
+    if (event.target.id === 'batch-file') return;
+    hideOutcome();
+    if (event.target.dataset.role) saveBatchSettings();
   });
-  for (const radio of document.querySelectorAll('input[name="batch-bayes-prior"]')) {
-    radio.addEventListener('change', saveBayesChoice);
-  }
-  // A changed choice makes the last outcome stale.
-  for (const input of $('batch-form').querySelectorAll('input[type="radio"], input[type="checkbox"]')) {
-    input.addEventListener('change', () => {
-      state.batchOutput = null;
-      $('batch-result').hidden = true;
-    });
-  }
+  $('batch-analysis').addEventListener('change', () => {
+    hideOutcome();
+    showBatchAnalysis();
+  });
 
   $('batch-form').addEventListener('submit', (event) => {
     event.preventDefault();
@@ -244,7 +202,8 @@ export function wireBatch(client) {
 
   $('batch-template').addEventListener('click', () => {
     if (!state.info) return;
-    download(new TextEncoder().encode(templateCsv()), 'patients-template.csv', 'text/csv');
+    const analysis = chosenBatchAnalysis();
+    download(new TextEncoder().encode(templateCsv(analysis)), `${analysis.name}-template.csv`, 'text/csv');
   });
 
   $('batch-download').addEventListener('click', () => {

@@ -58,7 +58,9 @@ const chartScrollWatch = typeof ResizeObserver === 'function'
   })
   : null;
 
-export function setChart(svgText) {
+// captionText: the analysis's own words under its chart (its declaration's
+// chartCaption); without them the chart is named by the section's title.
+export function setChart(svgText, captionText = '') {
   state.chartSvg = svgText;
   const figure = $('chart');
   figure.replaceChildren();
@@ -79,7 +81,7 @@ export function setChart(svgText) {
     }
     const svg = document.importNode(root, true);
     svg.setAttribute('role', 'img');
-    svg.setAttribute('aria-labelledby', 'chart-caption');
+    svg.setAttribute('aria-labelledby', captionText ? 'chart-caption' : 'chart-title');
     svg.classList.add('chart-svg');
     for (const element of [svg, ...svg.querySelectorAll(`[${STYLE_HOLDER}]`)]) {
       if (!element.hasAttribute(STYLE_HOLDER)) continue;
@@ -99,11 +101,12 @@ export function setChart(svgText) {
       chartScrollWatch.observe(scroller);
     }
   }
-  const caption = document.createElement('figcaption');
-  caption.id = 'chart-caption';
-  caption.textContent = 'Where the patient stands on each test against the controls, the pair of ' +
-    "scores against the controls' 50% and 95% ellipses, and the difference test's verdict.";
-  figure.append(caption);
+  if (captionText) {
+    const caption = document.createElement('figcaption');
+    caption.id = 'chart-caption';
+    caption.textContent = captionText;
+    figure.append(caption);
+  }
   $('chart-section').hidden = false;
 }
 

@@ -5,7 +5,7 @@ import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError, showWarnings } from './dialog.js';
 import { runBusy } from './busy.js';
 import {
-  $, RESTORED_FIELDS, nameChoices, showView, state, worksheetFields, worksheetSetting,
+  $, RESTORED_FIELDS, declarationOf, nameChoices, showView, state, worksheetFields, worksheetSetting,
 } from './page.js';
 import { appendReport, setChart, showReportStart } from './results.js';
 import { decimalSeparator } from './text.js';
@@ -227,7 +227,7 @@ async function compute(client) {
     return;
   }
   const newReport = appendReport(result.reportLines);
-  setChart(result.chartSvg);
+  setChart(result.chartSvg, declarationOf().chartCaption);
   showView('results', { focus: false });
   $('results-title').focus();
   // Only now that the view shows can the report box scroll.

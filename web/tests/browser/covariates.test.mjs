@@ -85,7 +85,7 @@ describe('the covariate analysis on the page', { timeout: 300000 }, () => {
       'Patient\'s task scores:': '80;95', 'Patient\'s covariate values:': '12', 'Sample size of the control sample (n):': '4',
     }[label] ?? value]);
     await fill(page, 'difference_bayes_cal', twoTasks);
-    await page.getByLabel('Iterations:', { exact: true }).fill('20000');
+    await page.locator('#analysis-form').getByLabel('Iterations:', { exact: true }).fill('20000');
     assert.deepEqual(await axeViolations(page), [], 'form');
     await computeAnalysis(page);
     const dialog = page.getByRole('alertdialog');

@@ -5,10 +5,10 @@
 // driven by playwright-core (no browser is ever downloaded).
 
 import { createServer } from 'node:http';
-import { createReadStream } from 'node:fs';
+import { createReadStream, readFileSync } from 'node:fs';
 import { stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const HERE = fileURLToPath(new URL('.', import.meta.url));
@@ -126,4 +126,12 @@ export async function openAnalysis(page, title) {
 // The analysis form's Compute.
 export async function computeAnalysis(page) {
   await page.locator('#analysis-form').getByRole('button', { name: 'Compute' }).click();
+}
+
+// What the core of a built site declares (core.description), read by node
+// from the site's own module: the tests render their expectations from it.
+export async function siteDescription(site = SITE) {
+  const { loadCore } = await import(pathToFileURL(join(site, 'core.js')).href);
+  const core = await loadCore({ wasmBinary: readFileSync(join(site, 'veskarn.wasm')) });
+  return core.description;
 }

@@ -14,7 +14,7 @@ import { mkdtemp, rm, truncate, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  FIRST_EXAMPLE, HERE, SITE, axeViolations, downloadBytes, launchBrowser, openPage, startServer,
+  FIRST_EXAMPLE, HERE, SITE, axeViolations, downloadBytes, launchBrowser, openPage, siteDescription, startServer,
 } from './harness.mjs';
 
 // The worksheet's captions, in field order: each is its field's label.
@@ -364,6 +364,11 @@ describe('the web page', { timeout: 300000 }, () => {
     const svg = page.locator('#chart svg');
     await svg.waitFor();
     assert.equal(await svg.getAttribute('role'), 'img');
+    // Under it, the words the worksheet's analysis declares for its chart.
+    const { chartCaption } = (await siteDescription()).analyses.find((a) => a.name === 'dissociation');
+    const caption = page.locator('#chart figcaption');
+    if (chartCaption) assert.equal(await caption.textContent(), chartCaption);
+    else assert.equal(await caption.count(), 0);
     const box = await svg.boundingBox();
     assert.ok(box.width > 100 && box.height > 50);
     const svgFile = await downloadBytes(page, () => page.getByRole('button', { name: 'Download SVG' }).click());
@@ -430,17 +435,17 @@ describe('the web page', { timeout: 300000 }, () => {
     await page.getByRole('button', { name: 'Many patients' }).click();
     const form = page.locator('#batch-form');
     const option = form.getByLabel('Bayesian estimates', { exact: true });
-    const standard = form.getByLabel('Standard prior');
+    const prior = form.getByLabel('Prior:', { exact: true });
     assert.equal(await option.isChecked(), false);
-    assert.equal(await standard.isDisabled(), true);
+    assert.equal(await prior.inputValue(), 'calibrated');
     // By keyboard: Space ticks the option, the arrows choose the prior.
     await option.focus();
     await page.keyboard.press('Space');
     assert.equal(await option.isChecked(), true);
-    await form.getByLabel('Calibrated prior').focus();
+    await prior.focus();
     await page.keyboard.press('ArrowDown');
-    assert.equal(await standard.isChecked(), true);
-    await form.getByLabel('Calibrated prior').check();
+    assert.equal(await prior.inputValue(), 'standard');
+    await prior.selectOption('calibrated');
     // The worksheet's option is its own.
     assert.equal(await page.locator('#bayes-on').isChecked(), false);
 
@@ -467,12 +472,12 @@ describe('the web page', { timeout: 300000 }, () => {
     await page.waitForSelector('body.ready');
     await page.getByRole('button', { name: 'Many patients' }).click();
     assert.equal(await option.isChecked(), true);
-    assert.equal(await form.getByLabel('Calibrated prior').isChecked(), true);
+    assert.equal(await prior.inputValue(), 'calibrated');
     await option.uncheck();
     await page.reload();
     await page.waitForSelector('body.ready');
     assert.equal(await option.isChecked(), false);
-    await page.evaluate(() => localStorage.removeItem('veskarn.batchBayes'));
+    await page.evaluate(() => localStorage.removeItem('veskarn.batchSettings'));
     await page.close();
   });
 
@@ -498,9 +503,9 @@ describe('the web page', { timeout: 300000 }, () => {
     await page.getByRole('button', { name: 'Many patients' }).click();
     const template = await downloadBytes(page,
       () => page.getByRole('button', { name: 'Download a template CSV' }).click());
-    assert.equal(template.name, 'patients-template.csv');
+    assert.equal(template.name, 'dissociation-template.csv');
     assert.equal(template.bytes.toString('utf8'),
-      'id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\r\npatient-1,100,15,100,15,0.6,20,70,95,rsdt\r\n');
+      'id,test,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\r\nP1,rsdt,100,15,100,15,0.6,20,70,95\r\n');
 
     await page.getByLabel('CSV file').setInputFiles({ name: template.name, mimeType: 'text/csv', buffer: template.bytes });
     await page.getByLabel('Table (CSV)').check();
@@ -510,8 +515,7 @@ describe('the web page', { timeout: 300000 }, () => {
     const { bytes } = await downloadBytes(page, () => page.locator('#batch-download').click());
     // The first worked example, as in the three-row table.
     const expected = readFileSync(join(HERE, 'three_rows.expected.csv'), 'utf8').split('\r\n');
-    assert.deepEqual(bytes.toString('utf8').split('\r\n'),
-      [expected[0], expected[1].replace(/^P1,/, 'patient-1,'), '']);
+    assert.deepEqual(bytes.toString('utf8').split('\r\n'), [expected[0], expected[1], '']);
     await page.close();
   });
 

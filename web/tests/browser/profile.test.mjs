@@ -12,10 +12,13 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  SITE, axeViolations, computeAnalysis, downloadBytes, launchBrowser, openAnalysis, openPage, startServer,
+  SITE, axeViolations, computeAnalysis, downloadBytes, launchBrowser, openAnalysis, openPage, siteDescription,
+  startServer,
 } from './harness.mjs';
 
 const TITLE = "A patient's profile over several tests";
+// The words under the two-test analysis's chart, which are not the profile's.
+const TWO_TEST_CAPTION = "the pair of scores against the controls' 50% and 95% ellipses";
 
 // The reference case PN01: four tests against population norms, cutoff 5.
 const NORMS = {
@@ -35,8 +38,10 @@ describe('the profile analysis on the page', { timeout: 300000 }, () => {
   let server;
   let browser;
   let context;
+  let declaration;
 
   before(async () => {
+    declaration = (await siteDescription(SITE)).analyses.find((a) => a.title === TITLE);
     server = await startServer(SITE);
     browser = await launchBrowser();
     context = await browser.newContext({ locale: 'en-US', acceptDownloads: true });
@@ -69,6 +74,15 @@ describe('the profile analysis on the page', { timeout: 300000 }, () => {
     await svg.waitFor();
     assert.match(await svg.textContent(), /Profile of the patient's scores on 4 tests/);
     assert.match(await svg.textContent(), /5th percentile/);
+    // Under the chart, the profile's own caption (none when it declares none),
+    // never the two-test chart's; the chart is named by it or by the section.
+    const caption = page.locator('#chart figcaption');
+    if (declaration.chartCaption) assert.equal(await caption.textContent(), declaration.chartCaption);
+    else assert.equal(await caption.count(), 0);
+    assert.ok(!(await page.locator('#chart').textContent()).includes(TWO_TEST_CAPTION));
+    const named = await svg.evaluate((element) => element.getAttribute('aria-labelledby').split(' ')
+      .map((id) => document.getElementById(id).textContent).join(' '));
+    assert.equal(named, declaration.chartCaption || 'Chart of the latest Compute');
 
     const { name, bytes } = await downloadBytes(page, () => page.getByRole('button', { name: 'Save Output' }).click());
     assert.equal(name, 'results.txt');
