@@ -15,6 +15,7 @@
 #include "analysis/field_table.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
+#include "input/field_reading.h"
 #include "montecarlo/bayes_report.h"
 
 namespace analyses {
@@ -39,7 +40,9 @@ InputSpec FieldInput(::analysis::Field field, InputKind kind, const char* meanin
     spec.Kind = kind;
     spec.Meaning = meaning;
     spec.Example = example;
-    spec.WorksheetField = static_cast<int>(index);
+    // Read as the worksheet reads the field, so that every front end refuses
+    // it in the worksheet's words.
+    spec.FieldCheck = ::input::FieldCheckName(kFields[index].Check);
     switch (kFields[index].Check) {
     case ::analysis::RangeCheck::StandardDeviation:
         spec.Minimum = 0;

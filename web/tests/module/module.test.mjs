@@ -24,10 +24,8 @@ const BATCH = join(BUILD, 'batch', 'veskarn-batch');
 const { loadCore } = await import(pathToFileURL(join(SITE, 'core.js')).href);
 const core = await loadCore({ wasmBinary: readFileSync(join(SITE, 'veskarn.wasm')) });
 const { description } = core;
-const dissociation = description.analyses.find((a) => a.name === description.defaultAnalysis);
 // The worksheet's fields, in field order.
-const FIELD_NAMES = dissociation.inputs.filter((input) => input.worksheetField >= 0)
-  .sort((a, b) => a.worksheetField - b.worksheetField).map((input) => input.name);
+const FIELD_NAMES = description.worksheetFields;
 
 // The Bayesian estimates' choice as the analysis's options.
 function bayesOptions(bayes) {
