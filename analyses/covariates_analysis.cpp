@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "analyses/columns.h"
+#include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
@@ -58,20 +60,17 @@ struct Computed {
     double Z() const { return MonteCarlo ? Bayes.Z : Exact.Z; }
 };
 
-struct Column {
-    OutputSpec Spec;
-    std::function<Cell(const Computed&)> Take;
-};
+using Column = ::analyses::Column<Computed>;
 
 Cell Blank() {
     return Cell::Of("");
 }
 
-const std::vector<Column>& Columns() {
-    static const std::vector<Column> columns = [] {
+const ColumnList<Computed>& Columns() {
+    static const ColumnList<Computed> columns = [] {
         using Bayes = ::covariates::BayesCovariateResult;
         using Exact = ::covariates::ExactResult;
-        std::vector<Column> c = {
+        ColumnList<Computed> c = {
             {{"test", "the test computed", ""},
              [](const Computed& x) { return Cell::Of(::covariates::CovariateTestName(x.Test)); }},
             {{"z", "the patient's covariate-adjusted effect size (z)", ""},
@@ -416,13 +415,12 @@ Outcome RunCovariates(const Request& request) {
     x.Model = ::covariates::FitConditional(sample, x.CaseCovariates);
     x.MonteCarlo = ::covariates::IsMonteCarlo(x.Test);
     if (x.MonteCarlo) {
-        std::uint64_t whole = 0;
-        if (::analysis::ParseWholeNumber(
-                request.Option("iterations").Text, 1,
-                static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations), whole))
-            x.Settings.Draws = static_cast<std::int64_t>(whole);
-        if (::analysis::ParseWholeNumber(request.Option("seed").Text, 0, UINT64_MAX, whole))
-            x.Settings.Seed = whole;
+        const DrawOptions draws =
+            ReadDrawOptions(request, static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations));
+        if (draws.Iterations)
+            x.Settings.Draws = static_cast<std::int64_t>(*draws.Iterations);
+        if (draws.Seed)
+            x.Settings.Seed = *draws.Seed;
         x.Settings.Threads = request.Threads;
         const ::covariates::BayesTest test = x.Test == CovariateTest::DeficitBayes
                                                  ? ::covariates::BayesTest::Deficit
@@ -443,8 +441,7 @@ Outcome RunCovariates(const Request& request) {
     // The batch command and the page take the notes from here; their
     // numbers with a point, as a machine's text.
     outcome.Warnings = ::covariates::SampleWarnings(sample, x.Model, '.');
-    for (const Column& column : Columns())
-        outcome.Cells.push_back(column.Take(x));
+    outcome.Cells = CellsOf(Columns(), x, request.Options);
     if (request.WithChart)
         outcome.Chart = Chart(request, x);
     return outcome;
@@ -503,8 +500,7 @@ Analysis Declare() {
         WholeOption("seed", "Seed:", "the seed of the Bayesian tests' generator", 0,
                     18446744073709551615.0, "1"),
     };
-    for (const Column& column : Columns())
-        a.Outputs.push_back(column.Spec);
+    a.Outputs = OutputsOf(Columns());
     a.Run = RunCovariates;
     return a;
 }

@@ -7,9 +7,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
+#include "analyses/columns.h"
+#include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
 #include "analysis/analysis_run.h"
 #include "analysis/field_table.h"
@@ -70,19 +71,13 @@ struct Computed {
     const ::montecarlo::BayesEstimates& Bayes;
 };
 
-// One column of the table: its declaration and the cell it takes from a
-// Compute. The header and every row come from this one table.
-struct Column {
-    OutputSpec Spec;
-    std::function<Cell(const Computed&)> Take;
-};
-
-const std::vector<Column>& Columns() {
-    static const std::vector<Column> columns = [] {
+// The table's columns: the header and every row come from this one list.
+const ColumnList<Computed>& Columns() {
+    static const ColumnList<Computed> columns = [] {
         using ::analysis::DeficitTest;
         using Results = ::analysis::AnalysisResults;
         using Estimates = ::montecarlo::BayesEstimates;
-        std::vector<Column> c = {
+        ColumnList<Computed> c = {
             {{"test", "the difference test: rsdt (revised standardized) or udt (unstandardized)",
               ""},
              [](const Computed& x) {
@@ -247,8 +242,7 @@ Analysis Declare() {
         WholeOption("seed", "Seed:", "the seed of the Bayesian estimates' generator", 0,
                     18446744073709551615.0, "1"),
     };
-    for (const Column& column : Columns())
-        a.Outputs.push_back(column.Spec);
+    a.Outputs = OutputsOf(Columns());
     a.Run = [](const Request& request) {
         const ::analysis::AnalysisInputs inputs = DissociationInputs(request);
         ::montecarlo::BayesOptions bayesOptions;
@@ -273,10 +267,7 @@ Analysis Declare() {
             outcome.ReportLines.insert(outcome.ReportLines.end(), section.begin(), section.end());
         }
 
-        const Computed computed{inputs, r, bayes};
-        for (const Column& column : Columns())
-            if (column.Spec.Option.empty() || withBayes)
-                outcome.Cells.push_back(column.Take(computed));
+        outcome.Cells = CellsOf(Columns(), Computed{inputs, r, bayes}, request.Options);
         if (request.WithChart)
             outcome.Chart =
                 chart::LayOutChart(inputs, r, request.Report.NotesLines,
@@ -306,13 +297,12 @@ bool DissociationBayesOptions(const Request& request, ::montecarlo::BayesOptions
     options = ::montecarlo::BayesOptions{};
     options.Threads = request.Threads;
     ::montecarlo::ParseBayesPrior(request.Option("prior").Word, options.Prior);
-    std::uint64_t whole = 0;
-    if (::analysis::ParseWholeNumber(request.Option("iterations").Text, 1,
-                                     static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations),
-                                     whole))
-        options.Iterations = static_cast<std::int64_t>(whole);
-    if (::analysis::ParseWholeNumber(request.Option("seed").Text, 0, UINT64_MAX, whole))
-        options.Seed = whole;
+    const DrawOptions draws =
+        ReadDrawOptions(request, static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations));
+    if (draws.Iterations)
+        options.Iterations = static_cast<std::int64_t>(*draws.Iterations);
+    if (draws.Seed)
+        options.Seed = *draws.Seed;
     return IsOn(request.Options, "bayes");
 }
 

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "analyses/columns.h"
+#include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
 #include "analysis/report.h"
 #include "analysis/symmetric_matrix.h"
@@ -42,10 +44,7 @@ struct Computed {
     profile::BaseRates Rates;
 };
 
-struct Column {
-    OutputSpec Spec;
-    std::function<Cell(const Computed&)> Take;
-};
+using Column = ::analyses::Column<Computed>;
 
 Cell Empty() {
     return Cell::Of("");
@@ -82,10 +81,10 @@ std::vector<double> DeficitField(const profile::SampleProfile& s,
     return values;
 }
 
-const std::vector<Column>& Columns() {
+const ColumnList<Computed>& Columns() {
     using S = profile::SampleProfile;
     using N = profile::NormsProfile;
-    static const std::vector<Column> columns = {
+    static const ColumnList<Computed> columns = {
         {{"z", "the patient's z score on each test", ""},
          [](const Computed& x) { return Cell::List(x.Z, kZ); }},
         SampleColumn("lambda0", "the squared distance index of the profile from the control means",
@@ -359,17 +358,16 @@ Outcome RunProfile(const Request& request) {
         x.Counts = profile::CountAbnormal(x.Z, *x.Cutoff);
         profile::BaseRateSettings settings;
         settings.Threads = request.Threads;
-        std::uint64_t whole = 0;
-        if (analysis::ParseWholeNumber(request.Option("iterations").Text, 1, UINT64_MAX, whole))
-            settings.Iterations = whole;
-        if (analysis::ParseWholeNumber(request.Option("seed").Text, 0, UINT64_MAX, whole))
-            settings.Seed = whole;
+        const DrawOptions draws = ReadDrawOptions(request, UINT64_MAX);
+        if (draws.Iterations)
+            settings.Iterations = *draws.Iterations;
+        if (draws.Seed)
+            settings.Seed = *draws.Seed;
         x.Rates = profile::ComputeBaseRates(x.Inputs.Correlations, *x.Cutoff, settings);
     }
     Outcome outcome;
     outcome.ReportLines = Report(request, x);
-    for (const Column& column : Columns())
-        outcome.Cells.push_back(column.Take(x));
+    outcome.Cells = CellsOf(Columns(), x, request.Options);
     if (request.WithChart) {
         chart::ProfileChartInput chartInput;
         chartInput.Z = x.Z;
@@ -448,8 +446,7 @@ Analysis Declare() {
         WholeOption("seed", "Seed:", "the seed of the base rates' simulation", 0,
                     18446744073709551615.0, "1"),
     };
-    for (const Column& column : Columns())
-        a.Outputs.push_back(column.Spec);
+    a.Outputs = OutputsOf(Columns());
     a.Run = RunProfile;
     return a;
 }
