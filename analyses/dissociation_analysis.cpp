@@ -72,11 +72,97 @@ struct Computed {
 };
 
 // The table's columns: the header and every row come from this one list.
+// Each test's deficit test, then the dissociation.
+void AddDeficitColumns(ColumnList<Computed>& c) {
+    using ::analysis::DeficitTest;
+    using Results = ::analysis::AnalysisResults;
+    const struct {
+        const char* name;
+        const char* test;
+        const DeficitTest Results::*member;
+    } tasks[] = {{"x", "X", &::analysis::AnalysisResults::DeficitX},
+                 {"y", "Y", &::analysis::AnalysisResults::DeficitY}};
+    for (const auto& task : tasks) {
+        const std::string prefix = std::string("deficit_") + task.name + "_";
+        const std::string test = std::string(" on Test ") + task.test;
+        const auto member = task.member;
+        const auto deficit = [member](const Computed& x) -> const DeficitTest& {
+            return x.Results.*member;
+        };
+        c.push_back({{prefix + "t", "the deficit test's t" + test, ""},
+                     [deficit](const Computed& x) { return Cell::Number(deficit(x).T, kT); }});
+        c.push_back({{prefix + "p", "the deficit test's one-tailed p" + test, ""},
+                     [deficit](const Computed& x) { return Cell::Number(deficit(x).P, kP); }});
+        c.push_back({{prefix + "percent_below",
+                      "estimated percentage of controls scoring below the patient" + test, ""},
+                     [deficit](const Computed& x) {
+                         return Cell::Number(deficit(x).PercentBelow, kPercent);
+                     }});
+        c.push_back(
+            {{prefix + "lower", "its lower 95% confidence limit", ""},
+             [deficit](const Computed& x) { return Cell::Number(deficit(x).Lower, kPercent); }});
+        c.push_back(
+            {{prefix + "upper", "its upper 95% confidence limit", ""},
+             [deficit](const Computed& x) { return Cell::Number(deficit(x).Upper, kPercent); }});
+    }
+    c.push_back(
+        {{"verdict", "the dissociation: strong, classical or neither", ""},
+         [](const Computed& x) { return Cell::Of(::analysis::VerdictName(x.Results.Verdict)); }});
+}
+
+// The Bayesian estimates, written when they are asked for.
+void AddBayesColumns(ColumnList<Computed>& c) {
+    using Estimates = ::montecarlo::BayesEstimates;
+    using ::montecarlo::BayesEstimate;
+    const struct {
+        const char* name;
+        const char* what;
+        const BayesEstimate Estimates::*member;
+    } estimates[] = {
+        {"deficit_x", "the Bayesian deficit test on Test X",
+         &::montecarlo::BayesEstimates::DeficitX},
+        {"deficit_y", "the Bayesian deficit test on Test Y",
+         &::montecarlo::BayesEstimates::DeficitY},
+        {"difference", "the Bayesian difference test", &::montecarlo::BayesEstimates::Difference}};
+    const struct {
+        const char* name;
+        const char* what;
+        const double BayesEstimate::*member;
+        int decimals;
+    } numbers[] = {{"p", "p", &BayesEstimate::P, kP},
+                   {"percent", "estimated percentage", &BayesEstimate::Percent, kPercent},
+                   {"lower", "the percentage's lower 95% credible limit",
+                    &BayesEstimate::PercentLower, kPercent},
+                   {"upper", "the percentage's upper 95% credible limit",
+                    &BayesEstimate::PercentUpper, kPercent},
+                   {"z_lower", "the z's lower 95% credible limit", &BayesEstimate::ZLower, kZ},
+                   {"z_upper", "the z's upper 95% credible limit", &BayesEstimate::ZUpper, kZ}};
+    for (const auto& estimate : estimates) {
+        for (const auto& number : numbers) {
+            const auto which = estimate.member;
+            const auto value = number.member;
+            const int decimals = number.decimals;
+            // Empty where the estimate is not available.
+            c.push_back(
+                {{std::string("bayes_") + estimate.name + "_" + number.name,
+                  std::string(estimate.what) + ": " + number.what + " (empty when not available)",
+                  "bayes"},
+                 [which, value, decimals](const Computed& x) {
+                     const BayesEstimate& e = x.Bayes.*which;
+                     return e.Available ? Cell::Number(e.*value, decimals) : Cell::Of("");
+                 }});
+        }
+    }
+    c.push_back({{"bayes_verdict",
+                  "the dissociation on the Bayesian p values (empty when not available)", "bayes"},
+                 [](const Computed& x) {
+                     return Cell::Of(
+                         x.Bayes.VerdictAvailable ? ::analysis::VerdictName(x.Bayes.Verdict) : "");
+                 }});
+}
+
 const ColumnList<Computed>& Columns() {
     static const ColumnList<Computed> columns = [] {
-        using ::analysis::DeficitTest;
-        using Results = ::analysis::AnalysisResults;
-        using Estimates = ::montecarlo::BayesEstimates;
         ColumnList<Computed> c = {
             {{"test", "the difference test: rsdt (revised standardized) or udt (unstandardized)",
               ""},
@@ -114,90 +200,8 @@ const ColumnList<Computed>& Columns() {
                             : Cell::Of("");
              }},
         };
-        const struct {
-            const char* name;
-            const char* test;
-            const DeficitTest Results::*member;
-        } tasks[] = {{"x", "X", &::analysis::AnalysisResults::DeficitX},
-                     {"y", "Y", &::analysis::AnalysisResults::DeficitY}};
-        for (const auto& task : tasks) {
-            const std::string prefix = std::string("deficit_") + task.name + "_";
-            const std::string test = std::string(" on Test ") + task.test;
-            const auto member = task.member;
-            const auto deficit = [member](const Computed& x) -> const DeficitTest& {
-                return x.Results.*member;
-            };
-            c.push_back({{prefix + "t", "the deficit test's t" + test, ""},
-                         [deficit](const Computed& x) { return Cell::Number(deficit(x).T, kT); }});
-            c.push_back({{prefix + "p", "the deficit test's one-tailed p" + test, ""},
-                         [deficit](const Computed& x) { return Cell::Number(deficit(x).P, kP); }});
-            c.push_back({{prefix + "percent_below",
-                          "estimated percentage of controls scoring below the patient" + test, ""},
-                         [deficit](const Computed& x) {
-                             return Cell::Number(deficit(x).PercentBelow, kPercent);
-                         }});
-            c.push_back({{prefix + "lower", "its lower 95% confidence limit", ""},
-                         [deficit](const Computed& x) {
-                             return Cell::Number(deficit(x).Lower, kPercent);
-                         }});
-            c.push_back({{prefix + "upper", "its upper 95% confidence limit", ""},
-                         [deficit](const Computed& x) {
-                             return Cell::Number(deficit(x).Upper, kPercent);
-                         }});
-        }
-        c.push_back({{"verdict", "the dissociation: strong, classical or neither", ""},
-                     [](const Computed& x) {
-                         return Cell::Of(::analysis::VerdictName(x.Results.Verdict));
-                     }});
-
-        using ::montecarlo::BayesEstimate;
-        const struct {
-            const char* name;
-            const char* what;
-            const BayesEstimate Estimates::*member;
-        } estimates[] = {{"deficit_x", "the Bayesian deficit test on Test X",
-                          &::montecarlo::BayesEstimates::DeficitX},
-                         {"deficit_y", "the Bayesian deficit test on Test Y",
-                          &::montecarlo::BayesEstimates::DeficitY},
-                         {"difference", "the Bayesian difference test",
-                          &::montecarlo::BayesEstimates::Difference}};
-        const struct {
-            const char* name;
-            const char* what;
-            const double BayesEstimate::*member;
-            int decimals;
-        } numbers[] = {{"p", "p", &BayesEstimate::P, kP},
-                       {"percent", "estimated percentage", &BayesEstimate::Percent, kPercent},
-                       {"lower", "the percentage's lower 95% credible limit",
-                        &BayesEstimate::PercentLower, kPercent},
-                       {"upper", "the percentage's upper 95% credible limit",
-                        &BayesEstimate::PercentUpper, kPercent},
-                       {"z_lower", "the z's lower 95% credible limit", &BayesEstimate::ZLower, kZ},
-                       {"z_upper", "the z's upper 95% credible limit", &BayesEstimate::ZUpper, kZ}};
-        for (const auto& estimate : estimates) {
-            for (const auto& number : numbers) {
-                const auto which = estimate.member;
-                const auto value = number.member;
-                const int decimals = number.decimals;
-                // Empty where the estimate is not available.
-                c.push_back({{std::string("bayes_") + estimate.name + "_" + number.name,
-                              std::string(estimate.what) + ": " + number.what +
-                                  " (empty when not available)",
-                              "bayes"},
-                             [which, value, decimals](const Computed& x) {
-                                 const BayesEstimate& e = x.Bayes.*which;
-                                 return e.Available ? Cell::Number(e.*value, decimals)
-                                                    : Cell::Of("");
-                             }});
-            }
-        }
-        c.push_back(
-            {{"bayes_verdict",
-              "the dissociation on the Bayesian p values (empty when not available)", "bayes"},
-             [](const Computed& x) {
-                 return Cell::Of(x.Bayes.VerdictAvailable ? ::analysis::VerdictName(x.Bayes.Verdict)
-                                                          : "");
-             }});
+        AddDeficitColumns(c);
+        AddBayesColumns(c);
         return c;
     }();
     return columns;
