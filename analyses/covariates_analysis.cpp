@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The declaration of the covariate analysis and its Run: the checks, the
 // controls' regression on the covariates at the patient's values, the chosen
-// test (exact or Monte Carlo), the notes on the inputs, the report section,
-// the table's cells and the chart.
+// test (exact or Monte Carlo), the notes on the inputs, the table's cells
+// and the chart; the report section is covariates_report.cpp's.
 
 #include "analyses/covariates_analysis.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The declaration of the profile analysis and its Run: the statistics of
-// profile/, the report section, the table's cells and the chart.
+// profile/, the table's cells and the chart; the report section is
+// profile_report.cpp's.
 
 #include "analyses/profile_analysis.h"
 
