@@ -68,8 +68,8 @@ RequestReading ReadInputs(const Analysis& analysis,
                           const TextRules& rules);
 
 // One input alone, as ReadRequest reads it (a field checked as it is left),
-// for an input that no other sizes. nullopt when it is accepted, or when the
-// analysis declares no input `name`.
+// for an input whose size comes from no other input. nullopt when it is
+// accepted, or when the analysis declares no input `name`.
 std::optional<Refusal> CheckInput(const Analysis& analysis, const std::string& name,
                                   const std::string& text, const TextRules& rules);
 

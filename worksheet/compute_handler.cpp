@@ -2,9 +2,9 @@
 // Compute: the one place where the analysis meets the windows. It hands the
 // eight fields to the request reader (the first failure wins and takes the
 // focus), saves the control sample, runs the analysis through the analyses'
-// entry point, then shows the results window with the report appended. An error from the
-// file or the statistics ends the click in the program's error box with both
-// windows as they were.
+// entry point, then shows the results window with the report appended. An
+// error from the file or the statistics ends the click in the program's error
+// box with both windows as they were.
 
 #include <QLineEdit>
 #include <QRadioButton>
