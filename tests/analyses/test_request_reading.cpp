@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analyses/dissociation_analysis.h"
+#include "analyses/draw_options.h"
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
 #include "input/field_reading.h"
@@ -275,6 +276,36 @@ TEST(RequestReading, OptionsTakeTheirDefaultsAndTheirLimits) {
     EXPECT_EQ(refused->Input, "iterations");
     EXPECT_EQ(refused->Message, "the value must be from 1 to 10000000, not 0");
     EXPECT_TRUE(analyses::ReadOptions(dissociation, {{"seed", "18446744073709551616"}}, options));
+}
+
+// The draws' options as numbers: a text outside the analysis's own limit, or
+// none, leaves the analysis its default rather than a wrapped or cut number.
+TEST(RequestReading, DrawOptionsReadIterationsAndSeedWithinTheirLimits) {
+    const struct {
+        const char* row;
+        const char* iterations;
+        const char* seed;
+        std::optional<std::uint64_t> wantIterations;
+        std::optional<std::uint64_t> wantSeed;
+    } cases[] = {
+        {"both given", "5000", "42", 5000, 42},
+        {"blanks around", " 5000 ", " 7", 5000, 7},
+        {"the limit itself", "10000", "0", 10000, 0},
+        {"beyond the limit", "10001", "18446744073709551615", std::nullopt, 18446744073709551615u},
+        {"no iterations", "0", "18446744073709551616", std::nullopt, std::nullopt},
+        {"not whole", "1.5", "-1", std::nullopt, std::nullopt},
+        {"not given", nullptr, nullptr, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        analyses::Request request;
+        if (c.iterations != nullptr)
+            request.Options["iterations"].Text = c.iterations;
+        if (c.seed != nullptr)
+            request.Options["seed"].Text = c.seed;
+        const analyses::DrawOptions draws = analyses::ReadDrawOptions(request, 10000);
+        EXPECT_EQ(draws.Iterations, c.wantIterations) << c.row;
+        EXPECT_EQ(draws.Seed, c.wantSeed) << c.row;
+    }
 }
 
 } // namespace
