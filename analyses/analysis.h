@@ -58,9 +58,12 @@ struct InputSpec {
     std::string FormDefault;
     bool Required = true; // false: the analysis does without it when it is missing
     std::string Example;  // a value for a template
-    // The worksheet's field of the two-test analysis that this input is, read
-    // with that field's own checks and messages; -1 for none.
-    int WorksheetField = -1;
+    // Empty: read by Kind and the limits. Else the name of one of the input
+    // layer's field checks (input::FieldCheckNamed: "number",
+    // "standard-deviation", "correlation", "sample-size"): the input is read
+    // as a field of that check is, refused with its box texts, and a blank
+    // text is refused rather than taken as missing.
+    std::string FieldCheck;
 };
 
 // One column of the table an analysis writes.

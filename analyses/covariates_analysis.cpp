@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The declaration of the covariate analysis and its Run: the checks, the
 // controls' regression on the covariates at the patient's values, the chosen
-// test (exact or Monte Carlo), the notes on the inputs, the report section,
-// the table's cells and the chart.
+// test (exact or Monte Carlo), the notes on the inputs, the table's cells
+// and the chart; the report section is covariates_report.cpp's.
 
 #include "analyses/covariates_analysis.h"
 
@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "analyses/columns.h"
+#include "analyses/covariates_report.h"
+#include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
@@ -25,53 +28,22 @@ namespace analyses {
 
 namespace {
 
+using namespace covariates_internal;
 using ::analysis::FormatFixed;
 using ::analysis::PercentText;
 using ::covariates::CovariateTest;
 
-// The report's own formats: z and t with 3 decimals, p with 5, percentages
-// with 6; the conditional means and standard deviations with 3, the
-// conditional correlation with 3, the leverage with 4. A Monte Carlo
-// standard error gets one decimal more than its number.
-constexpr int kZ = 3;
-constexpr int kT = 3;
-constexpr int kP = 5;
-constexpr int kPercent = 6;
-constexpr int kScore = 3;
-constexpr int kCorrelation = 3;
-constexpr int kLeverage = 4;
-
-// One Compute, as the report, the table and the chart read it.
-struct Computed {
-    CovariateTest Test = CovariateTest::Deficit;
-    ::covariates::ControlSample Sample;
-    std::vector<double> CaseTasks;
-    std::vector<double> CaseCovariates;
-    ::covariates::ConditionalModel Model;
-    bool MonteCarlo = false;
-    ::covariates::ExactResult Exact;
-    ::covariates::BayesCovariateResult Bayes;
-    ::covariates::BayesSettings Settings;
-    double UnadjustedZ = 0; // the same effect against all the controls, covariates ignored
-    std::vector<std::string> Warnings;
-
-    double Z() const { return MonteCarlo ? Bayes.Z : Exact.Z; }
-};
-
-struct Column {
-    OutputSpec Spec;
-    std::function<Cell(const Computed&)> Take;
-};
+using Column = ::analyses::Column<Computed>;
 
 Cell Blank() {
     return Cell::Of("");
 }
 
-const std::vector<Column>& Columns() {
-    static const std::vector<Column> columns = [] {
+const ColumnList<Computed>& Columns() {
+    static const ColumnList<Computed> columns = [] {
         using Bayes = ::covariates::BayesCovariateResult;
         using Exact = ::covariates::ExactResult;
-        std::vector<Column> c = {
+        ColumnList<Computed> c = {
             {{"test", "the test computed", ""},
              [](const Computed& x) { return Cell::Of(::covariates::CovariateTestName(x.Test)); }},
             {{"z", "the patient's covariate-adjusted effect size (z)", ""},
@@ -173,181 +145,6 @@ InputSpec List(const char* name, const char* caption, const char* meaning,
                    std::move(sizedBy));
 }
 
-std::string Task(std::size_t index) {
-    return "Task " + std::to_string(index + 1);
-}
-
-// ---- The report section ----------------------------------------------------
-
-std::string Interval(const std::string& lower, const std::string& upper, bool credible) {
-    return std::string("(95% ") + (credible ? "credible interval" : "CI") + " = " + lower + " to " +
-           upper + " )";
-}
-
-std::string PercentLine(double value, double lower, double upper, bool credible, char sep) {
-    return " " + PercentText(value, sep) + " " +
-           Interval(PercentText(lower, sep), PercentText(upper, sep), credible);
-}
-
-std::string ZLine(const std::string& what, double z, double lower, double upper, bool credible,
-                  char sep) {
-    return " " + what + " = " + FormatFixed(z, kZ, sep) + " " +
-           Interval(FormatFixed(lower, kZ, sep), FormatFixed(upper, kZ, sep), credible);
-}
-
-// The direction of a difference in words (z < 0: Task 1 relatively lower).
-std::string DirectionLine(double z) {
-    if (z < 0)
-        return " The patient is relatively weaker on Task 1 than on Task 2 (z is negative).";
-    if (z > 0)
-        return " The patient is relatively weaker on Task 2 than on Task 1 (z is positive).";
-    return " The patient is relatively weaker on neither task (z is 0); the direction taken below "
-           "is Task 2 weaker than Task 1.";
-}
-
-std::string TestTitle(CovariateTest test) {
-    switch (test) {
-    case CovariateTest::Deficit:
-        return "TEST FOR A DEFICIT ALLOWING FOR COVARIATES";
-    case CovariateTest::DeficitBayes:
-        return "BAYESIAN TEST FOR A DEFICIT ALLOWING FOR COVARIATES";
-    case CovariateTest::DifferenceBayesCalibrated:
-        return "BAYESIAN STANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES (CALIBRATED PRIOR)";
-    case CovariateTest::DifferenceBayesStandard:
-        return "BAYESIAN STANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES (STANDARD PRIOR)";
-    case CovariateTest::DifferenceRaw:
-        return "UNSTANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES";
-    }
-    return "";
-}
-
-// The caption of the unadjusted z and of the adjusted one, as the report and
-// the chart name them.
-std::string EffectName(const Computed& x) {
-    switch (x.Test) {
-    case CovariateTest::Deficit:
-    case CovariateTest::DeficitBayes:
-        return "Individual's score on Task 1 expressed as z score";
-    case CovariateTest::DifferenceRaw:
-        return "Individual's difference (Task 1 minus Task 2) expressed as z score";
-    case CovariateTest::DifferenceBayesCalibrated:
-    case CovariateTest::DifferenceBayesStandard:
-        break;
-    }
-    return "Individual's standardized difference (Task 1 minus Task 2) as z score";
-}
-
-std::vector<std::string> ComposeSection(const Request& request, const Computed& x) {
-    const char sep = request.Report.DecimalSeparator;
-    const ::covariates::ConditionalModel& model = x.Model;
-    std::vector<std::string> lines;
-    lines.emplace_back("");
-    lines.emplace_back(::analysis::kProgramTitle);
-    lines.emplace_back("");
-    lines.push_back(" " + TestTitle(x.Test) + ":");
-    lines.emplace_back(
-        " the patient against the controls who share the patient's covariate values");
-    lines.emplace_back("");
-    if (!request.Report.NotesLines.empty()) {
-        lines.push_back(std::string(" ") + ::analysis::kNotesCaption + " " +
-                        request.Report.NotesLines.front());
-        for (std::size_t i = 1; i < request.Report.NotesLines.size(); ++i)
-            lines.push_back(std::string(15, ' ') + request.Report.NotesLines[i]);
-        lines.emplace_back(" ");
-    }
-
-    lines.emplace_back(" INPUTS:");
-    for (const InputSpec& spec : CovariatesAnalysis().Inputs) {
-        const InputValue& value = request.Input(spec.Name);
-        const std::string text = spec.Name == "test" && value.Missing
-                                     ? ::covariates::CovariateTestName(x.Test)
-                                     : value.Text;
-        lines.push_back(::analysis::FormatInputLine(spec.Caption, text));
-    }
-    if (x.MonteCarlo)
-        lines.push_back(" Monte Carlo: " + std::to_string(x.Bayes.Draws) + " iterations, seed " +
-                        std::to_string(x.Settings.Seed));
-    lines.emplace_back("");
-    lines.emplace_back("");
-
-    lines.emplace_back(" OUTPUTS:");
-    lines.emplace_back(" The controls with the patient's covariate values (from the controls' "
-                       "regression on the covariates):");
-    for (std::size_t j = 0; j < model.Tasks; ++j) {
-        lines.push_back(" Mean on " + Task(j) + " = " + FormatFixed(model.Means[j], kScore, sep) +
-                        ", standard deviation = " + FormatFixed(model.Sds[j], kScore, sep));
-    }
-    if (model.Tasks == 2)
-        lines.push_back(" Correlation between the tasks given the covariates = " +
-                        FormatFixed(model.Correlation, kCorrelation, sep));
-    lines.push_back(" Leverage of the patient's covariate values (h) = " +
-                    FormatFixed(model.Leverage, kLeverage, sep));
-    lines.emplace_back("");
-    lines.push_back(" " + EffectName(x) +
-                    " (covariates ignored) = " + FormatFixed(x.UnadjustedZ, kZ, sep));
-
-    const bool difference = ::covariates::TasksOf(x.Test) == 2;
-    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
-    if (!x.MonteCarlo) {
-        const ::covariates::ExactResult& r = x.Exact;
-        lines.push_back(
-            ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo, r.ZHi, false, sep));
-        lines.emplace_back("");
-        lines.push_back(std::string(" Results from applying the ") +
-                        (difference ? "unstandardized difference test (Task 1 minus Task 2)"
-                                    : "test for a deficit on Task 1") +
-                        " allowing for covariates:");
-        const double p = difference ? r.PTwo : r.POne;
-        const double other = difference ? r.POne : r.PTwo;
-        lines.push_back(
-            " Result: " + ::analysis::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) +
-            " (" + (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
-            FormatFixed(other, kP, sep) + ")");
-        if (difference)
-            lines.push_back(DirectionLine(r.Z));
-        lines.push_back(difference ? " Estimated percentage of controls with the patient's "
-                                     "covariate values exhibiting a difference more extreme than "
-                                     "the patient in that direction (one-tailed) ="
-                                   : " Estimated percentage of controls with the patient's "
-                                     "covariate values obtaining a lower score than the patient "
-                                     "on Task 1 =");
-        lines.push_back(PercentLine(r.Pct, r.PctLo, r.PctHi, false, sep));
-    } else {
-        const ::covariates::BayesCovariateResult& r = x.Bayes;
-        lines.push_back(ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo.Value,
-                              r.ZHi.Value, true, sep));
-        lines.emplace_back("");
-        lines.push_back(
-            std::string(" Results from applying the Bayesian ") +
-            (difference ? "standardized difference test" : "test for a deficit on Task 1") +
-            " allowing for covariates:");
-        const double p = difference ? r.PTwo.Value : r.POne.Value;
-        const double other = difference ? r.POne.Value : r.PTwo.Value;
-        lines.push_back(std::string(" ") + tail + "= " + FormatFixed(p, kP, sep) + " (" +
-                        (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
-                        FormatFixed(other, kP, sep) + ")");
-        if (difference)
-            lines.push_back(DirectionLine(r.Z));
-        lines.push_back(difference ? " Estimated percentage of controls with the patient's "
-                                     "covariate values exhibiting a discrepancy more extreme than "
-                                     "the patient in that direction (one-tailed) ="
-                                   : " Estimated percentage of controls with the patient's "
-                                     "covariate values obtaining a lower score than the patient "
-                                     "on Task 1 =");
-        lines.push_back(PercentLine(r.Pct.Value, r.PctLo.Value, r.PctHi.Value, true, sep));
-    }
-    if (!x.Warnings.empty()) {
-        lines.emplace_back("");
-        lines.emplace_back(" WARNINGS:");
-        for (std::string warning : x.Warnings) {
-            warning.front() =
-                static_cast<char>(std::toupper(static_cast<unsigned char>(warning.front())));
-            lines.push_back(" " + ::analysis::WithFullStop(warning));
-        }
-    }
-    return lines;
-}
-
 // ---- Run ---------------------------------------------------------------------
 
 CovariateTest ChosenTest(const Request& request, std::size_t tasks) {
@@ -416,13 +213,12 @@ Outcome RunCovariates(const Request& request) {
     x.Model = ::covariates::FitConditional(sample, x.CaseCovariates);
     x.MonteCarlo = ::covariates::IsMonteCarlo(x.Test);
     if (x.MonteCarlo) {
-        std::uint64_t whole = 0;
-        if (::analysis::ParseWholeNumber(
-                request.Option("iterations").Text, 1,
-                static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations), whole))
-            x.Settings.Draws = static_cast<std::int64_t>(whole);
-        if (::analysis::ParseWholeNumber(request.Option("seed").Text, 0, UINT64_MAX, whole))
-            x.Settings.Seed = whole;
+        const DrawOptions draws =
+            ReadDrawOptions(request, static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations));
+        if (draws.Iterations)
+            x.Settings.Draws = static_cast<std::int64_t>(*draws.Iterations);
+        if (draws.Seed)
+            x.Settings.Seed = *draws.Seed;
         x.Settings.Threads = request.Threads;
         const ::covariates::BayesTest test = x.Test == CovariateTest::DeficitBayes
                                                  ? ::covariates::BayesTest::Deficit
@@ -443,8 +239,7 @@ Outcome RunCovariates(const Request& request) {
     // The batch command and the page take the notes from here; their
     // numbers with a point, as a machine's text.
     outcome.Warnings = ::covariates::SampleWarnings(sample, x.Model, '.');
-    for (const Column& column : Columns())
-        outcome.Cells.push_back(column.Take(x));
+    outcome.Cells = CellsOf(Columns(), x, request.Options);
     if (request.WithChart)
         outcome.Chart = Chart(request, x);
     return outcome;
@@ -503,8 +298,7 @@ Analysis Declare() {
         WholeOption("seed", "Seed:", "the seed of the Bayesian tests' generator", 0,
                     18446744073709551615.0, "1"),
     };
-    for (const Column& column : Columns())
-        a.Outputs.push_back(column.Spec);
+    a.Outputs = OutputsOf(Columns());
     a.Run = RunCovariates;
     return a;
 }

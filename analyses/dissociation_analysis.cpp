@@ -7,14 +7,16 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
+#include "analyses/columns.h"
+#include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
 #include "analysis/analysis_run.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
+#include "input/field_reading.h"
 #include "montecarlo/bayes_report.h"
 
 namespace analyses {
@@ -39,7 +41,9 @@ InputSpec FieldInput(::analysis::Field field, InputKind kind, const char* meanin
     spec.Kind = kind;
     spec.Meaning = meaning;
     spec.Example = example;
-    spec.WorksheetField = static_cast<int>(index);
+    // Read as the worksheet reads the field, so that every front end refuses
+    // it in the worksheet's words.
+    spec.FieldCheck = ::input::FieldCheckName(kFields[index].Check);
     switch (kFields[index].Check) {
     case ::analysis::RangeCheck::StandardDeviation:
         spec.Minimum = 0;
@@ -67,19 +71,99 @@ struct Computed {
     const ::montecarlo::BayesEstimates& Bayes;
 };
 
-// One column of the table: its declaration and the cell it takes from a
-// Compute. The header and every row come from this one table.
-struct Column {
-    OutputSpec Spec;
-    std::function<Cell(const Computed&)> Take;
-};
+// The table's columns: the header and every row come from this one list.
+// Each test's deficit test, then the dissociation.
+void AddDeficitColumns(ColumnList<Computed>& c) {
+    using ::analysis::DeficitTest;
+    using Results = ::analysis::AnalysisResults;
+    const struct {
+        const char* name;
+        const char* test;
+        const DeficitTest Results::*member;
+    } tasks[] = {{"x", "X", &::analysis::AnalysisResults::DeficitX},
+                 {"y", "Y", &::analysis::AnalysisResults::DeficitY}};
+    for (const auto& task : tasks) {
+        const std::string prefix = std::string("deficit_") + task.name + "_";
+        const std::string test = std::string(" on Test ") + task.test;
+        const auto member = task.member;
+        const auto deficit = [member](const Computed& x) -> const DeficitTest& {
+            return x.Results.*member;
+        };
+        c.push_back({{prefix + "t", "the deficit test's t" + test, ""},
+                     [deficit](const Computed& x) { return Cell::Number(deficit(x).T, kT); }});
+        c.push_back({{prefix + "p", "the deficit test's one-tailed p" + test, ""},
+                     [deficit](const Computed& x) { return Cell::Number(deficit(x).P, kP); }});
+        c.push_back({{prefix + "percent_below",
+                      "estimated percentage of controls scoring below the patient" + test, ""},
+                     [deficit](const Computed& x) {
+                         return Cell::Number(deficit(x).PercentBelow, kPercent);
+                     }});
+        c.push_back(
+            {{prefix + "lower", "its lower 95% confidence limit", ""},
+             [deficit](const Computed& x) { return Cell::Number(deficit(x).Lower, kPercent); }});
+        c.push_back(
+            {{prefix + "upper", "its upper 95% confidence limit", ""},
+             [deficit](const Computed& x) { return Cell::Number(deficit(x).Upper, kPercent); }});
+    }
+    c.push_back(
+        {{"verdict", "the dissociation: strong, classical or neither", ""},
+         [](const Computed& x) { return Cell::Of(::analysis::VerdictName(x.Results.Verdict)); }});
+}
 
-const std::vector<Column>& Columns() {
-    static const std::vector<Column> columns = [] {
-        using ::analysis::DeficitTest;
-        using Results = ::analysis::AnalysisResults;
-        using Estimates = ::montecarlo::BayesEstimates;
-        std::vector<Column> c = {
+// The Bayesian estimates, written when they are asked for.
+void AddBayesColumns(ColumnList<Computed>& c) {
+    using Estimates = ::montecarlo::BayesEstimates;
+    using ::montecarlo::BayesEstimate;
+    const struct {
+        const char* name;
+        const char* what;
+        const BayesEstimate Estimates::*member;
+    } estimates[] = {
+        {"deficit_x", "the Bayesian deficit test on Test X",
+         &::montecarlo::BayesEstimates::DeficitX},
+        {"deficit_y", "the Bayesian deficit test on Test Y",
+         &::montecarlo::BayesEstimates::DeficitY},
+        {"difference", "the Bayesian difference test", &::montecarlo::BayesEstimates::Difference}};
+    const struct {
+        const char* name;
+        const char* what;
+        const double BayesEstimate::*member;
+        int decimals;
+    } numbers[] = {{"p", "p", &BayesEstimate::P, kP},
+                   {"percent", "estimated percentage", &BayesEstimate::Percent, kPercent},
+                   {"lower", "the percentage's lower 95% credible limit",
+                    &BayesEstimate::PercentLower, kPercent},
+                   {"upper", "the percentage's upper 95% credible limit",
+                    &BayesEstimate::PercentUpper, kPercent},
+                   {"z_lower", "the z's lower 95% credible limit", &BayesEstimate::ZLower, kZ},
+                   {"z_upper", "the z's upper 95% credible limit", &BayesEstimate::ZUpper, kZ}};
+    for (const auto& estimate : estimates) {
+        for (const auto& number : numbers) {
+            const auto which = estimate.member;
+            const auto value = number.member;
+            const int decimals = number.decimals;
+            // Empty where the estimate is not available.
+            c.push_back(
+                {{std::string("bayes_") + estimate.name + "_" + number.name,
+                  std::string(estimate.what) + ": " + number.what + " (empty when not available)",
+                  "bayes"},
+                 [which, value, decimals](const Computed& x) {
+                     const BayesEstimate& e = x.Bayes.*which;
+                     return e.Available ? Cell::Number(e.*value, decimals) : Cell::Of("");
+                 }});
+        }
+    }
+    c.push_back({{"bayes_verdict",
+                  "the dissociation on the Bayesian p values (empty when not available)", "bayes"},
+                 [](const Computed& x) {
+                     return Cell::Of(
+                         x.Bayes.VerdictAvailable ? ::analysis::VerdictName(x.Bayes.Verdict) : "");
+                 }});
+}
+
+const ColumnList<Computed>& Columns() {
+    static const ColumnList<Computed> columns = [] {
+        ColumnList<Computed> c = {
             {{"test", "the difference test: rsdt (revised standardized) or udt (unstandardized)",
               ""},
              [](const Computed& x) {
@@ -116,90 +200,8 @@ const std::vector<Column>& Columns() {
                             : Cell::Of("");
              }},
         };
-        const struct {
-            const char* name;
-            const char* test;
-            const DeficitTest Results::*member;
-        } tasks[] = {{"x", "X", &::analysis::AnalysisResults::DeficitX},
-                     {"y", "Y", &::analysis::AnalysisResults::DeficitY}};
-        for (const auto& task : tasks) {
-            const std::string prefix = std::string("deficit_") + task.name + "_";
-            const std::string test = std::string(" on Test ") + task.test;
-            const auto member = task.member;
-            const auto deficit = [member](const Computed& x) -> const DeficitTest& {
-                return x.Results.*member;
-            };
-            c.push_back({{prefix + "t", "the deficit test's t" + test, ""},
-                         [deficit](const Computed& x) { return Cell::Number(deficit(x).T, kT); }});
-            c.push_back({{prefix + "p", "the deficit test's one-tailed p" + test, ""},
-                         [deficit](const Computed& x) { return Cell::Number(deficit(x).P, kP); }});
-            c.push_back({{prefix + "percent_below",
-                          "estimated percentage of controls scoring below the patient" + test, ""},
-                         [deficit](const Computed& x) {
-                             return Cell::Number(deficit(x).PercentBelow, kPercent);
-                         }});
-            c.push_back({{prefix + "lower", "its lower 95% confidence limit", ""},
-                         [deficit](const Computed& x) {
-                             return Cell::Number(deficit(x).Lower, kPercent);
-                         }});
-            c.push_back({{prefix + "upper", "its upper 95% confidence limit", ""},
-                         [deficit](const Computed& x) {
-                             return Cell::Number(deficit(x).Upper, kPercent);
-                         }});
-        }
-        c.push_back({{"verdict", "the dissociation: strong, classical or neither", ""},
-                     [](const Computed& x) {
-                         return Cell::Of(::analysis::VerdictName(x.Results.Verdict));
-                     }});
-
-        using ::montecarlo::BayesEstimate;
-        const struct {
-            const char* name;
-            const char* what;
-            const BayesEstimate Estimates::*member;
-        } estimates[] = {{"deficit_x", "the Bayesian deficit test on Test X",
-                          &::montecarlo::BayesEstimates::DeficitX},
-                         {"deficit_y", "the Bayesian deficit test on Test Y",
-                          &::montecarlo::BayesEstimates::DeficitY},
-                         {"difference", "the Bayesian difference test",
-                          &::montecarlo::BayesEstimates::Difference}};
-        const struct {
-            const char* name;
-            const char* what;
-            const double BayesEstimate::*member;
-            int decimals;
-        } numbers[] = {{"p", "p", &BayesEstimate::P, kP},
-                       {"percent", "estimated percentage", &BayesEstimate::Percent, kPercent},
-                       {"lower", "the percentage's lower 95% credible limit",
-                        &BayesEstimate::PercentLower, kPercent},
-                       {"upper", "the percentage's upper 95% credible limit",
-                        &BayesEstimate::PercentUpper, kPercent},
-                       {"z_lower", "the z's lower 95% credible limit", &BayesEstimate::ZLower, kZ},
-                       {"z_upper", "the z's upper 95% credible limit", &BayesEstimate::ZUpper, kZ}};
-        for (const auto& estimate : estimates) {
-            for (const auto& number : numbers) {
-                const auto which = estimate.member;
-                const auto value = number.member;
-                const int decimals = number.decimals;
-                // Empty where the estimate is not available.
-                c.push_back({{std::string("bayes_") + estimate.name + "_" + number.name,
-                              std::string(estimate.what) + ": " + number.what +
-                                  " (empty when not available)",
-                              "bayes"},
-                             [which, value, decimals](const Computed& x) {
-                                 const BayesEstimate& e = x.Bayes.*which;
-                                 return e.Available ? Cell::Number(e.*value, decimals)
-                                                    : Cell::Of("");
-                             }});
-            }
-        }
-        c.push_back(
-            {{"bayes_verdict",
-              "the dissociation on the Bayesian p values (empty when not available)", "bayes"},
-             [](const Computed& x) {
-                 return Cell::Of(x.Bayes.VerdictAvailable ? ::analysis::VerdictName(x.Bayes.Verdict)
-                                                          : "");
-             }});
+        AddDeficitColumns(c);
+        AddBayesColumns(c);
         return c;
     }();
     return columns;
@@ -244,8 +246,7 @@ Analysis Declare() {
         WholeOption("seed", "Seed:", "the seed of the Bayesian estimates' generator", 0,
                     18446744073709551615.0, "1"),
     };
-    for (const Column& column : Columns())
-        a.Outputs.push_back(column.Spec);
+    a.Outputs = OutputsOf(Columns());
     a.Run = [](const Request& request) {
         const ::analysis::AnalysisInputs inputs = DissociationInputs(request);
         ::montecarlo::BayesOptions bayesOptions;
@@ -270,10 +271,7 @@ Analysis Declare() {
             outcome.ReportLines.insert(outcome.ReportLines.end(), section.begin(), section.end());
         }
 
-        const Computed computed{inputs, r, bayes};
-        for (const Column& column : Columns())
-            if (column.Spec.Option.empty() || withBayes)
-                outcome.Cells.push_back(column.Take(computed));
+        outcome.Cells = CellsOf(Columns(), Computed{inputs, r, bayes}, request.Options);
         if (request.WithChart)
             outcome.Chart =
                 chart::LayOutChart(inputs, r, request.Report.NotesLines,
@@ -303,13 +301,12 @@ bool DissociationBayesOptions(const Request& request, ::montecarlo::BayesOptions
     options = ::montecarlo::BayesOptions{};
     options.Threads = request.Threads;
     ::montecarlo::ParseBayesPrior(request.Option("prior").Word, options.Prior);
-    std::uint64_t whole = 0;
-    if (::analysis::ParseWholeNumber(request.Option("iterations").Text, 1,
-                                     static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations),
-                                     whole))
-        options.Iterations = static_cast<std::int64_t>(whole);
-    if (::analysis::ParseWholeNumber(request.Option("seed").Text, 0, UINT64_MAX, whole))
-        options.Seed = whole;
+    const DrawOptions draws =
+        ReadDrawOptions(request, static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations));
+    if (draws.Iterations)
+        options.Iterations = static_cast<std::int64_t>(*draws.Iterations);
+    if (draws.Seed)
+        options.Seed = *draws.Seed;
     return IsOn(request.Options, "bayes");
 }
 

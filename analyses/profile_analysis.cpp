@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The declaration of the profile analysis and its Run: the statistics of
-// profile/, the report section, the table's cells and the chart.
+// profile/, the table's cells and the chart; the report section is
+// profile_report.cpp's.
 
 #include "analyses/profile_analysis.h"
 
@@ -10,7 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "analyses/columns.h"
+#include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
+#include "analyses/profile_report.h"
 #include "analysis/report.h"
 #include "analysis/symmetric_matrix.h"
 #include "analysis/trim.h"
@@ -24,28 +28,9 @@ namespace analyses {
 
 namespace {
 
-// The report's formats, those of the two-test analysis: z and t with 3
-// decimals, p with 5, percentages with 6; indices and F with 3.
-constexpr int kZ = 3;
-constexpr int kT = 3;
-constexpr int kP = 5;
-constexpr int kPercent = 6;
-constexpr int kIndex = 3;
+using namespace profile_internal;
 
-struct Computed {
-    profile::ProfileInputs Inputs;
-    std::vector<double> Z;
-    std::optional<profile::SampleProfile> Sample;
-    std::optional<profile::NormsProfile> Norms;
-    std::optional<double> Cutoff;
-    profile::AbnormalCounts Counts;
-    profile::BaseRates Rates;
-};
-
-struct Column {
-    OutputSpec Spec;
-    std::function<Cell(const Computed&)> Take;
-};
+using Column = ::analyses::Column<Computed>;
 
 Cell Empty() {
     return Cell::Of("");
@@ -82,10 +67,10 @@ std::vector<double> DeficitField(const profile::SampleProfile& s,
     return values;
 }
 
-const std::vector<Column>& Columns() {
+const ColumnList<Computed>& Columns() {
     using S = profile::SampleProfile;
     using N = profile::NormsProfile;
-    static const std::vector<Column> columns = {
+    static const ColumnList<Computed> columns = {
         {{"z", "the patient's z score on each test", ""},
          [](const Computed& x) { return Cell::List(x.Z, kZ); }},
         SampleColumn("lambda0", "the squared distance index of the profile from the control means",
@@ -190,152 +175,6 @@ double ZOfPercent(double percent) {
     return profile::NormalQuantile(p);
 }
 
-std::string Fixed(double value, int decimals, char separator) {
-    return analysis::FormatFixed(value, decimals, separator);
-}
-
-std::string Percent(double value, char separator) {
-    return Fixed(value, kPercent, separator) + "%";
-}
-
-std::string Ordinal(const std::string& text) {
-    // "5" -> "5th", "1" -> "1st", "2.5" -> "2.5th"
-    const std::string t = analysis::Trim(text);
-    if (t.find_first_not_of("0123456789") != std::string::npos || t.empty())
-        return t + "th";
-    const int last = t.back() - '0';
-    const bool teen = t.size() >= 2 && t[t.size() - 2] == '1';
-    if (!teen && last == 1)
-        return t + "st";
-    if (!teen && last == 2)
-        return t + "nd";
-    if (!teen && last == 3)
-        return t + "rd";
-    return t + "th";
-}
-
-std::vector<std::string> Report(const Request& request, const Computed& x) {
-    const char sep = request.Report.DecimalSeparator;
-    const std::size_t k = x.Z.size();
-    std::vector<std::string> lines;
-    lines.push_back("");
-    lines.push_back(" PROFILE OF A PATIENT'S SCORES ON " + std::to_string(k) + " TESTS");
-    lines.push_back("");
-    for (const std::string& note : request.Report.NotesLines)
-        lines.push_back(" " + note);
-    if (!request.Report.NotesLines.empty())
-        lines.push_back("");
-    lines.push_back(" INPUTS:");
-    lines.push_back(" Number of tests= " + analysis::Trim(request.Input("k").Text));
-    if (x.Sample)
-        lines.push_back(" Size of the control sample= " + analysis::Trim(request.Input("n").Text));
-    else
-        lines.push_back(" Norms: the population's own means, standard deviations and correlations");
-    lines.push_back(" Means= " + analysis::Trim(request.Input("means").Text));
-    lines.push_back(" Standard deviations= " + analysis::Trim(request.Input("sds").Text));
-    lines.push_back(" Correlations (row by row)= " + analysis::Trim(request.Input("corr").Text));
-    lines.push_back(" Patient's scores= " + analysis::Trim(request.Input("scores").Text));
-    if (x.Cutoff)
-        lines.push_back(" Cutoff for an abnormally low score= " +
-                        Ordinal(request.Input("cutoff").Text) + " percentile");
-    lines.push_back("");
-    lines.push_back("");
-    lines.push_back(" OUTPUTS:");
-    std::string zLine = " Patient's scores expressed as z scores =";
-    for (std::size_t i = 0; i < k; ++i)
-        zLine += (i ? ", " : " ") + Fixed(x.Z[i], kZ, sep);
-    lines.push_back(zLine);
-    lines.push_back("");
-    if (x.Sample) {
-        const profile::SampleProfile& s = *x.Sample;
-        lines.push_back(" Squared distance index of the profile from the control means = " +
-                        Fixed(s.Lambda0, kIndex, sep));
-        lines.push_back(" Test that the patient comes from the control population:");
-        lines.push_back(" Hotelling's T-squared = " + Fixed(s.T2, kIndex, sep) +
-                        ", F = " + Fixed(s.F, kIndex, sep) + ", df = " + std::to_string(s.Df1) +
-                        ", " + std::to_string(s.Df2) + ", p = " + Fixed(s.PF, kP, sep));
-        lines.push_back(" Large-sample chi-square shortcut (df = " + std::to_string(s.Df1) +
-                        "): p = " + Fixed(s.PChi, kP, sep));
-        lines.push_back("");
-        lines.push_back(" Estimated percentage of the population with a more unusual profile =");
-        lines.push_back(" " + Percent(100.0 * s.PD, sep) +
-                        " (95% CI = " + Percent(100.0 * s.PDLow, sep) + " to " +
-                        Percent(100.0 * s.PDHigh, sep) + " )");
-        lines.push_back("");
-        lines.push_back(
-            " DEFICIT TEST ON EACH TEST (df = " + std::to_string(*x.Inputs.SampleSize - 1) + "):");
-        for (std::size_t i = 0; i < k; ++i) {
-            const analysis::DeficitTest& d = s.Tests[i].Deficit;
-            lines.push_back(" Test " + std::to_string(i + 1) + ": t = " + Fixed(d.T, kT, sep) +
-                            ", p(one-tailed)= " + Fixed(d.P, kP, sep));
-            lines.push_back("   Estimated percentage of controls scoring below the patient = " +
-                            Percent(d.PercentBelow, sep));
-            lines.push_back("   (95% CI = " + Percent(d.Lower, sep) + " to " +
-                            Percent(d.Upper, sep) + " )");
-        }
-    } else {
-        const profile::NormsProfile& n = *x.Norms;
-        lines.push_back(" Squared distance index of the profile from the population means = " +
-                        Fixed(n.D2, kIndex, sep) + " (chi-square, df = " + std::to_string(k) + ")");
-        lines.push_back(" Percentage of the population with a more unusual profile = " +
-                        Percent(100.0 * n.PD2, sep));
-        lines.push_back("");
-        lines.push_back(" DEVIATION OF EACH TEST FROM THE PATIENT'S MEAN z SCORE (" +
-                        Fixed(n.MeanZ, kZ, sep) + "):");
-        for (std::size_t i = 0; i < k; ++i) {
-            lines.push_back(" Test " + std::to_string(i + 1) +
-                            ": deviation = " + Fixed(n.Deviation[i], kZ, sep) +
-                            ", standardized = " + Fixed(n.ZDeviation[i], kZ, sep));
-            lines.push_back("   Percentage of the population with a deviation this large = " +
-                            Percent(n.DeviationPercent[i], sep));
-        }
-    }
-    if (x.Cutoff) {
-        const std::string percentile = Ordinal(request.Input("cutoff").Text);
-        lines.push_back("");
-        lines.push_back(" BASE RATES OF ABNORMAL SCORES:");
-        lines.push_back(" Patient's scores below the " + percentile + " percentile (z < " +
-                        Fixed(x.Counts.OneTailedCutoff, kZ, sep) +
-                        "): " + std::to_string(x.Counts.OneTailed) + " of " + std::to_string(k));
-        lines.push_back(" Patient's scores beyond it split between both tails (|z| > " +
-                        Fixed(x.Counts.TwoTailedCutoff, kZ, sep) +
-                        "): " + std::to_string(x.Counts.TwoTailed) + " of " + std::to_string(k));
-        lines.push_back(" Percentage of the healthy population with j or more abnormal scores:");
-        // Columns right-aligned; a simulation's standard errors in brackets.
-        const auto cell = [&](double percent, const std::vector<double>& errors, std::size_t j) {
-            std::string text = Percent(percent, sep);
-            if (x.Rates.Simulated)
-                text += " (" + Fixed(errors[j], kPercent, sep) + ")";
-            return text;
-        };
-        std::vector<std::string> one;
-        std::vector<std::string> two;
-        std::size_t width = std::string("one-tailed").size();
-        for (std::size_t j = 0; j < k; ++j) {
-            one.push_back(cell(x.Rates.OneTailed[j], x.Rates.OneTailedError, j));
-            two.push_back(cell(x.Rates.TwoTailed[j], x.Rates.TwoTailedError, j));
-            width = std::max({width, one.back().size(), two.back().size()});
-        }
-        const auto pad = [width](const std::string& text) {
-            return std::string(width - text.size(), ' ') + text;
-        };
-        lines.push_back("    j   " + pad("one-tailed") + "   " + pad("two-tailed"));
-        for (std::size_t j = 0; j < k; ++j)
-            lines.push_back(std::string(j + 1 < 10 ? "    " : "   ") + std::to_string(j + 1) +
-                            "   " + pad(one[j]) + "   " + pad(two[j]));
-        if (x.Rates.Simulated)
-            lines.push_back(
-                " Simulated: " + std::to_string(x.Rates.Iterations) + " healthy profiles, seed " +
-                analysis::Trim(request.Option("seed").Text) + "; standard errors in brackets.");
-        else
-            lines.push_back(" Exact: numerical integration of the multivariate normal "
-                            "probabilities.");
-        if (x.Sample)
-            lines.push_back(" (The control sample's correlations taken as the population's.)");
-    }
-    return lines;
-}
-
 Outcome RunProfile(const Request& request) {
     Computed x;
     const std::size_t k = static_cast<std::size_t>(request.Input("k").Number());
@@ -359,17 +198,16 @@ Outcome RunProfile(const Request& request) {
         x.Counts = profile::CountAbnormal(x.Z, *x.Cutoff);
         profile::BaseRateSettings settings;
         settings.Threads = request.Threads;
-        std::uint64_t whole = 0;
-        if (analysis::ParseWholeNumber(request.Option("iterations").Text, 1, UINT64_MAX, whole))
-            settings.Iterations = whole;
-        if (analysis::ParseWholeNumber(request.Option("seed").Text, 0, UINT64_MAX, whole))
-            settings.Seed = whole;
+        const DrawOptions draws = ReadDrawOptions(request, UINT64_MAX);
+        if (draws.Iterations)
+            settings.Iterations = *draws.Iterations;
+        if (draws.Seed)
+            settings.Seed = *draws.Seed;
         x.Rates = profile::ComputeBaseRates(x.Inputs.Correlations, *x.Cutoff, settings);
     }
     Outcome outcome;
     outcome.ReportLines = Report(request, x);
-    for (const Column& column : Columns())
-        outcome.Cells.push_back(column.Take(x));
+    outcome.Cells = CellsOf(Columns(), x, request.Options);
     if (request.WithChart) {
         chart::ProfileChartInput chartInput;
         chartInput.Z = x.Z;
@@ -448,8 +286,7 @@ Analysis Declare() {
         WholeOption("seed", "Seed:", "the seed of the base rates' simulation", 0,
                     18446744073709551615.0, "1"),
     };
-    for (const Column& column : Columns())
-        a.Outputs.push_back(column.Spec);
+    a.Outputs = OutputsOf(Columns());
     a.Run = RunProfile;
     return a;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/columns.h"
 #include "analyses/input_specs.h"
 #include "analysis/report.h"
 #include "chart/regression_chart.h"
@@ -197,6 +198,65 @@ std::vector<std::string> UnusedWarnings(const Request& request, EquationSource s
     return {"the " + std::string(FormWord(source)) + " form does not use " + unused + ": left out"};
 }
 
+// The table's columns: the header and every row come from this one list.
+const ColumnList<RegressionResult>& Columns() {
+    static const ColumnList<RegressionResult> columns = {
+        {{"predicted", "the patient's predicted score", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.Predicted, kScore); }},
+        {{"discrepancy", "the observed score minus the predicted score", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.Discrepancy, kScore); }},
+        {{"eq_intercept", "the equation's intercept (as given, or built)", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.Used.Intercept, kScore); }},
+        {{"eq_slopes", "the equation's slopes, separated by ';'", ""},
+         [](const RegressionResult& r) { return Cell::List(r.Used.Slopes, kSlope); }},
+        {{"eq_see", "the equation's standard error of estimate", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.Used.StandardError, kScore); }},
+        {{"r2", "R^2 of the built equation (empty for a published one)", ""},
+         [](const RegressionResult& r) {
+             return r.Built ? Cell::Number(r.RSquared, kRSquared) : Cell::Of("");
+         }},
+        {{"h", "the leverage of the patient's predictor values", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.Leverage, kLeverage); }},
+        {{"z_op", "the discrepancy over the standard error of estimate", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.ZOp, kZ); }},
+        {{"t", "the discrepancy's t", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.T, kZ); }},
+        {{"df", "its degrees of freedom (N - k - 1)", ""},
+         [](const RegressionResult& r) { return Cell::Of(std::to_string(r.Df)); }},
+        {{"p_one", "one-tailed p, in the patient's direction", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.POne, kP); }},
+        {{"p_two", "two-tailed p", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.PTwo, kP); }},
+        {{"pct",
+          "estimated percentage of the population with a discrepancy more extreme than the "
+          "patient's, in its direction",
+          ""},
+         [](const RegressionResult& r) { return Cell::Number(r.Percent, kPercent); }},
+        {{"z_lo", "the lower 95% confidence limit of z_op", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.ZLower, kZ); }},
+        {{"z_hi", "the upper 95% confidence limit of z_op", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.ZUpper, kZ); }},
+        {{"pct_lo", "the lower 95% confidence limit of pct", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.PercentLower, kPercent); }},
+        {{"pct_hi", "the upper 95% confidence limit of pct", ""},
+         [](const RegressionResult& r) { return Cell::Number(r.PercentUpper, kPercent); }},
+    };
+    return columns;
+}
+
+Outcome RunRegression(const Request& request) {
+    const RegressionCase c = RegressionCaseOf(request);
+    const RegressionResult r = ::regression::CompareWithEquation(c);
+    Outcome outcome;
+    outcome.Warnings = UnusedWarnings(request, c.Source);
+    outcome.ReportLines = ReportLines(request, c, r);
+    outcome.Cells = CellsOf(Columns(), r, request.Options);
+    if (request.WithChart)
+        outcome.Chart = chart::LayOutRegressionChart(c, r, request.Report.NotesLines,
+                                                     request.Report.DecimalSeparator);
+    return outcome;
+}
+
 Analysis Declare() {
     Analysis a;
     a.Name = "regression";
@@ -268,58 +328,8 @@ Analysis Declare() {
         Input("case_y", "Patient's observed score:", InputKind::Number,
               "the patient's observed score (the retest score for retest)", "6"),
     };
-    a.Outputs = {
-        {"predicted", "the patient's predicted score", ""},
-        {"discrepancy", "the observed score minus the predicted score", ""},
-        {"eq_intercept", "the equation's intercept (as given, or built)", ""},
-        {"eq_slopes", "the equation's slopes, separated by ';'", ""},
-        {"eq_see", "the equation's standard error of estimate", ""},
-        {"r2", "R^2 of the built equation (empty for a published one)", ""},
-        {"h", "the leverage of the patient's predictor values", ""},
-        {"z_op", "the discrepancy over the standard error of estimate", ""},
-        {"t", "the discrepancy's t", ""},
-        {"df", "its degrees of freedom (N - k - 1)", ""},
-        {"p_one", "one-tailed p, in the patient's direction", ""},
-        {"p_two", "two-tailed p", ""},
-        {"pct",
-         "estimated percentage of the population with a discrepancy more extreme than the "
-         "patient's, in its direction",
-         ""},
-        {"z_lo", "the lower 95% confidence limit of z_op", ""},
-        {"z_hi", "the upper 95% confidence limit of z_op", ""},
-        {"pct_lo", "the lower 95% confidence limit of pct", ""},
-        {"pct_hi", "the upper 95% confidence limit of pct", ""},
-    };
-    a.Run = [](const Request& request) {
-        const RegressionCase c = RegressionCaseOf(request);
-        const RegressionResult r = ::regression::CompareWithEquation(c);
-        Outcome outcome;
-        outcome.Warnings = UnusedWarnings(request, c.Source);
-        outcome.ReportLines = ReportLines(request, c, r);
-        outcome.Cells = {
-            Cell::Number(r.Predicted, kScore),
-            Cell::Number(r.Discrepancy, kScore),
-            Cell::Number(r.Used.Intercept, kScore),
-            Cell::List(r.Used.Slopes, kSlope),
-            Cell::Number(r.Used.StandardError, kScore),
-            r.Built ? Cell::Number(r.RSquared, kRSquared) : Cell::Of(""),
-            Cell::Number(r.Leverage, kLeverage),
-            Cell::Number(r.ZOp, kZ),
-            Cell::Number(r.T, kZ),
-            Cell::Of(std::to_string(r.Df)),
-            Cell::Number(r.POne, kP),
-            Cell::Number(r.PTwo, kP),
-            Cell::Number(r.Percent, kPercent),
-            Cell::Number(r.ZLower, kZ),
-            Cell::Number(r.ZUpper, kZ),
-            Cell::Number(r.PercentLower, kPercent),
-            Cell::Number(r.PercentUpper, kPercent),
-        };
-        if (request.WithChart)
-            outcome.Chart = chart::LayOutRegressionChart(c, r, request.Report.NotesLines,
-                                                         request.Report.DecimalSeparator);
-        return outcome;
-    };
+    a.Outputs = OutputsOf(Columns());
+    a.Run = RunRegression;
     return a;
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include "analyses/description.h"
 #include "analysis/trim.h"
@@ -180,31 +181,51 @@ bool Blank(const std::string& text) {
 // The text given for `spec`, or its default; nullptr when there is neither.
 const std::string* TextFor(const InputSpec& spec, const std::map<std::string, std::string>& texts) {
     const auto found = texts.find(spec.Name);
-    if (found != texts.end() && (spec.WorksheetField >= 0 || !Blank(found->second)))
+    if (found != texts.end() && (!spec.FieldCheck.empty() || !Blank(found->second)))
         return &found->second;
     return spec.Default.empty() ? nullptr : &spec.Default;
 }
 
+// The text with the user's separator made the point, where the rules let the
+// texts write it; a choice's word is never a number.
+std::string WithPoint(const InputSpec& spec, const std::string& text, const TextRules& rules) {
+    std::string read = text;
+    if (rules.SeparatorInTexts && rules.DecimalSeparator != '.' && spec.Kind != InputKind::Choice)
+        std::replace(read.begin(), read.end(), rules.DecimalSeparator, '.');
+    return read;
+}
+
+// An input declared with a field check, read as that field is and refused
+// in its box texts: a text that is not a number is quoted as given.
+std::optional<Refusal> ReadChecked(const InputSpec& spec, const Reader& reader,
+                                   const std::string& given, const TextRules& rules,
+                                   InputValue& value) {
+    const std::optional<::analysis::RangeCheck> check = input::FieldCheckNamed(spec.FieldCheck);
+    if (!check)
+        throw std::logic_error("no field check is named \"" + spec.FieldCheck + "\"");
+    const std::string read = WithPoint(spec, given, rules);
+    input::FieldReading reading = input::ReadCheckedField(*check, read, spec.Caption, rules.Source);
+    if (!reading.Ok()) {
+        if (reading.Error->Problem == input::FieldProblem::NotNumeric)
+            reading.Error->Text = given;
+        const std::string message = input::MessageFor(*reading.Error, rules.DecimalSeparator);
+        if (reading.Error->Problem == input::FieldProblem::LooseNumber)
+            return reader.Refuse(spec.Name + ": " + message, true);
+        return reader.Refuse(message);
+    }
+    value.Text = read;
+    value.Numbers = {reading.Value};
+    return std::nullopt;
+}
+
 std::optional<Refusal> ReadOne(const InputSpec& spec, int index,
                                const std::map<std::string, std::string>& texts,
-                               input::FieldSource source, const Request& sofar, InputValue& value) {
-    const Reader reader(spec.Name, index, source);
+                               const TextRules& rules, const Request& sofar, InputValue& value) {
+    const Reader reader(spec.Name, index, rules.Source);
     const std::string* text = TextFor(spec, texts);
-    if (spec.WorksheetField >= 0) {
-        // The two-test analysis's fields keep the worksheet's checks and
-        // messages, so that every front end refuses them in the same words.
+    if (!spec.FieldCheck.empty()) {
         static const std::string kNothing;
-        const std::string& given = text == nullptr ? kNothing : *text;
-        const input::FieldReading reading =
-            input::ReadField(spec.WorksheetField, given, spec.Caption, source);
-        if (!reading.Ok()) {
-            if (reading.Error->Problem == input::FieldProblem::LooseNumber)
-                return reader.Refuse(spec.Name + ": " + input::MessageFor(*reading.Error), true);
-            return reader.Refuse(input::MessageFor(*reading.Error));
-        }
-        value.Text = given;
-        value.Numbers = {reading.Value};
-        return std::nullopt;
+        return ReadChecked(spec, reader, text == nullptr ? kNothing : *text, rules, value);
     }
     if (text == nullptr) {
         if (!spec.Required) {
@@ -213,21 +234,21 @@ std::optional<Refusal> ReadOne(const InputSpec& spec, int index,
         }
         return reader.Refuse("no value was given");
     }
-    return reader.Read(spec, *text, sofar, value);
+    return reader.Read(spec, WithPoint(spec, *text, rules), sofar, value);
 }
 
 } // namespace
 
 RequestReading ReadInputs(const Analysis& analysis,
                           const std::map<std::string, std::string>& inputTexts,
-                          input::FieldSource source) {
+                          const TextRules& rules) {
     RequestReading reading;
     reading.Read.Analysis = analysis.Name;
     for (std::size_t i = 0; i < analysis.Inputs.size(); ++i) {
         const InputSpec& spec = analysis.Inputs[i];
         InputValue value;
         if (auto refused =
-                ReadOne(spec, static_cast<int>(i), inputTexts, source, reading.Read, value)) {
+                ReadOne(spec, static_cast<int>(i), inputTexts, rules, reading.Read, value)) {
             reading.Refused = std::move(refused);
             return reading;
         }
@@ -239,13 +260,26 @@ RequestReading ReadInputs(const Analysis& analysis,
 RequestReading ReadRequest(const Analysis& analysis,
                            const std::map<std::string, std::string>& inputTexts,
                            const std::map<std::string, std::string>& optionTexts,
-                           input::FieldSource source) {
-    RequestReading reading = ReadInputs(analysis, inputTexts, source);
+                           const TextRules& rules) {
+    RequestReading reading = ReadInputs(analysis, inputTexts, rules);
     if (reading.Ok()) {
         if (auto refused = ReadOptions(analysis, optionTexts, reading.Read.Options))
             reading.Refused = std::move(refused);
     }
     return reading;
+}
+
+std::optional<Refusal> CheckInput(const Analysis& analysis, const std::string& name,
+                                  const std::string& text, const TextRules& rules) {
+    for (std::size_t i = 0; i < analysis.Inputs.size(); ++i) {
+        const InputSpec& spec = analysis.Inputs[i];
+        if (spec.Name != name)
+            continue;
+        const Request none;
+        InputValue value;
+        return ReadOne(spec, static_cast<int>(i), {{name, text}}, rules, none, value);
+    }
+    return std::nullopt;
 }
 
 std::optional<Refusal> ReadOptions(const Analysis& analysis,
@@ -254,7 +288,8 @@ std::optional<Refusal> ReadOptions(const Analysis& analysis,
     const Request none;
     for (const InputSpec& spec : analysis.Options) {
         InputValue value;
-        if (auto refused = ReadOne(spec, -1, optionTexts, input::FieldSource::Table, none, value))
+        if (auto refused =
+                ReadOne(spec, -1, optionTexts, TextRules(input::FieldSource::Table), none, value))
             return refused;
         options[spec.Name] = std::move(value);
     }

@@ -287,6 +287,15 @@ std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::stri
 
 FieldReading ReadField(int index, std::string_view text, const std::string& caption,
                        FieldSource source) {
+    const analysis::RangeCheck check =
+        index >= 0 && index < analysis::kFieldCount
+            ? analysis::kFields[static_cast<std::size_t>(index)].Check
+            : analysis::RangeCheck::None;
+    return ReadCheckedField(check, text, caption, source);
+}
+
+FieldReading ReadCheckedField(analysis::RangeCheck check, std::string_view text,
+                              const std::string& caption, FieldSource source) {
     const bool table = source == FieldSource::Table;
     if (table && text.find_first_not_of(' ') == std::string_view::npos)
         return EmptyReading(caption);
@@ -298,12 +307,36 @@ FieldReading ReadField(int index, std::string_view text, const std::string& capt
             FieldError{FieldProblem::LooseNumber, caption, std::string(text), reading.Value};
         return reading;
     }
-    const analysis::RangeCheck check =
-        index >= 0 && index < analysis::kFieldCount
-            ? analysis::kFields[static_cast<std::size_t>(index)].Check
-            : analysis::RangeCheck::None;
     reading.Error = CheckRange(check, caption, reading.Value);
     return reading;
+}
+
+namespace {
+
+constexpr struct {
+    analysis::RangeCheck Check;
+    const char* Name;
+} kCheckNames[] = {
+    {analysis::RangeCheck::None, "number"},
+    {analysis::RangeCheck::StandardDeviation, "standard-deviation"},
+    {analysis::RangeCheck::Correlation, "correlation"},
+    {analysis::RangeCheck::SampleSize, "sample-size"},
+};
+
+} // namespace
+
+std::optional<analysis::RangeCheck> FieldCheckNamed(std::string_view name) {
+    for (const auto& entry : kCheckNames)
+        if (name == entry.Name)
+            return entry.Check;
+    return std::nullopt;
+}
+
+const char* FieldCheckName(analysis::RangeCheck check) {
+    for (const auto& entry : kCheckNames)
+        if (check == entry.Check)
+            return entry.Name;
+    return "number";
 }
 
 } // namespace input

@@ -83,4 +83,15 @@ enum class FieldSource { Worksheet, Table };
 FieldReading ReadField(int index, std::string_view text, const std::string& caption,
                        FieldSource source = FieldSource::Worksheet);
 
+// The same reading by the range check itself, so that any input may be read
+// as one of the worksheet's fields is, with its messages.
+FieldReading ReadCheckedField(analysis::RangeCheck check, std::string_view text,
+                              const std::string& caption,
+                              FieldSource source = FieldSource::Worksheet);
+
+// The range checks by the names a declaration gives them: "number" (none),
+// "standard-deviation", "correlation", "sample-size"; nullopt for another.
+std::optional<analysis::RangeCheck> FieldCheckNamed(std::string_view name);
+const char* FieldCheckName(analysis::RangeCheck check);
+
 } // namespace input

@@ -199,9 +199,11 @@ AnalysisForm::Texts(const std::vector<analyses::InputSpec>& specs) const {
 
 void AnalysisForm::compute() {
     platform::RunCommand(this, [this] {
-        analyses::RequestReading reading =
-            analyses::ReadRequest(analysis_, Texts(analysis_.Inputs), Texts(analysis_.Options),
-                                  input::FieldSource::Worksheet);
+        // The form's fields take the point alone, as the worksheet's do.
+        const analyses::TextRules rules(input::FieldSource::Worksheet,
+                                        platform::UserDecimalSeparator(), false);
+        analyses::RequestReading reading = analyses::ReadRequest(analysis_, Texts(analysis_.Inputs),
+                                                                 Texts(analysis_.Options), rules);
         if (!reading.Ok()) {
             const analyses::Refusal& refusal = *reading.Refused;
             const analyses::InputSpec* spec = analysis_.FindInput(refusal.Input);

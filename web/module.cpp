@@ -21,6 +21,7 @@
 #include <map>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,7 +117,14 @@ json InputJson(const analyses::InputSpec& spec) {
             {"formDefault", spec.FormDefault},
             {"required", spec.Required},
             {"example", spec.Example},
-            {"worksheetField", spec.WorksheetField}};
+            {"fieldCheck", spec.FieldCheck}};
+}
+
+std::vector<std::string> WorksheetFieldNames() {
+    std::vector<std::string> names;
+    for (const analysis::FieldSpec& field : analysis::kFields)
+        names.push_back(field.Column);
+    return names;
 }
 
 json AnalysisJson(const analyses::Analysis& analysis) {
@@ -145,20 +153,21 @@ char DecimalOf(const json& request) {
     return found != request.end() && found->is_string() && *found == "," ? ',' : '.';
 }
 
-// Field `index` as the page reads it: the user's decimal comma is taken as
-// well as the point, so "0,6" and "0.6" are the same number. `read` gets
-// the text with its separator made a point, which the report echoes, so both
-// give the same report. A text that is not a number is quoted as typed.
-input::FieldReading ReadPageField(int index, const std::string& text, char separator,
-                                  std::string& read) {
-    read = text;
-    if (separator == ',')
-        std::replace(read.begin(), read.end(), ',', '.');
-    input::FieldReading reading =
-        input::ReadField(index, read, analysis::kFields[static_cast<std::size_t>(index)].Caption);
-    if (!reading.Ok() && reading.Error->Problem == input::FieldProblem::NotNumeric)
-        reading.Error->Text = text;
-    return reading;
+// How the page's texts are written: its fields take the user's decimal
+// comma as well as the point, so "0,6" and "0.6" are the same number (and
+// give the same report); the refusals write numbers with the separator.
+analyses::TextRules PageRules(char separator) {
+    return analyses::TextRules(input::FieldSource::Worksheet, separator, true);
+}
+
+// The page's worksheet field that input `name` of `analysis` is; -1 for none.
+int WorksheetFieldOf(const analyses::Analysis& analysis, const std::string& name) {
+    if (analysis.Name != analyses::kDefaultAnalysis)
+        return -1;
+    for (int i = 0; i < analysis::kFieldCount; ++i)
+        if (name == analysis::kFields[static_cast<std::size_t>(i)].Column)
+            return i;
+    return -1;
 }
 
 // The texts of a JSON object of strings (numbers are taken as their text).
@@ -197,18 +206,18 @@ bool Flag(const json& request, const char* key) {
 json RefusalJson(const analyses::Analysis& analysis, const analyses::Refusal& refusal) {
     const analyses::InputSpec* spec =
         refusal.Index >= 0 ? analysis.FindInput(refusal.Input) : analysis.FindOption(refusal.Input);
-    const bool worksheetField = spec != nullptr && spec->WorksheetField >= 0;
-    // The worksheet's own box text stands alone; a one-line message is
-    // put after the caption of what it refuses.
+    const bool boxText = spec != nullptr && !spec->FieldCheck.empty();
+    // A field check's box text stands alone; a one-line message is put
+    // after the caption of what it refuses.
     std::string message = refusal.Message;
-    if (!worksheetField && !refusal.MessageNamesInput && spec != nullptr)
+    if (!boxText && !refusal.MessageNamesInput && spec != nullptr)
         message = spec->Caption + " " + message;
     return {{"input", refusal.Input},
             {"index", refusal.Index},
             {"option", refusal.Index < 0},
             {"caption", spec != nullptr ? spec->Caption : refusal.Input},
-            {"worksheetField", spec != nullptr ? spec->WorksheetField : -1},
-            {"message", worksheetField ? message : analysis::WithFullStop(message)}};
+            {"worksheetField", WorksheetFieldOf(analysis, refusal.Input)},
+            {"message", boxText ? message : analysis::WithFullStop(message)}};
 }
 
 json Refused(const analyses::Analysis& analysis, const analyses::Refusal& refusal) {
@@ -229,28 +238,8 @@ json RunRequest(const json& request) {
     // The user's separator, for the messages as for the report; the numbers
     // take it as well as the point.
     const char decimal = DecimalOf(request);
-    std::map<std::string, std::string> texts = Texts(request, "inputs");
-    for (std::size_t i = 0; i < analysis->Inputs.size(); ++i) {
-        const analyses::InputSpec& spec = analysis->Inputs[i];
-        const auto text = texts.find(spec.Name);
-        if (spec.WorksheetField >= 0) {
-            // The worksheet's fields keep their own checks and box texts.
-            std::string read;
-            const input::FieldReading reading =
-                ReadPageField(spec.WorksheetField,
-                              text == texts.end() ? std::string() : text->second, decimal, read);
-            if (!reading.Ok())
-                return Refused(*analysis,
-                               analyses::Refusal{spec.Name, static_cast<int>(i),
-                                                 input::MessageFor(*reading.Error, decimal)});
-            texts[spec.Name] = read;
-        } else if (decimal == ',' && text != texts.end() &&
-                   spec.Kind != analyses::InputKind::Choice) {
-            std::replace(text->second.begin(), text->second.end(), ',', '.');
-        }
-    }
     analyses::RequestReading reading = analyses::ReadRequest(
-        *analysis, texts, Texts(request, "options"), input::FieldSource::Worksheet);
+        *analysis, Texts(request, "inputs"), Texts(request, "options"), PageRules(decimal));
     if (!reading.Ok())
         return Refused(*analysis, *reading.Refused);
     analyses::Request& compute = reading.Read;
@@ -326,6 +315,8 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_describe() {
     return Answer(
         {{"analyses", analysesList},
          {"defaultAnalysis", analyses::kDefaultAnalysis},
+         // The worksheet's fields in order, by the names of the inputs they are.
+         {"worksheetFields", WorksheetFieldNames()},
          // The worksheet's key filter and length limit, with their refusals.
          {"numericChars", std::string(input::kNumericKeys)},
          {"maxInputLength", input::kMaxInputLength},
@@ -367,9 +358,10 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text
         return gAnswer.c_str();
     }
     const char decimal = separator == ',' ? ',' : '.';
-    std::string read;
-    const input::FieldReading reading = ReadPageField(index, text, decimal, read);
-    gAnswer = reading.Ok() ? std::string() : input::MessageFor(*reading.Error, decimal);
+    const std::optional<analyses::Refusal> refused = analyses::CheckInput(
+        *analyses::FindAnalysis(analyses::kDefaultAnalysis),
+        analysis::kFields[static_cast<std::size_t>(index)].Column, text, PageRules(decimal));
+    gAnswer = refused ? refused->Message : std::string();
     return gAnswer.c_str();
 }
 

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Compute: the one place where the analysis meets the windows. It reads and
-// checks the eight fields (the first failure wins and takes the focus), saves
-// the control sample, runs the analysis through the analyses' entry point,
-// then shows the results window with the report appended. An error from the
-// file or the statistics ends the click in the program's error box with both
-// windows as they were.
+// Compute: the one place where the analysis meets the windows. It hands the
+// eight fields to the request reader (the first failure wins and takes the
+// focus), saves the control sample, runs the analysis through the analyses'
+// entry point, then shows the results window with the report appended. An
+// error from the file or the statistics ends the click in the program's error
+// box with both windows as they were.
 
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,11 @@
 #include "analyses/request_reading.h"
 #include "analysis/field_table.h"
 #include "analysis/report.h"
+#include "input/field_reading.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
 #include "worksheet/control_data_file.h"
-#include "worksheet/input_routines.h"
 #include "worksheet/worksheet_window.h"
 
 namespace worksheet {
@@ -33,33 +35,51 @@ constexpr int kComputeThreads = 2;
 
 } // namespace
 
+int WorksheetWindow::FieldOf(const std::string& input) const {
+    for (int i = 0; i < fieldCount_; ++i)
+        if (input == analysis::kFields[static_cast<std::size_t>(i)].Column)
+            return i;
+    return -1;
+}
+
 void WorksheetWindow::compute() {
     platform::RunCommand(this, [this] {
         const analyses::Analysis& dissociation =
             *analyses::FindAnalysis(analyses::kDefaultAnalysis);
-        analyses::Request request;
-        request.Analysis = dissociation.Name;
+        // The fields by the names of the inputs they are (the field table's
+        // columns), read by the one request reader: the first refusal wins,
+        // shows its box and takes the focus.
+        std::map<std::string, std::string> inputTexts;
         std::vector<std::string> texts;
         for (int i = 0; i < fieldCount_; ++i) {
-            const std::string text = Field(i)->text().toStdString();
-            double value = 0;
-            if (!worksheet::ReadFieldValue(i, text, value)) {
-                Field(i)->setFocus();
-                return;
-            }
-            request.Inputs[analysis::kFields[static_cast<std::size_t>(i)].Column] =
-                analyses::InputValue{text, {value}, {}, false};
-            texts.push_back(text);
+            texts.push_back(Field(i)->text().toStdString());
+            inputTexts[analysis::kFields[static_cast<std::size_t>(i)].Column] = texts.back();
+        }
+        inputTexts["test"] = udtChoice_->isChecked() ? "udt" : "rsdt";
+        // The key filter lets no comma in: the texts take the point alone,
+        // and the boxes write numbers with the user's separator.
+        const analyses::TextRules rules(input::FieldSource::Worksheet,
+                                        platform::UserDecimalSeparator(), false);
+        analyses::RequestReading reading =
+            analyses::ReadRequest(dissociation, inputTexts, OptionTexts(), rules);
+        if (!reading.Ok() && reading.Refused->Index >= 0) {
+            const int field = FieldOf(reading.Refused->Input);
+            platform::ThePlatform().ShowWarning(
+                nullptr, QString::fromUtf8(reading.Refused->Message.c_str()));
+            if (field >= 0)
+                Field(field)->setFocus();
+            return;
         }
 
+        // Every field passed its check: the control sample is kept, even when
+        // an option then fails.
         worksheet::SaveCurrentData(places_, texts);
 
-        request.Inputs["test"].Word = udtChoice_->isChecked() ? "udt" : "rsdt";
+        if (!reading.Ok())
+            throw std::invalid_argument(reading.Refused->Input + ": " + reading.Refused->Message);
+        analyses::Request& request = reading.Read;
         for (const QString& line : NotesLines())
             request.Report.NotesLines.push_back(line.toStdString());
-        if (const auto refused =
-                analyses::ReadOptions(dissociation, OptionTexts(), request.Options))
-            throw std::invalid_argument(refused->Input + ": " + refused->Message);
         request.Report.DecimalSeparator = platform::UserDecimalSeparator();
         request.Threads = kComputeThreads;
         request.WithChart = true;

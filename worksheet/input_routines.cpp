@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "worksheet/input_routines.h"
 
-#include "analysis/field_table.h"
 #include "input/field_reading.h"
 #include "platform/platform.h"
 
@@ -27,17 +26,6 @@ QString LimitInputLength(const QString& text) {
     platform::ThePlatform().Beep();
     Refuse(input::kMaxLengthMessage);
     return text.left(input::kMaxInputLength);
-}
-
-bool ReadFieldValue(int index, const std::string& text, double& value) {
-    const input::FieldReading reading =
-        input::ReadField(index, text, analysis::kFields[static_cast<std::size_t>(index)].Caption);
-    if (!reading.Ok()) {
-        Refuse(input::MessageFor(*reading.Error, platform::UserDecimalSeparator()));
-        return false;
-    }
-    value = reading.Value;
-    return true;
 }
 
 } // namespace worksheet

@@ -81,6 +81,8 @@ class WorksheetWindow : public QWidget {
     void openAnalysis(const analyses::Analysis& analysis);
     // The analysis's options as the Options menu sets them, by option name.
     std::map<std::string, std::string> OptionTexts() const;
+    // The field that input `input` of the worksheet's analysis is; -1 for none.
+    int FieldOf(const std::string& input) const;
     void FocusFirstField();
     void UpdateDescriptionScrollBar();
     void LoadPreviousData();

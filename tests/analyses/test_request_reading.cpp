@@ -8,7 +8,10 @@
 #include <string>
 
 #include "analyses/dissociation_analysis.h"
+#include "analyses/draw_options.h"
+#include "analyses/registry.h"
 #include "analyses/request_reading.h"
+#include "input/field_reading.h"
 #include "sample_profile_analysis.h"
 
 namespace {
@@ -137,6 +140,128 @@ TEST(RequestReading, TheFirstAnalysisKeepsTheWorksheetsChecksAndMessages) {
     EXPECT_EQ(badTest.Refused->Message, "the test must be rsdt or udt, not \"xyz\"");
 }
 
+Texts GoodFields() {
+    return {{"mean_x", "100"}, {"sd_x", "15"}, {"mean_y", "100"}, {"sd_y", "15"},
+            {"r", ".6"},       {"n", "20"},    {"case_x", "70"},  {"case_y", "95"}};
+}
+
+// The page's rules with the decimal comma: its texts may write the comma for
+// the point, read as the point and kept with it for the report; a refusal
+// quotes a text that is not a number as typed and writes numbers with the
+// comma. The desktop's rules write numbers with the comma too, but its texts
+// take the point alone.
+TEST(RequestReading, TheDecimalSeparatorOfTheTextsAndOfTheMessages) {
+    const analyses::TextRules page(input::FieldSource::Worksheet, ',', true);
+    const analyses::TextRules desktop(input::FieldSource::Worksheet, ',', false);
+    const analyses::TextRules point(input::FieldSource::Worksheet);
+    const std::string sdX = "Standard deviation for the normative sample on Test X:";
+    const std::string n = "Sample size of the normative sample:";
+    const std::string r = "Correlation between Tests X and Y in normative sample:";
+    const struct {
+        const char* row;
+        const analyses::TextRules* rules;
+        const char* input;
+        const char* text;
+        std::string message; // empty: accepted
+        const char* kept;    // the accepted text the report quotes
+        double value;
+    } cases[] = {
+        {"page: comma read as the point", &page, "r", "0,6", "", "0.6", 0.6},
+        {"page: the point still read", &page, "r", "0.6", "", "0.6", 0.6},
+        {"page: blanks as the worksheet takes them", &page, "sd_x", "1 5", "", "1 5", 15},
+        {"page: range refusal writes the comma", &page, "sd_x", "0",
+         "INPUT ERROR\n(  " + sdX + "  0,000  )\nStandard deviations must have a positive value.",
+         "", 0},
+        {"page: fraction of a sample size", &page, "n", "2,5",
+         "INPUT ERROR\n(  " + n +
+             "  2,500  )\nThe value for sample size must be an integer greater than 2.",
+         "", 0},
+        {"page: correlation of 1", &page, "r", "1,0",
+         "INPUT ERROR\n(  " + r + "  1,000  )\nThe correlation must lie between  -1.0 and 1.0. ",
+         "", 0},
+        {"page: two commas quoted as typed", &page, "sd_x", "1,2,3",
+         "INPUT ERROR\n(  " + sdX + "  1,2,3  )\n\nEnter numeric data only.", "", 0},
+        {"page: empty field", &page, "sd_x", "",
+         "INPUT ERROR\n\n(  " + sdX + "  )\n\nData has not been entered in this field.", "", 0},
+        {"desktop: a comma is no number there", &desktop, "sd_x", "1,5",
+         "INPUT ERROR\n(  " + sdX + "  1,5  )\n\nEnter numeric data only.", "", 0},
+        {"desktop: range refusal writes the comma", &desktop, "sd_x", "-2",
+         "INPUT ERROR\n(  " + sdX + "  -2,000  )\nStandard deviations must have a positive value.",
+         "", 0},
+        {"point: a comma is no number", &point, "r", "0,6",
+         "INPUT ERROR\n(  " + r + "  0,6  )\n\nEnter numeric data only.", "", 0},
+        {"point: range refusal writes the point", &point, "sd_x", "0",
+         "INPUT ERROR\n(  " + sdX + "  0.000  )\nStandard deviations must have a positive value.",
+         "", 0},
+    };
+    const analyses::Analysis& dissociation = analyses::DissociationAnalysis();
+    for (const auto& c : cases) {
+        Texts texts = GoodFields();
+        texts[c.input] = c.text;
+        const analyses::RequestReading reading =
+            analyses::ReadRequest(dissociation, texts, {}, *c.rules);
+        // One input alone (the page's check as a field is left) says the same.
+        const std::optional<analyses::Refusal> alone =
+            analyses::CheckInput(dissociation, c.input, c.text, *c.rules);
+        if (c.message.empty()) {
+            ASSERT_TRUE(reading.Ok()) << c.row << ": " << reading.Refused->Message;
+            EXPECT_FALSE(alone.has_value()) << c.row;
+            EXPECT_EQ(reading.Read.Input(c.input).Text, c.kept) << c.row;
+            EXPECT_EQ(reading.Read.Input(c.input).Number(), c.value) << c.row;
+            continue;
+        }
+        ASSERT_FALSE(reading.Ok()) << c.row;
+        EXPECT_EQ(reading.Refused->Input, c.input) << c.row;
+        EXPECT_EQ(reading.Refused->Message, c.message) << c.row;
+        EXPECT_FALSE(reading.Refused->MessageNamesInput) << c.row;
+        ASSERT_TRUE(alone.has_value()) << c.row;
+        EXPECT_EQ(alone->Message, c.message) << c.row;
+        EXPECT_EQ(alone->Index, reading.Refused->Index) << c.row;
+    }
+}
+
+// Inputs read by their kind take the page's comma too, in every number of a
+// list, and are quoted (as the page always quoted them) with the point; a
+// choice's word is left as it is.
+TEST(RequestReading, ThePagesCommaInListsAndMatrices) {
+    const analyses::TextRules page(input::FieldSource::Worksheet, ',', true);
+    Texts texts = GoodProfile();
+    texts["scores"] = "10,5; 12 ;-3,25";
+    texts["corr"] = "1;0,5;0,2;0,5;1;0,4;0,2;0,4;1";
+    const analyses::RequestReading good = analyses::ReadInputs(Profile(), texts, page);
+    ASSERT_TRUE(good.Ok()) << good.Refused->Message;
+    EXPECT_EQ(good.Read.Input("scores").Numbers, (std::vector<double>{10.5, 12, -3.25}));
+    EXPECT_EQ(good.Read.Input("scores").Text, "10.5; 12 ;-3.25");
+    EXPECT_EQ(good.Read.Input("corr").Numbers[5], 0.4);
+
+    texts["scores"] = "1;2,5x;3";
+    const analyses::RequestReading bad = analyses::ReadInputs(Profile(), texts, page);
+    ASSERT_FALSE(bad.Ok());
+    EXPECT_EQ(bad.Refused->Message, "'2.5x' is not a number (number 2)");
+    // The same text with the point alone: the comma is no number.
+    texts["scores"] = "1;2,5;3";
+    const analyses::RequestReading pointOnly =
+        analyses::ReadInputs(Profile(), texts, input::FieldSource::Worksheet);
+    ASSERT_FALSE(pointOnly.Ok());
+    EXPECT_EQ(pointOnly.Refused->Message, "'2,5' is not a number (number 2)");
+}
+
+// A declared field check must be one the input layer has: a misspelt name
+// would otherwise surface only when the input is read.
+TEST(RequestReading, EveryDeclaredFieldCheckIsKnown) {
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses())
+        for (const auto* specs : {&analysis->Inputs, &analysis->Options})
+            for (const analyses::InputSpec& spec : *specs)
+                if (!spec.FieldCheck.empty()) {
+                    EXPECT_TRUE(input::FieldCheckNamed(spec.FieldCheck).has_value())
+                        << analysis->Name << " " << spec.Name << ": " << spec.FieldCheck;
+                }
+    EXPECT_EQ(analyses::DissociationAnalysis().FindInput("n")->FieldCheck, "sample-size");
+    EXPECT_EQ(analyses::DissociationAnalysis().FindInput("mean_x")->FieldCheck, "number");
+    EXPECT_FALSE(analyses::CheckInput(analyses::DissociationAnalysis(), "nothing", "x",
+                                      input::FieldSource::Worksheet));
+}
+
 TEST(RequestReading, OptionsTakeTheirDefaultsAndTheirLimits) {
     const analyses::Analysis& dissociation = analyses::DissociationAnalysis();
     std::map<std::string, analyses::InputValue> options;
@@ -151,6 +276,36 @@ TEST(RequestReading, OptionsTakeTheirDefaultsAndTheirLimits) {
     EXPECT_EQ(refused->Input, "iterations");
     EXPECT_EQ(refused->Message, "the value must be from 1 to 10000000, not 0");
     EXPECT_TRUE(analyses::ReadOptions(dissociation, {{"seed", "18446744073709551616"}}, options));
+}
+
+// The draws' options as numbers: a text outside the analysis's own limit, or
+// none, leaves the analysis its default rather than a wrapped or cut number.
+TEST(RequestReading, DrawOptionsReadIterationsAndSeedWithinTheirLimits) {
+    const struct {
+        const char* row;
+        const char* iterations;
+        const char* seed;
+        std::optional<std::uint64_t> wantIterations;
+        std::optional<std::uint64_t> wantSeed;
+    } cases[] = {
+        {"both given", "5000", "42", 5000, 42},
+        {"blanks around", " 5000 ", " 7", 5000, 7},
+        {"the limit itself", "10000", "0", 10000, 0},
+        {"beyond the limit", "10001", "18446744073709551615", std::nullopt, 18446744073709551615u},
+        {"no iterations", "0", "18446744073709551616", std::nullopt, std::nullopt},
+        {"not whole", "1.5", "-1", std::nullopt, std::nullopt},
+        {"not given", nullptr, nullptr, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        analyses::Request request;
+        if (c.iterations != nullptr)
+            request.Options["iterations"].Text = c.iterations;
+        if (c.seed != nullptr)
+            request.Options["seed"].Text = c.seed;
+        const analyses::DrawOptions draws = analyses::ReadDrawOptions(request, 10000);
+        EXPECT_EQ(draws.Iterations, c.wantIterations) << c.row;
+        EXPECT_EQ(draws.Seed, c.wantSeed) << c.row;
+    }
 }
 
 } // namespace

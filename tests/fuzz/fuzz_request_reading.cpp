@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default:
             FUZZ_CHECK(value.Numbers.size() == 1);
         }
-        if (spec.WorksheetField < 0)
+        if (spec.FieldCheck.empty())
             for (const double v : value.Numbers)
                 FUZZ_CHECK(Within(spec, v));
     }

@@ -52,6 +52,7 @@ class TestCompute : public QObject {
     void libraryErrorEndsTheClickAfterSavingAndChangesNoWindow();
     void theWaitCursorCoversTheComputationOnly();
     void aCommaLocaleWritesCommasInTheReportAndTheMessages();
+    void aCommaLocaleStillRefusesACommaInAFieldAndFocusesIt();
 
   private:
     void Fill(const char* const texts[8]);
@@ -302,6 +303,26 @@ void TestCompute::aCommaLocaleWritesCommasInTheReportAndTheMessages() {
     QCOMPARE(program_->Platform()->warnings.size(), 1);
     QVERIFY2(program_->Platform()->warnings.front().contains(QStringLiteral("1,250")),
              qPrintable(program_->Platform()->warnings.front()));
+}
+
+// The key filter lets no comma in, so a comma that got into a field another
+// way (pasted from the context menu) is no number, whatever the locale: the
+// box quotes it, the field takes the focus and no control sample is saved.
+void TestCompute::aCommaLocaleStillRefusesACommaInAFieldAndFocusesIt() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+
+    program_->FillValidFields();
+    program_->Worksheet()->Field(3)->setText(QStringLiteral("1,5"));
+    program_->Worksheet()->Field(7)->setFocus();
+    program_->ClickCompute();
+    QCOMPARE(program_->Platform()->warnings,
+             QStringList{QStringLiteral(
+                 "INPUT ERROR\n(  Standard deviation for the normative sample on Test Y:  1,5  )"
+                 "\n\nEnter numeric data only.")});
+    QVERIFY(program_->Worksheet()->Field(3)->hasFocus());
+    QVERIFY(!QFile::exists(worksheet::ControlDataFilePath(program_->Places())));
+    QVERIFY(!program_->Results()->isVisible());
 }
 
 QTEST_MAIN(TestCompute)

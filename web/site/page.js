@@ -33,10 +33,11 @@ export function declarationOf(name = state.info.defaultAnalysis) {
   return state.info.analyses.find((analysis) => analysis.name === name);
 }
 
-// The inputs of the worksheet's analysis that are its fields, in field order.
+// The inputs of the worksheet's analysis that are its fields, in field order
+// (the core's field table names them).
 export function worksheetFields() {
-  return declarationOf().inputs.filter((input) => input.worksheetField >= 0)
-    .sort((a, b) => a.worksheetField - b.worksheetField);
+  const { inputs } = declarationOf();
+  return state.info.worksheetFields.map((name) => inputs.find((input) => input.name === name));
 }
 
 // The worksheet analysis's input or option named `name`.

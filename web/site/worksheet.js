@@ -215,8 +215,11 @@ async function compute(client) {
     }
     return;
   }
-  if (result.status === 'refused' && result.refusal.worksheetField >= 0) {
-    showAlert('Check the entry', result.refusal.message, state.fields[result.refusal.worksheetField]);
+  // A field's refusal focuses the field of the refused input.
+  const refusedField = result.status === 'refused'
+    ? state.fields.find((field) => field.name === result.refusal.input) : undefined;
+  if (refusedField) {
+    showAlert('Check the entry', result.refusal.message, refusedField);
     return;
   }
   // Every field passed its check: the control sample is kept, as the

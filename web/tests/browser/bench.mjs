@@ -74,9 +74,7 @@ try {
     });
     // The worksheet's fields by name, in field order.
     const inputs = { test: 'rsdt' };
-    info.analyses.find((a) => a.name === info.defaultAnalysis).inputs
-      .filter((input) => input.worksheetField >= 0)
-      .forEach((input) => { inputs[input.name] = fields[input.worksheetField]; });
+    info.worksheetFields.forEach((name, i) => { inputs[name] = fields[i]; });
     let nextId = 1;
     const ask = (message, transfer = []) => new Promise((resolve, reject) => {
       const id = nextId;

@@ -24,10 +24,8 @@ const BATCH = join(BUILD, 'batch', 'veskarn-batch');
 const { loadCore } = await import(pathToFileURL(join(SITE, 'core.js')).href);
 const core = await loadCore({ wasmBinary: readFileSync(join(SITE, 'veskarn.wasm')) });
 const { description } = core;
-const dissociation = description.analyses.find((a) => a.name === description.defaultAnalysis);
 // The worksheet's fields, in field order.
-const FIELD_NAMES = dissociation.inputs.filter((input) => input.worksheetField >= 0)
-  .sort((a, b) => a.worksheetField - b.worksheetField).map((input) => input.name);
+const FIELD_NAMES = description.worksheetFields;
 
 // The Bayesian estimates' choice as the analysis's options.
 function bayesOptions(bayes) {
@@ -124,6 +122,26 @@ test('one Compute gives the report the results window saves, and its chart', () 
   const later = compute({ fields, test: 'udt', separatorFirst: true, decimal: ',' });
   assert.equal(later.reportLines[0], '------------------------------------');
   assert.ok(later.reportLines.includes(' Individual\'s score on Test X expressed as z score = -2,000'));
+});
+
+// The declaration names no worksheet: the worksheet's fields are the core's
+// field table, by input name, and each of those inputs names the field check
+// it is read with; no other input names one.
+test('the worksheet maps its fields to inputs that declare their field checks', () => {
+  assert.deepEqual(FIELD_NAMES, ['mean_x', 'sd_x', 'mean_y', 'sd_y', 'r', 'n', 'case_x', 'case_y']);
+  const checks = {};
+  for (const analysis of description.analyses) {
+    for (const input of [...analysis.inputs, ...analysis.options]) {
+      assert.equal('worksheetField' in input, false, `${analysis.name} ${input.name}`);
+      if (input.fieldCheck !== '') checks[`${analysis.name}.${input.name}`] = input.fieldCheck;
+    }
+  }
+  assert.deepEqual(checks, {
+    'dissociation.mean_x': 'number', 'dissociation.sd_x': 'standard-deviation',
+    'dissociation.mean_y': 'number', 'dissociation.sd_y': 'standard-deviation',
+    'dissociation.r': 'correlation', 'dissociation.n': 'sample-size',
+    'dissociation.case_x': 'number', 'dissociation.case_y': 'number',
+  });
 });
 
 test('a refused field gives the desktop message and its index', () => {

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The covariate analysis's report section: the title, the notes and the
+// inputs, the controls who share the patient's covariate values, the exact
+// or Monte Carlo test's results, and the notes on the inputs.
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "analyses/covariates_analysis.h"
+#include "analyses/covariates_report.h"
+#include "analysis/report.h"
+#include "analysis/vocabulary.h"
+
+namespace analyses {
+namespace covariates_internal {
+
+namespace {
+
+using ::analysis::FormatFixed;
+using ::analysis::PercentText;
+
+std::string Task(std::size_t index) {
+    return "Task " + std::to_string(index + 1);
+}
+
+std::string PercentLine(double value, double lower, double upper, bool credible, char sep) {
+    return " " + PercentText(value, sep) + " " +
+           Interval(PercentText(lower, sep), PercentText(upper, sep), credible);
+}
+
+std::string ZLine(const std::string& what, double z, double lower, double upper, bool credible,
+                  char sep) {
+    return " " + what + " = " + FormatFixed(z, kZ, sep) + " " +
+           Interval(FormatFixed(lower, kZ, sep), FormatFixed(upper, kZ, sep), credible);
+}
+
+// The direction of a difference in words (z < 0: Task 1 relatively lower).
+std::string DirectionLine(double z) {
+    if (z < 0)
+        return " The patient is relatively weaker on Task 1 than on Task 2 (z is negative).";
+    if (z > 0)
+        return " The patient is relatively weaker on Task 2 than on Task 1 (z is positive).";
+    return " The patient is relatively weaker on neither task (z is 0); the direction taken below "
+           "is Task 2 weaker than Task 1.";
+}
+
+std::string TestTitle(CovariateTest test) {
+    switch (test) {
+    case CovariateTest::Deficit:
+        return "TEST FOR A DEFICIT ALLOWING FOR COVARIATES";
+    case CovariateTest::DeficitBayes:
+        return "BAYESIAN TEST FOR A DEFICIT ALLOWING FOR COVARIATES";
+    case CovariateTest::DifferenceBayesCalibrated:
+        return "BAYESIAN STANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES (CALIBRATED PRIOR)";
+    case CovariateTest::DifferenceBayesStandard:
+        return "BAYESIAN STANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES (STANDARD PRIOR)";
+    case CovariateTest::DifferenceRaw:
+        return "UNSTANDARDIZED DIFFERENCE TEST ALLOWING FOR COVARIATES";
+    }
+    return "";
+}
+
+// The title, the notes and the inputs as given.
+void HeadLines(const Request& request, const Computed& x, std::vector<std::string>& lines) {
+    lines.emplace_back("");
+    lines.emplace_back(::analysis::kProgramTitle);
+    lines.emplace_back("");
+    lines.push_back(" " + TestTitle(x.Test) + ":");
+    lines.emplace_back(
+        " the patient against the controls who share the patient's covariate values");
+    lines.emplace_back("");
+    if (!request.Report.NotesLines.empty()) {
+        lines.push_back(std::string(" ") + ::analysis::kNotesCaption + " " +
+                        request.Report.NotesLines.front());
+        for (std::size_t i = 1; i < request.Report.NotesLines.size(); ++i)
+            lines.push_back(std::string(15, ' ') + request.Report.NotesLines[i]);
+        lines.emplace_back(" ");
+    }
+
+    lines.emplace_back(" INPUTS:");
+    for (const InputSpec& spec : CovariatesAnalysis().Inputs) {
+        const InputValue& value = request.Input(spec.Name);
+        const std::string text = spec.Name == "test" && value.Missing
+                                     ? ::covariates::CovariateTestName(x.Test)
+                                     : value.Text;
+        lines.push_back(::analysis::FormatInputLine(spec.Caption, text));
+    }
+    if (x.MonteCarlo)
+        lines.push_back(" Monte Carlo: " + std::to_string(x.Bayes.Draws) + " iterations, seed " +
+                        std::to_string(x.Settings.Seed));
+    lines.emplace_back("");
+    lines.emplace_back("");
+}
+
+// The controls who share the patient's covariate values, and the effect
+// with the covariates ignored.
+void ModelLines(const Request& request, const Computed& x, std::vector<std::string>& lines) {
+    const char sep = request.Report.DecimalSeparator;
+    const ::covariates::ConditionalModel& model = x.Model;
+    lines.emplace_back(" OUTPUTS:");
+    lines.emplace_back(" The controls with the patient's covariate values (from the controls' "
+                       "regression on the covariates):");
+    for (std::size_t j = 0; j < model.Tasks; ++j) {
+        lines.push_back(" Mean on " + Task(j) + " = " + FormatFixed(model.Means[j], kScore, sep) +
+                        ", standard deviation = " + FormatFixed(model.Sds[j], kScore, sep));
+    }
+    if (model.Tasks == 2)
+        lines.push_back(" Correlation between the tasks given the covariates = " +
+                        FormatFixed(model.Correlation, kCorrelation, sep));
+    lines.push_back(" Leverage of the patient's covariate values (h) = " +
+                    FormatFixed(model.Leverage, kLeverage, sep));
+    lines.emplace_back("");
+    lines.push_back(" " + EffectName(x) +
+                    " (covariates ignored) = " + FormatFixed(x.UnadjustedZ, kZ, sep));
+}
+
+// The exact test's results.
+void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
+    const bool difference = ::covariates::TasksOf(x.Test) == 2;
+    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
+    const ::covariates::ExactResult& r = x.Exact;
+    lines.push_back(
+        ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo, r.ZHi, false, sep));
+    lines.emplace_back("");
+    lines.push_back(std::string(" Results from applying the ") +
+                    (difference ? "unstandardized difference test (Task 1 minus Task 2)"
+                                : "test for a deficit on Task 1") +
+                    " allowing for covariates:");
+    const double p = difference ? r.PTwo : r.POne;
+    const double other = difference ? r.POne : r.PTwo;
+    lines.push_back(
+        " Result: " + ::analysis::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) + " (" +
+        (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " + FormatFixed(other, kP, sep) +
+        ")");
+    if (difference)
+        lines.push_back(DirectionLine(r.Z));
+    lines.push_back(difference ? " Estimated percentage of controls with the patient's "
+                                 "covariate values exhibiting a difference more extreme than "
+                                 "the patient in that direction (one-tailed) ="
+                               : " Estimated percentage of controls with the patient's "
+                                 "covariate values obtaining a lower score than the patient "
+                                 "on Task 1 =");
+    lines.push_back(PercentLine(r.Pct, r.PctLo, r.PctHi, false, sep));
+}
+
+// The Monte Carlo test's results.
+void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
+    const bool difference = ::covariates::TasksOf(x.Test) == 2;
+    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
+    const ::covariates::BayesCovariateResult& r = x.Bayes;
+    lines.push_back(ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo.Value,
+                          r.ZHi.Value, true, sep));
+    lines.emplace_back("");
+    lines.push_back(std::string(" Results from applying the Bayesian ") +
+                    (difference ? "standardized difference test" : "test for a deficit on Task 1") +
+                    " allowing for covariates:");
+    const double p = difference ? r.PTwo.Value : r.POne.Value;
+    const double other = difference ? r.POne.Value : r.PTwo.Value;
+    lines.push_back(std::string(" ") + tail + "= " + FormatFixed(p, kP, sep) + " (" +
+                    (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
+                    FormatFixed(other, kP, sep) + ")");
+    if (difference)
+        lines.push_back(DirectionLine(r.Z));
+    lines.push_back(difference ? " Estimated percentage of controls with the patient's "
+                                 "covariate values exhibiting a discrepancy more extreme than "
+                                 "the patient in that direction (one-tailed) ="
+                               : " Estimated percentage of controls with the patient's "
+                                 "covariate values obtaining a lower score than the patient "
+                                 "on Task 1 =");
+    lines.push_back(PercentLine(r.Pct.Value, r.PctLo.Value, r.PctHi.Value, true, sep));
+}
+
+// The notes on the inputs, each a sentence.
+void WarningLines(const Computed& x, std::vector<std::string>& lines) {
+    if (!x.Warnings.empty()) {
+        lines.emplace_back("");
+        lines.emplace_back(" WARNINGS:");
+        for (std::string warning : x.Warnings) {
+            warning.front() =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(warning.front())));
+            lines.push_back(" " + ::analysis::WithFullStop(warning));
+        }
+    }
+}
+
+} // namespace
+
+std::string Interval(const std::string& lower, const std::string& upper, bool credible) {
+    return std::string("(95% ") + (credible ? "credible interval" : "CI") + " = " + lower + " to " +
+           upper + " )";
+}
+
+std::string EffectName(const Computed& x) {
+    switch (x.Test) {
+    case CovariateTest::Deficit:
+    case CovariateTest::DeficitBayes:
+        return "Individual's score on Task 1 expressed as z score";
+    case CovariateTest::DifferenceRaw:
+        return "Individual's difference (Task 1 minus Task 2) expressed as z score";
+    case CovariateTest::DifferenceBayesCalibrated:
+    case CovariateTest::DifferenceBayesStandard:
+        break;
+    }
+    return "Individual's standardized difference (Task 1 minus Task 2) as z score";
+}
+
+std::vector<std::string> ComposeSection(const Request& request, const Computed& x) {
+    std::vector<std::string> lines;
+    HeadLines(request, x, lines);
+    ModelLines(request, x, lines);
+    if (!x.MonteCarlo)
+        ExactLines(x, request.Report.DecimalSeparator, lines);
+    else
+        BayesLines(x, request.Report.DecimalSeparator, lines);
+    WarningLines(x, lines);
+    return lines;
+}
+
+} // namespace covariates_internal
+} // namespace analyses
