@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
 namespace analyses {
 

@@ -15,6 +15,7 @@
 #include "analysis/field_table.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
+#include "chart/dissociation_chart.h"
 #include "montecarlo/bayes_report.h"
 
 namespace analyses {
@@ -275,9 +276,10 @@ Analysis Declare() {
             if (column.Spec.Option.empty() || withBayes)
                 outcome.Cells.push_back(column.Take(computed));
         if (request.WithChart)
-            outcome.Chart =
-                chart::LayOutChart(inputs, r, request.Report.NotesLines,
-                                   withBayes ? &bayes : nullptr, request.Report.DecimalSeparator);
+            outcome.Chart = chart::LayOutDissociationChart(inputs, r, request.Report.NotesLines,
+                                                           withBayes ? &bayes : nullptr,
+                                                           request.Report.DecimalSeparator)
+                                .Layout;
         return outcome;
     };
     return a;

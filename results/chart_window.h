@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
 class QPaintEvent;
 class QPushButton;

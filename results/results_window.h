@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
 class QAction;
 class QCloseEvent;

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 #include "chart/chart_svg.h"
 #include "results/chart_window.h"
 #include "results/results_window.h"
