@@ -214,6 +214,9 @@ Analysis Declare() {
     a.Summary = "A patient's scores on Tests X and Y against a control sample's means, standard "
                 "deviations, correlation and size: a deficit test on each test, a difference "
                 "test on the discrepancy between them, and the dissociation they show.";
+    a.ChartCaption = "Where the patient stands on each test against the controls, the pair of "
+                     "scores against the controls' 50% and 95% ellipses, and the difference "
+                     "test's verdict.";
     a.HeaderOptional = true;
     // The test first: a row with a bad test name is refused for it before its
     // numbers are read.

@@ -682,6 +682,8 @@ Analysis Declare() {
                 "controls, the smallest number of controls that reaches a target power, the "
                 "smallest effect detectable, and the power curve; exact where a closed form "
                 "exists, by simulating whole studies where none does.";
+    a.ChartCaption = "The power against the number of controls, with the target power, the power "
+                     "with unlimited controls and the answer marked.";
     std::vector<std::string> tests;
     for (const TestWord& w : TestWords())
         tests.push_back(w.Word);
