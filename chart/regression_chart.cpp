@@ -67,12 +67,12 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
                                   const std::vector<std::string>& notesLines, char separator) {
     ChartLayout layout;
     const double textWidth = kWidth - 2 * kPageMargin;
-    const auto text = [&](const std::string& content, double y, double size, bool bold = false) {
+    const auto text = [&](const std::string& content, double y, double size) {
         layout.Texts.push_back({FittedText(content, textWidth, size),
                                 {kWidth / 2, y},
                                 Anchor::Middle,
                                 size,
-                                bold,
+                                false,
                                 false});
     };
     const auto fixed = [separator](double v, int decimals) {
