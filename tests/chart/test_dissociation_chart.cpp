@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The chart's layout: points, ellipses and labels as the report's, texts inside the page.
+// The two-test chart's layout: points, ellipses and labels as the report's, texts inside the page.
 
 #include <algorithm>
 #include <cmath>
