@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
 namespace analyses {
 
@@ -145,6 +145,8 @@ struct Analysis {
     std::vector<InputSpec> Inputs;
     std::vector<InputSpec> Options; // settings of the run (flags are Choice "off"/"on")
     std::vector<OutputSpec> Outputs;
+    // One sentence: what the analysis's chart shows, for the chart's caption.
+    std::string ChartCaption;
     // A CSV without a header row gives the required inputs that have no
     // default, in declared order (files made for the first analysis).
     bool HeaderOptional = false;

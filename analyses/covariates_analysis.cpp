@@ -253,6 +253,9 @@ Analysis Declare() {
                 "controls who share the patient's covariate values (such as years of education "
                 "or age), from the controls' means, standard deviations and correlations: exact "
                 "tests and their Bayesian forms by Monte Carlo.";
+    a.ChartCaption = "The patient's z against all the controls and against the controls who share "
+                     "the patient's covariate values, with the adjusted z's 95% interval, on one "
+                     "axis.";
     InputSpec test = Input("test", "Test:", InputKind::Choice,
                            "the test; deficit and deficit_bayes take one task, the others two "
                            "(when blank, the exact one: deficit for k = 1, difference_raw for "

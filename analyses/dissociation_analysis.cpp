@@ -16,6 +16,7 @@
 #include "analysis/field_table.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
+#include "chart/dissociation_chart.h"
 #include "input/field_reading.h"
 #include "montecarlo/bayes_report.h"
 
@@ -215,6 +216,9 @@ Analysis Declare() {
     a.Summary = "A patient's scores on Tests X and Y against a control sample's means, standard "
                 "deviations, correlation and size: a deficit test on each test, a difference "
                 "test on the discrepancy between them, and the dissociation they show.";
+    a.ChartCaption = "Where the patient stands on each test against the controls, the pair of "
+                     "scores against the controls' 50% and 95% ellipses, and the difference "
+                     "test's verdict.";
     a.HeaderOptional = true;
     // The test first: a row with a bad test name is refused for it before its
     // numbers are read.
@@ -273,9 +277,10 @@ Analysis Declare() {
 
         outcome.Cells = CellsOf(Columns(), Computed{inputs, r, bayes}, request.Options);
         if (request.WithChart)
-            outcome.Chart =
-                chart::LayOutChart(inputs, r, request.Report.NotesLines,
-                                   withBayes ? &bayes : nullptr, request.Report.DecimalSeparator);
+            outcome.Chart = chart::LayOutDissociationChart(inputs, r, request.Report.NotesLines,
+                                                           withBayes ? &bayes : nullptr,
+                                                           request.Report.DecimalSeparator)
+                                .Layout;
         return outcome;
     };
     return a;

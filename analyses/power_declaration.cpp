@@ -112,6 +112,8 @@ Analysis Declare() {
                 "controls, the smallest number of controls that reaches a target power, the "
                 "smallest effect detectable, and the power curve; exact where a closed form "
                 "exists, by simulating whole studies where none does.";
+    a.ChartCaption = "The power against the number of controls, with the target power, the power "
+                     "with unlimited controls and the answer marked.";
     a.Inputs = PowerInputs();
     a.Options = {
         WholeOption("iterations", "Simulated studies:",

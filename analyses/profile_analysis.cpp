@@ -242,6 +242,10 @@ Analysis Declare() {
                 "population's norms: how unusual the whole profile is, each test's deficit test "
                 "or deviation from the patient's own mean, and how many healthy people have as "
                 "many abnormally low scores.";
+    a.ChartCaption = "The patient's z score on each test joined as a profile, with the 95% "
+                     "intervals of the patient's standing (a control sample), the cutoff for an "
+                     "abnormally low score, the patient's own mean and the profile's distance "
+                     "index.";
     const InputSpec k = WholeInput("k", "Number of tests:", "the number of tests",
                                    static_cast<double>(profile::kMinTests),
                                    static_cast<double>(profile::kMaxTests), "3");

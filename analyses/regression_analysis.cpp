@@ -267,6 +267,8 @@ Analysis Declare() {
         "sample's summary statistics (summary), or the retest score predicted from the baseline "
         "score with the test-retest correlation (retest). A t test on the discrepancy, the "
         "percentage of the population with a more extreme discrepancy, and their 95% intervals.";
+    a.ChartCaption = "The patient's observed score against the score the equation predicts, with "
+                     "its 95% prediction interval, and the test of the discrepancy.";
     InputSpec form = Input("form", "Equation from:", InputKind::Choice,
                            "where the equation comes from: equation (a published equation), "
                            "summary (built from the sample's summary statistics) or retest "

@@ -15,7 +15,7 @@
 #include "batch/batch_options.h"
 #include "batch/chart_names.h"
 #include "batch/row_work.h"
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
 namespace batch {
 

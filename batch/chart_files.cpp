@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 #include "chart/chart_svg.h"
 #include "input/io_error.h"
 #include "input/safe_file.h"

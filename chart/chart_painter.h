@@ -9,7 +9,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
 class QPainter;
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
 namespace chart {
 

@@ -11,7 +11,6 @@ namespace {
 constexpr double kTitleSize = 18;
 constexpr double kTextSize = 12;
 constexpr double kSmallSize = 11;
-constexpr double kMargin = 20;
 constexpr double kAxisLeft = 110;
 constexpr double kAxisRight = 790;
 constexpr double kStripHalf = 11;
@@ -25,23 +24,6 @@ constexpr double kTick = 4;
 constexpr double kAxisY = 420;
 constexpr double kFarthest = 12; // the widest the axis goes either side of 0
 
-// `text` cut at a character's end, with "...", to fit `width` at `size`
-// (the same estimate as EstimatedBox).
-std::string Fitted(const std::string& text, double width, double size) {
-    std::string utf8 = Utf8Content(text);
-    const auto fits = [&](const std::string& s) {
-        return EstimatedBox({s, {0, 0}, Anchor::Start, size, false, false}).Right <= width;
-    };
-    if (fits(utf8))
-        return utf8;
-    while (!utf8.empty() && !fits(utf8 + "...")) {
-        while ((static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80 && utf8.size() > 1)
-            utf8.pop_back();
-        utf8.pop_back();
-    }
-    return utf8 + "...";
-}
-
 } // namespace
 
 ChartLayout LayOutCovariateChart(const CovariateChartInput& in) {
@@ -50,15 +32,7 @@ ChartLayout LayOutCovariateChart(const CovariateChartInput& in) {
                                 bool bold = false) {
         layout.Texts.push_back({std::move(content), {x, y}, align, size, bold, false});
     };
-    text(Fitted(in.Title, kWidth - 2 * kMargin, kTitleSize), kWidth / 2, 34, Anchor::Middle,
-         kTitleSize, true);
-    if (!in.NotesLines.empty()) {
-        std::string notes;
-        for (const std::string& line : in.NotesLines)
-            notes += (notes.empty() ? "" : " / ") + line;
-        text(Fitted(notes, kWidth - 2 * kMargin, kTextSize), kWidth / 2, 60, Anchor::Middle,
-             kTextSize);
-    }
+    AddTitleAndNotes(layout, in.Title, in.NotesLines, {34, kTitleSize, 60, kTextSize, " / "});
 
     // The axis: whole z units, at least −4 to 4, wide enough for both points.
     const auto finite = [](double z) {
@@ -68,10 +42,8 @@ ChartLayout LayOutCovariateChart(const CovariateChartInput& in) {
         std::min(-4.0, std::floor(std::min(finite(in.UnadjustedZ), finite(in.AdjustedZ))) - 1);
     const double high =
         std::max(4.0, std::ceil(std::max(finite(in.UnadjustedZ), finite(in.AdjustedZ))) + 1);
-    layout.TaskUnit = (kAxisRight - kAxisLeft) / (high - low);
-    const auto x = [&](double z) {
-        return kAxisLeft + (std::clamp(z, low, high) - low) * layout.TaskUnit;
-    };
+    const double unit = (kAxisRight - kAxisLeft) / (high - low);
+    const auto x = [&](double z) { return kAxisLeft + (std::clamp(z, low, high) - low) * unit; };
 
     const struct {
         double Y;
@@ -89,11 +61,9 @@ ChartLayout LayOutCovariateChart(const CovariateChartInput& in) {
         layout.Lines.push_back({{x(0), top}, {x(0), top + 2 * kStripHalf}, 1.5, Stroke::Solid});
         layout.Markers.push_back({{x(row.Z), row.Y}, kMarkerRadius, true});
         text(row.Caption, kAxisLeft, row.Y - kCaptionAbove, Anchor::Start, kTextSize, true);
-        text(Fitted(row.Number, kWidth - kMargin - kAxisLeft, kTextSize), kAxisLeft,
+        text(FittedText(row.Number, kWidth - kPageMargin - kAxisLeft, kTextSize), kAxisLeft,
              row.Y - kNumberAbove, Anchor::Start, kTextSize);
     }
-    layout.PatientOnX = layout.Markers[0].Centre;
-    layout.PatientOnY = layout.Markers[1].Centre;
 
     // The adjusted z's interval under its strip.
     const double barY = kRowAdjusted + kBarBelow;
@@ -105,10 +75,9 @@ ChartLayout LayOutCovariateChart(const CovariateChartInput& in) {
 
     // The z axis with a tick and a number at every whole z.
     layout.Lines.push_back({{kAxisLeft, kAxisY}, {kAxisRight, kAxisY}, 1});
-    const int step = high - low > 12 ? 2 : 1;
-    for (int z = static_cast<int>(low); z <= static_cast<int>(high); ++z) {
-        if (z % step != 0)
-            continue;
+    const int step = static_cast<int>(TickStep(high - low, 12));
+    for (int z = static_cast<int>(std::ceil(low / step)) * step; z <= static_cast<int>(high);
+         z += step) {
         layout.Lines.push_back({{x(z), kAxisY}, {x(z), kAxisY + 5}, 1});
         text(std::to_string(z), x(z), kAxisY + 20, Anchor::Middle, kSmallSize);
     }

@@ -4,12 +4,12 @@
 // the controls (the covariates ignored) and against the controls who share
 // the patient's covariate values (the adjusted z with its 95% interval), so
 // that what the covariates changed shows at a glance. Plain shapes and the
-// report's own number texts in the frame of chart_layout.h.
+// report's own number texts, as the shapes of chart_shapes.h.
 
 #include <string>
 #include <vector>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_kit.h"
 
 namespace chart {
 

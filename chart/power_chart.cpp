@@ -14,169 +14,173 @@ constexpr double kTextSize = 12;
 constexpr double kTitleSize = 15;
 constexpr double kLabelGap = 6;
 
+constexpr double kLeft = kPowerPlotLeft;
+constexpr double kRight = kPowerPlotRight;
+constexpr double kTop = kPowerPlotTop;
+constexpr double kBottom = kPowerPlotBottom;
+
 std::string Fixed(double value, int decimals, char separator) {
     return distrib::FormatFixed(value, decimals, separator);
 }
 
-bool Overlap(const Box& a, const Box& b) {
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+Text Label(const std::string& content, double x, double y, Anchor align) {
+    return {content, {x, y}, align, kTextSize, false, false};
 }
 
-// `text` cut with "..." to fit `width` at `size`.
-std::string FitWidth(std::string text, double width, double size) {
-    const auto fits = [&](const std::string& s) {
-        const Box b = EstimatedBox({s, {0, 0}, Anchor::Start, size, false, false});
-        return b.Right - b.Left <= width;
-    };
-    text = Utf8Content(text);
-    if (fits(text))
-        return text;
-    while (!text.empty() && !fits(text + "...")) {
-        while ((static_cast<unsigned char>(text.back()) & 0xC0) == 0x80 && text.size() > 1)
-            text.pop_back();
-        text.pop_back();
+// The plot's scales: n across (the curve's first to last point), the power up.
+struct Scales {
+    double NLow = 2;
+    double NHigh = 3;
+
+    double X(double n) const { return kLeft + (n - NLow) / (NHigh - NLow) * (kRight - kLeft); }
+    static double Y(double p) { return kBottom - std::clamp(p, 0.0, 1.0) * (kBottom - kTop); }
+};
+
+Scales ScalesOf(const PowerCurveInput& curve) {
+    Scales s;
+    s.NLow = curve.Points.empty() ? 2 : curve.Points.front().N;
+    s.NHigh = curve.Points.empty() ? 3 : curve.Points.back().N;
+    if (s.NHigh <= s.NLow)
+        s.NHigh = s.NLow + 1;
+    return s;
+}
+
+// Axes, ticks and their numbers, and the axes' captions.
+void Axes(ChartLayout& layout, const Scales& s, char separator) {
+    layout.Lines.push_back({{kLeft, kBottom}, {kRight, kBottom}, 1, Stroke::Solid});
+    layout.Lines.push_back({{kLeft, kBottom}, {kLeft, kTop}, 1, Stroke::Solid});
+    for (int i = 0; i <= 5; ++i) {
+        const double p = i / 5.0;
+        layout.Lines.push_back({{kLeft - 5, s.Y(p)}, {kLeft, s.Y(p)}, 1, Stroke::Solid});
+        layout.Texts.push_back(Label(Fixed(p, 1, separator), kLeft - 9, s.Y(p) + 4, Anchor::End));
     }
-    return text + "...";
+    const double step = TickStep(s.NHigh - s.NLow, 8);
+    for (double n = std::ceil(s.NLow / step) * step; n <= s.NHigh + 1e-9; n += step) {
+        layout.Lines.push_back({{s.X(n), kBottom}, {s.X(n), kBottom + 5}, 1, Stroke::Solid});
+        layout.Texts.push_back(Label(Fixed(n, 0, separator), s.X(n), kBottom + 20, Anchor::Middle));
+    }
+    layout.Texts.push_back(
+        Label("Number of controls (n)", (kLeft + kRight) / 2, kBottom + 46, Anchor::Middle));
+    layout.Texts.push_back(
+        {"Power", {kLeft - 52, (kTop + kBottom) / 2}, Anchor::Middle, kTextSize, false, true});
 }
 
-// Round steps of 1, 2 or 5 times a power of ten, about `wanted` of them.
-double NiceStep(double span, int wanted) {
-    const double raw = span / wanted;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double m : {1.0, 2.0, 5.0, 10.0})
-        if (m * magnitude >= raw)
-            return m * magnitude;
-    return 10 * magnitude;
+// An exact curve as a polyline; a simulated one as its points, each with a
+// bar of two standard errors either side, joined by thin lines.
+void Curve(ChartLayout& layout, const PowerCurveInput& curve, const Scales& s) {
+    const std::vector<PowerPoint>& points = curve.Points;
+    if (!curve.Simulated) {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            layout.Lines.push_back({{s.X(points[i - 1].N), s.Y(points[i - 1].Power)},
+                                    {s.X(points[i].N), s.Y(points[i].Power)},
+                                    2,
+                                    Stroke::Solid});
+        return;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const PowerPoint& p = points[i];
+        const double x = s.X(p.N);
+        if (i > 0)
+            layout.Lines.push_back({{s.X(points[i - 1].N), s.Y(points[i - 1].Power)},
+                                    {x, s.Y(p.Power)},
+                                    1,
+                                    Stroke::Solid});
+        const double high = s.Y(p.Power + 2 * p.StandardError);
+        const double low = s.Y(p.Power - 2 * p.StandardError);
+        layout.Lines.push_back({{x, high}, {x, low}, 1, Stroke::Solid});
+        layout.Lines.push_back({{x - 4, high}, {x + 4, high}, 1, Stroke::Solid});
+        layout.Lines.push_back({{x - 4, low}, {x + 4, low}, 1, Stroke::Solid});
+        layout.Markers.push_back({{x, s.Y(p.Power)}, 3.5, true});
+    }
+}
+
+// The labels of the horizontal lines and of the answer, each at the first of
+// its spots that lies inside the page clear of every text placed before.
+class LinePlacer {
+  public:
+    explicit LinePlacer(ChartLayout& layout) : layout_(layout) {
+        for (const Text& t : layout.Texts)
+            taken_.push_back(EstimatedBox(t));
+    }
+
+    bool Place(const Text& t) {
+        const Box b = EstimatedBox(t);
+        for (const Box& other : taken_)
+            if (Overlap(b, other))
+                return false;
+        if (b.Left < 0 || b.Right > kWidth || b.Top < 0 || b.Bottom > kHeight)
+            return false;
+        layout_.Texts.push_back(t);
+        taken_.push_back(b);
+        return true;
+    }
+
+  private:
+    ChartLayout& layout_;
+    std::vector<Box> taken_;
+};
+
+// The limit above its line, at the right (the curve stays below it).
+void LimitLine(ChartLayout& layout, LinePlacer& labels, double limit, char separator) {
+    const double y = Scales::Y(limit);
+    layout.Lines.push_back({{kLeft, y}, {kRight, y}, 1, Stroke::Dotted});
+    const std::string label = "power with unlimited controls " + Fixed(limit, 4, separator);
+    if (!labels.Place(Label(label, kRight - 4, y - kLabelGap, Anchor::End)))
+        labels.Place(Label(label, kLeft + 8, y - kLabelGap, Anchor::Start));
+}
+
+// The answer's point, a dashed line down to the n axis, its label beside it.
+void AnswerMark(ChartLayout& layout, LinePlacer& labels, const PowerCurveInput& curve,
+                const Scales& s, char separator) {
+    const double x = s.X(curve.MarkN);
+    const double y = s.Y(curve.MarkPower);
+    layout.Markers.push_back({{x, y}, 5, false});
+    layout.Lines.push_back({{x, y}, {x, kBottom}, 1, Stroke::Dashed});
+    const std::string label =
+        curve.MarkLabel + " (power " + Fixed(curve.MarkPower, 4, separator) + ")";
+    const Text candidates[] = {
+        Label(label, x + 10, y + 20, Anchor::Start), Label(label, x - 10, y + 20, Anchor::End),
+        Label(label, x + 10, y + 38, Anchor::Start), Label(label, x - 10, y + 38, Anchor::End),
+        Label(label, x - 10, y - 12, Anchor::End),
+    };
+    for (const Text& t : candidates)
+        if (labels.Place(t))
+            break;
+}
+
+// The target below its line at the right, where the curve has passed it, or
+// above it at the left when the curve stays below it.
+void TargetLine(ChartLayout& layout, LinePlacer& labels, const PowerCurveInput& curve,
+                char separator) {
+    const double y = Scales::Y(curve.Target);
+    layout.Lines.push_back({{kLeft, y}, {kRight, y}, 1, Stroke::Dashed});
+    const std::string label = "target " + Fixed(curve.Target, 4, separator);
+    const bool passed = !curve.Points.empty() && curve.Points.back().Power >= curve.Target;
+    if (!(passed && labels.Place(Label(label, kRight - 4, y + kLabelGap + 10, Anchor::End))) &&
+        !labels.Place(Label(label, kLeft + 8, y - kLabelGap, Anchor::Start)))
+        labels.Place(Label(label, kLeft + 8, y + kLabelGap + 10, Anchor::Start));
 }
 
 } // namespace
 
 ChartLayout LayOutPowerChart(const PowerCurveInput& curve, char separator) {
     ChartLayout layout;
-    const double left = kPowerPlotLeft;
-    const double right = kPowerPlotRight;
-    const double top = kPowerPlotTop;
-    const double bottom = kPowerPlotBottom;
-    const auto text = [&](const std::string& content, double x, double y, Anchor align,
-                          double size = kTextSize, bool bold = false) {
-        layout.Texts.push_back({content, {x, y}, align, size, bold, false});
-    };
-
-    text(FitWidth(curve.Title, kWidth - 40, kTitleSize), kWidth / 2, 32, Anchor::Middle, kTitleSize,
-         true);
-    std::string notes;
-    for (const std::string& line : curve.NotesLines)
-        notes += (notes.empty() ? "" : " ") + line;
-    if (!notes.empty())
-        text(FitWidth(notes, kWidth - 40, kTextSize), kWidth / 2, 56, Anchor::Middle);
-
-    double nLow = curve.Points.empty() ? 2 : curve.Points.front().N;
-    double nHigh = curve.Points.empty() ? 3 : curve.Points.back().N;
-    if (nHigh <= nLow)
-        nHigh = nLow + 1;
-    const auto X = [&](double n) { return left + (n - nLow) / (nHigh - nLow) * (right - left); };
-    const auto Y = [&](double p) { return bottom - std::clamp(p, 0.0, 1.0) * (bottom - top); };
-
-    // Axes, ticks and their numbers.
-    layout.Lines.push_back({{left, bottom}, {right, bottom}, 1, Stroke::Solid});
-    layout.Lines.push_back({{left, bottom}, {left, top}, 1, Stroke::Solid});
-    for (int i = 0; i <= 5; ++i) {
-        const double p = i / 5.0;
-        layout.Lines.push_back({{left - 5, Y(p)}, {left, Y(p)}, 1, Stroke::Solid});
-        text(Fixed(p, 1, separator), left - 9, Y(p) + 4, Anchor::End);
-    }
-    const double step = NiceStep(nHigh - nLow, 8);
-    for (double n = std::ceil(nLow / step) * step; n <= nHigh + 1e-9; n += step) {
-        layout.Lines.push_back({{X(n), bottom}, {X(n), bottom + 5}, 1, Stroke::Solid});
-        text(Fixed(n, 0, separator), X(n), bottom + 20, Anchor::Middle);
-    }
-    text("Number of controls (n)", (left + right) / 2, bottom + 46, Anchor::Middle);
-    layout.Texts.push_back(
-        {"Power", {left - 52, (top + bottom) / 2}, Anchor::Middle, kTextSize, false, true});
-
-    // The curve.
-    if (!curve.Simulated) {
-        for (std::size_t i = 1; i < curve.Points.size(); ++i)
-            layout.Lines.push_back({{X(curve.Points[i - 1].N), Y(curve.Points[i - 1].Power)},
-                                    {X(curve.Points[i].N), Y(curve.Points[i].Power)},
-                                    2,
-                                    Stroke::Solid});
-    } else {
-        for (std::size_t i = 0; i < curve.Points.size(); ++i) {
-            const PowerPoint& p = curve.Points[i];
-            const double x = X(p.N);
-            if (i > 0)
-                layout.Lines.push_back({{X(curve.Points[i - 1].N), Y(curve.Points[i - 1].Power)},
-                                        {x, Y(p.Power)},
-                                        1,
-                                        Stroke::Solid});
-            const double high = Y(p.Power + 2 * p.StandardError);
-            const double low = Y(p.Power - 2 * p.StandardError);
-            layout.Lines.push_back({{x, high}, {x, low}, 1, Stroke::Solid});
-            layout.Lines.push_back({{x - 4, high}, {x + 4, high}, 1, Stroke::Solid});
-            layout.Lines.push_back({{x - 4, low}, {x + 4, low}, 1, Stroke::Solid});
-            layout.Markers.push_back({{x, Y(p.Power)}, 3.5, true});
-        }
-    }
-
-    // The limit above its line, at the right (the curve stays below it); the
-    // target below its line at the right, where the curve has passed it, or
-    // above it at the left when the curve stays below it.
-    std::vector<Box> taken;
-    for (const Text& t : layout.Texts)
-        taken.push_back(EstimatedBox(t));
-    const auto place = [&](Text t) {
-        const Box b = EstimatedBox(t);
-        for (const Box& other : taken)
-            if (Overlap(b, other))
-                return false;
-        if (b.Left < 0 || b.Right > kWidth || b.Top < 0 || b.Bottom > kHeight)
-            return false;
-        layout.Texts.push_back(t);
-        taken.push_back(b);
-        return true;
-    };
-    if (curve.HasLimit) {
-        const double y = Y(curve.Limit);
-        layout.Lines.push_back({{left, y}, {right, y}, 1, Stroke::Dotted});
-        const std::string label =
-            "power with unlimited controls " + Fixed(curve.Limit, 4, separator);
-        if (!place({label, {right - 4, y - kLabelGap}, Anchor::End, kTextSize, false, false}))
-            place({label, {left + 8, y - kLabelGap}, Anchor::Start, kTextSize, false, false});
-    }
+    // The notes on one line, joined by blanks; none when they are all empty.
+    const bool anyNotes = std::any_of(curve.NotesLines.begin(), curve.NotesLines.end(),
+                                      [](const std::string& line) { return !line.empty(); });
+    AddTitleAndNotes(layout, curve.Title, anyNotes ? curve.NotesLines : std::vector<std::string>{},
+                     {32, kTitleSize, 56, kTextSize, " "});
+    const Scales scales = ScalesOf(curve);
+    Axes(layout, scales, separator);
+    Curve(layout, curve, scales);
+    LinePlacer labels(layout);
+    if (curve.HasLimit)
+        LimitLine(layout, labels, curve.Limit, separator);
     // The answer first: its label stands beside its point.
-    if (curve.HasMark) {
-        const double x = X(curve.MarkN);
-        const double y = Y(curve.MarkPower);
-        layout.Markers.push_back({{x, y}, 5, false});
-        layout.Lines.push_back({{x, y}, {x, bottom}, 1, Stroke::Dashed});
-        const std::string label =
-            curve.MarkLabel + " (power " + Fixed(curve.MarkPower, 4, separator) + ")";
-        const Text candidates[] = {
-            {label, {x + 10, y + 20}, Anchor::Start, kTextSize, false, false},
-            {label, {x - 10, y + 20}, Anchor::End, kTextSize, false, false},
-            {label, {x + 10, y + 38}, Anchor::Start, kTextSize, false, false},
-            {label, {x - 10, y + 38}, Anchor::End, kTextSize, false, false},
-            {label, {x - 10, y - 12}, Anchor::End, kTextSize, false, false},
-        };
-        for (const Text& t : candidates)
-            if (place(t))
-                break;
-    }
-    if (curve.HasTarget) {
-        const double y = Y(curve.Target);
-        layout.Lines.push_back({{left, y}, {right, y}, 1, Stroke::Dashed});
-        const std::string label = "target " + Fixed(curve.Target, 4, separator);
-        const bool passed = !curve.Points.empty() && curve.Points.back().Power >= curve.Target;
-        const Text below{label, {right - 4, y + kLabelGap + 10}, Anchor::End, kTextSize, false,
-                         false};
-        const Text aboveLeft{label, {left + 8, y - kLabelGap}, Anchor::Start, kTextSize, false,
-                             false};
-        const Text belowLeft{label, {left + 8, y + kLabelGap + 10}, Anchor::Start, kTextSize, false,
-                             false};
-        if (!(passed && place(below)) && !place(aboveLeft))
-            place(belowLeft);
-    }
+    if (curve.HasMark)
+        AnswerMark(layout, labels, curve, scales, separator);
+    if (curve.HasTarget)
+        TargetLine(layout, labels, curve, separator);
     return layout;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_kit.h"
 
 namespace chart {
 

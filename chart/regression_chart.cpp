@@ -13,7 +13,6 @@ namespace {
 constexpr double kTitleSize = 18;
 constexpr double kTextSize = 12;
 constexpr double kSmallSize = 11;
-constexpr double kPageMargin = 20;
 constexpr double kMarkerRadius = 6;
 
 // The score axis runs from kAxisLeft to kAxisRight; the band of the
@@ -34,19 +33,6 @@ double Width(const std::string& content, double size, bool bold = false) {
     return box.Right - box.Left;
 }
 
-// `text` shortened with "..." to fit `width` at `size`.
-std::string Fitted(const std::string& text, double width, double size) {
-    std::string utf8 = Utf8Content(text);
-    if (Width(utf8, size) <= width)
-        return utf8;
-    while (!utf8.empty() && Width(utf8 + "...", size) > width) {
-        while ((static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80 && utf8.size() > 1)
-            utf8.pop_back();
-        utf8.pop_back();
-    }
-    return utf8 + "...";
-}
-
 // A text centred on x where the page allows, moved in to keep it inside.
 Text Centred(const std::string& content, double x, double y, double size) {
     const double half = Width(content, size) / 2;
@@ -54,20 +40,9 @@ Text Centred(const std::string& content, double x, double y, double size) {
     return {content, {at, y}, Anchor::Middle, size, false, false};
 }
 
-// A tick step that puts at most about six labels on `range`, and the
-// decimals its labels need.
-double TickStep(double range, int& decimals) {
-    double step = std::pow(10.0, std::floor(std::log10(range)) - 1);
-    for (;;) {
-        for (const double factor : {1.0, 2.0, 5.0}) {
-            if (range / (step * factor) <= 6) {
-                step *= factor;
-                decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
-                return step;
-            }
-        }
-        step *= 10;
-    }
+// The decimals a tick step's labels need.
+int TickDecimals(double step) {
+    return std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
 }
 
 } // namespace
@@ -92,23 +67,21 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
                                   const std::vector<std::string>& notesLines, char separator) {
     ChartLayout layout;
     const double textWidth = kWidth - 2 * kPageMargin;
-    const auto text = [&](const std::string& content, double y, double size, bool bold = false) {
-        layout.Texts.push_back(
-            {Fitted(content, textWidth, size), {kWidth / 2, y}, Anchor::Middle, size, bold, false});
+    const auto text = [&](const std::string& content, double y, double size) {
+        layout.Texts.push_back({FittedText(content, textWidth, size),
+                                {kWidth / 2, y},
+                                Anchor::Middle,
+                                size,
+                                false,
+                                false});
     };
     const auto fixed = [separator](double v, int decimals) {
         return analysis::FormatFixed(v, decimals, separator);
     };
 
-    text("The patient's score against the regression equation", 30, kTitleSize, true);
-    double top = 64;
-    if (!notesLines.empty()) {
-        std::string notes;
-        for (const std::string& line : notesLines)
-            notes += (notes.empty() ? "" : " / ") + line;
-        text(notes, 54, kTextSize);
-        top = 80;
-    }
+    AddTitleAndNotes(layout, "The patient's score against the regression equation", notesLines,
+                     {30, kTitleSize, 54, kTextSize, " / "});
+    const double top = notesLines.empty() ? 64 : 80;
     text(std::string(r.Built ? "Equation built from the sample: " : "Equation: ") +
              RegressionEquationText(r, c.Source, separator) +
              ", SEE = " + fixed(r.Used.StandardError, kScore),
@@ -134,7 +107,6 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
                             2,
                             Stroke::Dashed});
     layout.Markers.push_back({{x(c.CaseY), rowY}, kMarkerRadius, true});
-    layout.PatientPair = {x(c.CaseY), rowY};
 
     layout.Texts.push_back(Centred("Predicted score = " + fixed(r.Predicted, kScore),
                                    x(r.Predicted), rowY - kBandHalf - 10, kTextSize));
@@ -147,8 +119,8 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
     // The axis with its ticks and their labels.
     const double axisY = rowY + kBandHalf + 70;
     layout.Lines.push_back({{kAxisLeft, axisY}, {kAxisRight, axisY}, 1, Stroke::Solid});
-    int decimals = 0;
-    const double step = TickStep(to - from, decimals);
+    const double step = TickStep(to - from, 6);
+    const int decimals = TickDecimals(step);
     for (double tick = std::ceil(from / step) * step; tick <= to + 1e-9 * step; tick += step) {
         const double at = x(tick);
         layout.Lines.push_back({{at, axisY}, {at, axisY + kTickLength}, 1, Stroke::Solid});

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_kit.h"
 #include "regression/regression_equation.h"
 
 namespace chart {

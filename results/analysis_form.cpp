@@ -228,7 +228,7 @@ void AnalysisForm::compute() {
         }();
         if (results_ == nullptr)
             return;
-        results_->ShowOutcome(outcome.ReportLines, outcome.Chart);
+        results_->ShowOutcome(outcome.ReportLines, outcome.Chart, analysis_.ChartCaption);
         results_->raise();
         // The analysis's notes on its inputs, after the report they belong to,
         // as the worksheet shows its own.

@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,6 +39,11 @@ ChartWindow::ChartWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Chart: ") + platform::ProgramTitle());
 
     canvas_ = new ChartCanvas(this);
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("chartCaption"));
+    caption_->setWordWrap(true);
+    caption_->setTextFormat(Qt::PlainText);
+    caption_->hide(); // until a chart brings its caption
     saveButton_ = new QPushButton(QStringLiteral("Save as..."), this);
     saveButton_->setObjectName(QStringLiteral("saveChartButton"));
     closeButton_ = new QPushButton(QStringLiteral("Close"), this);
@@ -49,15 +55,27 @@ ChartWindow::ChartWindow(QWidget* parent)
     buttons->addWidget(closeButton_);
     auto* column = new QVBoxLayout(this);
     column->addWidget(canvas_, 1);
+    column->addWidget(caption_);
     column->addLayout(buttons);
 
     connect(saveButton_, &QPushButton::clicked, this, &ChartWindow::saveChart);
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
-    resize(static_cast<int>(chart::kWidth), static_cast<int>(chart::kHeight) + 50);
+    resize(static_cast<int>(chart::kWidth), static_cast<int>(chart::kHeight) + 80);
+}
+
+void ChartWindow::SetChart(const chart::ChartLayout& layout, const QString& caption) {
+    canvas_->SetLayout(layout);
+    caption_->setText(caption);
+    caption_->setVisible(!caption.isEmpty());
+    canvas_->setAccessibleDescription(caption);
 }
 
 void ChartWindow::SetLayout(const chart::ChartLayout& layout) {
     canvas_->SetLayout(layout);
+}
+
+QString ChartWindow::Caption() const {
+    return caption_->text();
 }
 
 void ChartWindow::saveChart() {

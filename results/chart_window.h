@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// The chart of the most recent Compute in a window of its own, with
+// The chart of the most recent Compute in a window of its own, its caption
+// (what the chart shows, as its analysis declares it) under it, with
 // "Save as..." for PNG, SVG and PDF. The report text is not touched.
 
 #include <QString>
 #include <QWidget>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
+class QLabel;
 class QPaintEvent;
 class QPushButton;
 
@@ -35,14 +37,19 @@ class ChartWindow : public QWidget {
   public:
     explicit ChartWindow(QWidget* parent = nullptr);
 
+    // The chart, and the sentence under it that says what it shows (also the
+    // drawing's accessible description).
+    void SetChart(const chart::ChartLayout& layout, const QString& caption);
     void SetLayout(const chart::ChartLayout& layout);
     const chart::ChartLayout& Layout() const { return canvas_->Layout(); }
+    QString Caption() const;
 
   public slots:
     void saveChart();
 
   private:
     ChartCanvas* canvas_ = nullptr;
+    QLabel* caption_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QString saveDialogPath_; // what the save dialog offers next

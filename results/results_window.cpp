@@ -180,15 +180,17 @@ QString ResultsWindow::ReportText() const {
     return WithCrLf(report_->document()->toRawText());
 }
 
-void ResultsWindow::SetLatestChart(const chart::ChartLayout& layout) {
+void ResultsWindow::SetLatestChart(const chart::ChartLayout& layout, const std::string& caption) {
     latestChart_ = layout;
+    latestCaption_ = QString::fromStdString(caption);
     chartAction_->setEnabled(true);
     if (chartWindow_ != nullptr)
-        chartWindow_->SetLayout(layout);
+        chartWindow_->SetChart(layout, latestCaption_);
 }
 
 void ResultsWindow::ShowOutcome(const std::vector<std::string>& reportLines,
-                                const std::optional<chart::ChartLayout>& chart) {
+                                const std::optional<chart::ChartLayout>& chart,
+                                const std::string& chartCaption) {
     std::vector<std::string> lines;
     if (HasLines())
         lines.emplace_back(analysis::kReportSeparator);
@@ -197,7 +199,7 @@ void ResultsWindow::ShowOutcome(const std::vector<std::string>& reportLines,
     setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());
     AppendReportLines(lines);
     if (chart)
-        SetLatestChart(*chart);
+        SetLatestChart(*chart, chartCaption);
     else
         ClearLatestChart();
 }
@@ -215,7 +217,7 @@ void ResultsWindow::showChart() {
             return;
         if (chartWindow_ == nullptr)
             chartWindow_ = new ChartWindow(this);
-        chartWindow_->SetLayout(*latestChart_);
+        chartWindow_->SetChart(*latestChart_, latestCaption_);
         chartWindow_->show();
         chartWindow_->raise();
         chartWindow_->activateWindow();

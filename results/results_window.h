@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_layout.h"
+#include "chart/chart_shapes.h"
 
 class QAction;
 class QCloseEvent;
@@ -45,14 +45,16 @@ class ResultsWindow : public QMainWindow {
     QString ReportText() const;
 
     // The chart of the most recent Compute, which "Chart..." shows (and an
-    // open chart window follows).
-    void SetLatestChart(const chart::ChartLayout& layout);
+    // open chart window follows), with `caption` under it: what it shows (the
+    // analysis's ChartCaption).
+    void SetLatestChart(const chart::ChartLayout& layout, const std::string& caption = {});
     // A Compute's outcome, as every window that computes shows it: the window
     // shown under the program's title, the report appended (after the
     // separator line when the window already holds text), and its chart made
     // the latest, or none offered when it draws none.
     void ShowOutcome(const std::vector<std::string>& reportLines,
-                     const std::optional<chart::ChartLayout>& chart);
+                     const std::optional<chart::ChartLayout>& chart,
+                     const std::string& chartCaption = {});
 
     // After a Compute that draws no chart: "Chart..." is off and an open chart
     // window closes, so that no older patient's chart stands beside the report.
@@ -87,6 +89,7 @@ class ResultsWindow : public QMainWindow {
     QAction* chartAction_ = nullptr;
     ChartWindow* chartWindow_ = nullptr;
     std::optional<chart::ChartLayout> latestChart_;
+    QString latestCaption_;
 
     QWidget* worksheet_ = nullptr;
     QString saveDialogPath_; // what the save dialog offers next

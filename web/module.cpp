@@ -141,6 +141,7 @@ json AnalysisJson(const analyses::Analysis& analysis) {
     return {{"name", analysis.Name},
             {"title", analysis.Title},
             {"summary", analysis.Summary},
+            {"chartCaption", analysis.ChartCaption},
             {"headerOptional", analysis.HeaderOptional},
             {"inputs", inputs},
             {"options", options},

@@ -92,7 +92,7 @@ void WorksheetWindow::compute() {
         }();
         if (results_ == nullptr)
             return;
-        results_->ShowOutcome(outcome.ReportLines, outcome.Chart);
+        results_->ShowOutcome(outcome.ReportLines, outcome.Chart, dissociation.ChartCaption);
         hide();
     });
 }

@@ -17,7 +17,7 @@
 
 #include "analysis/analysis_run.h"
 #include "analysis/report.h"
-#include "chart/chart_layout.h"
+#include "chart/dissociation_chart.h"
 #include "montecarlo/bayes_estimates.h"
 
 namespace chart_test {
@@ -41,17 +41,20 @@ inline Example MakeExample(bool third, analysis::DifferenceTest test) {
 
 struct Drawn {
     analysis::AnalysisResults Results;
-    chart::ChartLayout Layout;
-    std::string Report; // all report lines, joined
+    chart::DissociationChart Chart; // the layout and where its points stand
+    chart::ChartLayout Layout;      // Chart.Layout
+    std::string Report;             // all report lines, joined
 };
 
-// Without `bayes`, the chart as LayOutChart draws it without the Bayesian estimates.
+// Without `bayes`, the chart as LayOutDissociationChart draws it without the Bayesian estimates.
 inline Drawn Draw(const Example& e, const montecarlo::BayesEstimates* bayes = nullptr) {
     Drawn drawn;
     drawn.Results = analysis::RunAnalysis(e.Inputs);
-    drawn.Layout = bayes == nullptr
-                       ? chart::LayOutChart(e.Inputs, drawn.Results, e.Report.NotesLines)
-                       : chart::LayOutChart(e.Inputs, drawn.Results, e.Report.NotesLines, bayes);
+    drawn.Chart =
+        bayes == nullptr
+            ? chart::LayOutDissociationChart(e.Inputs, drawn.Results, e.Report.NotesLines)
+            : chart::LayOutDissociationChart(e.Inputs, drawn.Results, e.Report.NotesLines, bayes);
+    drawn.Layout = drawn.Chart.Layout;
     for (const std::string& line : analysis::ComposeReport(e.Inputs, drawn.Results, e.Report))
         drawn.Report += line + "\n";
     return drawn;

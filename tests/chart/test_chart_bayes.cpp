@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/report.h"
-#include "chart/chart_layout.h"
 #include "chart/chart_svg.h"
+#include "chart/dissociation_chart.h"
 #include "montecarlo/bayes_estimates.h"
 #include "montecarlo/bayes_report.h"
 #include "support_chart.h"
@@ -74,7 +74,7 @@ TEST_F(Chart, BayesianIntervalsStandUnderEachTask) {
     const std::vector<const chart::Text*> texts = BayesianTexts(d.Layout);
     ASSERT_EQ(texts.size(), 2u);
     const montecarlo::BayesEstimate* estimates[] = {&bayes.DeficitX, &bayes.DeficitY};
-    const chart::Point rows[] = {d.Layout.PatientOnX, d.Layout.PatientOnY};
+    const chart::Point rows[] = {d.Chart.PatientOnX, d.Chart.PatientOnY};
     for (int k = 0; k < 2; ++k) {
         const montecarlo::BayesEstimate& b = *estimates[k];
         const std::string percent = analysis::PercentText(b.Percent, '.');
@@ -119,9 +119,9 @@ TEST_F(Chart, BayesianBarsSpanTheCredibleIntervalOfZ) {
         const chart::ChartLayout& c = d.Layout;
         // The lines the estimates add: a bar and two ticks for each task.
         ASSERT_EQ(c.Lines.size(), plain.Layout.Lines.size() + 6);
-        const double meanX = c.PatientOnX.X - d.Results.ZScoreX * c.TaskUnit;
+        const double meanX = d.Chart.PatientOnX.X - d.Results.ZScoreX * d.Chart.TaskUnit;
         const montecarlo::BayesEstimate* estimates[] = {&bayes.DeficitX, &bayes.DeficitY};
-        const chart::Point rows[] = {c.PatientOnX, c.PatientOnY};
+        const chart::Point rows[] = {d.Chart.PatientOnX, d.Chart.PatientOnY};
         const std::vector<const chart::Text*> texts = BayesianTexts(c);
         ASSERT_EQ(texts.size(), 2u);
         int bars = 0;
@@ -133,8 +133,8 @@ TEST_F(Chart, BayesianBarsSpanTheCredibleIntervalOfZ) {
                 if (line.From.Y <= rows[k].Y || line.From.Y >= texts[k]->At.Y)
                     continue;
                 ++bars;
-                EXPECT_NEAR((line.From.X - meanX) / c.TaskUnit, estimates[k]->ZLower, 1e-9);
-                EXPECT_NEAR((line.To.X - meanX) / c.TaskUnit, estimates[k]->ZUpper, 1e-9);
+                EXPECT_NEAR((line.From.X - meanX) / d.Chart.TaskUnit, estimates[k]->ZLower, 1e-9);
+                EXPECT_NEAR((line.To.X - meanX) / d.Chart.TaskUnit, estimates[k]->ZUpper, 1e-9);
                 // Clear of the texts above and below it.
                 for (const chart::Text& t : c.Texts) {
                     const chart_test::Area a = chart_test::TextArea(t);
@@ -214,8 +214,9 @@ TEST_F(Chart, WithoutEstimatesThePictureIsTheClassicalOne) {
         const Example e = MakeExample(third, analysis::DifferenceTest::Rsdt);
         const Drawn plain = Draw(e);
         const std::string classical = chart::ChartSvg(plain.Layout);
-        EXPECT_EQ(chart::ChartSvg(
-                      chart::LayOutChart(e.Inputs, plain.Results, e.Report.NotesLines, nullptr)),
+        EXPECT_EQ(chart::ChartSvg(chart::LayOutDissociationChart(e.Inputs, plain.Results,
+                                                                 e.Report.NotesLines, nullptr)
+                                      .Layout),
                   classical);
         EXPECT_TRUE(BayesianTexts(plain.Layout).empty());
 
@@ -224,7 +225,7 @@ TEST_F(Chart, WithoutEstimatesThePictureIsTheClassicalOne) {
         bayes.DeficitX.Reason = "an input is not a finite number";
         const Drawn onlyY = Draw(e, &bayes);
         ASSERT_EQ(BayesianTexts(onlyY.Layout).size(), 1u);
-        EXPECT_GT(BayesianTexts(onlyY.Layout)[0]->At.Y, onlyY.Layout.PatientOnY.Y);
+        EXPECT_GT(BayesianTexts(onlyY.Layout)[0]->At.Y, onlyY.Chart.PatientOnY.Y);
         EXPECT_EQ(onlyY.Layout.Lines.size(), plain.Layout.Lines.size() + 3);
 
         bayes.DeficitY.Available = false;

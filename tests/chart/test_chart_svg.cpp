@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_run.h"
-#include "chart/chart_layout.h"
 #include "chart/chart_painter.h"
 #include "chart/chart_svg.h"
+#include "chart/dissociation_chart.h"
 #include "support_chart.h"
 
 namespace {
@@ -55,8 +55,8 @@ TEST_F(Chart, FilesParseBack) {
     EXPECT_EQ(image.width(), 2 * static_cast<int>(chart::kWidth));
     EXPECT_EQ(image.height(), 2 * static_cast<int>(chart::kHeight));
     // The patient's point on task X is drawn in black.
-    const QPoint onX(static_cast<int>(2 * d.Layout.PatientOnX.X),
-                     static_cast<int>(2 * d.Layout.PatientOnX.Y));
+    const QPoint onX(static_cast<int>(2 * d.Chart.PatientOnX.X),
+                     static_cast<int>(2 * d.Chart.PatientOnX.Y));
     EXPECT_EQ(qGray(image.pixel(onX)), 0);
 
     const QByteArray pdf = chart::RenderChart(d.Layout, chart::ChartFormat::Pdf);
@@ -195,7 +195,7 @@ TEST_F(Chart, SvgDrawsThePictureOfThePainter) {
     const auto grey = [&](double x, double y) {
         return qGray(image.pixel(static_cast<int>(x), static_cast<int>(y)));
     };
-    for (const chart::Point& p : {d.Layout.PatientOnX, d.Layout.PatientOnY, d.Layout.PatientPair})
+    for (const chart::Point& p : {d.Chart.PatientOnX, d.Chart.PatientOnY, d.Chart.PatientPair})
         EXPECT_EQ(grey(p.X, p.Y), 0);
     EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
     // The inner band (within 1 SD) just below its top edge, left of the mean line.

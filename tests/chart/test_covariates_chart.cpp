@@ -50,8 +50,10 @@ TEST(CovariatesChart, PointsIntervalAndTextsStayPlaced) {
         ASSERT_EQ(layout.Markers.size(), 2u);
         // Both points on the axis's scale (an off-scale one at its end), in
         // the order of their z.
-        const double unadjusted = layout.PatientOnX.X;
-        const double adjusted = layout.PatientOnY.X;
+        const chart::Point unadjustedPoint = layout.Markers[0].Centre;
+        const chart::Point adjustedPoint = layout.Markers[1].Centre;
+        const double unadjusted = unadjustedPoint.X;
+        const double adjusted = adjustedPoint.X;
         if (in.UnadjustedZ < in.AdjustedZ)
             EXPECT_LE(unadjusted, adjusted);
         else
@@ -60,8 +62,8 @@ TEST(CovariatesChart, PointsIntervalAndTextsStayPlaced) {
         // row spans the interval, and the adjusted point lies on it.
         const chart::Line* bar = nullptr;
         for (const chart::Line& line : layout.Lines)
-            if (line.From.Y == line.To.Y && line.From.Y > layout.PatientOnY.Y &&
-                line.From.Y < layout.PatientOnY.Y + 40)
+            if (line.From.Y == line.To.Y && line.From.Y > adjustedPoint.Y &&
+                line.From.Y < adjustedPoint.Y + 40)
                 bar = &line;
         ASSERT_NE(bar, nullptr);
         EXPECT_LE(bar->From.X, adjusted);
@@ -74,7 +76,12 @@ TEST(CovariatesChart, PointsIntervalAndTextsStayPlaced) {
 TEST(CovariatesChart, TheShiftIsTheDistanceBetweenThePoints) {
     const chart::ChartLayout layout =
         chart::LayOutCovariateChart(Input(-1.733, -1.446, -1.950, -0.931, false));
-    EXPECT_NEAR(layout.PatientOnY.X - layout.PatientOnX.X, (1.733 - 1.446) * layout.TaskUnit, 1e-9);
+    // Each row's outer band spans z -2 to 2: four units of its row.
+    ASSERT_EQ(layout.Bands.size(), 4u);
+    const double unit = layout.Bands[0].Width / 4;
+    EXPECT_NEAR(layout.Bands[2].Width / 4, unit, 1e-12);
+    EXPECT_NEAR(layout.Markers[1].Centre.X - layout.Markers[0].Centre.X, (1.733 - 1.446) * unit,
+                1e-9);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using chart::PowerCurveInput;
 
-bool Overlap(const chart::Box& a, const chart::Box& b) {
+bool BoxesMeet(const chart::Box& a, const chart::Box& b) {
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
@@ -74,7 +74,7 @@ TEST(PowerChart, TextsStayInsideThePageAndClearOfEachOther) {
             EXPECT_LE(b.Right, chart::kWidth) << i << " " << text.Content;
             EXPECT_LE(b.Bottom, chart::kHeight) << i << " " << text.Content;
             for (const chart::Box& other : boxes)
-                EXPECT_FALSE(Overlap(b, other)) << i << " " << text.Content;
+                EXPECT_FALSE(BoxesMeet(b, other)) << i << " " << text.Content;
             boxes.push_back(b);
         }
         for (const chart::Line& line : layout.Lines)

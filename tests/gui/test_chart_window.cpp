@@ -2,10 +2,13 @@
 // The chart in the results window: "Chart..." after a Compute opens the
 // picture of the most recent one, which follows the next Compute, and
 // "Save as..." writes PNG, SVG and PDF; the report text does not change.
+// Under the picture stands its analysis's caption, which follows the analysis
+// of the most recent Compute.
 
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QXmlStreamReader>
@@ -13,10 +16,12 @@
 
 #include <memory>
 
-#include "chart/chart_layout.h"
+#include "analyses/registry.h"
+#include "chart/chart_shapes.h"
 #include "chart/chart_svg.h"
 #include "results/chart_window.h"
 #include "results/results_window.h"
+#include "support_analysis_form.h"
 #include "support_program.h"
 
 class TestChartWindow : public QObject {
@@ -28,12 +33,14 @@ class TestChartWindow : public QObject {
     void cleanup();
 
     void chartOfTheMostRecentCompute();
+    void captionOfTheChartsAnalysis();
     void saveAsEachFormat_data();
     void saveAsEachFormat();
 
   private:
     QAction* ChartAction() const;
     bool ChartShows(const QString& text) const;
+    QString ShownCaption() const;
 
     std::unique_ptr<ProgramUnderTest> program_;
 };
@@ -66,6 +73,18 @@ bool TestChartWindow::ChartShows(const QString& text) const {
     return false;
 }
 
+QString TestChartWindow::ShownCaption() const {
+    const results::ChartWindow* window = program_->Results()->Chart();
+    if (window == nullptr)
+        return {};
+    const auto* label = window->findChild<QLabel*>(QStringLiteral("chartCaption"));
+    const auto* canvas = window->findChild<QWidget*>(QStringLiteral("chartCanvas"));
+    if (label == nullptr || canvas == nullptr || !label->isVisible() ||
+        canvas->accessibleDescription() != label->text())
+        return {};
+    return label->text();
+}
+
 void TestChartWindow::chartOfTheMostRecentCompute() {
     QVERIFY(ChartAction() != nullptr);
     QVERIFY(!ChartAction()->isEnabled()); // nothing computed yet
@@ -89,6 +108,33 @@ void TestChartWindow::chartOfTheMostRecentCompute() {
     QVERIFY(ChartShows(QStringLiteral("z = -3.000")));
     QVERIFY(!ChartShows(QStringLiteral("z = -2.000")));
     QVERIFY(program_->Results()->ReportText().startsWith(reportBefore));
+    QVERIFY(program_->Platform()->errors.isEmpty());
+}
+
+void TestChartWindow::captionOfTheChartsAnalysis() {
+    program_->FillValidFields();
+    program_->ClickCompute();
+    ChartAction()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(program_->Results()->Chart()));
+    // The sentence the page showed before the analyses declared it.
+    QCOMPARE(ShownCaption(),
+             QStringLiteral("Where the patient stands on each test against the controls, the pair "
+                            "of scores against the controls' 50% and 95% ellipses, and the "
+                            "difference test's verdict."));
+
+    // Another analysis's Compute brings its own caption to the open chart.
+    results::AnalysisForm* form = OpenAnalysisForm(*program_, "profile");
+    SetFields(form, {{"cutoff", ""},
+                     {"k", "2"},
+                     {"n", "25"},
+                     {"means", "41.6;21.4"},
+                     {"sds", "11.2;4.9"},
+                     {"corr", "1;0.62;0.62;1"},
+                     {"scores", "22;19"}});
+    ClickCompute(form);
+    const analyses::Analysis* profile = analyses::FindAnalysis("profile");
+    QVERIFY(profile != nullptr && !profile->ChartCaption.empty());
+    QCOMPARE(ShownCaption(), QString::fromStdString(profile->ChartCaption));
     QVERIFY(program_->Platform()->errors.isEmpty());
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The chart's layout: points, ellipses and labels as the report's, texts inside the page.
+// The two-test chart's layout: points, ellipses and labels as the report's, texts inside the page.
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_run.h"
-#include "chart/chart_layout.h"
+#include "chart/dissociation_chart.h"
 #include "support_chart.h"
 
 namespace {
@@ -43,21 +43,25 @@ TEST_F(Chart, PatientPointsStandAtTheirZScores) {
         const analysis::AnalysisResults& r = d.Results;
         const chart::ChartLayout& c = d.Layout;
         // The pair, in z units from the controls' means (the page's y points down).
-        EXPECT_NEAR((c.PatientPair.X - c.ControlMeans.X) / c.PairUnit, r.ZScoreX, 1e-12);
-        EXPECT_NEAR((c.ControlMeans.Y - c.PatientPair.Y) / c.PairUnit, r.ZScoreY, 1e-12);
+        EXPECT_NEAR((d.Chart.PatientPair.X - d.Chart.ControlMeans.X) / d.Chart.PairUnit, r.ZScoreX,
+                    1e-12);
+        EXPECT_NEAR((d.Chart.ControlMeans.Y - d.Chart.PatientPair.Y) / d.Chart.PairUnit, r.ZScoreY,
+                    1e-12);
         // The two task rows share one z axis, whose 0 is the control mean's line.
-        EXPECT_NEAR((c.PatientOnX.X - c.PatientOnY.X) / c.TaskUnit, r.ZScoreX - r.ZScoreY, 1e-12);
+        EXPECT_NEAR((d.Chart.PatientOnX.X - d.Chart.PatientOnY.X) / d.Chart.TaskUnit,
+                    r.ZScoreX - r.ZScoreY, 1e-12);
         bool meanLineFound = false;
         for (const chart::Line& line : c.Lines) {
             if (line.Width == 1.5 && line.From.X == line.To.X) {
                 meanLineFound = true;
-                EXPECT_NEAR((c.PatientOnX.X - line.From.X) / c.TaskUnit, r.ZScoreX, 1e-12);
+                EXPECT_NEAR((d.Chart.PatientOnX.X - line.From.X) / d.Chart.TaskUnit, r.ZScoreX,
+                            1e-12);
             }
         }
         EXPECT_TRUE(meanLineFound);
         // The patient's three markers are the drawing's markers.
         ASSERT_EQ(c.Markers.size(), 3u);
-        EXPECT_EQ(c.Markers[2].Centre.X, c.PatientPair.X);
+        EXPECT_EQ(c.Markers[2].Centre.X, d.Chart.PatientPair.X);
     }
 }
 
@@ -72,10 +76,10 @@ TEST_F(Chart, EllipsesFollowTheCorrelation) {
             const chart::Ellipse& e = d.Layout.Ellipses[static_cast<std::size_t>(k)];
             const double c = -2 * std::log(1 - coverage[k]);
             EXPECT_EQ(e.AngleDegrees, 45); // along the identity line
-            EXPECT_EQ(e.Centre.X, d.Layout.ControlMeans.X);
-            EXPECT_EQ(e.Centre.Y, d.Layout.ControlMeans.Y);
-            EXPECT_NEAR(e.RadiusAlong / d.Layout.PairUnit, std::sqrt(c * (1 + r)), 1e-12);
-            EXPECT_NEAR(e.RadiusAcross / d.Layout.PairUnit, std::sqrt(c * (1 - r)), 1e-12);
+            EXPECT_EQ(e.Centre.X, d.Chart.ControlMeans.X);
+            EXPECT_EQ(e.Centre.Y, d.Chart.ControlMeans.Y);
+            EXPECT_NEAR(e.RadiusAlong / d.Chart.PairUnit, std::sqrt(c * (1 + r)), 1e-12);
+            EXPECT_NEAR(e.RadiusAcross / d.Chart.PairUnit, std::sqrt(c * (1 - r)), 1e-12);
             EXPECT_NEAR(e.RadiusAlong / e.RadiusAcross, std::sqrt((1 + r) / (1 - r)), 1e-12);
         }
         // The 95% ellipse is drawn solid, the 50% one dashed.
@@ -220,14 +224,15 @@ TEST_F(Chart, LabelsStandBesideWhatTheyName) {
         SCOPED_TRACE(std::string(c.Name) + ": z " + std::to_string(in.CaseX) + ", " +
                      std::to_string(in.CaseY) + ", r " + std::to_string(in.CorrelationXY) +
                      (in.Test == analysis::DifferenceTest::Udt ? ", udt" : ", rsdt"));
-        const chart::ChartLayout layout = Draw(c.Input).Layout;
+        const Drawn drawn = Draw(c.Input);
+        const chart::ChartLayout& layout = drawn.Layout;
         ASSERT_EQ(layout.Ellipses.size(), 2u);
         const chart::Ellipse& outer = layout.Ellipses[0];
         const chart::Ellipse& inner = layout.Ellipses[1];
         const std::vector<chart::Point> outlines[] = {chart_test::Outline(outer),
                                                       chart_test::Outline(inner)};
         const auto apart = [&](const chart::Text& text) {
-            EXPECT_GE(Distance(layout.PatientPair, chart_test::TextArea(text)), 20)
+            EXPECT_GE(Distance(drawn.Chart.PatientPair, chart_test::TextArea(text)), 20)
                 << chart_test::Describe(text);
         };
         const struct {
@@ -279,10 +284,10 @@ TEST_F(Chart, LabelsStandBesideWhatTheyName) {
         const chart::Text* patient = TextNamed(layout, "patient");
         ASSERT_NE(patient, nullptr);
         const chart_test::Area a = chart_test::TextArea(*patient);
-        if (Leads(layout, {layout.PatientPair}, layout.Markers[2].Radius + 3, a))
+        if (Leads(layout, {drawn.Chart.PatientPair}, layout.Markers[2].Radius + 3, a))
             ++leaders;
         else
-            EXPECT_LE(Distance(layout.PatientPair, a), 35) << chart_test::Describe(*patient);
+            EXPECT_LE(Distance(drawn.Chart.PatientPair, a), 35) << chart_test::Describe(*patient);
     }
     // Most labels stand beside what they name without a leader.
     EXPECT_LT(leaders, static_cast<int>(LayoutCases().size()));
