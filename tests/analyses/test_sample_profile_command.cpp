@@ -34,7 +34,7 @@ TEST_F(BatchCommand, AnAnalysisDeclaredInTheTestsIsListedDescribedAndTemplated) 
                        "1;0.5;0.2;0.5;1;0.4;0.2;0.4;1,long\r\n");
     const auto table = Run("--analysis sample-profile --format csv", csv.Out);
     EXPECT_EQ(table.Status, 0) << table.Err;
-    EXPECT_EQ(table.Out, "id,mean,smallest_r,heading\r\nP1,6.500,0.20,long\r\n");
+    EXPECT_EQ(table.Out, "id,mean,smallest_r,heading,warnings\r\nP1,6.500,0.20,long,\r\n");
 
     const auto unknown = Run("--analysis nothing-of-the-kind");
     EXPECT_EQ(unknown.Status, 2);
