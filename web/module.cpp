@@ -31,6 +31,7 @@
 #include "analysis/field_table.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
+#include "analysis/vocabulary.h"
 #include "batch/analysis_settings.h"
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"

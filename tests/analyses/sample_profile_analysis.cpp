@@ -48,14 +48,24 @@ analyses::Analysis SampleProfileAnalysis() {
     heading.Default = "short";
     heading.Example = "long";
     a.Inputs = {k, scores, corr, heading};
+    // An option of its own, which no front end may know by name.
+    InputSpec shift;
+    shift.Name = "shift";
+    shift.Caption = "Shift:";
+    shift.Kind = InputKind::Number;
+    shift.Meaning = "a constant added to every score before the profile is computed";
+    shift.Default = "0";
+    shift.Example = "0";
+    a.Options = {shift};
     a.Outputs = {{"mean", "the mean of the scores", ""},
                  {"smallest_r", "the smallest correlation", ""},
                  {"heading", "the heading chosen", ""}};
     a.Run = [](const analyses::Request& request) {
         const std::vector<double>& x = request.Input("scores").Numbers;
+        const analyses::InputValue& shift = request.Option("shift");
         double sum = 0;
         for (const double v : x)
-            sum += v;
+            sum += v + shift.Number();
         const double mean = sum / static_cast<double>(x.size());
         const std::vector<double>& r = request.Input("corr").Numbers;
         const double smallest = *std::min_element(r.begin(), r.end());
@@ -64,7 +74,7 @@ analyses::Analysis SampleProfileAnalysis() {
         analyses::Outcome outcome;
         const bool longHeading = request.Input("heading").Word == "long";
         outcome.ReportLines = {
-            longHeading ? " A PROFILE FOR THE TESTS, IN FULL" : " PROFILE",
+            longHeading ? " A PROFILE FOR THE TESTS, IN FULL" : " PROFILE", " Shift: " + shift.Text,
             " Mean of the scores = " +
                 analysis::FormatFixed(mean, 3, request.Report.DecimalSeparator),
             " Smallest correlation = " +

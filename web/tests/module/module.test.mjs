@@ -301,7 +301,7 @@ test('a batch run with the Bayesian estimates gives the native --bayes output', 
     assert.equal(actual.output, expected.output, format);
   }
   const table = runBatch(csv, { format: 'csv', bayes: BAYES }).output;
-  assert.match(table.split('\r\n')[0], /,bayes_deficit_x_p,.*,bayes_verdict$/);
+  assert.match(table.split('\r\n')[0], /,bayes_deficit_x_p,.*,bayes_verdict,warnings$/);
   // The standard prior, and off: the command's output without --bayes.
   const standard = native(['--bayes', '--iterations', '20000', '--seed', '1', '--prior', 'standard'], csv);
   assert.equal(runBatch(csv, { bayes: { ...BAYES, prior: 'standard' } }).output, standard.output);

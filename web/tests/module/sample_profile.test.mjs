@@ -66,10 +66,12 @@ test('its reports and cells are the native command\'s, row by row', () => {
     assert.equal(answer.status, 'ok', JSON.stringify(answer));
     assert.equal(crlf(answer.reportLines), native(['--analysis', 'sample-profile'], csv).output, `row ${i + 1}`);
     const table = native(['--analysis', 'sample-profile', '--format', 'csv'], csv).output.split('\r\n');
-    assert.equal(table[0], ['id', ...answer.cells.map((cell) => cell.column)].join(','));
-    assert.equal(table[1].slice(table[1].indexOf(',') + 1), answer.cells.map((cell) => cell.printed).join(','));
+    assert.equal(table[0], ['id', ...answer.cells.map((cell) => cell.column), 'warnings'].join(','));
+    assert.equal(table[1].slice(table[1].indexOf(',') + 1),
+                 [...answer.cells.map((cell) => cell.printed), answer.warnings.join('; ')].join(','));
     const full = native(['--analysis', 'sample-profile', '--format', 'csv', '--numbers', 'full'], csv).output;
-    assert.equal(full.split('\r\n')[1].replace(/^[^,]*,/, ''), answer.cells.map((cell) => cell.full).join(','));
+    assert.equal(full.split('\r\n')[1].replace(/^[^,]*,/, ''),
+                 [...answer.cells.map((cell) => cell.full), answer.warnings.join('; ')].join(','));
   }
   // The analysis's own note, as the command's warning line.
   const warned = core.run({ analysis: 'sample-profile', inputs: rows[1] });
@@ -100,7 +102,8 @@ test('a value it cannot read is refused naming the input, in the command\'s word
     analysis: 'sample-profile', decimal: ',',
     inputs: { k: '3', scores: '10;12,5;-3', corr: '1;0,5;0,2;0,5;1;0,4;0,2;0,4;1' },
   });
-  assert.deepEqual(comma.reportLines, [' PROFILE', ' Mean of the scores = 6,500', ' Smallest correlation = 0,20']);
+  assert.deepEqual(comma.reportLines,
+                   [' PROFILE', ' Shift: 0', ' Mean of the scores = 6,500', ' Smallest correlation = 0,20']);
 });
 
 test('no file of the page or of the module names the tests\' analysis', () => {
