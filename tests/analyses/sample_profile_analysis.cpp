@@ -74,11 +74,14 @@ analyses::Analysis SampleProfileAnalysis() {
         analyses::Outcome outcome;
         const bool longHeading = request.Input("heading").Word == "long";
         outcome.ReportLines = {
-            longHeading ? " A PROFILE FOR THE TESTS, IN FULL" : " PROFILE", " Shift: " + shift.Text,
+            longHeading ? " A PROFILE FOR THE TESTS, IN FULL" : " PROFILE",
             " Mean of the scores = " +
                 analysis::FormatFixed(mean, 3, request.Report.DecimalSeparator),
             " Smallest correlation = " +
                 analysis::FormatFixed(smallest, 2, request.Report.DecimalSeparator)};
+        // A shift is quoted where it changes the scores.
+        if (shift.Number() != 0)
+            outcome.ReportLines.insert(outcome.ReportLines.begin() + 1, " Shift: " + shift.Text);
         if (smallest < 0)
             outcome.Warnings.push_back("a negative correlation between two tests");
         outcome.Cells = {analyses::Cell::Number(mean, 3), analyses::Cell::Number(smallest, 2),

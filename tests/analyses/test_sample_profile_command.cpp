@@ -49,11 +49,10 @@ TEST_F(BatchCommand, AnAnalysisDeclaredInTheTestsRunsRowByRowFromItsDeclaration)
                               "D,long,2,\"2;5\",1;0.3;0.3;1\n";
     const auto reports = Run("--analysis sample-profile", input);
     EXPECT_EQ(reports.Status, 1);
-    EXPECT_EQ(reports.Out, " PROFILE\r\n Shift: 0\r\n Mean of the scores = 2.000\r\n"
+    EXPECT_EQ(reports.Out, " PROFILE\r\n Mean of the scores = 2.000\r\n"
                            " Smallest correlation = -0.50\r\n"
                            "------------------------------------\r\n"
-                           " A PROFILE FOR THE TESTS, IN FULL\r\n Shift: 0\r\n"
-                           " Mean of the scores = 3.500\r\n"
+                           " A PROFILE FOR THE TESTS, IN FULL\r\n Mean of the scores = 3.500\r\n"
                            " Smallest correlation = 0.30\r\n");
     EXPECT_EQ(reports.Err,
               "veskarn-batch: line 2: warning: a negative correlation between two tests\n"
