@@ -50,9 +50,9 @@ const analyses::InputSpec* FindSetting(const analyses::Analysis& analysis,
     return input != nullptr && !input->Default.empty() ? input : nullptr;
 }
 
-bool IsFlag(const analyses::InputSpec& spec) {
-    return spec.Kind == analyses::InputKind::Choice &&
-           spec.Choices == std::vector<std::string>{"off", "on"};
+bool IsFlag(const analyses::InputSpec& declared) {
+    return declared.Kind == analyses::InputKind::Choice &&
+           declared.Choices == std::vector<std::string>{"off", "on"};
 }
 
 void SetAnalysisSetting(BatchOptions& options, const std::string& name, const std::string& text) {
@@ -93,10 +93,10 @@ std::optional<analyses::Refusal> CheckAnalysisSettings(const BatchOptions& optio
 }
 
 std::string SettingMessage(const analyses::Analysis& analysis, const analyses::Refusal& refusal) {
-    const analyses::InputSpec* spec = FindSetting(analysis, refusal.Input);
-    if (spec == nullptr)
+    const analyses::InputSpec* declared = FindSetting(analysis, refusal.Input);
+    if (declared == nullptr)
         return refusal.Message;
-    return "--" + spec->Name + " takes " + analyses::KindText(*spec);
+    return "--" + declared->Name + " takes " + analyses::KindText(*declared);
 }
 
 } // namespace batch

@@ -20,7 +20,7 @@ const analyses::InputSpec* FindSetting(const analyses::Analysis& analysis, const
 
 // A flag: a choice of "off" and "on", which the command line also takes
 // alone, meaning on.
-bool IsFlag(const analyses::InputSpec& spec);
+bool IsFlag(const analyses::InputSpec& declared);
 
 // Puts `text` for the setting `name` of the analysis options.Analysis into
 // options.AnalysisOptions (an option) or options.InputDefaults (an input with

@@ -261,16 +261,16 @@ std::string ChosenAnalysis(const std::vector<std::string>& args) {
 std::size_t SetAnalysisArgument(BatchOptions& options, const Argument& option,
                                 const std::vector<std::string>& args, std::size_t i) {
     const std::string name = option.Name.substr(2);
-    const analyses::InputSpec* spec = FindSetting(AnalysisNamed(options.Analysis), name);
+    const analyses::InputSpec* declared = FindSetting(AnalysisNamed(options.Analysis), name);
     std::string value;
     if (option.HasValue) {
         value = option.Value;
-    } else if (spec != nullptr && IsFlag(*spec)) {
+    } else if (declared != nullptr && IsFlag(*declared)) {
         // A flag alone means on; "--bayes off" says which.
         const bool said = i + 1 < args.size() &&
                           (Lower(Trim(args[i + 1])) == "on" || Lower(Trim(args[i + 1])) == "off");
         value = said ? args[++i] : "on";
-    } else if (spec != nullptr) {
+    } else if (declared != nullptr) {
         if (i + 1 >= args.size())
             throw UsageError("option " + option.Name + " needs a value");
         value = args[++i];
