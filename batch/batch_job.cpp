@@ -55,7 +55,7 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
     if (context.Analysis == nullptr)
         throw InputError("there is no analysis \"" + options.Analysis + "\"");
     if (const auto refused =
-            analyses::ReadOptions(*context.Analysis, OptionTexts(options), context.Options))
+            analyses::ReadOptions(*context.Analysis, options.AnalysisOptions, context.Options))
         throw InputError("the option " + refused->Input + ": " + refused->Message);
     if (options.Format == OutputFormat::Csv) {
         WriteTableHeader(out, analyses::ColumnsFor(*context.Analysis, context.Options));

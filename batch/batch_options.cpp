@@ -9,6 +9,7 @@
 
 #include "analyses/description.h"
 #include "analysis/vocabulary.h"
+#include "batch/analysis_settings.h"
 #include "batch/cell_text.h"
 
 #ifndef VESKARN_VERSION
@@ -38,16 +39,6 @@ T Choose(const std::string& option, const std::string& text,
 
 } // namespace
 
-std::map<std::string, std::string> OptionTexts(const BatchOptions& options) {
-    std::map<std::string, std::string> texts = {
-        {"bayes", options.WithBayes ? "on" : "off"},
-        {"prior", montecarlo::BayesPriorName(options.Bayes.Prior)},
-        {"seed", std::to_string(options.Bayes.Seed)}};
-    if (options.IterationsGiven)
-        texts["iterations"] = std::to_string(options.Bayes.Iterations);
-    return texts;
-}
-
 int WorkerCount(const BatchOptions& options) {
     if (options.Jobs > 0) {
         return options.Jobs;
@@ -57,11 +48,9 @@ int WorkerCount(const BatchOptions& options) {
 }
 
 std::string UsageText() {
-    return "Usage: veskarn-batch [--analysis NAME] [--test rsdt|udt] [--format report|csv]\n"
+    return "Usage: veskarn-batch [--analysis NAME] [--format report|csv]\n"
            "                     [--numbers printed|full] [--notes TEXT] [--jobs N]\n"
-           "                     [--bayes [--iterations N] [--seed S]\n"
-           "                     [--prior calibrated|standard]]\n"
-           "                     [-o OUTPUT] [--charts DIR] [INPUT]\n"
+           "                     [--NAME VALUE ...] [-o OUTPUT] [--charts DIR] [INPUT]\n"
            "       veskarn-batch --list-analyses | --describe NAME | --template NAME\n"
            "\n"
            "Runs an analysis (by default the worksheet's, \"dissociation\") for every\n"
@@ -79,8 +68,6 @@ std::string UsageText() {
            "  --describe NAME       the analysis's input columns, options and output\n"
            "                        columns, with their meaning\n"
            "  --template NAME       a CSV header and one example row for the analysis\n"
-           "  --test rsdt|udt       difference test for rows without a test column\n"
-           "                        (default rsdt: revised standardized difference test)\n"
            "  --format report|csv   the results window's report text (default) or a table\n"
            "  --numbers printed|full  the table's numbers: as the report prints them\n"
            "                        (default: z and t with 3 decimals, p with 5,\n"
@@ -94,6 +81,17 @@ std::string UsageText() {
            "                        when missing\n"
            "  --jobs N, -j N        compute N rows at once (default: one per core);\n"
            "                        the output is the same for every N\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n"
+           "  --NAME VALUE          an option of the analysis, the same for every row\n"
+           "                        (also --NAME=VALUE; an on/off option alone, such as\n"
+           "                        --bayes, means on); an input column with a default,\n"
+           "                        such as test, given so is the default of the rows\n"
+           "                        that leave it blank. --describe NAME lists them\n"
+           "\n"
+           "The options of the first analysis (dissociation):\n"
+           "  --test rsdt|udt       difference test for rows without a test column\n"
+           "                        (default rsdt: revised standardized difference test)\n"
            "  --bayes               add the Bayesian estimates (Monte Carlo): the section\n"
            "                        BAYESIAN ESTIMATES in each report, and in the table\n"
            "                        the columns bayes_deficit_x_*, bayes_deficit_y_*,\n"
@@ -105,8 +103,6 @@ std::string UsageText() {
            "  --seed S              the generator's seed, 0 to 18446744073709551615\n"
            "                        (default 1)\n"
            "  --prior calibrated|standard  the difference test's prior (default calibrated)\n"
-           "  --help                show this text\n"
-           "  --version             show the version\n"
            "\n"
            "Every row must have as many fields as the header (eight without a header):\n"
            "a decimal comma without quotes splits a number in two. Each value must hold\n"
@@ -166,15 +162,17 @@ Argument SplitArgument(const std::string& arg) {
     return split;
 }
 
-// The options that take no value; false for any other name. A value given
-// to one ("--bayes=x") is passed over, as it always was.
+// The command's options that take no value; false for any other name. A
+// value given to one ("--help=x") is passed over, as it always was.
+bool IsCommandFlag(const std::string& name) {
+    return name == "--help" || name == "-h" || name == "--version" || name == "--list-analyses";
+}
+
 bool SetFlag(BatchOptions& options, const std::string& name) {
     if (name == "--help" || name == "-h")
         options.ShowHelp = true;
     else if (name == "--version")
         options.ShowVersion = true;
-    else if (name == "--bayes")
-        options.WithBayes = true;
     else if (name == "--list-analyses")
         options.ListAnalyses = true;
     else
@@ -182,11 +180,11 @@ bool SetFlag(BatchOptions& options, const std::string& name) {
     return true;
 }
 
+// The command's options that take a value.
 bool TakesValue(const std::string& name) {
-    static const char* const kNames[] = {"--test",     "--format",     "--numbers", "--notes",
-                                         "-o",         "--output",     "--charts",  "--jobs",
-                                         "-j",         "--iterations", "--seed",    "--prior",
-                                         "--analysis", "--describe",   "--template"};
+    static const char* const kNames[] = {"--format",   "--numbers",  "--notes",   "-o",
+                                         "--output",   "--charts",   "--jobs",    "-j",
+                                         "--analysis", "--describe", "--template"};
     for (const char* known : kNames)
         if (name == known)
             return true;
@@ -200,13 +198,10 @@ const analyses::Analysis& AnalysisNamed(const std::string& name) {
     return *analysis;
 }
 
-// Sets the option `name` (one that TakesValue) to `value`; throws UsageError
-// for a value it cannot use.
+// Sets the command's option `name` (one that TakesValue) to `value`; throws
+// UsageError for a value it cannot use.
 void SetValue(BatchOptions& options, const std::string& name, const std::string& value) {
-    if (name == "--test") {
-        if (!analysis::ParseDifferenceTest(value, options.Test))
-            throw UsageError("--test takes rsdt or udt");
-    } else if (name == "--format") {
+    if (name == "--format") {
         options.Format = Choose<OutputFormat>(
             name, value, {{"report", OutputFormat::Report}, {"csv", OutputFormat::Csv}});
     } else if (name == "--numbers") {
@@ -225,20 +220,6 @@ void SetValue(BatchOptions& options, const std::string& name, const std::string&
         if (!analysis::ParseWholeNumber(value, 1, kMaxJobs, jobs))
             throw UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs));
         options.Jobs = static_cast<int>(jobs);
-    } else if (name == "--iterations") {
-        std::uint64_t iterations = 0;
-        if (!analysis::ParseWholeNumber(
-                value, 1, static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations), iterations))
-            throw UsageError("--iterations takes a whole number from 1 to " +
-                             std::to_string(montecarlo::kMaxBayesIterations));
-        options.Bayes.Iterations = static_cast<std::int64_t>(iterations);
-        options.IterationsGiven = true;
-    } else if (name == "--seed") {
-        if (!analysis::ParseWholeNumber(value, 0, UINT64_MAX, options.Bayes.Seed))
-            throw UsageError("--seed takes a whole number from 0 to " + std::to_string(UINT64_MAX));
-    } else if (name == "--prior") {
-        if (!montecarlo::ParseBayesPrior(value, options.Bayes.Prior))
-            throw UsageError("--prior takes calibrated or standard");
     } else if (name == "--analysis") {
         options.Analysis = AnalysisNamed(value).Name;
     } else if (name == "--describe") {
@@ -248,15 +229,66 @@ void SetValue(BatchOptions& options, const std::string& name, const std::string&
     }
 }
 
+bool IsInputWord(const std::string& arg) {
+    return arg == "-" || arg.empty() || arg[0] != '-';
+}
+
+// The analysis the line names (the last --analysis wins), read before the
+// rest so that its options may come first. A word after any other option
+// that is not the command's may be that option's value ("--seed -1"),
+// unless it starts with "--".
+std::string ChosenAnalysis(const std::vector<std::string>& args) {
+    std::string chosen = analyses::kDefaultAnalysis;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--")
+            break;
+        if (IsInputWord(args[i]))
+            continue;
+        const Argument option = SplitArgument(args[i]);
+        const bool next = !option.HasValue && i + 1 < args.size();
+        if (option.Name == "--analysis" && (option.HasValue || next))
+            chosen = AnalysisNamed(option.HasValue ? option.Value : args[++i]).Name;
+        else if (TakesValue(option.Name))
+            i += next ? 1 : 0;
+        else if (!IsCommandFlag(option.Name) && next && args[i + 1].rfind("--", 0) != 0)
+            ++i;
+    }
+    return chosen;
+}
+
+// The chosen analysis's setting at args[i] (its option, or an input with a
+// default); returns the index of the last word it took.
+std::size_t SetAnalysisArgument(BatchOptions& options, const Argument& option,
+                                const std::vector<std::string>& args, std::size_t i) {
+    const std::string name = option.Name.substr(2);
+    const analyses::InputSpec* declared = FindSetting(AnalysisNamed(options.Analysis), name);
+    std::string value;
+    if (option.HasValue) {
+        value = option.Value;
+    } else if (declared != nullptr && IsFlag(*declared)) {
+        // A flag alone means on; "--bayes off" says which.
+        const bool said = i + 1 < args.size() &&
+                          (Lower(Trim(args[i + 1])) == "on" || Lower(Trim(args[i + 1])) == "off");
+        value = said ? args[++i] : "on";
+    } else if (declared != nullptr) {
+        if (i + 1 >= args.size())
+            throw UsageError("option " + option.Name + " needs a value");
+        value = args[++i];
+    }
+    SetAnalysisSetting(options, name, value);
+    return i;
+}
+
 } // namespace
 
 BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
     BatchOptions options;
+    options.Analysis = ChosenAnalysis(args);
     bool inputSeen = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+        if (optionsEnded || IsInputWord(arg)) {
             if (inputSeen)
                 throw UsageError("only one INPUT file may be given");
             options.InputPath = arg;
@@ -270,12 +302,18 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
         const Argument option = SplitArgument(arg);
         if (SetFlag(options, option.Name))
             continue;
-        if (!TakesValue(option.Name))
+        if (TakesValue(option.Name)) {
+            if (!option.HasValue && i + 1 >= args.size())
+                throw UsageError("option " + option.Name + " needs a value");
+            SetValue(options, option.Name, option.HasValue ? option.Value : args[++i]);
+        } else if (option.Name.rfind("--", 0) == 0) {
+            i = SetAnalysisArgument(options, option, args, i);
+        } else {
             throw UsageError("unknown option " + option.Name);
-        if (!option.HasValue && i + 1 >= args.size())
-            throw UsageError("option " + option.Name + " needs a value");
-        SetValue(options, option.Name, option.HasValue ? option.Value : args[++i]);
+        }
     }
+    if (const auto refused = CheckAnalysisSettings(options))
+        throw UsageError(SettingMessage(AnalysisNamed(options.Analysis), *refused));
     return options;
 }
 

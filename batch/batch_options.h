@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "analyses/registry.h"
-#include "analysis/statistics.h"
-#include "montecarlo/bayes_estimates.h"
 
 namespace batch {
 
@@ -22,7 +20,6 @@ enum class NumberStyle { Printed, Full };
 
 struct BatchOptions {
     std::string Analysis = analyses::kDefaultAnalysis; // --analysis: the analysis of every row
-    analysis::DifferenceTest Test = analysis::DifferenceTest::Rsdt;
     OutputFormat Format = OutputFormat::Report;
     NumberStyle Numbers = NumberStyle::Printed;
     std::vector<std::string> NotesLines;
@@ -30,16 +27,16 @@ struct BatchOptions {
     std::string OutputPath; // empty or "-": standard output
     std::string ChartsDir;  // empty: no charts; else one SVG per good row there
     int Jobs = 0;           // rows computed at once; 0: one per core
-    // --bayes: the Bayesian estimates' section in each report and their
-    // columns in the table, with Bayes's iterations, seed and prior. Each
-    // row is computed on one thread (Bayes.Threads stays 1), so that its
-    // draws depend only on the seed and its inputs.
-    bool WithBayes = false;
-    montecarlo::BayesOptions Bayes;
-    // --iterations given: only then does an analysis get it as its option
-    // "iterations"; otherwise each analysis takes its own default (the same
-    // as Bayes's for the two-test analysis, fewer for a costlier one).
-    bool IterationsGiven = false;
+    // The analysis's options by declared name, their texts as given
+    // (--iterations 2000: {"iterations", "2000"}; a flag alone, --bayes:
+    // {"bayes", "on"}). An option left out takes the analysis's own default.
+    // Each row is computed on one thread, so that its draws depend only on
+    // the seed and its values.
+    std::map<std::string, std::string> AnalysisOptions;
+    // The defaults of inputs that have one, by input name (--test udt:
+    // {"test", "udt"}): the text of every row that leaves that cell blank or
+    // has no such column.
+    std::map<std::string, std::string> InputDefaults;
     bool ShowHelp = false;
     bool ShowVersion = false;
     bool ListAnalyses = false; // --list-analyses
@@ -53,7 +50,11 @@ class UsageError : public std::runtime_error {
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// args excludes the program name. Throws UsageError.
+// args excludes the program name. Besides the command's own options, every
+// option the chosen analysis declares, and every input of it that has a
+// default, is taken as --NAME VALUE or --NAME=VALUE (a flag also as --NAME
+// alone, meaning on), wherever --analysis stands on the line, and checked
+// against its declaration. Throws UsageError.
 BatchOptions ParseCommandLine(const std::vector<std::string>& args);
 
 std::string UsageText();
@@ -63,9 +64,5 @@ std::string VersionText();
 
 // The number of worker threads `options` asks for (one per core by default).
 int WorkerCount(const BatchOptions& options);
-
-// The analysis's options as the command line sets them (--bayes, --prior,
-// --iterations, --seed), by option name.
-std::map<std::string, std::string> OptionTexts(const BatchOptions& options);
 
 } // namespace batch

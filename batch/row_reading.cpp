@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "batch/row_reading.h"
 
-#include <algorithm>
 #include <string>
 
 #include "analyses/request_reading.h"
-#include "analysis/vocabulary.h"
 #include "batch/cell_text.h"
 
 namespace batch {
@@ -54,15 +52,11 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowCo
     std::map<std::string, std::string> texts;
     for (const auto& [name, column] : layout.Inputs)
         texts[name] = record.Fields[column];
-    // --test names the difference test of the rows that leave theirs blank,
-    // in an analysis whose test is one of those.
-    const analyses::InputSpec* testInput = context.Analysis->FindInput("test");
-    const std::string difference = analysis::DifferenceTestName(context.Command->Test);
-    if (testInput != nullptr && std::find(testInput->Choices.begin(), testInput->Choices.end(),
-                                          difference) != testInput->Choices.end()) {
-        const auto test = texts.find("test");
-        if (test == texts.end() || Trim(test->second).empty())
-            texts["test"] = difference;
+    // The run's defaults (--test udt) for the inputs this row leaves blank.
+    for (const auto& [name, text] : context.Command->InputDefaults) {
+        const auto given = texts.find(name);
+        if (given == texts.end() || Trim(given->second).empty())
+            texts[name] = text;
     }
     analyses::RequestReading reading =
         analyses::ReadInputs(*context.Analysis, texts, input::FieldSource::Table);

@@ -44,7 +44,7 @@ void RowWriter::Write(const RowWork& row) {
         }
         reportWritten_ = true;
     } else {
-        WriteTableRow(out_, row.Id, row.Outcome.Cells, options_.Numbers);
+        WriteTableRow(out_, row.Id, row.Outcome.Cells, row.Warnings, options_.Numbers);
     }
     if (charts_ != nullptr && row.Outcome.Chart) {
         charts_->Write(chartNames_.NameFor(row.Id, row.Line), *row.Outcome.Chart);

@@ -13,19 +13,17 @@
 
 namespace batch {
 
-// "id" and the analysis's columns for the run's options.
+// The last column: the row's warnings, joined by "; ", empty when none.
+inline constexpr const char* kWarningsColumn = "warnings";
+
+// "id", the analysis's columns for the run's options, and the warnings.
 void WriteTableHeader(std::ostream& out, const std::vector<const analyses::OutputSpec*>& columns);
 
-// The row's id and cells in `style`: a number as its report prints it (with a
-// point) or in full; a text as it is (quoted where CSV needs it).
+// The row's id, cells in `style` (analyses::CellText: a number as its report
+// prints it, with a point, or in full; a text as it is) and its warnings,
+// each quoted where CSV needs it.
 void WriteTableRow(std::ostream& out, const std::string& id,
-                   const std::vector<analyses::Cell>& cells, NumberStyle style);
-
-// The shortest text that reads back as the same double, always with a point.
-std::string ShortestRoundTrip(double value);
-
-// The same text found with printf and strtod in the C locale, for a library
-// without floating-point to_chars (WebAssembly); tests compare the two.
-std::string ShortestRoundTripByPrintf(double value);
+                   const std::vector<analyses::Cell>& cells,
+                   const std::vector<std::string>& warnings, NumberStyle style);
 
 } // namespace batch

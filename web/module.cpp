@@ -4,7 +4,8 @@
 // the next call:
 //  - veskarn_describe: every analysis's declaration, and what only the core
 //    knows (the characters a field takes, the longest text, the typing
-//    messages, the notes limit, the header rule of a CSV, the full-stop rule);
+//    messages, the notes limit, the header rule of a CSV, the full-stop
+//    rule), composed in web/describe_json.cpp;
 //  - veskarn_run: one Compute of any analysis (report lines, table cells,
 //    chart, warnings, or the input it refuses);
 //  - veskarn_check_field: one worksheet field's check;
@@ -15,8 +16,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
 #include <exception>
 #include <map>
 #include <new>
@@ -26,23 +25,22 @@
 #include <string>
 #include <vector>
 
-#include "analyses/description.h"
+#include "analyses/cell_text.h"
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
 #include "analysis/field_table.h"
 #include "analysis/probability.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
+#include "batch/analysis_settings.h"
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
-#include "batch/column_layout.h"
 #include "batch/failures.h"
-#include "batch/table_writer.h"
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
 #include "input/field_reading.h"
 #include "input/matrix_file.h"
-#include "montecarlo/bayes_estimates.h"
+#include "web/describe_json.h"
 
 namespace {
 
@@ -77,76 +75,6 @@ EM_JS(void, ReportBatchProgress, (double rows), {
     if (Module["onBatchProgress"])
         Module["onBatchProgress"](rows);
 });
-
-const char* KindName(analyses::InputKind kind) {
-    switch (kind) {
-    case analyses::InputKind::Number:
-        return "number";
-    case analyses::InputKind::WholeNumber:
-        return "whole-number";
-    case analyses::InputKind::Correlation:
-        return "correlation";
-    case analyses::InputKind::Choice:
-        return "choice";
-    case analyses::InputKind::NumberList:
-        return "number-list";
-    case analyses::InputKind::CorrelationMatrix:
-        return "correlation-matrix";
-    }
-    return "number";
-}
-
-// A limit, or null where there is none (JSON has no infinity).
-json Limit(double value) {
-    return std::isfinite(value) ? json(value) : json(nullptr);
-}
-
-json InputJson(const analyses::InputSpec& spec) {
-    return {{"name", spec.Name},
-            {"caption", spec.Caption},
-            {"kind", KindName(spec.Kind)},
-            {"kindText", analyses::KindText(spec)},
-            {"meaning", spec.Meaning},
-            {"minimum", Limit(spec.Minimum)},
-            {"maximum", Limit(spec.Maximum)},
-            {"minimumIncluded", spec.MinimumIncluded},
-            {"maximumIncluded", spec.MaximumIncluded},
-            {"choices", spec.Choices},
-            {"sizedBy", spec.SizedBy},
-            {"default", spec.Default},
-            {"formDefault", spec.FormDefault},
-            {"required", spec.Required},
-            {"example", spec.Example},
-            {"fieldCheck", spec.FieldCheck}};
-}
-
-std::vector<std::string> WorksheetFieldNames() {
-    std::vector<std::string> names;
-    for (const analysis::FieldSpec& field : analysis::kFields)
-        names.push_back(field.Column);
-    return names;
-}
-
-json AnalysisJson(const analyses::Analysis& analysis) {
-    json inputs = json::array();
-    for (const analyses::InputSpec& spec : analysis.Inputs)
-        inputs.push_back(InputJson(spec));
-    json options = json::array();
-    for (const analyses::InputSpec& spec : analysis.Options)
-        options.push_back(InputJson(spec));
-    json outputs = json::array();
-    for (const analyses::OutputSpec& output : analysis.Outputs)
-        outputs.push_back(
-            {{"column", output.Column}, {"meaning", output.Meaning}, {"option", output.Option}});
-    return {{"name", analysis.Name},
-            {"title", analysis.Title},
-            {"summary", analysis.Summary},
-            {"chartCaption", analysis.ChartCaption},
-            {"headerOptional", analysis.HeaderOptional},
-            {"inputs", inputs},
-            {"options", options},
-            {"outputs", outputs}};
-}
 
 // The decimal separator a request names: ',' or '.' (anything else: '.').
 char DecimalOf(const json& request) {
@@ -266,14 +194,10 @@ json RunRequest(const json& request) {
             analyses::ColumnsFor(*analysis, compute.Options);
         for (std::size_t i = 0; i < outcome.Cells.size() && i < columns.size(); ++i) {
             const analyses::Cell& cell = outcome.Cells[i];
-            const bool text = cell.Decimals < 0;
-            const auto printed = [&cell, decimal](double v) {
-                return analysis::FormatFixed(v, cell.Decimals, decimal);
-            };
-            const auto full = [](double v) { return batch::ShortestRoundTrip(v); };
-            cells.push_back({{"column", columns[i]->Column},
-                             {"printed", text ? cell.Text : cell.Written(printed)},
-                             {"full", text ? cell.Text : cell.Written(full)}});
+            cells.push_back(
+                {{"column", columns[i]->Column},
+                 {"printed", analyses::CellText(cell, analyses::CellNumbers::Printed, decimal)},
+                 {"full", analyses::CellText(cell, analyses::CellNumbers::Full)}});
         }
         return {{"status", "ok"},
                 {"reportLines", lines},
@@ -286,6 +210,40 @@ json RunRequest(const json& request) {
         // The estimates keep their draws: many iterations may not fit.
         return Failed("Not enough memory for the Bayesian estimates.");
     }
+}
+
+// The batch command's options from a batch request, the analysis's settings
+// by their declared names, checked as the command checks its own line; the
+// message when the request cannot be used.
+std::optional<std::string> BatchOptionsOf(const json& request, batch::BatchOptions& options) {
+    const auto text = [&](const char* key, const char* otherwise) {
+        const auto found = request.find(key);
+        return found != request.end() && found->is_string() ? found->get<std::string>()
+                                                            : std::string(otherwise);
+    };
+    options.Analysis = text("analysis", analyses::kDefaultAnalysis);
+    options.Format =
+        text("format", "report") == "csv" ? batch::OutputFormat::Csv : batch::OutputFormat::Report;
+    options.Numbers = text("numbers", "printed") == "full" ? batch::NumberStyle::Full
+                                                           : batch::NumberStyle::Printed;
+    options.NotesLines = StringList(request, "notes");
+    const analyses::Analysis* analysis = analyses::FindAnalysis(options.Analysis);
+    if (analysis == nullptr)
+        return "there is no analysis \"" + options.Analysis + "\"";
+    std::map<std::string, std::string> settings = Texts(request, "options");
+    // The page's older request names the difference test at the top.
+    const auto test = request.find("test");
+    if (test != request.end() && test->is_string() && batch::FindSetting(*analysis, "test"))
+        settings.emplace("test", test->get<std::string>());
+    try {
+        for (const auto& [name, value] : settings)
+            batch::SetAnalysisSetting(options, name, value);
+    } catch (const batch::UsageError& e) {
+        return std::string(e.what());
+    }
+    if (const auto refused = batch::CheckAnalysisSettings(options))
+        return RefusalJson(*analysis, *refused)["message"].get<std::string>();
+    return std::nullopt;
 }
 
 struct PageProgress final : batch::ProgressSink {
@@ -310,29 +268,7 @@ extern "C" {
 // Every analysis's declaration, the program's own first, and what the page
 // must know to read and check as the core does.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_describe() {
-    json analysesList = json::array();
-    for (const analyses::Analysis* analysis : analyses::AllAnalyses())
-        analysesList.push_back(AnalysisJson(*analysis));
-    return Answer(
-        {{"analyses", analysesList},
-         {"defaultAnalysis", analyses::kDefaultAnalysis},
-         // The worksheet's fields in order, by the names of the inputs they are.
-         {"worksheetFields", WorksheetFieldNames()},
-         // The worksheet's key filter and length limit, with their refusals.
-         {"numericChars", std::string(input::kNumericKeys)},
-         {"maxInputLength", input::kMaxInputLength},
-         {"messages",
-          {{"numericOnly", input::kNumericOnlyMessage}, {"maxLength", input::kMaxLengthMessage}}},
-         // The notes: at most this many characters, a line break counting as two.
-         {"notesMaxLength", analysis::kNotesMaxLength},
-         {"reportSeparator", analysis::kReportSeparator},
-         // A CSV's first record is its header unless its first field, without
-         // the blanks around it, starts with one of these.
-         {"numberStartChars", batch::kNumberStartChars},
-         // A message that does not end with this gets it added.
-         {"fullStop", analysis::WithFullStop("")},
-         // What a matrix file may hold, for the guidance beside a matrix's grid.
-         {"matrixFileGuidance", input::kMatrixFileGuidance}});
+    return Answer(web::DescribeJson());
 }
 
 // One Compute. request: { analysis (default: the worksheet's), inputs: {name:
@@ -367,54 +303,23 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text
 }
 
 // csv: the file's text. options: { analysis, format: "report" or "csv",
-// numbers: "printed" or "full", test: "rsdt" or "udt", notes: [lines],
-// options: {name: text} (the analysis's options, as the batch command's
-// --bayes, --prior, --iterations and --seed set them) }.
-// Answer: { output, errors (one line each, as the batch command writes them
-// on its error stream without its name), status (the exit status), rowsDone,
-// rowsFailed }; an option the analysis refuses gives its message and status 2.
+// numbers: "printed" or "full", notes: [lines], options: {name: text} }:
+// options by the names the analysis declares, of its options (the batch
+// command's --NAME VALUE: bayes, prior, iterations, seed for the first
+// analysis) and of its inputs with a default (test: the difference test of
+// the rows that leave it blank). A top-level test is still taken as
+// options.test where the analysis has that input. Answer: { output, errors
+// (one line each, as the batch command writes them on its error stream
+// without its name), status (the exit status), rowsDone, rowsFailed }; a name
+// the analysis does not declare gives the command's message, a text its
+// declaration refuses the option's message, each with status 2.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_run_batch(const char* csv, const char* options) {
     const json request = json::parse(options, nullptr, /*allow_exceptions=*/false);
-    const auto text = [&](const char* key, const char* otherwise) {
-        const auto found = request.is_object() ? request.find(key) : request.end();
-        return found != request.end() && found->is_string() ? found->get<std::string>()
-                                                            : std::string(otherwise);
-    };
-    batch::BatchOptions batchOptions;
-    batchOptions.Analysis = text("analysis", analyses::kDefaultAnalysis);
-    batchOptions.Format =
-        text("format", "report") == "csv" ? batch::OutputFormat::Csv : batch::OutputFormat::Report;
-    batchOptions.Numbers = text("numbers", "printed") == "full" ? batch::NumberStyle::Full
-                                                                : batch::NumberStyle::Printed;
-    if (!request.is_object() ||
-        !analysis::ParseDifferenceTest(text("test", "rsdt"), batchOptions.Test))
+    if (!request.is_object())
         return Answer(BatchAnswer("", "Bad request.\n", 2, {}));
-    batchOptions.NotesLines = StringList(request, "notes");
-    const analyses::Analysis* analysis = analyses::FindAnalysis(batchOptions.Analysis);
-    if (analysis == nullptr)
-        return Answer(
-            BatchAnswer("", "there is no analysis \"" + batchOptions.Analysis + "\"\n", 2, {}));
-    // The analysis's options as the command line would set them; each row is
-    // computed on one thread (Bayes.Threads 1), as the command does, so its
-    // draws depend only on the seed and its values.
-    std::map<std::string, analyses::InputValue> read;
-    if (const auto refused = analyses::ReadOptions(*analysis, Texts(request, "options"), read)) {
-        const json refusal = RefusalJson(*analysis, *refused);
-        return Answer(BatchAnswer("", refusal["message"].get<std::string>() + "\n", 2, {}));
-    }
-    // Any analysis may declare them (draws and a seed of its own Monte Carlo
-    // tests); one that does not keeps the command's defaults.
-    batchOptions.WithBayes = analyses::IsOn(read, "bayes");
-    montecarlo::ParseBayesPrior(read["prior"].Word, batchOptions.Bayes.Prior);
-    std::uint64_t whole = 0;
-    if (analysis::ParseWholeNumber(read["iterations"].Text, 1,
-                                   static_cast<std::uint64_t>(montecarlo::kMaxBayesIterations),
-                                   whole)) {
-        batchOptions.Bayes.Iterations = static_cast<std::int64_t>(whole);
-        batchOptions.IterationsGiven = true;
-    }
-    if (analysis::ParseWholeNumber(read["seed"].Text, 0, UINT64_MAX, whole))
-        batchOptions.Bayes.Seed = whole;
+    batch::BatchOptions batchOptions;
+    if (const std::optional<std::string> refused = BatchOptionsOf(request, batchOptions))
+        return Answer(BatchAnswer("", *refused + "\n", 2, {}));
     batchOptions.Jobs = 1; // no threads in the page's worker
     std::istringstream in{std::string(csv)};
     std::ostringstream out, err;

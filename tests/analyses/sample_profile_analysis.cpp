@@ -48,14 +48,24 @@ analyses::Analysis SampleProfileAnalysis() {
     heading.Default = "short";
     heading.Example = "long";
     a.Inputs = {k, scores, corr, heading};
+    // An option of its own, which no front end may know by name.
+    InputSpec shift;
+    shift.Name = "shift";
+    shift.Caption = "Shift:";
+    shift.Kind = InputKind::Number;
+    shift.Meaning = "a constant added to every score before the profile is computed";
+    shift.Default = "0";
+    shift.Example = "0";
+    a.Options = {shift};
     a.Outputs = {{"mean", "the mean of the scores", ""},
                  {"smallest_r", "the smallest correlation", ""},
                  {"heading", "the heading chosen", ""}};
     a.Run = [](const analyses::Request& request) {
         const std::vector<double>& x = request.Input("scores").Numbers;
+        const analyses::InputValue& shift = request.Option("shift");
         double sum = 0;
         for (const double v : x)
-            sum += v;
+            sum += v + shift.Number();
         const double mean = sum / static_cast<double>(x.size());
         const std::vector<double>& r = request.Input("corr").Numbers;
         const double smallest = *std::min_element(r.begin(), r.end());
@@ -69,6 +79,9 @@ analyses::Analysis SampleProfileAnalysis() {
                 analysis::FormatFixed(mean, 3, request.Report.DecimalSeparator),
             " Smallest correlation = " +
                 analysis::FormatFixed(smallest, 2, request.Report.DecimalSeparator)};
+        // A shift is quoted where it changes the scores.
+        if (shift.Number() != 0)
+            outcome.ReportLines.insert(outcome.ReportLines.begin() + 1, " Shift: " + shift.Text);
         if (smallest < 0)
             outcome.Warnings.push_back("a negative correlation between two tests");
         outcome.Cells = {analyses::Cell::Number(mean, 3), analyses::Cell::Number(smallest, 2),

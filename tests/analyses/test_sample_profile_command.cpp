@@ -34,7 +34,7 @@ TEST_F(BatchCommand, AnAnalysisDeclaredInTheTestsIsListedDescribedAndTemplated) 
                        "1;0.5;0.2;0.5;1;0.4;0.2;0.4;1,long\r\n");
     const auto table = Run("--analysis sample-profile --format csv", csv.Out);
     EXPECT_EQ(table.Status, 0) << table.Err;
-    EXPECT_EQ(table.Out, "id,mean,smallest_r,heading\r\nP1,6.500,0.20,long\r\n");
+    EXPECT_EQ(table.Out, "id,mean,smallest_r,heading,warnings\r\nP1,6.500,0.20,long,\r\n");
 
     const auto unknown = Run("--analysis nothing-of-the-kind");
     EXPECT_EQ(unknown.Status, 2);
@@ -65,6 +65,54 @@ TEST_F(BatchCommand, AnAnalysisDeclaredInTheTestsRunsRowByRowFromItsDeclaration)
     EXPECT_NE(headerless.Err.find("the first line must be a header naming the columns"),
               std::string::npos)
         << headerless.Err;
+}
+
+TEST_F(BatchCommand, AnOptionDeclaredOnlyInTheTestsIsSetFromTheCommandLine) {
+    const std::string input = "id,k,scores,corr,heading\n"
+                              "P1,3,10;12.5;-3,1;0.5;0.2;0.5;1;0.4;0.2;0.4;1,\n";
+    // Wherever --analysis stands, with the value apart or attached.
+    for (const char* args : {"--analysis sample-profile --shift 2.5 --format csv",
+                             "--shift=2.5 --format csv --analysis sample-profile"}) {
+        const auto table = Run(args, input);
+        EXPECT_EQ(table.Status, 0) << args << table.Err;
+        EXPECT_EQ(table.Out, "id,mean,smallest_r,heading,warnings\r\nP1,9.000,0.20,short,\r\n")
+            << args;
+    }
+    const auto report = Run("--analysis sample-profile --shift 2.5", input);
+    EXPECT_EQ(report.Out, " PROFILE\r\n Shift: 2.5\r\n Mean of the scores = 9.000\r\n"
+                          " Smallest correlation = 0.20\r\n");
+    // An input with a default takes the run's default for the rows that
+    // leave it blank.
+    const auto longHeading = Run("--analysis sample-profile --heading long --format csv", input);
+    EXPECT_EQ(longHeading.Out, "id,mean,smallest_r,heading,warnings\r\nP1,6.500,0.20,long,\r\n");
+    const auto described = Run("--describe sample-profile");
+    EXPECT_NE(described.Out.find("  shift                   a constant added to every score "
+                                 "before the profile is computed: a number (default 0)\n"),
+              std::string::npos)
+        << described.Out;
+
+    const struct {
+        const char* args;
+        const char* message;
+    } refused[] = {
+        {"--analysis sample-profile --shift two", "--shift takes a number"},
+        {"--analysis sample-profile --heading medium", "--heading takes short or long"},
+        {"--analysis sample-profile --shift", "option --shift needs a value"},
+        {"--analysis sample-profile --iterations 5",
+         "sample-profile has no option --iterations; its options are --shift and --heading"},
+        {"--shift 1", "dissociation has no option --shift; its options are --bayes, --prior, "
+                      "--iterations, --seed and --test"},
+        {"--analysis sample-profile --bayes", "sample-profile has no option --bayes; its "
+                                              "options are --shift and --heading"},
+        {"--analysis sample-profile --nothing 1", "unknown option --nothing"},
+    };
+    for (const auto& c : refused) {
+        const auto run = Run(c.args, input);
+        EXPECT_EQ(run.Status, 2) << c.args;
+        EXPECT_EQ(run.Out, "") << c.args;
+        EXPECT_EQ(run.Err, std::string("veskarn-batch: ") + c.message + " (see --help)\n")
+            << c.args;
+    }
 }
 
 } // namespace

@@ -79,12 +79,13 @@ TEST_F(BatchCommand, BayesColumnsHoldTheReportsPrintedNumbers) {
     const auto rows = Table(table);
     ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::string>& header = rows[0];
-    ASSERT_EQ(header.size(), kFirstBayesColumn + 19);
+    ASSERT_EQ(header.size(), kFirstBayesColumn + 20);
     std::size_t column = kFirstBayesColumn;
     for (const char* estimate : kEstimates)
         for (const char* number : kNumbers)
             EXPECT_EQ(header[column++], std::string("bayes_") + estimate + "_" + number);
-    EXPECT_EQ(header.back(), "bayes_verdict");
+    EXPECT_EQ(header[header.size() - 2], "bayes_verdict");
+    EXPECT_EQ(header.back(), "warnings");
 
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const std::vector<std::string>& row = rows[r];
@@ -105,8 +106,8 @@ TEST_F(BatchCommand, BayesColumnsHoldTheReportsPrintedNumbers) {
                 EXPECT_NE(report.Out.find(text), std::string::npos) << row[0] << ": " << text;
         }
     }
-    EXPECT_EQ(rows[1].back(), "neither");
-    EXPECT_EQ(rows[3].back(), "");
+    EXPECT_EQ(rows[1][header.size() - 2], "neither");
+    EXPECT_EQ(rows[3][header.size() - 2], "");
 }
 
 TEST_F(BatchCommand, BayesRowsDependOnlyOnTheSeedAndTheirInputs) {

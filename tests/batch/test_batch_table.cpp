@@ -44,10 +44,12 @@ TEST_F(BatchCommand, ColumnsInAnyOrderQuotedFieldsAndExtraColumns) {
     ASSERT_EQ(records.size(), 2u);
     const auto& header = records[0].Fields;
     const auto& row = records[1].Fields;
-    ASSERT_EQ(header.size(), 21u);
-    ASSERT_EQ(row.size(), 21u);
+    ASSERT_EQ(header.size(), 22u);
+    ASSERT_EQ(row.size(), 22u);
     EXPECT_EQ(header.front(), "id");
-    EXPECT_EQ(header.back(), "verdict");
+    EXPECT_EQ(header[20], "verdict");
+    EXPECT_EQ(header.back(), "warnings");
+    EXPECT_EQ(row.back(), "");
     EXPECT_EQ(row[0], "P, 1");
     EXPECT_EQ(row[1], "udt");
     EXPECT_EQ(row[4], "19");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/csv_reader.h"
 #include "support_command.h"
 #include "support_reference.h"
 
@@ -70,6 +71,25 @@ void CovariateReference::CompareWithTheReference(bool monteCarlo, int usable) {
     std::map<std::string, reference::Row> ours;
     for (const reference::Row& row : reference::ReadTable(run.Out))
         ours[row.at("id")] = row;
+    // Case C05's covariate lies far outside the controls': the warning the
+    // error stream names with its line stands in the row's last column too.
+    int warned = 0;
+    for (const batch::CsvRecord& record : batch::ParseCsv(run.Out)) {
+        if (record.Fields.front().rfind("C05_", 0) != 0)
+            continue;
+        ++warned;
+        const std::string& warnings = record.Fields.back();
+        EXPECT_EQ(warnings.rfind("the patient's covariate values lie far outside the controls': "
+                                 "the leverage h = 0.4741 exceeds 0.2959, ",
+                                 0),
+                  0u)
+            << record.Fields.front() << ": " << warnings;
+        EXPECT_NE(run.Err.find("line " + std::to_string(lineOf[record.Fields.front()]) +
+                               ": warning: " + warnings + "\n"),
+                  std::string::npos)
+            << run.Err;
+    }
+    EXPECT_EQ(warned, 1);
 
     int compared = 0;
     for (const reference::Row& want : rows) {
@@ -126,9 +146,10 @@ TEST_F(CovariateReference, MonteCarloTestsAgreeWithTheReferenceCases) {
 
 namespace {
 
-// A blank test is the exact one for the number of tasks, whatever --test
-// says of the first analysis's difference test; the template's example row
-// runs as it stands; the report quotes the inputs and names its notes.
+// A blank test is the exact one for the number of tasks (the first
+// analysis's --test is no option of this one); the template's example row
+// runs as it stands; the table's last column and the report hold the row's
+// notes, and the error stream names each with its line.
 TEST_F(BatchCommand, CovariateRowsChooseTheirTestAndReportTheirNotes) {
     const auto csv = Run("--template covariates");
     EXPECT_EQ(csv.Out, "id,test,k,m,n,means,sds,corr,case_tasks,case_covs\r\n"
@@ -136,7 +157,11 @@ TEST_F(BatchCommand, CovariateRowsChooseTheirTestAndReportTheirNotes) {
     const std::string input = csv.Out + "P2,,2,1,30,100;100;12,15;15;3,"
                                         "1;0.6;0.04;0.6;1;0.03;0.04;0.03;1,80;95,12\r\n"
                                         "P3,,1,1,45,100;12.8,15;2.9,1;0.42;0.42;1,74,22\r\n";
-    const auto table = Run("--analysis covariates --test udt --format csv", input);
+    const auto refused = Run("--analysis covariates --test udt --format csv", input);
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_EQ(refused.Err, "veskarn-batch: covariates has no option --test; its options are "
+                           "--iterations and --seed (see --help)\n");
+    const auto table = Run("--analysis covariates --format csv", input);
     EXPECT_EQ(table.Status, 0) << table.Err;
     const std::vector<reference::Row> rows = reference::ReadTable(table.Out);
     ASSERT_EQ(rows.size(), 3u);
@@ -144,13 +169,22 @@ TEST_F(BatchCommand, CovariateRowsChooseTheirTestAndReportTheirNotes) {
     EXPECT_EQ(rows[0].at("pct"), "8.199075");
     EXPECT_EQ(rows[1].at("test"), "difference_raw");
     EXPECT_EQ(rows[2].at("test"), "deficit");
-    EXPECT_EQ(table.Err, "veskarn-batch: line 3: warning: covariate 1 barely correlates with "
-                         "either task (|r| < 0.10): it costs a degree of freedom and makes the "
-                         "comparison no more precise\n"
-                         "veskarn-batch: line 4: warning: the patient's covariate values lie far "
-                         "outside the controls': the leverage h = 0.2510 exceeds 0.1635, which "
-                         "only 1% of the controls' own values exceed; the comparison rests on "
-                         "extending the controls' regression beyond their data\n");
+    const std::string weakCovariate =
+        "covariate 1 barely correlates with either task (|r| < 0.10): it costs a degree of "
+        "freedom and makes the comparison no more precise";
+    const std::string farOutside =
+        "the patient's covariate values lie far outside the controls': the leverage h = 0.2510 "
+        "exceeds 0.1635, which only 1% of the controls' own values exceed; the comparison rests "
+        "on extending the controls' regression beyond their data";
+    // The warnings column, last, quoted where its text holds a comma.
+    const std::vector<batch::CsvRecord> records = batch::ParseCsv(table.Out);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].Fields.back(), "warnings");
+    EXPECT_EQ(records[1].Fields.back(), "");
+    EXPECT_EQ(records[2].Fields.back(), weakCovariate);
+    EXPECT_EQ(records[3].Fields.back(), farOutside);
+    EXPECT_EQ(table.Err, "veskarn-batch: line 3: warning: " + weakCovariate +
+                             "\nveskarn-batch: line 4: warning: " + farOutside + "\n");
 
     const auto report = Run("--analysis covariates", input);
     for (const char* line : {

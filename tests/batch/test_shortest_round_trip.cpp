@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "batch/table_writer.h"
+#include "analyses/cell_text.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(ShortestRoundTrip, PrintfFormEqualsToChars) {
                             3.0e-7,
                             12345678901234567890.0};
     for (const double value : table)
-        EXPECT_EQ(batch::ShortestRoundTripByPrintf(value), batch::ShortestRoundTrip(value))
+        EXPECT_EQ(analyses::ShortestRoundTripByPrintf(value), analyses::ShortestRoundTrip(value))
             << value;
     std::mt19937_64 random(20261216);
     for (int i = 0; i < 100000; ++i) {
@@ -48,10 +48,11 @@ TEST(ShortestRoundTrip, PrintfFormEqualsToChars) {
         std::memcpy(&value, &bits, sizeof value);
         if (!std::isfinite(value))
             continue;
-        ASSERT_EQ(batch::ShortestRoundTripByPrintf(value), batch::ShortestRoundTrip(value)) << bits;
+        ASSERT_EQ(analyses::ShortestRoundTripByPrintf(value), analyses::ShortestRoundTrip(value))
+            << bits;
         // And numbers of the size the table holds.
         const double scaled = std::ldexp(static_cast<double>(bits >> 11), -53) * 200 - 100;
-        ASSERT_EQ(batch::ShortestRoundTripByPrintf(scaled), batch::ShortestRoundTrip(scaled));
+        ASSERT_EQ(analyses::ShortestRoundTripByPrintf(scaled), analyses::ShortestRoundTrip(scaled));
     }
 }
 

@@ -27,7 +27,7 @@ namespace {
 // runs the full confidence-limit search.
 constexpr std::size_t kMaxBatchLines = 4;
 
-constexpr std::size_t kTableColumns = 21;
+constexpr std::size_t kTableColumns = 22; // the last two: the verdict, the warnings
 
 std::string Quoted(const std::string& field) {
     std::string text = "\"";
@@ -96,8 +96,7 @@ bool IsFiniteNumber(const std::string& text) {
 void CheckBatch(const std::string& text, std::uint8_t options) {
     batch::BatchOptions batchOptions;
     batchOptions.Format = (options & 1) ? batch::OutputFormat::Csv : batch::OutputFormat::Report;
-    batchOptions.Test =
-        (options & 2) ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt;
+    batchOptions.InputDefaults["test"] = (options & 2) ? "udt" : "rsdt";
 
     std::istringstream in(text);
     std::ostringstream out;
@@ -136,7 +135,7 @@ void CheckBatch(const std::string& text, std::uint8_t options) {
         FUZZ_CHECK(fields.size() == kTableColumns);
         const bool udt = fields[1] == "udt";
         FUZZ_CHECK(udt || fields[1] == "rsdt");
-        for (std::size_t column = 2; column + 1 < kTableColumns; ++column) {
+        for (std::size_t column = 2; column + 2 < kTableColumns; ++column) {
             if (!udt && (column == 8 || column == 9)) {
                 FUZZ_CHECK(fields[column].empty());
             } else {

@@ -125,6 +125,9 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
     await page.keyboard.press('Tab');
     await page.keyboard.press('ArrowDown'); // Heading: long
     await page.keyboard.press('Tab');
+    // The analysis's own option, left at its default.
+    assert.equal(await focusedId(page, 'analysis-option-shift'), 'analysis-option-shift');
+    await page.keyboard.press('Tab');
     assert.equal(await focusedId(page, 'analysis-compute'), 'analysis-compute');
     await page.keyboard.press('Enter');
     await page.locator('#report').filter({ hasText: 'Mean of the scores = 6.500' }).waitFor();

@@ -459,12 +459,14 @@ describe('the web page', { timeout: 300000 }, () => {
     const lines = bytes.toString('utf8').split('\r\n').filter((line) => line !== '');
     assert.equal(lines.length, 4, bytes.toString());
     const header = lines[0].split(',');
-    const classical = readFileSync(join(HERE, 'three_rows.expected.csv'), 'utf8').split('\r\n')[0].split(',');
+    // The classical columns, the estimates' and, last, the warnings.
+    const classical = readFileSync(join(HERE, 'three_rows.expected.csv'), 'utf8').split('\r\n')[0].split(',')
+      .filter((column) => column !== 'warnings');
     assert.deepEqual(header.slice(0, classical.length), classical);
     const estimates = ['p', 'percent', 'lower', 'upper', 'z_lower', 'z_upper'];
     assert.deepEqual(header.slice(classical.length), [
       ...['deficit_x', 'deficit_y', 'difference'].flatMap((e) => estimates.map((c) => `bayes_${e}_${c}`)),
-      'bayes_verdict',
+      'bayes_verdict', 'warnings',
     ]);
     for (const line of lines.slice(1)) assert.equal(line.split(',').length, header.length, line);
 

@@ -84,6 +84,13 @@ function expectNearlyTheSame(actual, expected) {
   });
 }
 
+// The table's last column: the row's warnings joined by "; ", quoted as CSV
+// where they hold a comma or a quote.
+function warningsCell(warnings) {
+  const text = warnings.join('; ');
+  return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
+}
+
 test('a Compute gives the command\'s report and cells, with a chart', () => {
   const inputs = {
     test: 'deficit', k: '1', m: '2', n: '62', means: '41.6;67.3;11.4', sds: '11.2;7.9;3.3',
@@ -95,7 +102,8 @@ test('a Compute gives the command\'s report and cells, with a chart', () => {
   const report = native(['--notes', 'Education and age'], csv).output;
   assert.equal(answer.reportLines.map((line) => `${line}\r\n`).join(''), report);
   const printed = native(['--format', 'csv'], csv).output.split('\r\n')[1];
-  assert.equal(printed.replace(/^[^,]*,/, ''), answer.cells.map((cell) => cell.printed).join(','));
+  assert.equal(printed.replace(/^[^,]*,/, ''),
+               [...answer.cells.map((cell) => cell.printed), warningsCell(answer.warnings)].join(','));
   assert.ok(answer.cells.some((cell) => cell.column === 'pct' && cell.printed === '5.952376'), JSON.stringify(answer.cells));
   assert.match(answer.chartSvg, /<svg[\s\S]*The controls who share the patient(&apos;|')s covariate values/);
 });

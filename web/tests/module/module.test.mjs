@@ -319,7 +319,7 @@ test('a batch run with the Bayesian estimates gives the native --bayes output', 
     assert.equal(actual.output, expected.output, format);
   }
   const table = runBatch(csv, { format: 'csv', bayes: BAYES }).output;
-  assert.match(table.split('\r\n')[0], /,bayes_deficit_x_p,.*,bayes_verdict$/);
+  assert.match(table.split('\r\n')[0], /,bayes_deficit_x_p,.*,bayes_verdict,warnings$/);
   // The standard prior, and off: the command's output without --bayes.
   const standard = native(['--bayes', '--iterations', '20000', '--seed', '1', '--prior', 'standard'], csv);
   assert.equal(runBatch(csv, { bayes: { ...BAYES, prior: 'standard' } }).output, standard.output);
@@ -332,5 +332,51 @@ test('a batch run refuses a Bayesian option out of range', () => {
     assert.deepEqual(runBatch(csv, { bayes: { ...BAYES, ...bad } }),
                      { output: '', errors: `${message}\n`, status: 2, rowsDone: 0, rowsFailed: 0 },
                      JSON.stringify(bad));
+  }
+});
+
+test('a batch run takes every analysis\'s options by their declared names, as the command line does', () => {
+  const csv = 'id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n'
+    + 'A,100,15,100,15,.6,20,70,95,\nB,100,15,100,15,.6,20,70,95,rsdt\n';
+  const udt = native(['--test', 'udt', '--format', 'csv'], csv);
+  // The difference test of the rows that leave it blank, by name or as the
+  // page's older request gave it; by name it wins.
+  for (const request of [{ options: { test: 'udt' } }, { test: 'udt' }, { test: 'rsdt', options: { test: 'UDT' } }]) {
+    const page = core.runBatch(csv, { format: 'csv', ...request });
+    assert.deepEqual([page.output, page.errors, page.status], [udt.output, '', 0], JSON.stringify(request));
+  }
+  assert.match(udt.output.split('\r\n')[1], /^A,udt,/);
+
+  const power = 'id,test,alternative,n,delta\nA,deficit,less,20,-2\n';
+  const simulated = core.runBatch(power, {
+    analysis: 'power', options: { method: 'simulation', iterations: '2000', seed: '7' },
+  });
+  assert.equal(simulated.output,
+               native(['--analysis', 'power', '--method', 'simulation', '--iterations', '2000', '--seed', '7'], power).output);
+  assert.match(simulated.output, / Simulation: 2000 simulated studies, seed 7\r\n/);
+
+  // A name the analysis does not declare: the command's message, status 2.
+  const refusals = [
+    ['profile', { prior: 'standard' }, 'profile has no option --prior; its options are --iterations and --seed'],
+    ['regression', { bayes: 'on' }, 'regression has no option --bayes; its only option is --k'],
+    ['dissociation', { shift: '1' }, 'unknown option --shift'],
+    ['dissociation', { test: 'both' }, 'Difference test: the test must be rsdt or udt, not "both".'],
+  ];
+  for (const [analysis, options, message] of refusals) {
+    const page = core.runBatch(csv, { analysis, options });
+    assert.deepEqual(page, { output: '', errors: `${message}\n`, status: 2, rowsDone: 0, rowsFailed: 0 },
+                     `${analysis} ${JSON.stringify(options)}`);
+    if (!message.endsWith('.')) {
+      const flags = Object.entries(options).flatMap(([name, value]) => [`--${name}`, value]);
+      assert.equal(native(['--analysis', analysis, ...flags], csv).errors, `${message} (see --help)\n`);
+    }
+  }
+});
+
+test('each analysis\'s declaration carries the command\'s template and description', () => {
+  for (const analysis of description.analyses) {
+    assert.equal(analysis.templateCsv, native(['--template', analysis.name]).output, analysis.name);
+    assert.equal(analysis.descriptionText, native(['--describe', analysis.name]).output, analysis.name);
+    assert.match(analysis.descriptionText, /\n {2}warnings {16}the row's warnings/);
   }
 });

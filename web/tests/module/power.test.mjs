@@ -53,6 +53,13 @@ function csvOf(rows, names = ['id', ...INPUTS]) {
 
 const crlf = (lines) => lines.map((line) => `${line}\r\n`).join('');
 
+// The table's last column: the row's warnings joined by "; ", quoted as CSV
+// where they hold a comma or a quote.
+function warningsCell(warnings) {
+  const text = warnings.join('; ');
+  return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
+}
+
 test('every reference row: the native report and printed cells, full numbers within tolerance', () => {
   for (const row of reference.filter((r) => !r.status.startsWith('not available'))) {
     const answer = core.run({ analysis: 'power', inputs: inputsOf(row) });
@@ -60,7 +67,8 @@ test('every reference row: the native report and printed cells, full numbers wit
     const csv = csvOf([row]);
     assert.equal(crlf(answer.reportLines), native(['--analysis', 'power'], csv).output, row.id);
     const printed = native(['--analysis', 'power', '--format', 'csv'], csv).output.split('\r\n')[1];
-    assert.equal(printed.slice(printed.indexOf(',') + 1), answer.cells.map((c) => c.printed).join(','), row.id);
+    assert.equal(printed.slice(printed.indexOf(',') + 1),
+                 [...answer.cells.map((c) => c.printed), warningsCell(answer.warnings)].join(','), row.id);
     const cells = Object.fromEntries(answer.cells.map((c) => [c.column, c.full]));
     assert.equal(cells.status, row.status, row.id);
     assert.equal(cells.n_needed, row.n_needed, row.id);
@@ -108,7 +116,8 @@ test('a simulated power follows its seed as natively; another seed gives other n
   const csv = csvOf([row]);
   const printed = native(['--analysis', 'power', '--format', 'csv', '--iterations', '2000', '--seed', '3'], csv)
     .output.split('\r\n')[1];
-  assert.equal(printed.slice(printed.indexOf(',') + 1), a.cells.map((c) => c.printed).join(','));
+  assert.equal(printed.slice(printed.indexOf(',') + 1),
+               [...a.cells.map((c) => c.printed), warningsCell(a.warnings)].join(','));
 });
 
 test('the power curve comes as SVG with the answer marked; 500 points in the page', () => {

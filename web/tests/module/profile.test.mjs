@@ -47,6 +47,13 @@ function native(args, row) {
 }
 
 const crlf = (lines) => lines.map((line) => `${line}\r\n`).join('');
+
+// The table's last column: the row's warnings joined by "; ", quoted as CSV
+// where they hold a comma or a quote.
+function warningsCell(warnings) {
+  const text = warnings.join('; ');
+  return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
+}
 const inputsOf = (row) => Object.fromEntries(INPUTS.map((name) => [name, row[name]]));
 
 test('every usable reference row gives the native command\'s report and cells', () => {
@@ -56,8 +63,9 @@ test('every usable reference row gives the native command\'s report and cells', 
     assert.equal(answer.status, 'ok', `${row.id}: ${JSON.stringify(answer)}`);
     assert.equal(crlf(answer.reportLines), native([], row).stdout, row.id);
     const printed = native(['--format', 'csv'], row).stdout.split('\r\n');
-    assert.equal(printed[0], ['id', ...answer.cells.map((cell) => cell.column)].join(','));
-    assert.equal(printed[1].replace(/^[^,]*,/, ''), answer.cells.map((cell) => cell.printed).join(','), row.id);
+    assert.equal(printed[0], ['id', ...answer.cells.map((cell) => cell.column), 'warnings'].join(','));
+    assert.equal(printed[1].replace(/^[^,]*,/, ''),
+                 [...answer.cells.map((cell) => cell.printed), warningsCell(answer.warnings)].join(','), row.id);
     // The full doubles: the same to 1e-12 (the module's long double is
     // wider than the desktop's 80 bits, so the last bits may differ).
     const full = native(['--format', 'csv', '--numbers', 'full'], row).stdout.split('\r\n')[1].split(',').slice(1);

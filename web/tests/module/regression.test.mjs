@@ -73,6 +73,13 @@ test('the module declares the regression analysis with the reference\'s input co
   assert.deepEqual([corr.kind, corr.sizedBy, corr.required], ['correlation-matrix', ['k', '1'], false]);
 });
 
+// The table's last column: the row's warnings joined by "; ", quoted as CSV
+// where they hold a comma or a quote.
+function warningsCell(warnings) {
+  const text = warnings.join('; ');
+  return /[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
+}
+
 test('each reference case computes as the native command computes it', () => {
   for (const row of referenceRows) {
     const answer = core.run({ analysis: 'regression', inputs: inputsOf(row) });
@@ -94,7 +101,8 @@ test('each reference case computes as the native command computes it', () => {
     assert.equal(answer.status, 'ok', `${row.id}: ${JSON.stringify(answer)}`);
     assert.equal(crlf(answer.reportLines), native([], csv).output, row.id);
     const printed = native(['--format', 'csv'], csv).output.split('\r\n')[1];
-    assert.equal(printed, [row.id, ...answer.cells.map((cell) => cell.printed)].join(','), row.id);
+    assert.equal(printed, [row.id, ...answer.cells.map((cell) => cell.printed), warningsCell(answer.warnings)].join(','),
+                 row.id);
     // The full numbers agree to the last bits the two editions' extended
     // reals allow (x87 natively, binary128 in WebAssembly).
     const full = native(['--format', 'csv', '--numbers', 'full'], csv).output.split('\r\n')[1].split(',').slice(1);

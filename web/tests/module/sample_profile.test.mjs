@@ -66,10 +66,12 @@ test('its reports and cells are the native command\'s, row by row', () => {
     assert.equal(answer.status, 'ok', JSON.stringify(answer));
     assert.equal(crlf(answer.reportLines), native(['--analysis', 'sample-profile'], csv).output, `row ${i + 1}`);
     const table = native(['--analysis', 'sample-profile', '--format', 'csv'], csv).output.split('\r\n');
-    assert.equal(table[0], ['id', ...answer.cells.map((cell) => cell.column)].join(','));
-    assert.equal(table[1].slice(table[1].indexOf(',') + 1), answer.cells.map((cell) => cell.printed).join(','));
+    assert.equal(table[0], ['id', ...answer.cells.map((cell) => cell.column), 'warnings'].join(','));
+    assert.equal(table[1].slice(table[1].indexOf(',') + 1),
+                 [...answer.cells.map((cell) => cell.printed), answer.warnings.join('; ')].join(','));
     const full = native(['--analysis', 'sample-profile', '--format', 'csv', '--numbers', 'full'], csv).output;
-    assert.equal(full.split('\r\n')[1].replace(/^[^,]*,/, ''), answer.cells.map((cell) => cell.full).join(','));
+    assert.equal(full.split('\r\n')[1].replace(/^[^,]*,/, ''),
+                 [...answer.cells.map((cell) => cell.full), answer.warnings.join('; ')].join(','));
   }
   // The analysis's own note, as the command's warning line.
   const warned = core.run({ analysis: 'sample-profile', inputs: rows[1] });
@@ -103,11 +105,51 @@ test('a value it cannot read is refused naming the input, in the command\'s word
   assert.deepEqual(comma.reportLines, [' PROFILE', ' Mean of the scores = 6,500', ' Smallest correlation = 0,20']);
 });
 
-test('no file of the page or of the module names the tests\' analysis', () => {
+test('its own option is set by name, in a Compute and in a batch run, as natively', () => {
+  const row = { k: '3', scores: '10;12.5;-3', corr: '1;0.5;0.2;0.5;1;0.4;0.2;0.4;1' };
+  const csv = csvOf([row]);
+  const shifted = ['--analysis', 'sample-profile', '--shift', '2.5'];
+  const answer = core.run({ analysis: 'sample-profile', inputs: row, options: { shift: '2.5' } });
+  assert.equal(answer.status, 'ok', JSON.stringify(answer));
+  assert.deepEqual(answer.reportLines.slice(0, 3), [' PROFILE', ' Shift: 2.5', ' Mean of the scores = 9.000']);
+  assert.equal(crlf(answer.reportLines), native(shifted, csv).output);
+  assert.equal(answer.cells.find((cell) => cell.column === 'mean').printed, '9.000');
+  const option = declaration.options.find((o) => o.name === 'shift');
+  assert.deepEqual([option.caption, option.kind, option.default], ['Shift:', 'number', '0']);
+
+  for (const format of ['report', 'csv']) {
+    const batch = core.runBatch(csv, { analysis: 'sample-profile', format, options: { shift: '2.5' } });
+    const expected = native([...shifted, '--format', format], csv);
+    assert.deepEqual([batch.output, batch.status], [expected.output, 0], format);
+  }
+  // An input with a default takes the run's default, as --heading long.
+  const heading = core.runBatch(csv, { analysis: 'sample-profile', format: 'csv', options: { heading: 'long' } });
+  assert.equal(heading.output, native(['--analysis', 'sample-profile', '--heading', 'long', '--format', 'csv'], csv).output);
+  assert.match(heading.output, /,long,\r\n$/);
+
+  // A text the declaration refuses, in the option's words; a name it does
+  // not declare, in the command's.
+  const refusals = [
+    [{ shift: 'two' }, "Shift: 'two' is not a number.\n"],
+    [{ iterations: '5000' }, 'sample-profile has no option --iterations; its options are --shift and --heading\n'],
+    [{ nothing: '1' }, 'unknown option --nothing\n'],
+  ];
+  for (const [options, errors] of refusals) {
+    assert.deepEqual(core.runBatch(csv, { analysis: 'sample-profile', options }),
+                     { output: '', errors, status: 2, rowsDone: 0, rowsFailed: 0 }, JSON.stringify(options));
+  }
+  const refused = core.run({ analysis: 'sample-profile', inputs: row, options: { shift: 'two' } });
+  assert.deepEqual([refused.status, refused.refusal.input, refused.refusal.option], ['refused', 'shift', true]);
+});
+
+test('no file of the page or of the module names the tests\' analysis or its option', () => {
   const files = readdirSync(join(REPO, 'web', 'site')).map((name) => join(REPO, 'web', 'site', name));
-  files.push(join(REPO, 'web', 'module.cpp'), join(REPO, 'web', 'CMakeLists.txt'));
+  for (const name of readdirSync(join(REPO, 'web'))) {
+    if (/\.(cpp|h|txt)$/.test(name)) files.push(join(REPO, 'web', name));
+  }
+  assert.ok(files.some((file) => file.endsWith('module.cpp')), files.join(' '));
   for (const file of files) {
     const text = readFileSync(file, 'latin1');
-    assert.doesNotMatch(text, /sample.profile|profile for the tests/i, file);
+    assert.doesNotMatch(text, /sample.profile|profile for the tests|shift/i, file);
   }
 });

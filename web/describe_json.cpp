@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// veskarn_describe's answer: every analysis's declaration as JSON, and what
+// only the core knows of reading and checking (the characters a field takes,
+// the longest text, the typing messages, the notes limit, the header rule of
+// a CSV, the full-stop rule).
+
+#include "web/describe_json.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analyses/description.h"
+#include "analyses/registry.h"
+#include "analysis/field_table.h"
+#include "analysis/report.h"
+#include "analysis/vocabulary.h"
+#include "batch/column_layout.h"
+#include "input/field_reading.h"
+#include "input/matrix_file.h"
+
+namespace web {
+
+namespace {
+
+using nlohmann::json;
+
+const char* KindName(analyses::InputKind kind) {
+    switch (kind) {
+    case analyses::InputKind::Number:
+        return "number";
+    case analyses::InputKind::WholeNumber:
+        return "whole-number";
+    case analyses::InputKind::Correlation:
+        return "correlation";
+    case analyses::InputKind::Choice:
+        return "choice";
+    case analyses::InputKind::NumberList:
+        return "number-list";
+    case analyses::InputKind::CorrelationMatrix:
+        return "correlation-matrix";
+    }
+    return "number";
+}
+
+// A limit, or null where there is none (JSON has no infinity).
+json Limit(double value) {
+    return std::isfinite(value) ? json(value) : json(nullptr);
+}
+
+json InputJson(const analyses::InputSpec& spec) {
+    return {{"name", spec.Name},
+            {"caption", spec.Caption},
+            {"kind", KindName(spec.Kind)},
+            {"kindText", analyses::KindText(spec)},
+            {"meaning", spec.Meaning},
+            {"minimum", Limit(spec.Minimum)},
+            {"maximum", Limit(spec.Maximum)},
+            {"minimumIncluded", spec.MinimumIncluded},
+            {"maximumIncluded", spec.MaximumIncluded},
+            {"choices", spec.Choices},
+            {"sizedBy", spec.SizedBy},
+            {"default", spec.Default},
+            {"formDefault", spec.FormDefault},
+            {"required", spec.Required},
+            {"example", spec.Example},
+            {"fieldCheck", spec.FieldCheck}};
+}
+
+json AnalysisJson(const analyses::Analysis& analysis) {
+    json inputs = json::array();
+    for (const analyses::InputSpec& spec : analysis.Inputs)
+        inputs.push_back(InputJson(spec));
+    json options = json::array();
+    for (const analyses::InputSpec& spec : analysis.Options)
+        options.push_back(InputJson(spec));
+    json outputs = json::array();
+    for (const analyses::OutputSpec& output : analysis.Outputs)
+        outputs.push_back(
+            {{"column", output.Column}, {"meaning", output.Meaning}, {"option", output.Option}});
+    return {{"name", analysis.Name},
+            {"title", analysis.Title},
+            {"summary", analysis.Summary},
+            {"headerOptional", analysis.HeaderOptional},
+            {"inputs", inputs},
+            {"options", options},
+            {"outputs", outputs},
+            {"chartCaption", analysis.ChartCaption},
+            // For the page's many-patients view: what the batch command's
+            // --template and --describe print.
+            {"templateCsv", analyses::TemplateCsv(analysis)},
+            {"descriptionText", analyses::Description(analysis)}};
+}
+
+std::vector<std::string> WorksheetFieldNames() {
+    std::vector<std::string> names;
+    for (const analysis::FieldSpec& field : analysis::kFields)
+        names.push_back(field.Column);
+    return names;
+}
+
+} // namespace
+
+json DescribeJson() {
+    json analysesList = json::array();
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses())
+        analysesList.push_back(AnalysisJson(*analysis));
+    return {
+        {"analyses", analysesList},
+        {"defaultAnalysis", analyses::kDefaultAnalysis},
+        // The worksheet's fields in order, by the names of the inputs they are.
+        {"worksheetFields", WorksheetFieldNames()},
+        // The worksheet's key filter and length limit, with their refusals.
+        {"numericChars", std::string(input::kNumericKeys)},
+        {"maxInputLength", input::kMaxInputLength},
+        {"messages",
+         {{"numericOnly", input::kNumericOnlyMessage}, {"maxLength", input::kMaxLengthMessage}}},
+        // The notes: at most this many characters, a line break counting as two.
+        {"notesMaxLength", analysis::kNotesMaxLength},
+        {"reportSeparator", analysis::kReportSeparator},
+        // A CSV's first record is its header unless its first field, without
+        // the blanks around it, starts with one of these.
+        {"numberStartChars", batch::kNumberStartChars},
+        // A message that does not end with this gets it added.
+        {"fullStop", analysis::WithFullStop("")},
+        // What a matrix file may hold, for the guidance beside a matrix's grid.
+        {"matrixFileGuidance", input::kMatrixFileGuidance}};
+}
+
+} // namespace web
