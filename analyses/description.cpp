@@ -144,7 +144,7 @@ std::string Description(const Analysis& analysis) {
         text +=
             Row(output.Column,
                 output.Meaning + (output.Option.empty() ? "" : " [with " + output.Option + "]"));
-    text += Row("warnings", "the row's warnings, joined by \"; \" (empty when none)");
+    text += Row(kWarningsColumn, kWarningsMeaning);
     return text;
 }
 

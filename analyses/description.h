@@ -10,6 +10,11 @@
 
 namespace analyses {
 
+// The table's last column, after every analysis's own: the row's warnings.
+inline constexpr const char* kWarningsColumn = "warnings";
+inline constexpr const char* kWarningsMeaning =
+    "the row's warnings, joined by \"; \" (empty when none)";
+
 // One line per analysis: its name and its title.
 std::string AnalysesList();
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "batch/table_writer.h"
 
+#include "analyses/description.h"
+
 #include <ostream>
 
 #include "analyses/cell_text.h"
@@ -29,7 +31,7 @@ void WriteTableHeader(std::ostream& out, const std::vector<const analyses::Outpu
     out << "id";
     for (const analyses::OutputSpec* column : columns)
         out << ',' << column->Column;
-    out << "," << kWarningsColumn << "\r\n";
+    out << "," << analyses::kWarningsColumn << "\r\n";
 }
 
 void WriteTableRow(std::ostream& out, const std::string& id,

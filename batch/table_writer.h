@@ -13,9 +13,6 @@
 
 namespace batch {
 
-// The last column: the row's warnings, joined by "; ", empty when none.
-inline constexpr const char* kWarningsColumn = "warnings";
-
 // "id", the analysis's columns for the run's options, and the warnings.
 void WriteTableHeader(std::ostream& out, const std::vector<const analyses::OutputSpec*>& columns);
 

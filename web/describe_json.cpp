@@ -108,6 +108,9 @@ json DescribeJson() {
     return {
         {"analyses", analysesList},
         {"defaultAnalysis", analyses::kDefaultAnalysis},
+        // The table's last column, after the analysis's own.
+        {"warningsColumn",
+         {{"column", analyses::kWarningsColumn}, {"meaning", analyses::kWarningsMeaning}}},
         // The worksheet's fields in order, by the names of the inputs they are.
         {"worksheetFields", WorksheetFieldNames()},
         // The worksheet's key filter and length limit, with their refusals.

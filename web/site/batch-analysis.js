@@ -97,7 +97,8 @@ function describeColumns(analysis) {
   };
   const outputs = [[ID_COLUMN.name, "The row's name, as the file gives it"],
     ...analysis.outputs.map((output) => [output.column, sentence(output.meaning) +
-      (output.option ? ` (with ${optionCaption(output.option)} on)` : '')])];
+      (output.option ? ` (with ${optionCaption(output.option)} on)` : '')]),
+    [state.info.warningsColumn.column, sentence(state.info.warningsColumn.meaning)]];
   $('batch-columns-tables').replaceChildren(
     columnTable('The columns of the file', ['Column', 'Field', 'What it holds'], inputs),
     columnTable('The columns of the table', ['Column', 'What it holds'], outputs));

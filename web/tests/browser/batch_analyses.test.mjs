@@ -95,7 +95,8 @@ describe('Many patients, for every analysis', { timeout: 600000 }, () => {
       // example row is computed under its id.
       const [header, row] = table.toString('utf8').split('\r\n');
       const always = analysis.outputs.filter((output) => !output.option).map((output) => output.column);
-      assert.deepEqual(header.split(','), ['id', ...always], analysis.name);
+      assert.deepEqual(header.split(','), ['id', ...always, description.warningsColumn.column],
+        analysis.name);
       const cells = row.split(',');
       assert.equal(cells[0], 'P1');
       assert.ok(cells.slice(1).some((cell) => /\d/.test(cell)), `${analysis.name}: ${row}`);
@@ -145,8 +146,10 @@ describe('Many patients, for every analysis', { timeout: 600000 }, () => {
         assert.ok(fileRows[i + 2].toLowerCase().includes(input.meaning.toLowerCase()), fileRows[i + 2]);
       });
       const tableRows = await described('The columns of the table').allTextContents();
-      assert.equal(tableRows.length, 1 + 1 + analysis.outputs.length, analysis.name);
-      analysis.outputs.forEach((output, i) => {
+      // The analysis's own columns, then the warnings, as the table holds them.
+      const columns = [...analysis.outputs, description.warningsColumn];
+      assert.equal(tableRows.length, 1 + 1 + columns.length, analysis.name);
+      columns.forEach((output, i) => {
         assert.ok(tableRows[i + 2].startsWith(output.column), tableRows[i + 2]);
         assert.ok(tableRows[i + 2].toLowerCase().includes(output.meaning.toLowerCase()), tableRows[i + 2]);
       });
