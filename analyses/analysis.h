@@ -64,6 +64,10 @@ struct InputSpec {
     // as a field of that check is, refused with its box texts, and a blank
     // text is refused rather than taken as missing.
     std::string FieldCheck;
+    // The flag option (a Choice "off"/"on") that must be on for this one to
+    // matter; empty: it always does. A form leaves it disabled while the flag
+    // is off; the value is still read and checked.
+    std::string OnlyWith;
 };
 
 // One column of the table an analysis writes.

@@ -243,12 +243,16 @@ Analysis Declare() {
             "bayes", "Bayesian estimates:",
             "the Bayesian estimates beside the classical tests (a report section, columns)",
             {"off", "on"}, "off"),
-        ChoiceOption("prior", "Prior:", "the Bayesian difference test's prior",
-                     ::montecarlo::BayesPriorNames(), "calibrated"),
-        WholeOption("iterations", "Iterations:", "Monte Carlo iterations of the Bayesian estimates",
-                    1, static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
-        WholeOption("seed", "Seed:", "the seed of the Bayesian estimates' generator", 0,
-                    18446744073709551615.0, "1"),
+        OnlyWith(ChoiceOption("prior", "Prior:", "the Bayesian difference test's prior",
+                              ::montecarlo::BayesPriorNames(), "calibrated"),
+                 "bayes"),
+        OnlyWith(WholeOption("iterations",
+                             "Iterations:", "Monte Carlo iterations of the Bayesian estimates", 1,
+                             static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
+                 "bayes"),
+        OnlyWith(WholeOption("seed", "Seed:", "the seed of the Bayesian estimates' generator", 0,
+                             18446744073709551615.0, "1"),
+                 "bayes"),
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = [](const Request& request) {

@@ -63,4 +63,11 @@ inline InputSpec ChoiceOption(const char* name, const char* caption, const char*
     return spec;
 }
 
+// The same input or option, which matters only while the flag option `flag`
+// is on.
+inline InputSpec OnlyWith(InputSpec spec, const char* flag) {
+    spec.OnlyWith = flag;
+    return spec;
+}
+
 } // namespace analyses

@@ -64,7 +64,8 @@ json InputJson(const analyses::InputSpec& spec) {
             {"formDefault", spec.FormDefault},
             {"required", spec.Required},
             {"example", spec.Example},
-            {"fieldCheck", spec.FieldCheck}};
+            {"fieldCheck", spec.FieldCheck},
+            {"onlyWith", spec.OnlyWith}};
 }
 
 json AnalysisJson(const analyses::Analysis& analysis) {

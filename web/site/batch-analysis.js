@@ -223,6 +223,19 @@ function buildSettings(analysis) {
   for (const control of settingControls()) {
     if (typeof stored[control.name] === 'string') setControlText(control, stored[control.name]);
   }
+  linkDependentSettings(analysis);
+}
+
+// A setting that matters only while a flag is on is disabled while it is off.
+function linkDependentSettings(analysis) {
+  for (const spec of analysis.options.filter((option) => option.onlyWith)) {
+    const flag = $(`batch-option-${spec.onlyWith}`);
+    const control = $(`batch-option-${spec.name}`);
+    if (!flag || !control) continue;
+    const follow = () => { control.disabled = !flag.checked; };
+    flag.addEventListener('change', follow);
+    follow();
+  }
 }
 
 export function saveBatchSettings() {

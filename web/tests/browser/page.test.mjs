@@ -438,10 +438,15 @@ describe('the web page', { timeout: 300000 }, () => {
     const prior = form.getByLabel('Prior:', { exact: true });
     assert.equal(await option.isChecked(), false);
     assert.equal(await prior.inputValue(), 'calibrated');
+    // The prior, the iterations and the seed matter only with the estimates.
+    for (const caption of ['Prior:', 'Iterations:', 'Seed:'])
+      assert.equal(await form.getByLabel(caption, { exact: true }).isDisabled(), true, caption);
     // By keyboard: Space ticks the option, the arrows choose the prior.
     await option.focus();
     await page.keyboard.press('Space');
     assert.equal(await option.isChecked(), true);
+    for (const caption of ['Prior:', 'Iterations:', 'Seed:'])
+      assert.equal(await form.getByLabel(caption, { exact: true }).isDisabled(), false, caption);
     await prior.focus();
     await page.keyboard.press('ArrowDown');
     assert.equal(await prior.inputValue(), 'standard');
