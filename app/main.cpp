@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Start-up: the two program-wide texts, the application, the generator's
-// seeds, the user's decimal separator, the warning hook of the statistics,
-// then the two windows, and the event loop until the program ends.
+// seeds, the user's decimal separator, then the two windows, and the event
+// loop until the program ends.
 
 #include <QApplication>
 #include <QGuiApplication>
