@@ -137,7 +137,10 @@ struct Outcome {
     // The report's lines without line ends (UTF-8); a front end that shows it
     // after another report puts analysis::kReportSeparator before it.
     std::vector<std::string> ReportLines;
-    std::vector<std::string> Warnings;       // the analysis's own notes on the inputs, in order
+    // What the user is warned of, in order: the statistics' warnings as they
+    // arose (the normal integration's "Too many steps"), then the analysis's
+    // own notes on the inputs. Every front end shows these and no others.
+    std::vector<std::string> Warnings;
     std::vector<Cell> Cells;                 // one per column of ColumnsFor(request)
     std::optional<chart::ChartLayout> Chart; // when the request asked for it
 };

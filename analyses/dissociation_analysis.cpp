@@ -267,6 +267,8 @@ Analysis Declare() {
             bayes = ::montecarlo::ComputeBayesEstimates(inputs, bayesOptions);
 
         Outcome outcome;
+        // The statistics' warnings; the analysis has no notes of its own.
+        outcome.Warnings = r.Warnings;
         ::analysis::ReportInput report;
         for (std::size_t i = 0; i < kFields.size(); ++i)
             report.FieldTexts[i] = request.Input(kFields[i].Column).Text;

@@ -206,6 +206,9 @@ Outcome RunProfile(const Request& request) {
         x.Rates = profile::ComputeBaseRates(x.Inputs.Correlations, *x.Cutoff, settings);
     }
     Outcome outcome;
+    // The statistics' warnings; the analysis has no notes of its own.
+    if (x.Sample)
+        outcome.Warnings = x.Sample->Warnings;
     outcome.ReportLines = Report(request, x);
     outcome.Cells = CellsOf(Columns(), x, request.Options);
     if (request.WithChart) {

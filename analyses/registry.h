@@ -26,10 +26,9 @@ const Analysis* FindAnalysis(const std::string& name);
 void AddAnalysis(const Analysis& analysis);
 
 // Computes a request read by ReadRequest (analyses/request_reading.h) with
-// the analysis it names. The statistics' warnings go to the calling thread's
-// warning hook (analysis/probability.h); the analysis's own notes come in the
-// outcome. Throws what the analysis throws, and distrib::ArgumentError for an
-// analysis that does not exist.
+// the analysis it names. The outcome's Warnings hold the statistics'
+// warnings, then the analysis's own notes. Throws what the analysis throws, and
+// distrib::ArgumentError for an analysis that does not exist.
 Outcome Run(const Request& request);
 
 } // namespace analyses

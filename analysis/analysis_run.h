@@ -10,7 +10,9 @@ namespace analysis {
 
 // Statistics, then the limits (discrepancy for Udt only, then X, then Y).
 // With `concurrentLimits`, a costly statistic's two searches run side by side
-// (the same numbers). Throws distrib::ArgumentError or
+// (the same numbers). The results' Warnings hold the limits' warnings in the
+// order they arose (discrepancy, X, Y; in each the upper limit's, then the
+// lower one's), the same with or without the second thread. Throws distrib::ArgumentError or
 // distrib::FloatingPointError from the distribution library; nothing else is
 // caught or shown here.
 AnalysisResults RunAnalysis(const AnalysisInputs& inputs, bool concurrentLimits = false);

@@ -100,6 +100,61 @@ constexpr Real kReach = 32768.0L;
 // found stay valid, the rest come one by one.
 constexpr int kMaxRootEvaluations = 40;
 
+// Where the root of G is first looked for, and the slope of G expected there
+// (t and p in extended precision, as the search holds them).
+struct RootStart {
+    double Guess;
+    Real Slope;
+};
+
+RootStart StartingGuess(Real extendedDf, Real extendedT, Real target) {
+    const double df = static_cast<double>(extendedDf);
+    const double t = static_cast<double>(extendedT);
+    // Start: T = (Z + delta) / S with S = sqrt(V / df), so P(T <= t) =
+    // P(W <= -delta) for W = Z - t S. W has mean -t m, variance
+    // 1 + t^2 (1 - m^2), third cumulant -t^3 k3 and fourth t^4 k4, where m,
+    // k3 and k4 are the mean and cumulants of S (from E S^2 = 1 and
+    // E S^(j+2) = E S^j (df + j) / df); the Cornish-Fisher quantile of W to
+    // third order gives delta, and its derivative the slope of G there.
+    // (std::lgamma would do, but it writes the process-wide signgam.)
+    double m = std::sqrt(2 / df) *
+               static_cast<double>(distrib::Exp(distrib::LogGamma((extendedDf + 1) / 2) -
+                                                distrib::LogGamma(extendedDf / 2)));
+    if (!std::isfinite(m) || m <= 0 || m > 1) {
+        m = 1;
+    }
+    const double m2 = m * m;
+    const double k3 = m * (df + 1) / df - 3 * m + 2 * m2 * m;
+    const double k4 = (df + 2) / df - 4 * m2 * (df + 1) / df - 3 + 12 * m2 - 6 * m2 * m2;
+    const double z = NormalQuantileGuess(static_cast<double>(target));
+    const double spread = std::sqrt(1 + t * t * (1 - m2));
+    const double skew = -t * t * t * k3 / (spread * spread * spread);
+    const double kurtosis = t * t * t * t * k4 / (spread * spread * spread * spread);
+    const double z2 = z * z;
+    const double second = (z2 - 1) * skew / 6;
+    const double third = (z2 - 3) * z * kurtosis / 24 - (2 * z2 - 5) * z * skew * skew / 36;
+    // An expansion whose last term is not the smaller one is past its use:
+    // stop at second order.
+    const bool thirdOrder = std::isfinite(third) && std::fabs(third) < std::fabs(second);
+    double guess = t * m - spread * (z + second + (thirdOrder ? third : 0));
+    if (!std::isfinite(guess)) {
+        guess = t;
+    }
+    // dG/d(delta) = -(density of W at its quantile) = -phi(z) / (spread q'(z)).
+    double stretch = 1 + z * skew / 3;
+    if (thirdOrder) {
+        stretch += (z2 - 1) * kurtosis / 8 - (6 * z2 - 5) * skew * skew / 36;
+    }
+    if (!(stretch > 0.1) || !std::isfinite(stretch)) {
+        stretch = 1;
+    }
+    Real slope = -std::exp(-z2 / 2) / 2.5066282746310002 / spread / stretch;
+    if (!(slope < 0) || !std::isfinite(static_cast<double>(slope))) {
+        slope = -1e-3L;
+    }
+    return {guess, slope};
+}
+
 } // namespace
 
 // The same answer from the quantile search stopped as soon as it tells.
@@ -197,63 +252,13 @@ Real FastSide::Step(Real delta) {
     return Evaluate(delta);
 }
 
-void FastSide::FindRoot() {
-    const double df = static_cast<double>(df_);
-    const double t = static_cast<double>(t_);
-    // Start: T = (Z + delta) / S with S = sqrt(V / df), so P(T <= t) =
-    // P(W <= -delta) for W = Z - t S. W has mean -t m, variance
-    // 1 + t^2 (1 - m^2), third cumulant -t^3 k3 and fourth t^4 k4, where m,
-    // k3 and k4 are the mean and cumulants of S (from E S^2 = 1 and
-    // E S^(j+2) = E S^j (df + j) / df); the Cornish-Fisher quantile of W to
-    // third order gives delta, and its derivative the slope of G there.
-    // (std::lgamma would do, but it writes the process-wide signgam.)
-    double m = std::sqrt(2 / df) *
-               static_cast<double>(
-                   distrib::Exp(distrib::LogGamma((df_ + 1) / 2) - distrib::LogGamma(df_ / 2)));
-    if (!std::isfinite(m) || m <= 0 || m > 1) {
-        m = 1;
-    }
-    const double m2 = m * m;
-    const double k3 = m * (df + 1) / df - 3 * m + 2 * m2 * m;
-    const double k4 = (df + 2) / df - 4 * m2 * (df + 1) / df - 3 + 12 * m2 - 6 * m2 * m2;
-    const double z = NormalQuantileGuess(static_cast<double>(p_));
-    const double spread = std::sqrt(1 + t * t * (1 - m2));
-    const double skew = -t * t * t * k3 / (spread * spread * spread);
-    const double kurtosis = t * t * t * t * k4 / (spread * spread * spread * spread);
-    const double z2 = z * z;
-    const double second = (z2 - 1) * skew / 6;
-    const double third = (z2 - 3) * z * kurtosis / 24 - (2 * z2 - 5) * z * skew * skew / 36;
-    // An expansion whose last term is not the smaller one is past its use:
-    // stop at second order.
-    const bool thirdOrder = std::isfinite(third) && std::fabs(third) < std::fabs(second);
-    double guess = t * m - spread * (z + second + (thirdOrder ? third : 0));
-    if (!std::isfinite(guess)) {
-        guess = t;
-    }
-    // dG/d(delta) = -(density of W at its quantile) = -phi(z) / (spread q'(z)).
-    double stretch = 1 + z * skew / 3;
-    if (thirdOrder) {
-        stretch += (z2 - 1) * kurtosis / 8 - (6 * z2 - 5) * skew * skew / 36;
-    }
-    if (!(stretch > 0.1) || !std::isfinite(stretch)) {
-        stretch = 1;
-    }
-    Real slope = -std::exp(-z2 / 2) / 2.5066282746310002 / spread / stretch;
-    if (!(slope < 0) || !std::isfinite(static_cast<double>(slope))) {
-        slope = -1e-3L;
-    }
+bool FastSide::EdgeDecides(Real x) {
+    const Real edge = x > 0 ? kReach : -kReach;
+    Step(edge);
+    return (edge > 0 && haveAbove_ && above_ == edge) || (edge < 0 && haveBelow_ && below_ == edge);
+}
 
-    // A root beyond the search's reach: one evaluation at the edge tells.
-    Real x = std::clamp<Real>(guess, -kReach, kReach);
-    if (std::fabs(guess) >= kReach) {
-        const Real edge = x > 0 ? kReach : -kReach;
-        Step(edge);
-        if ((edge > 0 && haveAbove_ && above_ == edge) ||
-            (edge < 0 && haveBelow_ && below_ == edge)) {
-            return;
-        }
-    }
-
+bool FastSide::SecantRoot(Real x, Real& slope, Real& root) {
     // Secant steps on G, safeguarded by the bracket of signs once there
     // is one (regula falsi with the Illinois halving, or bisection). The
     // search stops when the next step would be shorter than a fraction of
@@ -280,7 +285,7 @@ void FastSide::FindRoot() {
     Real previous = x, gPrevious = g;
     bool havePrevious = false;
     Real step = 0;
-    Real root = x;
+    root = x;
     bool converged = g == 0;
     while (!converged && !Done()) {
         Real s = slope;
@@ -331,14 +336,10 @@ void FastSide::FindRoot() {
         converged = g == 0;
         root = x;
     }
-    if (!converged || Done()) {
-        return;
-    }
+    return converged;
+}
 
-    haveRoot_ = true;
-    root_ = root;
-    rootSlope_ = slope;
-
+void FastSide::PlaceDecisivePoints(Real root, Real slope) {
     // Decisive points a little either side of the root: G beyond the
     // bracket margin, so that every later step outside them is answered.
     for (const Real direction : {-1.0L, 1.0L}) {
@@ -353,6 +354,24 @@ void FastSide::FindRoot() {
             h *= 4;
         }
     }
+}
+
+void FastSide::FindRoot() {
+    const RootStart start = StartingGuess(df_, t_, p_);
+    // A root beyond the search's reach: one evaluation at the edge tells.
+    const Real x = std::clamp<Real>(start.Guess, -kReach, kReach);
+    if (std::fabs(start.Guess) >= kReach && EdgeDecides(x)) {
+        return;
+    }
+    Real slope = start.Slope;
+    Real root = x;
+    if (!SecantRoot(x, slope, root) || Done()) {
+        return;
+    }
+    haveRoot_ = true;
+    root_ = root;
+    rootSlope_ = slope;
+    PlaceDecisivePoints(root, slope);
 }
 
 Real FastSide::Resolution(Real a, Real b, Real slope) const {

@@ -44,6 +44,15 @@ class FastSide {
     bool Done() const;
     Real Step(Real delta);
     void FindRoot();
+    // The root's first guess lies beyond the search's reach: one evaluation
+    // at the edge (x's side of it) tells whether it settles the search.
+    bool EdgeDecides(Real x);
+    // Secant steps on G from x, safeguarded once a sign change brackets the
+    // root; true when they converged, with the root estimate and the slope
+    // of G there.
+    bool SecantRoot(Real x, Real& slope, Real& root);
+    // Points either side of the root whose G clears the bracket margin.
+    void PlaceDecisivePoints(Real root, Real slope);
     // The narrowest bracket worth refining: well below the bracket margin's
     // width, but not below the spacing of the numbers there.
     Real Resolution(Real a, Real b, Real slope) const;

@@ -141,9 +141,11 @@ Real SearchFast(NoncentralTDistribution& distribution, Real df, Real t, Real p, 
 }
 
 // LimitsFromStatistic with a distribution object for ν = n - 1 at hand for
-// the searches that run on this thread.
+// the searches that run on this thread. The searches warn of nothing; the two
+// integrations after them run on the calling thread, the upper limit's first,
+// so the warnings come in the same order with or without a second thread.
 PercentLimits LimitsWith(NoncentralTDistribution& distribution, std::int32_t n, double t,
-                         SearchMethod method, bool concurrent) {
+                         SearchMethod method, bool concurrent, WarningList& warnings) {
     const Real df = static_cast<Real>(n) - 1;
     const auto search = method == SearchMethod::Fast ? SearchFast : SearchByQuantiles;
     double deltaLower;
@@ -170,9 +172,9 @@ PercentLimits LimitsWith(NoncentralTDistribution& distribution, std::int32_t n, 
     const Real rootN = std::sqrt(static_cast<Real>(n));
     PercentLimits limits;
     limits.Upper = static_cast<double>(
-        100.0L * NormalCdf(static_cast<double>(static_cast<Real>(deltaUpper) / rootN)));
+        100.0L * NormalCdf(static_cast<double>(static_cast<Real>(deltaUpper) / rootN), warnings));
     limits.Lower = static_cast<double>(
-        100.0L * NormalCdf(static_cast<double>(static_cast<Real>(deltaLower) / rootN)));
+        100.0L * NormalCdf(static_cast<double>(static_cast<Real>(deltaLower) / rootN), warnings));
     return limits;
 }
 
@@ -189,9 +191,10 @@ long double FindNoncentrality(long double df, long double t, long double p, Sear
     return SearchFast(distribution, df, t, p, cost);
 }
 
-PercentLimits LimitsFromStatistic(std::int32_t n, double t, SearchMethod method, bool concurrent) {
+PercentLimits LimitsFromStatistic(std::int32_t n, double t, WarningList& warnings,
+                                  SearchMethod method, bool concurrent) {
     NoncentralTDistribution distribution(static_cast<Real>(n) - 1, 1);
-    return LimitsWith(distribution, n, t, method, concurrent);
+    return LimitsWith(distribution, n, t, method, concurrent, warnings);
 }
 
 double DiscrepancyStatistic(const AnalysisInputs& in) {
@@ -216,17 +219,19 @@ void FillLimits(const AnalysisInputs& in, AnalysisResults& results, SearchMethod
     // One distribution object for every search on this thread.
     NoncentralTDistribution distribution(static_cast<Real>(n) - 1, 1);
     if (in.Test == DifferenceTest::Udt) {
-        const PercentLimits d =
-            LimitsWith(distribution, n, DiscrepancyStatistic(in), method, concurrent);
+        const PercentLimits d = LimitsWith(distribution, n, DiscrepancyStatistic(in), method,
+                                           concurrent, results.Warnings);
         results.DiscrepancyLower = d.Lower;
         results.DiscrepancyUpper = d.Upper;
     }
-    const PercentLimits x = LimitsWith(
-        distribution, n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n), method, concurrent);
+    const PercentLimits x =
+        LimitsWith(distribution, n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n), method,
+                   concurrent, results.Warnings);
     results.DeficitX.Lower = x.Lower;
     results.DeficitX.Upper = x.Upper;
-    const PercentLimits y = LimitsWith(
-        distribution, n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n), method, concurrent);
+    const PercentLimits y =
+        LimitsWith(distribution, n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n), method,
+                   concurrent, results.Warnings);
     results.DeficitY.Lower = y.Lower;
     results.DeficitY.Upper = y.Upper;
 }

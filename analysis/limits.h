@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "analysis/probability.h"
 #include "analysis/search_cost.h"
 #include "analysis/statistics.h"
 
@@ -43,12 +44,13 @@ struct PercentLimits {
 enum class SearchMethod { Fast, Reference };
 
 // The 95% limits, as percentages, for the observed statistic `t` of a control
-// sample of size `n`.
+// sample of size `n`. The normal integrations' warnings are added to
+// `warnings`: the upper limit's first, then the lower one's.
 // With `concurrent`, a costly statistic's two searches (statistics of 500
 // and more, where each takes tens to hundreds of milliseconds) run side by
 // side on two threads; the limits, and any error (the lower search's first),
 // are the same.
-PercentLimits LimitsFromStatistic(std::int32_t n, double t,
+PercentLimits LimitsFromStatistic(std::int32_t n, double t, WarningList& warnings,
                                   SearchMethod method = SearchMethod::Fast,
                                   bool concurrent = false);
 
@@ -59,7 +61,8 @@ double DiscrepancyStatistic(const AnalysisInputs& inputs);
 double DeficitStatistic(double score, double mean, double sd, std::int32_t n);
 
 // Fills the limit fields of `results`: the discrepancy limits for Udt only,
-// then the limits for X, then those for Y.
+// then the limits for X, then those for Y; their warnings are added to
+// results.Warnings in that order.
 void FillLimits(const AnalysisInputs& inputs, AnalysisResults& results,
                 SearchMethod method = SearchMethod::Fast, bool concurrent = false);
 

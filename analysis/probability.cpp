@@ -20,17 +20,12 @@ namespace analysis {
 
 namespace {
 
-// Per thread: the batch command computes rows on worker threads, each with
-// its own hook and stage record; the program computes on its one thread.
-thread_local WarningHook gWarningHook;
-thread_local std::int32_t gLastSimpsonStage = 0;
-
 // Rounded constants, deliberately not the exact values: the published numbers
 // were produced with them.
 constexpr long double kTwoOverPi = 0.636619772L;
 constexpr long double kInvSqrtTwoPi = 0.39894228L;
 
-constexpr std::int32_t kMaxStages = 20;
+constexpr std::int32_t kMaxStages = kMaxSimpsonStages;
 constexpr long double kRelativeTolerance = 1e-6L;
 
 // The loop's test: true while the two estimates still differ by at least the
@@ -41,22 +36,6 @@ bool StillMoving(double current, double previous) {
 }
 
 } // namespace
-
-WarningHook SetWarningHook(WarningHook hook) {
-    WarningHook previous = std::move(gWarningHook);
-    gWarningHook = std::move(hook);
-    return previous;
-}
-
-const WarningHook& CurrentWarningHook() {
-    return gWarningHook;
-}
-
-void Warn(const std::string& message) {
-    if (gWarningHook) {
-        gWarningHook(message);
-    }
-}
 
 double StudentTCdf(std::int32_t df, double t) {
     const double nu = static_cast<double>(df);
@@ -123,7 +102,7 @@ double TrapezoidRule::TrapezoidStage(std::int32_t n, double a, double b) {
     return estimate;
 }
 
-double SimpsonIntegral(double a, double b) {
+SimpsonEstimate SimpsonIntegral(double a, double b) {
     TrapezoidRule trapezoid;
     double previous = -1e30;
     double current = 1.0;
@@ -146,9 +125,7 @@ double SimpsonIntegral(double a, double b) {
             current = stage();
         }
         if (j > kMaxStages) {
-            gLastSimpsonStage = kMaxStages;
-            Warn(kTooManyStepsMessage);
-            return current;
+            return {current, kMaxStages, true};
         }
         // Two successive estimates agree. Early on they can do so by chance
         // (the first two genuine estimates over a long interval may both miss
@@ -158,8 +135,7 @@ double SimpsonIntegral(double a, double b) {
         const std::int32_t stoppedStage = j - 1;
         const double check = stage();
         if (!StillMoving(check, stopped)) {
-            gLastSimpsonStage = stoppedStage;
-            return stopped;
+            return {stopped, stoppedStage, false};
         }
         // A false stop: carry on from the check stage.
         previous = stopped;
@@ -167,12 +143,12 @@ double SimpsonIntegral(double a, double b) {
     }
 }
 
-std::int32_t LastSimpsonStage() {
-    return gLastSimpsonStage;
-}
-
-double NormalCdf(double x) {
-    return static_cast<double>(0.5L + static_cast<long double>(SimpsonIntegral(0.0, x)));
+double NormalCdf(double x, WarningList& warnings) {
+    const SimpsonEstimate integral = SimpsonIntegral(0.0, x);
+    if (integral.UsedAllStages) {
+        warnings.emplace_back(kTooManyStepsMessage);
+    }
+    return static_cast<double>(0.5L + static_cast<long double>(integral.Value));
 }
 
 } // namespace analysis

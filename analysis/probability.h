@@ -10,41 +10,19 @@
 // to be replaced by more accurate library functions.
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <utility>
+#include <vector>
 
 namespace analysis {
 
-// --- Warning hook -----------------------------------------------------------
 // The statistics never show anything themselves. Where they must warn the user
-// (the normal integration did not converge) they call this hook; the program
-// installs one that shows a modal warning box and returns when it is
-// dismissed. With no hook installed nothing is shown. Each thread has its own
-// hook: a warning reaches the hook installed on the thread that computes.
-using WarningHook = std::function<void(const std::string&)>;
+// (the normal integration did not converge) they add the warning's text to a
+// list their caller passes in and hands up with its results; the front ends
+// show the list. A warning is a value, so it stays with the computation that
+// raised it whatever thread ran it.
+using WarningList = std::vector<std::string>;
 
-// Installs `hook` for the calling thread (an empty function removes it) and
-// returns the previous one.
-WarningHook SetWarningHook(WarningHook hook);
-// The hook now installed (possibly empty).
-const WarningHook& CurrentWarningHook();
-// Calls the installed hook, if any, with `message`.
-void Warn(const std::string& message);
-
-// Installs a hook for the lifetime of the object and restores the previous one.
-class ScopedWarningHook {
-  public:
-    explicit ScopedWarningHook(WarningHook hook) : previous_(SetWarningHook(std::move(hook))) {}
-    ~ScopedWarningHook() { SetWarningHook(std::move(previous_)); }
-    ScopedWarningHook(const ScopedWarningHook&) = delete;
-    ScopedWarningHook& operator=(const ScopedWarningHook&) = delete;
-
-  private:
-    WarningHook previous_;
-};
-
-// The message shown when the normal integration uses all its stages.
+// The warning added when the normal integration uses all its stages.
 inline constexpr const char* kTooManyStepsMessage = "Too many steps";
 
 // --- Student's t ------------------------------------------------------------
@@ -70,17 +48,24 @@ class TrapezoidRule {
     double previousEstimate_ = 0; // estimate of the stage before
 };
 
+// The most stages the Simpson integration takes.
+inline constexpr std::int32_t kMaxSimpsonStages = 20;
+
+// A Simpson estimate and the stage it stopped on (kMaxSimpsonStages when it
+// ran out of stages; the confirming stage is not counted).
+struct SimpsonEstimate {
+    double Value = 0;
+    std::int32_t Stage = 0;
+    bool UsedAllStages = false;
+};
+
 // Simpson estimate of the integral of NormalDensity from a to b, at most 20
-// stages; warns "Too many steps" through the hook when all 20 are used. A stop
-// before stage 20 is confirmed by one more stage: when two successive
-// estimates agree only by chance, the loop carries on.
-double SimpsonIntegral(double a, double b);
+// stages. A stop before stage 20 is confirmed by one more stage: when two
+// successive estimates agree only by chance, the loop carries on.
+SimpsonEstimate SimpsonIntegral(double a, double b);
 
-// The stage on which the last SimpsonIntegral stopped (20 when it ran out of
-// stages). The confirming stage is not counted.
-std::int32_t LastSimpsonStage();
-
-// 0.5 + the integral of NormalDensity from 0 to x.
-double NormalCdf(double x);
+// 0.5 + the integral of NormalDensity from 0 to x. Adds kTooManyStepsMessage
+// to `warnings` when the integration used all its stages.
+double NormalCdf(double x, WarningList& warnings);
 
 } // namespace analysis

@@ -4,6 +4,8 @@
 // deficit test on each task and the dissociation verdict.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace analysis {
 
@@ -43,6 +45,9 @@ struct AnalysisResults {
     DeficitTest DeficitX;
     DeficitTest DeficitY;
     DissociationVerdict Verdict = DissociationVerdict::Neither;
+    // What the computation warns of, in the order it arose (the limits'
+    // "Too many steps", one per integration that used all its stages).
+    std::vector<std::string> Warnings;
 };
 
 // Every field but the limits. No side effects.

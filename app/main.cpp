@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Start-up: the two program-wide texts, the application, the generator's
-// seeds, the user's decimal separator, the warning hook of the statistics,
-// then the two windows, and the event loop until the program ends.
+// seeds, the user's decimal separator, then the two windows, and the event
+// loop until the program ends.
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -11,9 +11,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-#include "analysis/probability.h"
 #include "distrib/special_functions.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
@@ -61,10 +59,6 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 
     distrib::SeedUniformRandom();
-    analysis::SetWarningHook([](const std::string& message) {
-        platform::ThePlatform().ShowWarning(QApplication::activeWindow(),
-                                            QString::fromStdString(message));
-    });
 
     results::ResultsWindow results;
     results.hide();

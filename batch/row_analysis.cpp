@@ -2,7 +2,6 @@
 #include "batch/row_analysis.h"
 
 #include "analyses/registry.h"
-#include "analysis/probability.h"
 #include "analysis/report.h"
 
 namespace batch {
@@ -11,15 +10,11 @@ void ComputeRow(RowWork& row) {
     if (row.Refused) {
         return;
     }
-    // The hook is the computing thread's own: warnings stay with their row.
-    analysis::ScopedWarningHook warnings(
-        [&row](const std::string& text) { row.Warnings.push_back(text); });
     // The batch's workers share the cores between rows: each row on one
     // thread, so that its Monte Carlo draws depend only on the seed.
     row.Request.Threads = 1;
     row.Outcome = analyses::Run(row.Request);
-    row.Warnings.insert(row.Warnings.end(), row.Outcome.Warnings.begin(),
-                        row.Outcome.Warnings.end());
+    row.Warnings = row.Outcome.Warnings;
 }
 
 std::vector<std::string> RowReport(const RowWork& row, bool afterAnotherReport) {

@@ -38,8 +38,9 @@ void BM_ComputeStatisticsLargeSample(benchmark::State& state) {
 BENCHMARK(BM_ComputeStatisticsLargeSample)->Unit(benchmark::kMillisecond);
 
 void BM_NormalCdf(benchmark::State& state, double x) {
+    analysis::WarningList warnings; // neither point warns
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::NormalCdf(x));
+        benchmark::DoNotOptimize(analysis::NormalCdf(x, warnings));
     }
 }
 BENCHMARK_CAPTURE(BM_NormalCdf, at_1_959964, 1.959964);

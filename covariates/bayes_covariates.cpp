@@ -38,6 +38,7 @@
 #include "montecarlo/bayes_estimates.h"
 #include "montecarlo/bayes_random.h"
 #include "montecarlo/bayes_summary.h"
+#include "montecarlo/posterior_draws.h"
 
 namespace covariates {
 
@@ -140,9 +141,7 @@ BlockOutcome FillDeficit(const ConditionalModel& model, double score, std::uint6
     double* zs = draws.Z.data();
     double* qs = draws.Q.data();
     for (std::int64_t i = begin; i < end; ++i) {
-        const double sigma2 = scale / random.ChiSquare(nu);
-        const double mu = mean + random.Normal() * std::sqrt(h * sigma2);
-        const double z = (score - mu) / std::sqrt(sigma2);
+        const double z = montecarlo::DrawDeficitZ(random, scale, nu, h, mean, score);
         zs[i] = z;
         qs[i] = montecarlo::NormalCdf(z);
     }
@@ -170,41 +169,11 @@ struct DifferenceModel {
         return scale;
     }
 
-    // One kept Σ and its correlation ρ: under the calibrated prior each
-    // candidate is kept when u² ≤ 1 − ρ² (probability √(1 − ρ²)). False when
-    // the block's candidates run out or another block gave up.
-    bool DrawCovariance(BayesRandom& random, std::int64_t& candidates, std::int64_t maxCandidates,
-                        const std::atomic<bool>& stop, Symmetric2& sigma, double& rho) const {
-        for (;;) {
-            sigma = Wishart.Draw(random);
-            rho = sigma.A12 / std::sqrt(sigma.A11 * sigma.A22);
-            if (!Calibrated) {
-                return true;
-            }
-            const double u = random.Uniform();
-            if (u * u <= 1 - rho * rho) {
-                return true;
-            }
-            if (++candidates > maxCandidates) {
-                return false;
-            }
-            if ((candidates & 1023) == 0 && stop.load(std::memory_order_relaxed)) {
-                return false;
-            }
-        }
-    }
-
     // The patient's standardized difference against μ = μ̂ + √h·L·(Z₁, Z₂)
     // and Σ.
     double DrawDifference(BayesRandom& random, const Symmetric2& sigma, double rho) const {
-        const double z1 = random.Normal();
-        const double z2 = random.Normal();
-        const double l11 = std::sqrt(sigma.A11);
-        const double l21 = sigma.A12 / l11;
-        const double l22 = std::sqrt(std::max(0.0, sigma.A22 - l21 * l21));
-        const double e1 = D1 - RootH * (l11 * z1); // y₁* − μ₁
-        const double e2 = D2 - RootH * (l21 * z1 + l22 * z2);
-        return (e1 / l11 - e2 / std::sqrt(sigma.A22)) / std::sqrt(2 - 2 * rho);
+        return montecarlo::StandardizedDifference(
+            montecarlo::DrawPatientDeviation(random, sigma, D1, D2, RootH), sigma, rho);
     }
 
     montecarlo::InverseWishart2 Wishart;
@@ -306,28 +275,27 @@ BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
         // otherwise.
         const double tailSign = out.Z < 0 ? 1.0 : -1.0;
         const std::uint32_t stream = calibrated ? kCalibratedStream : kStandardStream;
-        outcome =
-            RunBlocks(count, std::max(1, settings.Threads),
-                      [&](std::uint32_t block, std::int64_t begin, std::int64_t end,
-                          const std::atomic<bool>& stop) {
-                          BayesRandom random(settings.Seed, stream, block);
-                          std::int64_t candidates = 0;
-                          const std::int64_t maxCandidates = kMaxCandidatesPerDraw * (end - begin);
-                          double* zs = draws.Z.data();
-                          double* qs = draws.Q.data();
-                          for (std::int64_t i = begin; i < end; ++i) {
-                              Symmetric2 sigma;
-                              double rho;
-                              if (!difference.DrawCovariance(random, candidates, maxCandidates,
-                                                             stop, sigma, rho)) {
-                                  return BlockOutcome::TooFewAccepted;
-                              }
-                              const double z = difference.DrawDifference(random, sigma, rho);
-                              zs[i] = z;
-                              qs[i] = montecarlo::NormalCdf(tailSign * z);
-                          }
-                          return Finished(draws, begin, end);
-                      });
+        outcome = RunBlocks(
+            count, std::max(1, settings.Threads),
+            [&](std::uint32_t block, std::int64_t begin, std::int64_t end,
+                const std::atomic<bool>& stop) {
+                BayesRandom random(settings.Seed, stream, block);
+                montecarlo::CandidateBudget budget{0, kMaxCandidatesPerDraw * (end - begin)};
+                double* zs = draws.Z.data();
+                double* qs = draws.Q.data();
+                for (std::int64_t i = begin; i < end; ++i) {
+                    Symmetric2 sigma;
+                    double rho;
+                    if (!montecarlo::DrawCovariance(difference.Wishart, difference.Calibrated,
+                                                    random, budget, stop, sigma, rho)) {
+                        return BlockOutcome::TooFewAccepted;
+                    }
+                    const double z = difference.DrawDifference(random, sigma, rho);
+                    zs[i] = z;
+                    qs[i] = montecarlo::NormalCdf(tailSign * z);
+                }
+                return Finished(draws, begin, end);
+            });
     }
     switch (outcome) {
     case BlockOutcome::Done:

@@ -138,27 +138,20 @@ QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x,
     return x == quantile ? QuantileOrder::Equal : QuantileOrder::Unordered;
 }
 
+bool ContinuousDistribution::Probe::DecidedOutside(long double lo, long double hi) {
+    if (X < lo) {
+        Order = QuantileOrder::Below;
+    } else if (X > hi) {
+        Order = QuantileOrder::Above;
+    } else {
+        return false;
+    }
+    Decided = true;
+    return true;
+}
+
 long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* probe,
                                                    QuantileTrace* trace) const {
-    // Every point the refinement visits, and so its result, lies in [lo, hi]:
-    // a Newton step is taken only when shorter than half the bracket, from a
-    // bracket end, and bisection stays inside. A probe outside the bracket is
-    // therefore on the same side of the result.
-    const auto decided = [probe](long double lo, long double hi) {
-        if (probe == nullptr) {
-            return false;
-        }
-        if (probe->X < lo) {
-            probe->Order = QuantileOrder::Below;
-        } else if (probe->X > hi) {
-            probe->Order = QuantileOrder::Above;
-        } else {
-            return false;
-        }
-        probe->Decided = true;
-        return true;
-    };
-
     QuantileTrace untraced;
     QuantileTrace& path = trace != nullptr ? *trace : untraced;
     path = QuantileTrace{};
@@ -170,9 +163,14 @@ long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* 
     if (NearlyEqual(1.0L, p)) {
         return supportUpper_;
     }
-
     long double lo = supportLower_;
     long double hi = supportUpper_;
+    StartingBracket(p, lo, hi, path);
+    return RefineQuantile(p, lo, hi, probe, path);
+}
+
+void ContinuousDistribution::StartingBracket(const long double& p, long double& lo, long double& hi,
+                                             QuantileTrace& path) const {
     const long double c = HasMean() ? Mean() : (lo + hi) / 2.0L;
     const long double s = HasVariance() ? 2.0L * StdDev() : 8.0L;
     if (hi > c + s) {
@@ -217,7 +215,18 @@ long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* 
     }
     path.StartLo = lo;
     path.StartHi = hi;
+}
 
+long double ContinuousDistribution::RefineQuantile(const long double& p, long double lo,
+                                                   long double hi, Probe* probe,
+                                                   QuantileTrace& path) const {
+    // Every point the refinement visits, and so its result, lies in [lo, hi]:
+    // a Newton step is taken only when shorter than half the bracket, from a
+    // bracket end, and bisection stays inside. A probe outside the bracket is
+    // therefore on the same side of the result.
+    const auto decided = [probe](long double low, long double high) {
+        return probe != nullptr && probe->DecidedOutside(low, high);
+    };
     long double x = (lo + hi) / 2.0L;
     if (decided(lo, hi)) {
         return x;

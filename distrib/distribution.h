@@ -95,8 +95,17 @@ class ContinuousDistribution : public Distribution {
         long double X;
         bool Decided = false;
         QuantileOrder Order = QuantileOrder::Unordered;
+        // True, with the order recorded, when X lies outside [lo, hi].
+        bool DecidedOutside(long double lo, long double hi);
     };
     long double SearchQuantile(const long double& p, Probe* probe, QuantileTrace* trace) const;
+    // The bracket [lo, hi] the refinement starts from: about the mean, grown
+    // by factors of 8 until it holds Cdf = p or meets the support's ends.
+    void StartingBracket(const long double& p, long double& lo, long double& hi,
+                         QuantileTrace& path) const;
+    // Newton steps inside the bracket, bisection where a step would leave it.
+    long double RefineQuantile(const long double& p, long double lo, long double hi, Probe* probe,
+                               QuantileTrace& path) const;
 };
 
 } // namespace distrib

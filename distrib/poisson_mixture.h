@@ -34,6 +34,100 @@ struct MixtureSums {
     long double Steps = 0.0L;
 };
 
+// What is left of a side may stop being summed below this share of the sum.
+constexpr long double kMixtureNegligibleShare = 1e-21L;
+// The most terms one side sums upward.
+constexpr std::int64_t kMixtureTermCap = 50000000;
+
+// The terms above the start j0 (weight w0, ratios `first` at a0Start), added
+// to `sums` until what is left of each needed sum is negligible.
+// Upward: R(a + 1) = R(a) − t(a), 1 − R(a + 1) = 1 − R(a) + t(a).
+template <typename UpRatio>
+void SumMixtureUpward(long double lambda, std::int64_t j0, long double w0, const BetaRatios& first,
+                      long double a0Start, UpRatio& up, unsigned need, MixtureSums& sums) {
+    const bool wantLower = (need & kNeedLower) != 0;
+    const bool wantUpper = (need & kNeedUpper) != 0;
+    const bool wantDensity = (need & kNeedDensity) != 0;
+    const bool wantSteps = (need & kNeedSteps) != 0;
+    long double w = w0;
+    long double lower = first.Lower;
+    long double upper = first.Upper;
+    long double t = first.Term;
+    long double a = a0Start;
+    for (std::int64_t j = j0 + 1; j - j0 < kMixtureTermCap; ++j) {
+        const long double jr = static_cast<long double>(j);
+        w *= lambda / jr;
+        lower = lower > t ? lower - t : 0.0L;
+        upper = upper + t < 1.0L ? upper + t : 1.0L;
+        const long double before = a * t;
+        const long double stepBefore = t;
+        t *= up(a);
+        a += 1.0L;
+        const bool densityFalls = a * t <= before;
+        sums.Lower += w * lower;
+        sums.Upper += w * upper;
+        sums.WeightedTerms += w * a * t;
+        sums.Steps += w * t;
+        const bool stepsFall = t <= stepBefore;
+        // Weights beyond j fall at least as fast as r^i, r = λ/(j + 1) < 1:
+        // what they add is below w/(1 − r) times the largest term, that is
+        // w·(j + 1)/(j + 1 − λ); compared without dividing.
+        const long double left = w * (jr + 1.0L);
+        const long double kNegligible = kMixtureNegligibleShare * (jr + 1.0L - lambda);
+        if ((!wantLower || left * lower <= kNegligible * sums.Lower) &&
+            (!wantUpper || left <= kNegligible * sums.Upper) &&
+            (!wantDensity || (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
+            (!wantSteps || (stepsFall && left * t <= kNegligible * sums.Steps))) {
+            break;
+        }
+    }
+}
+
+// The terms below the start, down to j = 0, likewise; `lowestRatio` bounds
+// what the lower sum can still gain.
+// Downward: R(a − 1) = R(a) + t(a − 1), t(a − 1) = t(a)/up(a − 1).
+template <typename DownRatio>
+void SumMixtureDownward(long double lambda, std::int64_t j0, long double w0,
+                        const BetaRatios& first, long double a0Start, DownRatio& down,
+                        unsigned need, long double lowestRatio, MixtureSums& sums) {
+    const bool wantLower = (need & kNeedLower) != 0;
+    const bool wantUpper = (need & kNeedUpper) != 0;
+    const bool wantDensity = (need & kNeedDensity) != 0;
+    const bool wantSteps = (need & kNeedSteps) != 0;
+    const long double inverseLambda = lambda > 0.0L ? 1.0L / lambda : 0.0L;
+    long double w = w0;
+    long double lower = first.Lower;
+    long double upper = first.Upper;
+    long double t = first.Term;
+    long double a = a0Start;
+    for (std::int64_t j = j0 - 1; j >= 0; --j) {
+        const long double jr = static_cast<long double>(j);
+        w *= (jr + 1.0L) * inverseLambda;
+        const long double before = a * t;
+        const long double stepBefore = t;
+        a -= 1.0L;
+        t *= down(a);
+        lower = lower + t < 1.0L ? lower + t : 1.0L;
+        upper = upper > t ? upper - t : 0.0L;
+        sums.Lower += w * lower;
+        sums.Upper += w * upper;
+        sums.WeightedTerms += w * a * t;
+        sums.Steps += w * t;
+        const bool stepsFall = t <= stepBefore;
+        // Weights below j fall at least as fast as s^i, s = j/λ < 1: below
+        // w·λ/(λ − j) times the largest term.
+        const long double left = w * lambda;
+        const long double kNegligible = kMixtureNegligibleShare * (lambda - jr);
+        const bool densityFalls = a * t <= before;
+        if ((!wantLower || left * lowestRatio <= kNegligible * sums.Lower) &&
+            (!wantUpper || left * upper <= kNegligible * sums.Upper) &&
+            (!wantDensity || (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
+            (!wantSteps || (stepsFall && left * t <= kNegligible * sums.Steps))) {
+            break;
+        }
+    }
+}
+
 // start(a) gives {R(a), 1 − R(a), t(a)} at the start; up(a) is t(a + 1)/t(a).
 // A side stops only where its density terms a·t(a) fall, so that the bound on
 // what is left holds for them too.
@@ -45,13 +139,6 @@ MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, U
                               DownRatio down,
                               unsigned need = kNeedLower | kNeedUpper | kNeedDensity,
                               long double lowestRatio = 1.0L) {
-    const bool wantLower = (need & kNeedLower) != 0;
-    const bool wantUpper = (need & kNeedUpper) != 0;
-    const bool wantDensity = (need & kNeedDensity) != 0;
-    const bool wantSteps = (need & kNeedSteps) != 0;
-    constexpr long double kNegligibleShare = 1e-21L;
-    const long double inverseLambda = lambda > 0.0L ? 1.0L / lambda : 0.0L;
-    constexpr std::int64_t kTermCap = 50000000;
     const long double j0Real = std::floor(lambda);
     if (!(j0Real < 4e15L)) {
         throw ArgumentError("The noncentrality is too large");
@@ -71,77 +158,8 @@ MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, U
     if (lambda == 0.0L) {
         return sums;
     }
-    // Upward: R(a + 1) = R(a) − t(a), 1 − R(a + 1) = 1 − R(a) + t(a).
-    {
-        long double w = w0;
-        long double lower = first.Lower;
-        long double upper = first.Upper;
-        long double t = first.Term;
-        long double a = a0Start;
-        for (std::int64_t j = j0 + 1; j - j0 < kTermCap; ++j) {
-            const long double jr = static_cast<long double>(j);
-            w *= lambda / jr;
-            lower = lower > t ? lower - t : 0.0L;
-            upper = upper + t < 1.0L ? upper + t : 1.0L;
-            const long double before = a * t;
-            const long double stepBefore = t;
-            t *= up(a);
-            a += 1.0L;
-            const bool densityFalls = a * t <= before;
-            sums.Lower += w * lower;
-            sums.Upper += w * upper;
-            sums.WeightedTerms += w * a * t;
-            sums.Steps += w * t;
-            const bool stepsFall = t <= stepBefore;
-            // Weights beyond j fall at least as fast as r^i, r = λ/(j + 1) < 1:
-            // what they add is below w/(1 − r) times the largest term, that is
-            // w·(j + 1)/(j + 1 − λ); compared without dividing.
-            const long double left = w * (jr + 1.0L);
-            const long double kNegligible = kNegligibleShare * (jr + 1.0L - lambda);
-            if ((!wantLower || left * lower <= kNegligible * sums.Lower) &&
-                (!wantUpper || left <= kNegligible * sums.Upper) &&
-                (!wantDensity ||
-                 (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
-                (!wantSteps || (stepsFall && left * t <= kNegligible * sums.Steps))) {
-                break;
-            }
-        }
-    }
-    // Downward: R(a − 1) = R(a) + t(a − 1), t(a − 1) = t(a)/up(a − 1).
-    {
-        long double w = w0;
-        long double lower = first.Lower;
-        long double upper = first.Upper;
-        long double t = first.Term;
-        long double a = a0Start;
-        for (std::int64_t j = j0 - 1; j >= 0; --j) {
-            const long double jr = static_cast<long double>(j);
-            w *= (jr + 1.0L) * inverseLambda;
-            const long double before = a * t;
-            const long double stepBefore = t;
-            a -= 1.0L;
-            t *= down(a);
-            lower = lower + t < 1.0L ? lower + t : 1.0L;
-            upper = upper > t ? upper - t : 0.0L;
-            sums.Lower += w * lower;
-            sums.Upper += w * upper;
-            sums.WeightedTerms += w * a * t;
-            sums.Steps += w * t;
-            const bool stepsFall = t <= stepBefore;
-            // Weights below j fall at least as fast as s^i, s = j/λ < 1: below
-            // w·λ/(λ − j) times the largest term.
-            const long double left = w * lambda;
-            const long double kNegligible = kNegligibleShare * (lambda - jr);
-            const bool densityFalls = a * t <= before;
-            if ((!wantLower || left * lowestRatio <= kNegligible * sums.Lower) &&
-                (!wantUpper || left * upper <= kNegligible * sums.Upper) &&
-                (!wantDensity ||
-                 (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
-                (!wantSteps || (stepsFall && left * t <= kNegligible * sums.Steps))) {
-                break;
-            }
-        }
-    }
+    SumMixtureUpward(lambda, j0, w0, first, a0Start, up, need, sums);
+    SumMixtureDownward(lambda, j0, w0, first, a0Start, down, need, lowestRatio, sums);
     return sums;
 }
 

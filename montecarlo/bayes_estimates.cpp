@@ -40,6 +40,7 @@
 #include "distrib/parallel_for.h"
 #include "montecarlo/bayes_random.h"
 #include "montecarlo/bayes_summary.h"
+#include "montecarlo/posterior_draws.h"
 
 namespace montecarlo {
 
@@ -216,12 +217,6 @@ std::string DifferenceProblem(const AnalysisInputs& in, bool calibrated) {
     return {};
 }
 
-// The calibrated prior's proposals so far in a block, and its budget.
-struct Proposals {
-    std::int64_t Count;
-    std::int64_t Max;
-};
-
 // The difference test's posterior for inputs that passed DifferenceProblem:
 // the prior's inverse Wishart, the patient's distances from the sample means,
 // and one draw's covariance and discrepancy.
@@ -251,43 +246,13 @@ struct DifferenceModel {
         return (Dx - Dy) / std::sqrt(SdX * SdX + SdY * SdY - 2 * R * SdX * SdY);
     }
 
-    // One Σ and its correlation ρ; under the calibrated prior, the first
-    // proposal kept with probability sqrt(1 - ρ²) (u² <= 1 - ρ²). False when
-    // the block's proposals run out or another block gave up.
-    bool DrawCovariance(BayesRandom& random, Proposals& proposals, const std::atomic<bool>& stop,
-                        Symmetric2& sigma, double& rho) const {
-        for (;;) {
-            sigma = Wishart.Draw(random);
-            rho = sigma.A12 / std::sqrt(sigma.A11 * sigma.A22);
-            if (!Calibrated) {
-                return true;
-            }
-            const double u = random.Uniform();
-            if (u * u <= 1 - rho * rho) {
-                return true;
-            }
-            if (++proposals.Count > proposals.Max) {
-                return false;
-            }
-            if ((proposals.Count & 1023) == 0 && stop.load(std::memory_order_relaxed)) {
-                return false;
-            }
-        }
-    }
-
     // The patient's discrepancy against μ = (x̄, ȳ) + L·(z1, z2)/sqrt(n) and Σ.
     double DrawDiscrepancy(BayesRandom& random, const Symmetric2& sigma, double rho) const {
-        const double z1 = random.Normal();
-        const double z2 = random.Normal();
-        const double l11 = std::sqrt(sigma.A11);
-        const double l21 = sigma.A12 / l11;
-        const double l22 = std::sqrt(std::max(0.0, sigma.A22 - l21 * l21));
-        const double ex = Dx - l11 * z1 * InvRootN; // x* - μx
-        const double ey = Dy - (l21 * z1 + l22 * z2) * InvRootN;
+        const PatientDeviation e = DrawPatientDeviation(random, sigma, Dx, Dy, InvRootN);
         if (Standardized) {
-            return (ex / l11 - ey / std::sqrt(sigma.A22)) / std::sqrt(2 - 2 * rho);
+            return StandardizedDifference(e, sigma, rho);
         }
-        return (ex - ey) / std::sqrt(sigma.A11 + sigma.A22 - 2 * sigma.A12);
+        return (e.E1 - e.E2) / std::sqrt(sigma.A11 + sigma.A22 - 2 * sigma.A12);
     }
 
     InverseWishart2 Wishart;
@@ -352,9 +317,8 @@ BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::in
                            double* zs = draws.Z.data();
                            double* ps = draws.P.data();
                            for (std::int64_t i = begin; i < end; ++i) {
-                               const double sigma2 = sumOfSquares / random.ChiSquare(df);
-                               const double mu = mean + random.Normal() * std::sqrt(sigma2 * invN);
-                               const double zStar = (score - mu) / std::sqrt(sigma2);
+                               const double zStar =
+                                   DrawDeficitZ(random, sumOfSquares, df, invN, mean, score);
                                zs[i] = zStar;
                                ps[i] = NormalCdf(zStar);
                            }
@@ -386,13 +350,14 @@ BayesEstimate EstimateBayesDifference(const AnalysisInputs& in, DifferenceTest f
                        [&](Draws& draws, std::uint32_t block, std::int64_t begin, std::int64_t end,
                            const std::atomic<bool>& stop) {
                            BayesRandom random(options.Seed, kDifferenceStream, block);
-                           Proposals proposals{0, kMaxProposalsPerDraw * (end - begin)};
+                           CandidateBudget budget{0, kMaxProposalsPerDraw * (end - begin)};
                            double* zs = draws.Z.data();
                            double* ps = draws.P.data();
                            for (std::int64_t i = begin; i < end; ++i) {
                                Symmetric2 sigma;
                                double rho;
-                               if (!model.DrawCovariance(random, proposals, stop, sigma, rho)) {
+                               if (!DrawCovariance(model.Wishart, model.Calibrated, random, budget,
+                                                   stop, sigma, rho)) {
                                    return BlockOutcome::TooFewAccepted;
                                }
                                const double zStar = model.DrawDiscrepancy(random, sigma, rho);

@@ -179,7 +179,7 @@ SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
         test.Z = z[i];
         test.Deficit = results.DeficitX;
         const analysis::PercentLimits limits = analysis::LimitsFromStatistic(
-            n, analysis::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n));
+            n, analysis::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n), out.Warnings);
         test.Deficit.Lower = limits.Lower;
         test.Deficit.Upper = limits.Upper;
         out.Tests.push_back(test);

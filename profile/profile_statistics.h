@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/statistics.h"
@@ -77,6 +78,8 @@ struct SampleProfile {
     double PDLow = 0;
     double PDHigh = 0;
     std::vector<TestDeficit> Tests;
+    // The deficit limits' warnings, test by test, in the order they arose.
+    std::vector<std::string> Warnings;
 };
 
 struct NormsProfile {

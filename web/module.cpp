@@ -29,7 +29,6 @@
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
 #include "analysis/field_table.h"
-#include "analysis/probability.h"
 #include "analysis/report.h"
 #include "analysis/vocabulary.h"
 #include "batch/analysis_settings.h"
@@ -177,13 +176,9 @@ json RunRequest(const json& request) {
     compute.Report.DecimalSeparator = decimal;
     compute.Threads = 1; // no threads in the page's worker
     try {
-        // The statistics' warnings, then the analysis's own notes, as the
-        // desktop shows them one after another.
-        std::vector<std::string> warnings;
-        const analysis::ScopedWarningHook hook(
-            [&warnings](const std::string& text) { warnings.push_back(text); });
+        // The statistics' warnings, then the analysis's own notes.
         const analyses::Outcome outcome = analyses::Run(compute);
-        warnings.insert(warnings.end(), outcome.Warnings.begin(), outcome.Warnings.end());
+        const std::vector<std::string>& warnings = outcome.Warnings;
         json lines = json::array();
         if (Flag(request, "afterReport"))
             lines.push_back(analysis::kReportSeparator);

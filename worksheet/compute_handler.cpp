@@ -90,6 +90,9 @@ void WorksheetWindow::compute() {
             const platform::BusyScope busy;
             return analyses::Run(request);
         }();
+        // Each warning in a box of its own, before the results appear.
+        for (const std::string& warning : outcome.Warnings)
+            platform::ThePlatform().ShowWarning(this, QString::fromStdString(warning));
         if (results_ == nullptr)
             return;
         results_->ShowOutcome(outcome.ReportLines, outcome.Chart, dissociation.ChartCaption);

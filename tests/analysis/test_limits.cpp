@@ -33,7 +33,8 @@ TEST(FindNoncentrality, AStatisticOfZeroGivesTheNormalQuantiles) {
         EXPECT_NEAR(static_cast<double>(FindNoncentrality(df, 0, kUpperTarget)), 1.959964, 2e-6)
             << "df " << static_cast<double>(df);
     }
-    const PercentLimits limits = LimitsFromStatistic(20, 0.0);
+    WarningList warnings;
+    const PercentLimits limits = LimitsFromStatistic(20, 0.0, warnings);
     EXPECT_NEAR(limits.Lower, 33.0598, 1e-4);
     EXPECT_NEAR(limits.Upper, 66.9402, 1e-4);
     EXPECT_NEAR(limits.Lower + limits.Upper, 100.0, 2e-5);
@@ -74,7 +75,8 @@ TEST(LimitsFromStatistic, FirstWorkedExample) {
     EXPECT_NEAR(cases[1].statistic, -1.4907, 5e-5);
     EXPECT_NEAR(cases[2].statistic, -8.3333, 5e-5);
     for (const Case& c : cases) {
-        const PercentLimits limits = LimitsFromStatistic(20, c.statistic);
+        WarningList warnings;
+        const PercentLimits limits = LimitsFromStatistic(20, c.statistic, warnings);
         EXPECT_NEAR(limits.Lower, c.lower, 5e-5) << c.what;
         EXPECT_NEAR(limits.Upper, c.upper, 5e-5) << c.what;
     }
@@ -82,8 +84,9 @@ TEST(LimitsFromStatistic, FirstWorkedExample) {
 
 TEST(LimitsFromStatistic, APositiveStatisticMirrorsTheNegativeOne) {
     for (double t : {0.3, 1.4907, 3.0, 8.94427191, 25.0}) {
-        const PercentLimits minus = LimitsFromStatistic(20, -t);
-        const PercentLimits plus = LimitsFromStatistic(20, t);
+        WarningList warnings;
+        const PercentLimits minus = LimitsFromStatistic(20, -t, warnings);
+        const PercentLimits plus = LimitsFromStatistic(20, t, warnings);
         EXPECT_NEAR(plus.Lower, 100 - minus.Upper, 2e-5) << "t " << t;
         EXPECT_NEAR(plus.Upper, 100 - minus.Lower, 2e-5) << "t " << t;
     }
@@ -162,8 +165,9 @@ TEST(FillLimits, LargeControlSamplesMatchExactReferences) {
 // A statistic beyond any noncentrality the library accepts ends in its
 // argument error rather than a hang or a made-up limit.
 TEST(LimitsFromStatistic, AStatisticOutOfReachIsAnArgumentError) {
-    EXPECT_THROW(LimitsFromStatistic(999999, 1e14), distrib::ArgumentError);
-    EXPECT_THROW(LimitsFromStatistic(20, -1e14), distrib::ArgumentError);
+    WarningList warnings;
+    EXPECT_THROW(LimitsFromStatistic(999999, 1e14, warnings), distrib::ArgumentError);
+    EXPECT_THROW(LimitsFromStatistic(20, -1e14, warnings), distrib::ArgumentError);
 }
 
 } // namespace
@@ -183,17 +187,20 @@ TEST(LimitsFromStatistic, ConcurrentSearchesGiveTheSameLimitsAndErrors) {
     for (const auto& c : cases) {
         std::string plainError, concurrentError;
         PercentLimits plain{}, concurrent{};
+        WarningList plainWarnings, concurrentWarnings;
         try {
-            plain = LimitsFromStatistic(c.n, c.t, SearchMethod::Fast, false);
+            plain = LimitsFromStatistic(c.n, c.t, plainWarnings, SearchMethod::Fast, false);
         } catch (const std::exception& e) {
             plainError = e.what();
         }
         try {
-            concurrent = LimitsFromStatistic(c.n, c.t, SearchMethod::Fast, true);
+            concurrent =
+                LimitsFromStatistic(c.n, c.t, concurrentWarnings, SearchMethod::Fast, true);
         } catch (const std::exception& e) {
             concurrentError = e.what();
         }
         EXPECT_EQ(concurrentError, plainError) << "N " << c.n << " t " << c.t;
+        EXPECT_EQ(concurrentWarnings, plainWarnings) << "N " << c.n << " t " << c.t;
         if (plainError.empty() && concurrentError.empty()) {
             EXPECT_EQ(std::memcmp(&concurrent, &plain, sizeof plain), 0)
                 << "N " << c.n << " t " << c.t;

@@ -16,16 +16,6 @@
 namespace analysis {
 namespace {
 
-// Records every warning while alive.
-class WarningRecorder {
-  public:
-    WarningRecorder() : hook_([this](const std::string& m) { Messages.push_back(m); }) {}
-    std::vector<std::string> Messages;
-
-  private:
-    ScopedWarningHook hook_;
-};
-
 TEST(StudentTCdf, IsExactlyOneHalfAtZero) {
     for (int df : {1, 2, 3, 4, 19, 20, 1001, 999998}) {
         EXPECT_EQ(StudentTCdf(df, 0.0), 0.5) << "df " << df;
@@ -89,15 +79,19 @@ TEST(NormalCdf, ValuesStagesAndWarnings) {
         {1000000.0, 0.9185, 5e-5, 20, true},
     };
     for (const NormalCase& c : cases) {
-        WarningRecorder recorder;
-        const double value = NormalCdf(c.x);
+        WarningList warnings;
+        const double value = NormalCdf(c.x, warnings);
         EXPECT_NEAR(value, c.expected, c.tolerance) << "x " << c.x;
+        const SimpsonEstimate integral = SimpsonIntegral(0.0, c.x);
         if (c.stage > 0) {
-            EXPECT_EQ(LastSimpsonStage(), c.stage) << "x " << c.x;
+            EXPECT_EQ(integral.Stage, c.stage) << "x " << c.x;
         }
-        EXPECT_EQ(recorder.Messages.size(), c.warns ? 1u : 0u) << "x " << c.x;
-        if (c.warns && !recorder.Messages.empty()) {
-            EXPECT_EQ(recorder.Messages.front(), "Too many steps");
+        EXPECT_EQ(integral.UsedAllStages, c.warns) << "x " << c.x;
+        EXPECT_EQ(static_cast<double>(0.5L + static_cast<long double>(integral.Value)), value)
+            << "x " << c.x;
+        EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u) << "x " << c.x;
+        if (c.warns && !warnings.empty()) {
+            EXPECT_EQ(warnings.front(), "Too many steps");
         }
     }
 }
@@ -105,35 +99,33 @@ TEST(NormalCdf, ValuesStagesAndWarnings) {
 // Two estimates that agree only by chance must not end the integration: these
 // points would otherwise stop on stage 3, 4 or 5 far from the true value.
 TEST(NormalCdf, DoesNotTrustAChanceAgreement) {
-    WarningRecorder recorder;
+    WarningList warnings;
     for (double x : {6.598614, 6.59861, 13.1972, 26.3944}) {
-        EXPECT_NEAR(NormalCdf(x), 0.9999999995, 1e-9) << "x " << x;
+        EXPECT_NEAR(NormalCdf(x, warnings), 0.9999999995, 1e-9) << "x " << x;
     }
     const boost::math::normal reference;
-    EXPECT_NEAR(NormalCdf(1.5197), boost::math::cdf(reference, 1.5197), 1e-7);
-    EXPECT_NEAR(NormalCdf(1.5197), 0.9357068042, 1e-7);
-    EXPECT_TRUE(recorder.Messages.empty());
+    EXPECT_NEAR(NormalCdf(1.5197, warnings), boost::math::cdf(reference, 1.5197), 1e-7);
+    EXPECT_NEAR(NormalCdf(1.5197, warnings), 0.9357068042, 1e-7);
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(NormalCdf, IsCloseToTheNormalDistributionInTheBulk) {
     const boost::math::normal reference;
+    WarningList warnings;
     for (double x = -6.0; x <= 6.0; x += 0.37) {
-        EXPECT_NEAR(NormalCdf(x), boost::math::cdf(reference, x), 5e-7) << "x " << x;
+        EXPECT_NEAR(NormalCdf(x, warnings), boost::math::cdf(reference, x), 5e-7) << "x " << x;
     }
 }
 
-TEST(WarningHook, NothingIsCalledWithoutAHookAndThePreviousIsRestored) {
-    const WarningHook saved = SetWarningHook(nullptr);
-    EXPECT_EQ(NormalCdf(0.0), 0.5); // warns into the void
-    int calls = 0;
-    {
-        ScopedWarningHook scoped([&](const std::string&) { ++calls; });
-        NormalCdf(0.0);
-        EXPECT_TRUE(static_cast<bool>(CurrentWarningHook()));
-    }
-    EXPECT_FALSE(static_cast<bool>(CurrentWarningHook()));
-    EXPECT_EQ(calls, 1);
-    SetWarningHook(saved);
+// Each integration that runs out of stages adds one warning after those
+// already in the list, which the caller owns: nothing is kept between calls.
+TEST(NormalCdf, AddsOneWarningPerExhaustedIntegrationAfterTheOthers) {
+    WarningList warnings = {"earlier"};
+    EXPECT_EQ(NormalCdf(0.0, warnings), 0.5);
+    EXPECT_EQ(NormalCdf(1.959964, warnings), NormalCdf(1.959964, warnings));
+    EXPECT_EQ(NormalCdf(1e6, warnings), NormalCdf(1e6, warnings));
+    EXPECT_EQ(warnings,
+              (WarningList{"earlier", "Too many steps", "Too many steps", "Too many steps"}));
 }
 
 } // namespace

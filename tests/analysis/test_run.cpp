@@ -170,6 +170,9 @@ TEST(RunAnalysis, WorkedExamplesWithTheirLimits) {
         EXPECT_EQ(ComposeReport(c.inputs, alone, TypedFields(c.inputs)),
                   ComposeReport(c.inputs, sideBySide, TypedFields(c.inputs)))
             << c.name;
+        // Every integration of the worked examples converges: no warning.
+        EXPECT_TRUE(alone.Warnings.empty()) << c.name;
+        EXPECT_TRUE(sideBySide.Warnings.empty()) << c.name;
     }
 }
 

@@ -97,8 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < report.FieldTexts.size(); ++i)
         report.FieldTexts[i] = Text(fieldValues[i]);
 
-    int warnings = 0;
-    analysis::ScopedWarningHook hook([&](const std::string&) { ++warnings; });
     analysis::AnalysisResults results;
     try {
         results = analysis::RunAnalysis(inputs);
@@ -117,5 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::fprintf(stderr, "  %.17g\n", v);
     }
     FUZZ_CHECK(violation.empty());
+    // Two integrations per pair of limits, at most three pairs; nothing else warns.
+    FUZZ_CHECK(results.Warnings.size() <= 6);
+    for (const std::string& warning : results.Warnings)
+        FUZZ_CHECK(warning == analysis::kTooManyStepsMessage);
     return 0;
 }

@@ -2,8 +2,9 @@
 // The desktop offers an analysis declared only in the tests, from its
 // declaration alone: the worksheet's Analyses menu opens its form, whose
 // fields carry the declared captions; Compute appends the report to the same
-// results window, and a field it cannot read is named in a warning and takes
-// the focus. With the program's own analysis alone there is no such menu.
+// results window, the outcome's warnings are shown in a box, and a field it
+// cannot read is named in a warning and takes the focus. With the program's own analysis alone
+// there is no such menu.
 
 #include <QAction>
 #include <QComboBox>
@@ -32,6 +33,7 @@ class TestAnalysisForm : public QObject {
     void theMenuOpensAFormBuiltFromTheDeclaration();
     void computeAppendsTheReportToTheResultsWindow();
     void aFieldItCannotReadIsNamedAndTakesTheFocus();
+    void theOutcomesWarningsAreShownWithTheReport();
 
   private:
     results::AnalysisForm* OpenForm() { return OpenAnalysisForm(*program_, "sample-profile"); }
@@ -122,6 +124,21 @@ void TestAnalysisForm::aFieldItCannotReadIsNamedAndTakesTheFocus() {
                  QStringLiteral("The patient's scores: needs 3 numbers separated by ';', not 2")});
     QVERIFY(form->Editor("scores")->hasFocus());
     QVERIFY(!program_->Results()->HasLines());
+}
+
+// Every warning of the outcome (the statistics' and the analysis's own) is
+// shown, in one box, once the report is in the results window.
+void TestAnalysisForm::theOutcomesWarningsAreShownWithTheReport() {
+    results::AnalysisForm* form = OpenForm();
+    SetField(form, "k", "3");
+    SetField(form, "scores", "10;12.5;-3");
+    SetField(form, "corr", "1;0.5;-0.2;0.5;1;0.4;-0.2;0.4;1");
+    ClickCompute(form);
+    QCOMPARE(program_->Platform()->warnings,
+             QStringList{QStringLiteral("a negative correlation between two tests")});
+    QVERIFY(program_->Platform()->errors.isEmpty());
+    QVERIFY(
+        program_->Results()->ReportText().contains(QStringLiteral("Smallest correlation = -0.20")));
 }
 
 QTEST_MAIN(TestAnalysisForm)

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
-#include "analysis/probability.h"
 #include "analysis_properties.h"
 #include "distrib/errors.h"
 
@@ -80,8 +79,6 @@ class Sweep : public ::testing::TestWithParam<std::int32_t> {};
 
 TEST_P(Sweep, EveryCaseEndsInAReportWithinRangeOrInTheArgumentError) {
     const std::int32_t n = GetParam();
-    analysis::ScopedWarningHook quiet([](const std::string&) {});
-
     int cases = 0;
     int argumentErrors = 0;
     double slowestSeconds = -1;
