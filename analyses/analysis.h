@@ -135,7 +135,7 @@ struct Cell {
 
 struct Outcome {
     // The report's lines without line ends (UTF-8); a front end that shows it
-    // after another report puts analysis::kReportSeparator before it.
+    // after another report puts numerics::kReportSeparator before it.
     std::vector<std::string> ReportLines;
     // What the user is warned of, in order: the statistics' warnings as they
     // arose (the normal integration's "Too many steps"), then the analysis's

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "analysis/report.h"
+#include "dissociation/report.h"
 
 namespace analyses {
 
@@ -16,7 +16,7 @@ std::string CellText(const Cell& cell, CellNumbers numbers, char decimalSeparato
     if (numbers == CellNumbers::Full)
         return cell.Written([](double v) { return ShortestRoundTrip(v); });
     return cell.Written([&cell, decimalSeparator](double v) {
-        return ::analysis::FormatFixed(v, cell.Decimals, decimalSeparator);
+        return ::numerics::FormatFixed(v, cell.Decimals, decimalSeparator);
     });
 }
 

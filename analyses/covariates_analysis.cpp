@@ -16,12 +16,12 @@
 #include "analyses/covariates_report.h"
 #include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
-#include "analysis/report.h"
-#include "analysis/vocabulary.h"
 #include "chart/covariates_chart.h"
 #include "covariates/bayes_covariates.h"
 #include "covariates/exact_tests.h"
 #include "covariates/sample_checks.h"
+#include "dissociation/report.h"
+#include "dissociation/vocabulary.h"
 #include "montecarlo/bayes_estimates.h"
 
 namespace analyses {
@@ -29,9 +29,9 @@ namespace analyses {
 namespace {
 
 using namespace covariates_internal;
-using ::analysis::FormatFixed;
-using ::analysis::PercentText;
 using ::covariates::CovariateTest;
+using ::dissociation::PercentText;
+using ::numerics::FormatFixed;
 
 using Column = ::analyses::Column<Computed>;
 
@@ -203,8 +203,8 @@ Outcome RunCovariates(const Request& request) {
     sample.Sds = request.Input("sds").Numbers;
     const std::size_t size = sample.Tasks + sample.Covariates;
     const std::vector<double>& r = request.Input("corr").Numbers;
-    sample.Correlations = r.size() == size * size ? ::analysis::SquareMatrix::FromRows(size, r)
-                                                  : ::analysis::SquareMatrix();
+    sample.Correlations = r.size() == size * size ? ::numerics::SquareMatrix::FromRows(size, r)
+                                                  : ::numerics::SquareMatrix();
     x.CaseTasks = request.Input("case_tasks").Numbers;
     x.CaseCovariates = request.Input("case_covs").Numbers;
     x.Test = ChosenTest(request, sample.Tasks);

@@ -9,16 +9,16 @@
 
 #include "analyses/covariates_analysis.h"
 #include "analyses/covariates_report.h"
-#include "analysis/report.h"
-#include "analysis/vocabulary.h"
+#include "dissociation/report.h"
+#include "dissociation/vocabulary.h"
 
 namespace analyses {
 namespace covariates_internal {
 
 namespace {
 
-using ::analysis::FormatFixed;
-using ::analysis::PercentText;
+using ::dissociation::PercentText;
+using ::numerics::FormatFixed;
 
 std::string Task(std::size_t index) {
     return "Task " + std::to_string(index + 1);
@@ -64,14 +64,14 @@ std::string TestTitle(CovariateTest test) {
 // The title, the notes and the inputs as given.
 void HeadLines(const Request& request, const Computed& x, std::vector<std::string>& lines) {
     lines.emplace_back("");
-    lines.emplace_back(::analysis::kProgramTitle);
+    lines.emplace_back(::dissociation::kProgramTitle);
     lines.emplace_back("");
     lines.push_back(" " + TestTitle(x.Test) + ":");
     lines.emplace_back(
         " the patient against the controls who share the patient's covariate values");
     lines.emplace_back("");
     if (!request.Report.NotesLines.empty()) {
-        lines.push_back(std::string(" ") + ::analysis::kNotesCaption + " " +
+        lines.push_back(std::string(" ") + ::dissociation::kNotesCaption + " " +
                         request.Report.NotesLines.front());
         for (std::size_t i = 1; i < request.Report.NotesLines.size(); ++i)
             lines.push_back(std::string(15, ' ') + request.Report.NotesLines[i]);
@@ -84,7 +84,7 @@ void HeadLines(const Request& request, const Computed& x, std::vector<std::strin
         const std::string text = spec.Name == "test" && value.Missing
                                      ? ::covariates::CovariateTestName(x.Test)
                                      : value.Text;
-        lines.push_back(::analysis::FormatInputLine(spec.Caption, text));
+        lines.push_back(::numerics::FormatInputLine(spec.Caption, text));
     }
     if (x.MonteCarlo)
         lines.push_back(" Monte Carlo: " + std::to_string(x.Bayes.Draws) + " iterations, seed " +
@@ -130,9 +130,9 @@ void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     const double p = difference ? r.PTwo : r.POne;
     const double other = difference ? r.POne : r.PTwo;
     lines.push_back(
-        " Result: " + ::analysis::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) + " (" +
-        (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " + FormatFixed(other, kP, sep) +
-        ")");
+        " Result: " + ::dissociation::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) +
+        " (" + (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
+        FormatFixed(other, kP, sep) + ")");
     if (difference)
         lines.push_back(DirectionLine(r.Z));
     lines.push_back(difference ? " Estimated percentage of controls with the patient's "
@@ -179,7 +179,7 @@ void WarningLines(const Computed& x, std::vector<std::string>& lines) {
         for (std::string warning : x.Warnings) {
             warning.front() =
                 static_cast<char>(std::toupper(static_cast<unsigned char>(warning.front())));
-            lines.push_back(" " + ::analysis::WithFullStop(warning));
+            lines.push_back(" " + ::numerics::WithFullStop(warning));
         }
     }
 }

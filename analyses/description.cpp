@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analyses/registry.h"
-#include "analysis/report.h"
+#include "dissociation/report.h"
 
 namespace analyses {
 
@@ -60,7 +60,7 @@ std::string LimitText(double value) {
     // limit, which a double rounds up to 2^64.
     if (value >= 18446744073709551615.0)
         return "18446744073709551615";
-    std::string text = ::analysis::FormatFixed(value, 6, '.');
+    std::string text = ::numerics::FormatFixed(value, 6, '.');
     while (text.back() == '0')
         text.pop_back();
     if (text.back() == '.')

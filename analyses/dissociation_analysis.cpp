@@ -12,11 +12,11 @@
 #include "analyses/columns.h"
 #include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
-#include "analysis/analysis_run.h"
-#include "analysis/field_table.h"
-#include "analysis/report.h"
-#include "analysis/vocabulary.h"
 #include "chart/dissociation_chart.h"
+#include "dissociation/analysis_run.h"
+#include "dissociation/field_table.h"
+#include "dissociation/report.h"
+#include "dissociation/vocabulary.h"
 #include "input/field_reading.h"
 #include "montecarlo/bayes_report.h"
 
@@ -24,7 +24,7 @@ namespace analyses {
 
 namespace {
 
-using ::analysis::kFields;
+using ::dissociation::kFields;
 
 // The report's own formats: z and t with 3 decimals, p with 5, percentages
 // and their limits with 6.
@@ -33,9 +33,9 @@ constexpr int kT = 3;
 constexpr int kP = 5;
 constexpr int kPercent = 6;
 
-InputSpec FieldInput(::analysis::Field field, InputKind kind, const char* meaning,
+InputSpec FieldInput(::dissociation::Field field, InputKind kind, const char* meaning,
                      const char* example) {
-    const auto index = ::analysis::IndexOf(field);
+    const auto index = ::dissociation::IndexOf(field);
     InputSpec spec;
     spec.Name = kFields[index].Column;
     spec.Caption = kFields[index].Caption;
@@ -44,22 +44,22 @@ InputSpec FieldInput(::analysis::Field field, InputKind kind, const char* meanin
     spec.Example = example;
     // Read as the worksheet reads the field, so that every front end refuses
     // it in the worksheet's words.
-    spec.FieldCheck = ::input::FieldCheckName(kFields[index].Check);
-    switch (kFields[index].Check) {
-    case ::analysis::RangeCheck::StandardDeviation:
+    spec.FieldCheck = kFields[index].Check;
+    switch (::input::FieldCheckNamed(spec.FieldCheck).value_or(::input::RangeCheck::None)) {
+    case ::input::RangeCheck::StandardDeviation:
         spec.Minimum = 0;
         spec.MinimumIncluded = false;
         break;
-    case ::analysis::RangeCheck::Correlation:
+    case ::input::RangeCheck::Correlation:
         spec.Minimum = -1;
         spec.Maximum = 1;
         spec.MinimumIncluded = spec.MaximumIncluded = false;
         break;
-    case ::analysis::RangeCheck::SampleSize:
+    case ::input::RangeCheck::SampleSize:
         spec.Minimum = 3;
         spec.Maximum = 2147483647;
         break;
-    case ::analysis::RangeCheck::None:
+    case ::input::RangeCheck::None:
         break;
     }
     return spec;
@@ -67,22 +67,22 @@ InputSpec FieldInput(::analysis::Field field, InputKind kind, const char* meanin
 
 // What a column reads from one Compute.
 struct Computed {
-    const ::analysis::AnalysisInputs& Inputs;
-    const ::analysis::AnalysisResults& Results;
+    const ::dissociation::AnalysisInputs& Inputs;
+    const ::dissociation::AnalysisResults& Results;
     const ::montecarlo::BayesEstimates& Bayes;
 };
 
 // The table's columns: the header and every row come from this one list.
 // Each test's deficit test, then the dissociation.
 void AddDeficitColumns(ColumnList<Computed>& c) {
-    using ::analysis::DeficitTest;
-    using Results = ::analysis::AnalysisResults;
+    using ::dissociation::DeficitTest;
+    using Results = ::dissociation::AnalysisResults;
     const struct {
         const char* name;
         const char* test;
         const DeficitTest Results::*member;
-    } tasks[] = {{"x", "X", &::analysis::AnalysisResults::DeficitX},
-                 {"y", "Y", &::analysis::AnalysisResults::DeficitY}};
+    } tasks[] = {{"x", "X", &::dissociation::AnalysisResults::DeficitX},
+                 {"y", "Y", &::dissociation::AnalysisResults::DeficitY}};
     for (const auto& task : tasks) {
         const std::string prefix = std::string("deficit_") + task.name + "_";
         const std::string test = std::string(" on Test ") + task.test;
@@ -107,8 +107,9 @@ void AddDeficitColumns(ColumnList<Computed>& c) {
              [deficit](const Computed& x) { return Cell::Number(deficit(x).Upper, kPercent); }});
     }
     c.push_back(
-        {{"verdict", "the dissociation: strong, classical or neither", ""},
-         [](const Computed& x) { return Cell::Of(::analysis::VerdictName(x.Results.Verdict)); }});
+        {{"verdict", "the dissociation: strong, classical or neither", ""}, [](const Computed& x) {
+             return Cell::Of(::dissociation::VerdictName(x.Results.Verdict));
+         }});
 }
 
 // The Bayesian estimates, written when they are asked for.
@@ -157,8 +158,9 @@ void AddBayesColumns(ColumnList<Computed>& c) {
     c.push_back({{"bayes_verdict",
                   "the dissociation on the Bayesian p values (empty when not available)", "bayes"},
                  [](const Computed& x) {
-                     return Cell::Of(
-                         x.Bayes.VerdictAvailable ? ::analysis::VerdictName(x.Bayes.Verdict) : "");
+                     return Cell::Of(x.Bayes.VerdictAvailable
+                                         ? ::dissociation::VerdictName(x.Bayes.Verdict)
+                                         : "");
                  }});
 }
 
@@ -168,7 +170,7 @@ const ColumnList<Computed>& Columns() {
             {{"test", "the difference test: rsdt (revised standardized) or udt (unstandardized)",
               ""},
              [](const Computed& x) {
-                 return Cell::Of(::analysis::DifferenceTestName(x.Inputs.Test));
+                 return Cell::Of(::dissociation::DifferenceTestName(x.Inputs.Test));
              }},
             {{"z_x", "the patient's score on Test X as a z score", ""},
              [](const Computed& x) { return Cell::Number(x.Results.ZScoreX, kZ); }},
@@ -190,13 +192,13 @@ const ColumnList<Computed>& Columns() {
             // The revised standardized difference test has no limits.
             {{"discrepancy_lower", "its lower 95% confidence limit (udt only)", ""},
              [](const Computed& x) {
-                 return x.Inputs.Test == ::analysis::DifferenceTest::Udt
+                 return x.Inputs.Test == ::dissociation::DifferenceTest::Udt
                             ? Cell::Number(x.Results.DiscrepancyLower, kPercent)
                             : Cell::Of("");
              }},
             {{"discrepancy_upper", "its upper 95% confidence limit (udt only)", ""},
              [](const Computed& x) {
-                 return x.Inputs.Test == ::analysis::DifferenceTest::Udt
+                 return x.Inputs.Test == ::dissociation::DifferenceTest::Udt
                             ? Cell::Number(x.Results.DiscrepancyUpper, kPercent)
                             : Cell::Of("");
              }},
@@ -209,7 +211,7 @@ const ColumnList<Computed>& Columns() {
 }
 
 Analysis Declare() {
-    using ::analysis::Field;
+    using ::dissociation::Field;
     Analysis a;
     a.Name = "dissociation";
     a.Title = "Deficits and dissociation on two tests";
@@ -225,7 +227,7 @@ Analysis Declare() {
     a.Inputs = {
         ChoiceOption("test", "Difference test:",
                      "the difference test: revised standardized (rsdt) or unstandardized (udt)",
-                     ::analysis::DifferenceTestNames(), "rsdt"),
+                     ::dissociation::DifferenceTestNames(), "rsdt"),
         FieldInput(Field::MeanX, InputKind::Number, "the controls' mean on Test X", "100"),
         FieldInput(Field::SdX, InputKind::Number, "the controls' standard deviation on Test X",
                    "15"),
@@ -256,12 +258,12 @@ Analysis Declare() {
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = [](const Request& request) {
-        const ::analysis::AnalysisInputs inputs = DissociationInputs(request);
+        const ::dissociation::AnalysisInputs inputs = DissociationInputs(request);
         ::montecarlo::BayesOptions bayesOptions;
         const bool withBayes = DissociationBayesOptions(request, bayesOptions);
 
-        const ::analysis::AnalysisResults r =
-            ::analysis::RunAnalysis(inputs, /*concurrentLimits=*/request.Threads > 1);
+        const ::dissociation::AnalysisResults r =
+            ::dissociation::RunAnalysis(inputs, /*concurrentLimits=*/request.Threads > 1);
         ::montecarlo::BayesEstimates bayes;
         if (withBayes)
             bayes = ::montecarlo::ComputeBayesEstimates(inputs, bayesOptions);
@@ -269,12 +271,12 @@ Analysis Declare() {
         Outcome outcome;
         // The statistics' warnings; the analysis has no notes of its own.
         outcome.Warnings = r.Warnings;
-        ::analysis::ReportInput report;
+        ::dissociation::ReportInput report;
         for (std::size_t i = 0; i < kFields.size(); ++i)
             report.FieldTexts[i] = request.Input(kFields[i].Column).Text;
         report.NotesLines = request.Report.NotesLines;
         report.DecimalSeparator = request.Report.DecimalSeparator;
-        outcome.ReportLines = ::analysis::ComposeReport(inputs, r, report);
+        outcome.ReportLines = ::dissociation::ComposeReport(inputs, r, report);
         if (withBayes) {
             const std::vector<std::string> section =
                 ::montecarlo::ComposeBayesSection(bayes, report.DecimalSeparator);
@@ -299,13 +301,13 @@ const Analysis& DissociationAnalysis() {
     return analysis;
 }
 
-::analysis::AnalysisInputs DissociationInputs(const Request& request) {
-    std::array<double, ::analysis::kFieldCount> values{};
+::dissociation::AnalysisInputs DissociationInputs(const Request& request) {
+    std::array<double, ::dissociation::kFieldCount> values{};
     for (std::size_t i = 0; i < kFields.size(); ++i)
         values[i] = request.Input(kFields[i].Column).Number();
-    ::analysis::DifferenceTest test = ::analysis::DifferenceTest::Rsdt;
-    ::analysis::ParseDifferenceTest(request.Input("test").Word, test);
-    return ::analysis::InputsFromFieldValues(values, test);
+    ::dissociation::DifferenceTest test = ::dissociation::DifferenceTest::Rsdt;
+    ::dissociation::ParseDifferenceTest(request.Input("test").Word, test);
+    return ::dissociation::InputsFromFieldValues(values, test);
 }
 
 bool DissociationBayesOptions(const Request& request, ::montecarlo::BayesOptions& options) {

@@ -6,7 +6,7 @@
 // estimates beside them.
 
 #include "analyses/analysis.h"
-#include "analysis/statistics.h"
+#include "dissociation/statistics.h"
 #include "montecarlo/bayes_estimates.h"
 
 namespace analyses {
@@ -15,7 +15,7 @@ const Analysis& DissociationAnalysis();
 
 // The inputs and the Bayesian options of a checked request of this analysis:
 // the same records every front end built by hand before.
-::analysis::AnalysisInputs DissociationInputs(const Request& request);
+::dissociation::AnalysisInputs DissociationInputs(const Request& request);
 // False when the request leaves the Bayesian estimates off.
 bool DissociationBayesOptions(const Request& request, ::montecarlo::BayesOptions& options);
 

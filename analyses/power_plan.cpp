@@ -10,7 +10,7 @@
 
 #include "analyses/draw_options.h"
 #include "analyses/power_plan.h"
-#include "analysis/report.h"
+#include "dissociation/report.h"
 #include "distrib/errors.h"
 
 namespace analyses {
@@ -290,7 +290,7 @@ void ReadControls(const Request& request, Plan& plan) {
         if (!IsWhole(n))
             Refuse("n must be a whole number");
         if (n < static_cast<double>(plan.MinN))
-            Refuse("n = " + ::analysis::FormatFixed(n, 0, '.') +
+            Refuse("n = " + ::numerics::FormatFixed(n, 0, '.') +
                    " is too small (this test needs n >= " + Whole(plan.MinN) + ")");
         if (n > static_cast<double>(::power::kMaxControls))
             Refuse("n must be at most " + Whole(::power::kMaxControls));

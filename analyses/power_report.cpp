@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analyses/power_plan.h"
-#include "analysis/report.h"
+#include "dissociation/report.h"
 
 namespace analyses {
 namespace power_internal {
@@ -16,7 +16,7 @@ using ::power::Alternative;
 namespace {
 
 std::string Fixed(double value, int decimals, char sep) {
-    return ::analysis::FormatFixed(value, decimals, sep);
+    return ::numerics::FormatFixed(value, decimals, sep);
 }
 
 std::string Percent(double power, char sep) {

@@ -15,11 +15,11 @@
 #include "analyses/draw_options.h"
 #include "analyses/input_specs.h"
 #include "analyses/profile_report.h"
-#include "analysis/report.h"
-#include "analysis/symmetric_matrix.h"
-#include "analysis/trim.h"
-#include "analysis/vocabulary.h"
 #include "chart/profile_chart.h"
+#include "dissociation/report.h"
+#include "dissociation/vocabulary.h"
+#include "numerics/symmetric_matrix.h"
+#include "numerics/trim.h"
 #include "profile/base_rates.h"
 #include "profile/normal_functions.h"
 #include "profile/profile_statistics.h"
@@ -60,7 +60,7 @@ Column CutoffColumn(const char* name, const char* meaning,
 }
 
 std::vector<double> DeficitField(const profile::SampleProfile& s,
-                                 double analysis::DeficitTest::*field) {
+                                 double dissociation::DeficitTest::*field) {
     std::vector<double> values;
     for (const profile::TestDeficit& test : s.Tests)
         values.push_back(test.Deficit.*field);
@@ -102,26 +102,28 @@ const ColumnList<Computed>& Columns() {
                      [](const S& s) { return Cell::Number(s.PDLow, kP); }),
         SampleColumn("p_D_hi", "its upper 95% confidence limit",
                      [](const S& s) { return Cell::Number(s.PDHigh, kP); }),
-        SampleColumn(
-            "deficit_t", "each test's deficit test: t (df n - 1)",
-            [](const S& s) { return Cell::List(DeficitField(s, &analysis::DeficitTest::T), kT); }),
-        SampleColumn(
-            "deficit_p", "each test's deficit test: one-tailed p",
-            [](const S& s) { return Cell::List(DeficitField(s, &analysis::DeficitTest::P), kP); }),
+        SampleColumn("deficit_t", "each test's deficit test: t (df n - 1)",
+                     [](const S& s) {
+                         return Cell::List(DeficitField(s, &dissociation::DeficitTest::T), kT);
+                     }),
+        SampleColumn("deficit_p", "each test's deficit test: one-tailed p",
+                     [](const S& s) {
+                         return Cell::List(DeficitField(s, &dissociation::DeficitTest::P), kP);
+                     }),
         SampleColumn("deficit_percent_below",
                      "each test: estimated percentage of controls scoring below the patient",
                      [](const S& s) {
-                         return Cell::List(DeficitField(s, &analysis::DeficitTest::PercentBelow),
-                                           kPercent);
+                         return Cell::List(
+                             DeficitField(s, &dissociation::DeficitTest::PercentBelow), kPercent);
                      }),
         SampleColumn("deficit_lower", "each test: its lower 95% confidence limit",
                      [](const S& s) {
-                         return Cell::List(DeficitField(s, &analysis::DeficitTest::Lower),
+                         return Cell::List(DeficitField(s, &dissociation::DeficitTest::Lower),
                                            kPercent);
                      }),
         SampleColumn("deficit_upper", "each test: its upper 95% confidence limit",
                      [](const S& s) {
-                         return Cell::List(DeficitField(s, &analysis::DeficitTest::Upper),
+                         return Cell::List(DeficitField(s, &dissociation::DeficitTest::Upper),
                                            kPercent);
                      }),
         NormsColumn("D2", "the squared distance index of the profile from the population means",
@@ -181,7 +183,7 @@ Outcome RunProfile(const Request& request) {
     x.Inputs.Means = request.Input("means").Numbers;
     x.Inputs.Sds = request.Input("sds").Numbers;
     x.Inputs.Scores = request.Input("scores").Numbers;
-    x.Inputs.Correlations = analysis::SquareMatrix::FromRows(k, request.Input("corr").Numbers);
+    x.Inputs.Correlations = numerics::SquareMatrix::FromRows(k, request.Input("corr").Numbers);
     const InputValue& n = request.Input("n");
     if (!n.Missing)
         x.Inputs.SampleSize = static_cast<std::int32_t>(n.Number());

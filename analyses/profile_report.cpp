@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "analyses/profile_report.h"
-#include "analysis/report.h"
-#include "analysis/trim.h"
-#include "analysis/vocabulary.h"
+#include "dissociation/report.h"
+#include "dissociation/vocabulary.h"
+#include "numerics/trim.h"
 
 namespace analyses {
 namespace profile_internal {
@@ -18,7 +18,7 @@ namespace profile_internal {
 namespace {
 
 std::string Fixed(double value, int decimals, char separator) {
-    return analysis::FormatFixed(value, decimals, separator);
+    return numerics::FormatFixed(value, decimals, separator);
 }
 
 std::string Percent(double value, char separator) {
@@ -46,7 +46,7 @@ void SampleLines(const profile::SampleProfile& s, const Computed& x, char sep,
     lines.push_back(" DEFICIT TEST ON EACH TEST (df = " + std::to_string(*x.Inputs.SampleSize - 1) +
                     "):");
     for (std::size_t i = 0; i < k; ++i) {
-        const analysis::DeficitTest& d = s.Tests[i].Deficit;
+        const dissociation::DeficitTest& d = s.Tests[i].Deficit;
         lines.push_back(" Test " + std::to_string(i + 1) + ": t = " + Fixed(d.T, kT, sep) +
                         ", p(one-tailed)= " + Fixed(d.P, kP, sep));
         lines.push_back("   Estimated percentage of controls scoring below the patient = " +
@@ -87,15 +87,15 @@ void HeadLines(const Request& request, const Computed& x, std::vector<std::strin
     if (!request.Report.NotesLines.empty())
         lines.push_back("");
     lines.push_back(" INPUTS:");
-    lines.push_back(" Number of tests= " + analysis::Trim(request.Input("k").Text));
+    lines.push_back(" Number of tests= " + numerics::Trim(request.Input("k").Text));
     if (x.Sample)
-        lines.push_back(" Size of the control sample= " + analysis::Trim(request.Input("n").Text));
+        lines.push_back(" Size of the control sample= " + numerics::Trim(request.Input("n").Text));
     else
         lines.push_back(" Norms: the population's own means, standard deviations and correlations");
-    lines.push_back(" Means= " + analysis::Trim(request.Input("means").Text));
-    lines.push_back(" Standard deviations= " + analysis::Trim(request.Input("sds").Text));
-    lines.push_back(" Correlations (row by row)= " + analysis::Trim(request.Input("corr").Text));
-    lines.push_back(" Patient's scores= " + analysis::Trim(request.Input("scores").Text));
+    lines.push_back(" Means= " + numerics::Trim(request.Input("means").Text));
+    lines.push_back(" Standard deviations= " + numerics::Trim(request.Input("sds").Text));
+    lines.push_back(" Correlations (row by row)= " + numerics::Trim(request.Input("corr").Text));
+    lines.push_back(" Patient's scores= " + numerics::Trim(request.Input("scores").Text));
     if (x.Cutoff)
         lines.push_back(" Cutoff for an abnormally low score= " +
                         Ordinal(request.Input("cutoff").Text) + " percentile");
@@ -157,7 +157,7 @@ void BaseRateLines(const Request& request, const Computed& x, std::vector<std::s
                         pad(one[j]) + "   " + pad(two[j]));
     if (x.Rates.Simulated)
         lines.push_back(" Simulated: " + std::to_string(x.Rates.Iterations) +
-                        " healthy profiles, seed " + analysis::Trim(request.Option("seed").Text) +
+                        " healthy profiles, seed " + numerics::Trim(request.Option("seed").Text) +
                         "; standard errors in brackets.");
     else
         lines.push_back(" Exact: numerical integration of the multivariate normal "
@@ -170,7 +170,7 @@ void BaseRateLines(const Request& request, const Computed& x, std::vector<std::s
 
 std::string Ordinal(const std::string& text) {
     // "5" -> "5th", "1" -> "1st", "2.5" -> "2.5th"
-    const std::string t = analysis::Trim(text);
+    const std::string t = numerics::Trim(text);
     if (t.find_first_not_of("0123456789") != std::string::npos || t.empty())
         return t + "th";
     const int last = t.back() - '0';

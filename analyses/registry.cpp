@@ -11,8 +11,8 @@
 #include "analyses/power_analysis.h"
 #include "analyses/profile_analysis.h"
 #include "analyses/regression_analysis.h"
-#include "analysis/trim.h"
 #include "distrib/errors.h"
+#include "numerics/trim.h"
 
 namespace analyses {
 
@@ -82,7 +82,7 @@ const std::vector<const Analysis*>& AllAnalyses() {
 }
 
 const Analysis* FindAnalysis(const std::string& name) {
-    const std::string wanted = Lower(analysis::Trim(name));
+    const std::string wanted = Lower(numerics::Trim(name));
     for (const Analysis* analysis : AllAnalyses())
         if (analysis->Name == wanted)
             return analysis;

@@ -10,8 +10,8 @@
 
 #include "analyses/columns.h"
 #include "analyses/input_specs.h"
-#include "analysis/report.h"
 #include "chart/regression_chart.h"
+#include "dissociation/report.h"
 #include "distrib/errors.h"
 
 namespace analyses {
@@ -121,7 +121,7 @@ std::vector<std::string> ReportLines(const Request& request, const RegressionCas
     lines.emplace_back("");
     const std::vector<std::string>& notes = request.Report.NotesLines;
     if (!notes.empty()) {
-        lines.push_back(std::string(" ") + ::analysis::kNotesCaption + " " + notes.front());
+        lines.push_back(std::string(" ") + ::dissociation::kNotesCaption + " " + notes.front());
         for (std::size_t i = 1; i < notes.size(); ++i)
             lines.push_back(std::string(15, ' ') + notes[i]);
         lines.emplace_back(" ");
@@ -140,45 +140,45 @@ std::vector<std::string> ReportLines(const Request& request, const RegressionCas
                 continue;
             caption = RetestCaption(input.Name, caption);
         }
-        lines.push_back(::analysis::FormatInputLine(caption, value.Text));
+        lines.push_back(::numerics::FormatInputLine(caption, value.Text));
     }
     lines.emplace_back("");
     lines.emplace_back(" OUTPUTS:");
     if (r.Built)
         lines.push_back(
             std::string(" Equation built from the sample's summary statistics (R^2 = ") +
-            ::analysis::FormatFixed(r.RSquared, kRSquared, sep) + "):");
+            ::numerics::FormatFixed(r.RSquared, kRSquared, sep) + "):");
     else
         lines.emplace_back(" Equation used (as published):");
     lines.push_back(" " + chart::RegressionEquationText(r, c.Source, sep) +
                     ", standard error of estimate = " +
-                    ::analysis::FormatFixed(r.Used.StandardError, kScore, sep));
+                    ::numerics::FormatFixed(r.Used.StandardError, kScore, sep));
     lines.emplace_back("");
     lines.push_back(
-        " Patient's predicted score = " + ::analysis::FormatFixed(r.Predicted, kScore, sep) +
-        " (95% prediction interval = " + ::analysis::FormatFixed(r.PredictedLower, kScore, sep) +
-        " to " + ::analysis::FormatFixed(r.PredictedUpper, kScore, sep) + " )");
+        " Patient's predicted score = " + ::numerics::FormatFixed(r.Predicted, kScore, sep) +
+        " (95% prediction interval = " + ::numerics::FormatFixed(r.PredictedLower, kScore, sep) +
+        " to " + ::numerics::FormatFixed(r.PredictedUpper, kScore, sep) + " )");
     lines.push_back(" Patient's observed score minus predicted score = " +
-                    ::analysis::FormatFixed(r.Discrepancy, kScore, sep));
+                    ::numerics::FormatFixed(r.Discrepancy, kScore, sep));
     lines.push_back(" Discrepancy expressed as z score (over the standard error of estimate) = " +
-                    ::analysis::FormatFixed(r.ZOp, kZ, sep) +
-                    " (95% CI = " + ::analysis::FormatFixed(r.ZLower, kZ, sep) + " to " +
-                    ::analysis::FormatFixed(r.ZUpper, kZ, sep) + " )");
+                    ::numerics::FormatFixed(r.ZOp, kZ, sep) +
+                    " (95% CI = " + ::numerics::FormatFixed(r.ZLower, kZ, sep) + " to " +
+                    ::numerics::FormatFixed(r.ZUpper, kZ, sep) + " )");
     lines.push_back(" Leverage of the patient's predictor values, h = " +
-                    ::analysis::FormatFixed(r.Leverage, kLeverage, sep));
+                    ::numerics::FormatFixed(r.Leverage, kLeverage, sep));
     lines.emplace_back("");
     lines.emplace_back(" Test of the discrepancy between the patient's observed and predicted "
                        "scores:");
-    lines.push_back(" t = " + ::analysis::FormatFixed(r.T, kZ, sep) +
-                    ", p(one-tailed)= " + ::analysis::FormatFixed(r.POne, kP, sep) +
-                    ", p(two-tailed)= " + ::analysis::FormatFixed(r.PTwo, kP, sep) +
+    lines.push_back(" t = " + ::numerics::FormatFixed(r.T, kZ, sep) +
+                    ", p(one-tailed)= " + ::numerics::FormatFixed(r.POne, kP, sep) +
+                    ", p(two-tailed)= " + ::numerics::FormatFixed(r.PTwo, kP, sep) +
                     ", df = " + std::to_string(r.Df));
     lines.emplace_back("");
     lines.push_back(std::string(" Estimated percentage of the population obtaining a discrepancy "
                                 "more extreme than the patient (") +
                     (r.T > 0 ? "above" : "below") + " the predicted score) =");
-    lines.push_back(
-        " " + ::analysis::PercentWithLimitsText(r.Percent, r.PercentLower, r.PercentUpper, sep));
+    lines.push_back(" " + ::dissociation::PercentWithLimitsText(r.Percent, r.PercentLower,
+                                                                r.PercentUpper, sep));
     return lines;
 }
 
@@ -361,7 +361,7 @@ RegressionCase RegressionCaseOf(const Request& request) {
         if (c.Predictors > 1) {
             Need(request, c.Source, "x_corr", "the predictors' correlations when k > 1");
             c.PredictorCorrelations =
-                ::analysis::SquareMatrix::FromRows(c.Predictors, Numbers(request, "x_corr"));
+                ::numerics::SquareMatrix::FromRows(c.Predictors, Numbers(request, "x_corr"));
         }
         break;
     case EquationSource::Retest:
@@ -377,7 +377,7 @@ RegressionCase RegressionCaseOf(const Request& request) {
             Need(request, c.Source, "corr", "the correlations of the criterion and predictors");
         c.CriterionMean = request.Input("y_mean").Number();
         c.CriterionSd = request.Input("y_sd").Number();
-        c.Correlations = ::analysis::SquareMatrix::FromRows(
+        c.Correlations = ::numerics::SquareMatrix::FromRows(
             c.Predictors + 1, c.Source == EquationSource::Retest ? RetestCorrelations(request)
                                                                  : Numbers(request, "corr"));
         break;

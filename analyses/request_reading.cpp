@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "analyses/description.h"
-#include "analysis/trim.h"
-#include "analysis/vocabulary.h"
+#include "dissociation/vocabulary.h"
 #include "input/matrix_file.h"
+#include "numerics/trim.h"
 
 namespace analyses {
 
@@ -63,7 +63,8 @@ class Reader {
     // One number of a list, a matrix or a number input: "where" places it.
     std::optional<Refusal> Number(const InputSpec& spec, const std::string& text,
                                   const std::string& where, double& value) const {
-        const input::FieldReading reading = input::ReadField(-1, text, spec.Caption, source_);
+        const input::FieldReading reading =
+            input::ReadCheckedField(input::RangeCheck::None, text, spec.Caption, source_);
         if (!reading.Ok()) {
             if (reading.Error->Problem == input::FieldProblem::Empty)
                 return Refuse(where.empty() ? "no value was given" : where + " is empty");
@@ -72,7 +73,7 @@ class Reader {
         }
         if (!InRange(spec, reading.Value))
             return Refuse((where.empty() ? std::string("the value ") : where + " ") +
-                          RangeText(spec) + ", not " + analysis::Trim(text));
+                          RangeText(spec) + ", not " + numerics::Trim(text));
         value = reading.Value;
         return std::nullopt;
     }
@@ -96,15 +97,15 @@ class Reader {
             const std::uint64_t low =
                 spec.Minimum <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(spec.Minimum));
             std::uint64_t whole = 0;
-            if (!::analysis::ParseWholeNumber(text, 0, UINT64_MAX, whole))
+            if (!::numerics::ParseWholeNumber(text, 0, UINT64_MAX, whole))
                 return Refuse("'" + text + "' is not a whole number");
             if (whole < low || whole > high)
-                return Refuse("the value " + RangeText(spec) + ", not " + ::analysis::Trim(text));
+                return Refuse("the value " + RangeText(spec) + ", not " + ::numerics::Trim(text));
             value.Numbers = {static_cast<double>(whole)};
             return std::nullopt;
         }
         case InputKind::Choice: {
-            std::string word = ::analysis::Trim(text);
+            std::string word = ::numerics::Trim(text);
             std::transform(word.begin(), word.end(), word.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             if (std::find(spec.Choices.begin(), spec.Choices.end(), word) == spec.Choices.end())
@@ -152,14 +153,14 @@ class Reader {
             if (value.Numbers[i * size + i] != 1)
                 return Refuse("row " + std::to_string(i + 1) + ", column " + std::to_string(i + 1) +
                               " is on the diagonal and must be 1, not " +
-                              ::analysis::Trim(parts[i * size + i]));
+                              ::numerics::Trim(parts[i * size + i]));
             for (std::size_t j = 0; j < i; ++j)
                 if (value.Numbers[i * size + j] != value.Numbers[j * size + i])
                     return Refuse("the matrix is not symmetric: row " + std::to_string(i + 1) +
                                   ", column " + std::to_string(j + 1) + " holds " +
-                                  ::analysis::Trim(parts[i * size + j]) + " but row " +
+                                  ::numerics::Trim(parts[i * size + j]) + " but row " +
                                   std::to_string(j + 1) + ", column " + std::to_string(i + 1) +
-                                  " holds " + ::analysis::Trim(parts[j * size + i]));
+                                  " holds " + ::numerics::Trim(parts[j * size + i]));
         }
         // A matrix that no sample could give is refused here for every
         // analysis alike; a singular one is left to the analysis, which says
@@ -175,7 +176,7 @@ class Reader {
 };
 
 bool Blank(const std::string& text) {
-    return ::analysis::Trim(text).empty();
+    return ::numerics::Trim(text).empty();
 }
 
 // The text given for `spec`, or its default; nullptr when there is neither.
@@ -200,7 +201,7 @@ std::string WithPoint(const InputSpec& spec, const std::string& text, const Text
 std::optional<Refusal> ReadChecked(const InputSpec& spec, const Reader& reader,
                                    const std::string& given, const TextRules& rules,
                                    InputValue& value) {
-    const std::optional<::analysis::RangeCheck> check = input::FieldCheckNamed(spec.FieldCheck);
+    const std::optional<input::RangeCheck> check = input::FieldCheckNamed(spec.FieldCheck);
     if (!check)
         throw std::logic_error("no field check is named \"" + spec.FieldCheck + "\"");
     const std::string read = WithPoint(spec, given, rules);

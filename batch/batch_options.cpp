@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "analyses/description.h"
-#include "analysis/vocabulary.h"
 #include "batch/analysis_settings.h"
 #include "batch/cell_text.h"
+#include "dissociation/vocabulary.h"
 
 #ifndef VESKARN_VERSION
 #define VESKARN_VERSION "0"
@@ -217,7 +217,7 @@ void SetValue(BatchOptions& options, const std::string& name, const std::string&
         options.ChartsDir = value;
     } else if (name == "--jobs" || name == "-j") {
         std::uint64_t jobs = 0;
-        if (!analysis::ParseWholeNumber(value, 1, kMaxJobs, jobs))
+        if (!numerics::ParseWholeNumber(value, 1, kMaxJobs, jobs))
             throw UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs));
         options.Jobs = static_cast<int>(jobs);
     } else if (name == "--analysis") {

@@ -7,12 +7,12 @@
 #include <cctype>
 #include <string>
 
-#include "analysis/trim.h"
+#include "numerics/trim.h"
 
 namespace batch {
 
 // Blanks as the C locale knows them, whatever the process locale.
-using analysis::Trim;
+using numerics::Trim;
 
 inline std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

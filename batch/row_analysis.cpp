@@ -2,7 +2,7 @@
 #include "batch/row_analysis.h"
 
 #include "analyses/registry.h"
-#include "analysis/report.h"
+#include "dissociation/report.h"
 
 namespace batch {
 
@@ -22,7 +22,7 @@ std::vector<std::string> RowReport(const RowWork& row, bool afterAnotherReport) 
     // A report after another starts with the separator line, as in the
     // results window that already holds text.
     if (afterAnotherReport)
-        lines.emplace_back(analysis::kReportSeparator);
+        lines.emplace_back(numerics::kReportSeparator);
     lines.insert(lines.end(), row.Outcome.ReportLines.begin(), row.Outcome.ReportLines.end());
     return lines;
 }

@@ -6,41 +6,41 @@
 
 #include <benchmark/benchmark.h>
 
-#include "analysis/analysis_run.h"
-#include "analysis/limits.h"
-#include "analysis/probability.h"
-#include "analysis/report.h"
-#include "analysis/statistics.h"
+#include "dissociation/analysis_run.h"
+#include "dissociation/limits.h"
+#include "dissociation/probability.h"
+#include "dissociation/report.h"
+#include "dissociation/statistics.h"
 
 namespace {
 
-analysis::AnalysisInputs FirstExample(analysis::DifferenceTest test) {
+dissociation::AnalysisInputs FirstExample(dissociation::DifferenceTest test) {
     return {100, 15, 100, 15, 0.6, 20, 70, 95, test};
 }
 
 void BM_ComputeStatistics(benchmark::State& state) {
-    const auto inputs = FirstExample(state.range(0) == 0 ? analysis::DifferenceTest::Rsdt
-                                                         : analysis::DifferenceTest::Udt);
+    const auto inputs = FirstExample(state.range(0) == 0 ? dissociation::DifferenceTest::Rsdt
+                                                         : dissociation::DifferenceTest::Udt);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::ComputeStatistics(inputs));
+        benchmark::DoNotOptimize(dissociation::ComputeStatistics(inputs));
     }
 }
 BENCHMARK(BM_ComputeStatistics)->Arg(0)->Arg(1);
 
 // The t series runs about N/2 terms: the largest sample a field can hold.
 void BM_ComputeStatisticsLargeSample(benchmark::State& state) {
-    auto inputs = FirstExample(analysis::DifferenceTest::Udt);
+    auto inputs = FirstExample(dissociation::DifferenceTest::Udt);
     inputs.SampleSize = 999999;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::ComputeStatistics(inputs));
+        benchmark::DoNotOptimize(dissociation::ComputeStatistics(inputs));
     }
 }
 BENCHMARK(BM_ComputeStatisticsLargeSample)->Unit(benchmark::kMillisecond);
 
 void BM_NormalCdf(benchmark::State& state, double x) {
-    analysis::WarningList warnings; // neither point warns
+    dissociation::WarningList warnings; // neither point warns
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::NormalCdf(x, warnings));
+        benchmark::DoNotOptimize(dissociation::NormalCdf(x, warnings));
     }
 }
 BENCHMARK_CAPTURE(BM_NormalCdf, at_1_959964, 1.959964);
@@ -53,10 +53,10 @@ BENCHMARK_CAPTURE(BM_NormalCdf, at_100, 100.0);
 void BM_FindNoncentrality(benchmark::State& state) {
     const long double target = state.range(0) == 0 ? 0.975L : 0.025L;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::FindNoncentrality(19, -8.94427191, target));
+        benchmark::DoNotOptimize(dissociation::FindNoncentrality(19, -8.94427191, target));
     }
-    analysis::SearchCost cost;
-    analysis::FindNoncentrality(19, -8.94427191, target, &cost);
+    dissociation::SearchCost cost;
+    dissociation::FindNoncentrality(19, -8.94427191, target, &cost);
     state.counters["CdfPerSearch"] = cost.CdfEvaluations;
 }
 BENCHMARK(BM_FindNoncentrality)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -64,13 +64,13 @@ BENCHMARK(BM_FindNoncentrality)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_FindNoncentralityReference(benchmark::State& state) {
     const long double target = state.range(0) == 0 ? 0.975L : 0.025L;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(analysis::FindNoncentralityReference(19, -8.94427191, target));
+        benchmark::DoNotOptimize(dissociation::FindNoncentralityReference(19, -8.94427191, target));
     }
 }
 BENCHMARK(BM_FindNoncentralityReference)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-analysis::ReportInput Fields() {
-    analysis::ReportInput report;
+dissociation::ReportInput Fields() {
+    dissociation::ReportInput report;
     report.FieldTexts.fill("1");
     return report;
 }
@@ -78,11 +78,11 @@ analysis::ReportInput Fields() {
 // The whole computation after validation: statistics, six limits, report.
 // Target: a median of 0.1 ms or less.
 void BM_RunAnalysis(benchmark::State& state) {
-    const auto inputs = FirstExample(analysis::DifferenceTest::Udt);
+    const auto inputs = FirstExample(dissociation::DifferenceTest::Udt);
     const auto report = Fields();
     for (auto _ : state) {
-        const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
-        benchmark::DoNotOptimize(analysis::ComposeReport(inputs, results, report));
+        const dissociation::AnalysisResults results = dissociation::RunAnalysis(inputs);
+        benchmark::DoNotOptimize(dissociation::ComposeReport(inputs, results, report));
     }
 }
 BENCHMARK(BM_RunAnalysis)
@@ -92,12 +92,12 @@ BENCHMARK(BM_RunAnalysis)
 
 // The same with the reference search.
 void BM_RunAnalysisReference(benchmark::State& state) {
-    const auto inputs = FirstExample(analysis::DifferenceTest::Udt);
+    const auto inputs = FirstExample(dissociation::DifferenceTest::Udt);
     const auto report = Fields();
     for (auto _ : state) {
-        analysis::AnalysisResults results = analysis::ComputeStatistics(inputs);
-        analysis::FillLimits(inputs, results, analysis::SearchMethod::Reference);
-        benchmark::DoNotOptimize(analysis::ComposeReport(inputs, results, report));
+        dissociation::AnalysisResults results = dissociation::ComputeStatistics(inputs);
+        dissociation::FillLimits(inputs, results, dissociation::SearchMethod::Reference);
+        benchmark::DoNotOptimize(dissociation::ComposeReport(inputs, results, report));
     }
 }
 BENCHMARK(BM_RunAnalysisReference)
@@ -106,11 +106,11 @@ BENCHMARK(BM_RunAnalysisReference)
     ->ReportAggregatesOnly(true);
 
 // Slow corners among the inputs six-character fields can hold.
-void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inputs) {
+void BM_RunAnalysisCorner(benchmark::State& state, dissociation::AnalysisInputs inputs) {
     for (auto _ : state) {
         try {
             // Side by side, as the window runs them.
-            benchmark::DoNotOptimize(analysis::RunAnalysis(inputs, /*concurrentLimits=*/true));
+            benchmark::DoNotOptimize(dissociation::RunAnalysis(inputs, /*concurrentLimits=*/true));
         } catch (const std::exception&) {
             // An error is a valid outcome here; only the time matters.
         }
@@ -122,11 +122,11 @@ void BM_RunAnalysisCorner(benchmark::State& state, analysis::AnalysisInputs inpu
 // freedom, where the series' rounding noise leaves the last bisection steps
 // to the quantile itself.
 #define VESKARN_CORNER(name, ...)                                                                  \
-    BENCHMARK_CAPTURE(BM_RunAnalysisCorner, name, analysis::AnalysisInputs{__VA_ARGS__})           \
+    BENCHMARK_CAPTURE(BM_RunAnalysisCorner, name, dissociation::AnalysisInputs{__VA_ARGS__})       \
         ->Unit(benchmark::kMillisecond)                                                            \
         ->Iterations(1)
-constexpr auto kUdt = analysis::DifferenceTest::Udt;
-constexpr auto kRsdt = analysis::DifferenceTest::Rsdt;
+constexpr auto kUdt = dissociation::DifferenceTest::Udt;
+constexpr auto kRsdt = dissociation::DifferenceTest::Rsdt;
 VESKARN_CORNER(largest_sample, 100, 15, 100, 15, 0.6, 999999, 70, 95, kUdt);
 VESKARN_CORNER(largest_sample_both_20sd_below, 100, 15, 100, 15, 0.6, 999999, -200, -200, kUdt);
 VESKARN_CORNER(largest_sample_20sd_either_way, 0, 1, 0, 1, 0, 999999, 20, -20, kUdt);

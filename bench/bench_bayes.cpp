@@ -11,8 +11,8 @@
 
 namespace {
 
-analysis::AnalysisInputs FirstExample() {
-    return {100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Rsdt};
+dissociation::AnalysisInputs FirstExample() {
+    return {100, 15, 100, 15, 0.6, 20, 70, 95, dissociation::DifferenceTest::Rsdt};
 }
 
 montecarlo::BayesOptions Options(int threads) {
@@ -48,7 +48,7 @@ void BM_BayesDifference(benchmark::State& state) {
         state.range(0) == 0 ? montecarlo::BayesPrior::Calibrated : montecarlo::BayesPrior::Standard;
     for (auto _ : state) {
         benchmark::DoNotOptimize(montecarlo::EstimateBayesDifference(
-            FirstExample(), analysis::DifferenceTest::Rsdt, options));
+            FirstExample(), dissociation::DifferenceTest::Rsdt, options));
     }
 }
 BENCHMARK(BM_BayesDifference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -29,9 +29,9 @@ covariates::ControlSample Sample(std::size_t tasks) {
         tasks == 1 ? std::vector<double>{11.2, 7.9, 3.3} : std::vector<double>{10, 9, 7.9, 3.3};
     sample.Correlations =
         tasks == 1
-            ? analysis::SquareMatrix::FromRows(
+            ? numerics::SquareMatrix::FromRows(
                   3, {1.00, -0.31, 0.46, -0.31, 1.00, -0.24, 0.46, -0.24, 1.00})
-            : analysis::SquareMatrix::FromRows(4, {1.0, 0.6, -0.3, 0.4, 0.6, 1.0, -0.2, 0.3, -0.3,
+            : numerics::SquareMatrix::FromRows(4, {1.0, 0.6, -0.3, 0.4, 0.6, 1.0, -0.2, 0.3, -0.3,
                                                    -0.2, 1.0, -0.24, 0.4, 0.3, -0.24, 1.0});
     return sample;
 }

@@ -20,13 +20,13 @@ covariates::ConditionalModel Model(std::size_t tasks) {
     if (tasks == 1) {
         sample.Means = {41.6, 67.3, 11.4};
         sample.Sds = {11.2, 7.9, 3.3};
-        sample.Correlations = analysis::SquareMatrix::FromRows(
+        sample.Correlations = numerics::SquareMatrix::FromRows(
             3, {1.00, -0.31, 0.46, -0.31, 1.00, -0.24, 0.46, -0.24, 1.00});
     } else {
         sample.Means = {50, 45, 67.3, 11.4};
         sample.Sds = {10, 9, 7.9, 3.3};
         sample.Correlations =
-            analysis::SquareMatrix::FromRows(4, {1.0, 0.6, -0.3, 0.4, 0.6, 1.0, -0.2, 0.3, -0.3,
+            numerics::SquareMatrix::FromRows(4, {1.0, 0.6, -0.3, 0.4, 0.6, 1.0, -0.2, 0.3, -0.3,
                                                  -0.2, 1.0, -0.24, 0.4, 0.3, -0.24, 1.0});
     }
     return covariates::FitConditional(sample, {74, 8});

@@ -14,8 +14,8 @@
 
 namespace {
 
-analysis::SquareMatrix Correlations(std::size_t k) {
-    analysis::SquareMatrix r(k);
+numerics::SquareMatrix Correlations(std::size_t k) {
+    numerics::SquareMatrix r(k);
     for (std::size_t i = 0; i < k; ++i)
         for (std::size_t j = 0; j < k; ++j)
             r(i, j) =
@@ -58,7 +58,7 @@ void BM_BaseRatesSixTestsExact(benchmark::State& state) {
                                       0.44, 0.38, 0.47, 0.49, 0.55, 1,    0.61, 0.43, 0.5,
                                       0.41, 0.44, 0.61, 1,    0.39, 0.46, 0.36, 0.38, 0.43,
                                       0.39, 1,    0.57, 0.52, 0.47, 0.5,  0.46, 0.57, 1};
-    const analysis::SquareMatrix r = analysis::SquareMatrix::FromRows(6, rows);
+    const numerics::SquareMatrix r = numerics::SquareMatrix::FromRows(6, rows);
     const int threads = static_cast<int>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(profile::IntegrateBaseRates(r, 5.0, threads));
@@ -66,14 +66,14 @@ void BM_BaseRatesSixTestsExact(benchmark::State& state) {
 BENCHMARK(BM_BaseRatesSixTestsExact)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BaseRatesFourTestsExact(benchmark::State& state) {
-    const analysis::SquareMatrix r = Correlations(4);
+    const numerics::SquareMatrix r = Correlations(4);
     for (auto _ : state)
         benchmark::DoNotOptimize(profile::IntegrateBaseRates(r, 5.0, 1));
 }
 BENCHMARK(BM_BaseRatesFourTestsExact)->Unit(benchmark::kMillisecond);
 
 void BM_BaseRatesTenTestsSimulated(benchmark::State& state) {
-    const analysis::SquareMatrix r = Correlations(10);
+    const numerics::SquareMatrix r = Correlations(10);
     profile::BaseRateSettings settings;
     settings.Iterations = 1000000;
     settings.Threads = static_cast<int>(state.range(0));

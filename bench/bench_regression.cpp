@@ -26,7 +26,7 @@ RegressionCase Case(int which) {
         c.Given = {12.3, {-0.18, 1.35}, 6.2};
         c.PredictorMeans = {55.4, 12.1};
         c.PredictorSds = {16.8, 3.3};
-        c.PredictorCorrelations = analysis::SquareMatrix::FromRows(2, {1, -.27, -.27, 1});
+        c.PredictorCorrelations = numerics::SquareMatrix::FromRows(2, {1, -.27, -.27, 1});
         c.CaseX = {63, 9};
         c.CaseY = 6;
         break;
@@ -38,7 +38,7 @@ RegressionCase Case(int which) {
         c.PredictorSds = {18.9, 2.9, 12.2};
         c.CriterionMean = 62.3;
         c.CriterionSd = 14.8;
-        c.Correlations = analysis::SquareMatrix::FromRows(
+        c.Correlations = numerics::SquareMatrix::FromRows(
             4, {1, -.58, .31, .36, -.58, 1, -.22, .08, .31, -.22, 1, .61, .36, .08, .61, 1});
         c.CaseX = {72, 10, 95};
         c.CaseY = 71;
@@ -50,7 +50,7 @@ RegressionCase Case(int which) {
         c.PredictorSds = {13.1};
         c.CriterionMean = 100.4;
         c.CriterionSd = 14.6;
-        c.Correlations = analysis::SquareMatrix::FromRows(2, {1, .71, .71, 1});
+        c.Correlations = numerics::SquareMatrix::FromRows(2, {1, .71, .71, 1});
         c.CaseX = {118};
         c.CaseY = 62;
         break;

@@ -13,11 +13,11 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/limits.h"
+#include "dissociation/limits.h"
 #include "generated_cases.h"
 
 int main(int argc, char** argv) {
-    using namespace analysis;
+    using namespace dissociation;
     const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
     const bool extreme = argc > 2 && std::string(argv[2]) == "extreme";
     const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261216;

@@ -5,14 +5,14 @@
 #include <cmath>
 #include <utility>
 
-#include "analysis/report.h"
 #include "chart/dissociation_parts.h"
+#include "dissociation/report.h"
 
 namespace chart {
 
 namespace {
 
-using namespace chart::dissociation;
+using namespace chart::dissociation_parts;
 
 // A field's caption without its colon: "Individual's test score on Test X".
 std::string CaptionText(const std::string& caption) {
@@ -46,9 +46,10 @@ void BayesianInterval(Builder& draw, const montecarlo::BayesEstimate& e, double 
             draw.Line({taskX(at), barY - kBayesTick}, {taskX(at), barY + kBayesTick},
                       kBayesBarWidth);
     }
-    draw.Text("Bayesian: " + analysis::PercentText(e.Percent, draw.Sep()) +
-                  " (95% credible interval " + analysis::PercentText(e.PercentLower, draw.Sep()) +
-                  " to " + analysis::PercentText(e.PercentUpper, draw.Sep()) + ")",
+    draw.Text("Bayesian: " + dissociation::PercentText(e.Percent, draw.Sep()) +
+                  " (95% credible interval " +
+                  dissociation::PercentText(e.PercentLower, draw.Sep()) + " to " +
+                  dissociation::PercentText(e.PercentUpper, draw.Sep()) + ")",
               kTaskLeft - 30, rowY + kBayesTextOffset, Anchor::Start, kBayesSize);
 }
 
@@ -60,7 +61,7 @@ struct Captions {
 
 // Each task: the patient's z on a strip shaded within 1 and 2 SD of the
 // control mean, with the percentage of controls below and its limits.
-void TaskPanel(Builder& draw, DissociationChart& chart, const analysis::AnalysisResults& r,
+void TaskPanel(Builder& draw, DissociationChart& chart, const dissociation::AnalysisResults& r,
                const Captions& captions, const montecarlo::BayesEstimates* bayes, double top) {
     ChartLayout& layout = draw.Layout();
     draw.Text("Each task against the controls", 40, top, Anchor::Start, kHeadingSize, true);
@@ -81,7 +82,7 @@ void TaskPanel(Builder& draw, DissociationChart& chart, const analysis::Analysis
     const struct {
         const std::string& caption;
         double z;
-        const analysis::DeficitTest& test;
+        const dissociation::DeficitTest& test;
         const montecarlo::BayesEstimate* estimate;
         Point* patient;
         double rowY;
@@ -99,13 +100,13 @@ void TaskPanel(Builder& draw, DissociationChart& chart, const analysis::Analysis
         *task.patient = {taskX(task.z), task.rowY};
         layout.Markers.push_back({*task.patient, kMarkerRadius, true});
         // Above the point and its strip.
-        draw.Text("z = " + analysis::FormatFixed(task.z, 3, draw.Sep()), task.patient->X,
+        draw.Text("z = " + numerics::FormatFixed(task.z, 3, draw.Sep()), task.patient->X,
                   task.rowY - kZLabelOffset, Anchor::Middle, kSmallSize);
         // From the heading's left edge: the widest ("100.000000% (95% CI = ...")
         // then ends clear of the other panel's axis caption.
-        draw.Text("Controls below: " + analysis::PercentWithLimitsText(task.test.PercentBelow,
-                                                                       task.test.Lower,
-                                                                       task.test.Upper, draw.Sep()),
+        draw.Text("Controls below: " +
+                      dissociation::PercentWithLimitsText(task.test.PercentBelow, task.test.Lower,
+                                                          task.test.Upper, draw.Sep()),
                   kTaskLeft - 30, task.rowY + 26, Anchor::Start, kSmallSize);
         if (task.estimate != nullptr && task.estimate->Available)
             BayesianInterval(draw, *task.estimate, task.rowY, low, high, taskX);
@@ -115,8 +116,9 @@ void TaskPanel(Builder& draw, DissociationChart& chart, const analysis::Analysis
 // The pair of scores: the square with its ticks and captions, the identity
 // line, the controls' 50% and 95% ellipses about their means and the
 // patient's point, in z units; the labels come after.
-PairFrame PairPanel(Builder& draw, DissociationChart& chart, const analysis::AnalysisInputs& inputs,
-                    const analysis::AnalysisResults& r, const Captions& captions, double top) {
+PairFrame PairPanel(Builder& draw, DissociationChart& chart,
+                    const dissociation::AnalysisInputs& inputs,
+                    const dissociation::AnalysisResults& r, const Captions& captions, double top) {
     ChartLayout& layout = draw.Layout();
     draw.Text("The pair of scores against the controls", kPairLeft - 30, top, Anchor::Start,
               kHeadingSize, true);
@@ -150,8 +152,8 @@ PairFrame PairPanel(Builder& draw, DissociationChart& chart, const analysis::Ana
     draw.VerticalText(captions.Y + " (z)", corner0.X - 36, centre.Y, kSmallSize);
 
     for (const double coverage : {kOuterCoverage, kInnerCoverage}) {
-        const analysis::ControlContour contour =
-            analysis::ControlContourOf(inputs.CorrelationXY, coverage);
+        const dissociation::ControlContour contour =
+            dissociation::ControlContourOf(inputs.CorrelationXY, coverage);
         layout.Ellipses.push_back({centre, contour.AlongIdentity * chart.PairUnit,
                                    contour.AcrossIdentity * chart.PairUnit, 45,
                                    coverage == kOuterCoverage ? 1.5 : 1,
@@ -168,35 +170,36 @@ PairFrame PairPanel(Builder& draw, DissociationChart& chart, const analysis::Ana
 
 // Under both panels: the difference test, its t and p, and the verdict, in
 // the report's words.
-void DifferenceCaption(Builder& draw, const analysis::AnalysisInputs& inputs,
-                       const analysis::AnalysisResults& r, double captionTop) {
-    const bool udt = inputs.Test == analysis::DifferenceTest::Udt;
+void DifferenceCaption(Builder& draw, const dissociation::AnalysisInputs& inputs,
+                       const dissociation::AnalysisResults& r, double captionTop) {
+    const bool udt = inputs.Test == dissociation::DifferenceTest::Udt;
     draw.Text(std::string(udt ? "Unstandardized difference test: "
                               : "Revised Standardized Difference Test: ") +
-                  analysis::TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP, r.TestDf,
-                                           draw.Sep()),
+                  dissociation::TestResultText(r.DifferenceT, "p(two-tailed)", r.DifferenceP,
+                                               r.TestDf, draw.Sep()),
               40, captionTop, Anchor::Start, kTextSize, true);
-    draw.Text("Controls with a more extreme discrepancy: " +
-                  (udt ? analysis::PercentWithLimitsText(r.DiscrepancyPercent, r.DiscrepancyLower,
-                                                         r.DiscrepancyUpper, draw.Sep())
-                       : analysis::PercentText(r.DiscrepancyPercent, draw.Sep())),
-              40, captionTop + 20, Anchor::Start, kTextSize);
-    draw.Text(analysis::VerdictSentence(r.Verdict), 40, captionTop + 40, Anchor::Start, kTextSize,
-              true);
+    draw.Text(
+        "Controls with a more extreme discrepancy: " +
+            (udt ? dissociation::PercentWithLimitsText(r.DiscrepancyPercent, r.DiscrepancyLower,
+                                                       r.DiscrepancyUpper, draw.Sep())
+                 : dissociation::PercentText(r.DiscrepancyPercent, draw.Sep())),
+        40, captionTop + 20, Anchor::Start, kTextSize);
+    draw.Text(dissociation::VerdictSentence(r.Verdict), 40, captionTop + 40, Anchor::Start,
+              kTextSize, true);
 }
 
 } // namespace
 
-DissociationChart LayOutDissociationChart(const analysis::AnalysisInputs& inputs,
-                                          const analysis::AnalysisResults& r,
+DissociationChart LayOutDissociationChart(const dissociation::AnalysisInputs& inputs,
+                                          const dissociation::AnalysisResults& r,
                                           const std::vector<std::string>& notesLines,
                                           const montecarlo::BayesEstimates* bayes, char separator) {
-    using analysis::Field;
-    using analysis::IndexOf;
+    using dissociation::Field;
+    using dissociation::IndexOf;
     DissociationChart chart;
     Builder draw(chart.Layout, separator);
-    const Captions captions{CaptionText(analysis::kFields[IndexOf(Field::CaseX)].Caption),
-                            CaptionText(analysis::kFields[IndexOf(Field::CaseY)].Caption)};
+    const Captions captions{CaptionText(dissociation::kFields[IndexOf(Field::CaseX)].Caption),
+                            CaptionText(dissociation::kFields[IndexOf(Field::CaseY)].Caption)};
     AddTitleAndNotes(chart.Layout, "The patient against the control sample", notesLines);
     const double top = notesLines.empty() ? 64 : 80; // the panels, below the title and notes
     TaskPanel(draw, chart, r, captions, bayes, top);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/statistics.h"
 #include "chart/chart_shapes.h"
+#include "dissociation/statistics.h"
 #include "montecarlo/bayes_estimates.h"
 
 namespace chart {
@@ -41,8 +41,8 @@ struct DissociationChart {
 // interval of the patient's z as a dashed bar with end ticks on the task's z
 // scale, and the Bayesian percentage with its 95% credible interval in the
 // report's number formats; without it the picture is the classical one alone.
-DissociationChart LayOutDissociationChart(const analysis::AnalysisInputs& inputs,
-                                          const analysis::AnalysisResults& results,
+DissociationChart LayOutDissociationChart(const dissociation::AnalysisInputs& inputs,
+                                          const dissociation::AnalysisResults& results,
                                           const std::vector<std::string>& notesLines,
                                           const montecarlo::BayesEstimates* bayes = nullptr,
                                           char separator = '.');

@@ -10,7 +10,7 @@
 #include "chart/dissociation_parts.h"
 #include "chart/label_spots.h"
 
-namespace chart::dissociation {
+namespace chart::dissociation_parts {
 
 namespace {
 
@@ -188,4 +188,4 @@ void PairLabels(Builder& draw, const PairFrame& frame, Point patient) {
     draw.Add(patientLabel);
 }
 
-} // namespace chart::dissociation
+} // namespace chart::dissociation_parts

@@ -8,7 +8,7 @@
 #include "chart/dissociation_chart.h"
 #include "chart/label_placer.h"
 
-namespace chart::dissociation {
+namespace chart::dissociation_parts {
 
 using placement::Builder;
 
@@ -73,4 +73,4 @@ struct PairFrame {
 // outline, none crossed by a line or an outline.
 void PairLabels(Builder& draw, const PairFrame& frame, Point patient);
 
-} // namespace chart::dissociation
+} // namespace chart::dissociation_parts

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/report.h"
+#include "dissociation/report.h"
 
 namespace chart {
 
@@ -59,7 +59,7 @@ void Frame(ChartLayout& layout, const Scale& s, bool withSample, char separator)
     const double tick = TickStep(s.High - s.Low, 8);
     for (double z = std::ceil(s.Low / tick) * tick; z <= s.High; z += tick) {
         layout.Lines.push_back({{kLeft - 5, s.Y(z)}, {kLeft, s.Y(z)}, 1, Stroke::Solid});
-        layout.Texts.push_back(Label(analysis::FormatFixed(z, 0, separator), kLeft - 8, s.Y(z) + 4,
+        layout.Texts.push_back(Label(numerics::FormatFixed(z, 0, separator), kLeft - 8, s.Y(z) + 4,
                                      Anchor::End, kLabelSize));
     }
     layout.Lines.push_back({{kLeft, s.Y(0)}, {kRight, s.Y(0)}, 0.75, Stroke::Solid});
@@ -116,9 +116,9 @@ void Tests(ChartLayout& layout, const ProfileChartInput& in, const Scale& s) {
 void Caption(ChartLayout& layout, const ProfileChartInput& in, char separator) {
     const std::string what = in.WithSample ? "from the control means" : "from the population means";
     layout.Texts.push_back(Label("Squared distance index " + what + " = " +
-                                     analysis::FormatFixed(in.Index, 3, separator) +
+                                     numerics::FormatFixed(in.Index, 3, separator) +
                                      "; population with a more unusual profile = " +
-                                     analysis::PercentText(in.Percent, separator),
+                                     dissociation::PercentText(in.Percent, separator),
                                  kWidth / 2, 508, Anchor::Middle, kLabelSize));
     layout.Texts.push_back(Label(
         in.WithSample ? "Points: z scores; bars: 95% intervals of the patient's standing (deficit "

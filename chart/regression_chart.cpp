@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/report.h"
+#include "dissociation/report.h"
 
 namespace chart {
 
@@ -52,11 +52,11 @@ std::string RegressionEquationText(const regression::RegressionResult& r,
     const bool retest = source == regression::EquationSource::Retest;
     const std::size_t k = r.Used.Slopes.size();
     std::string text = std::string(retest ? "retest' = " : "Y' = ") +
-                       analysis::FormatFixed(r.Used.Intercept, kScore, separator);
+                       numerics::FormatFixed(r.Used.Intercept, kScore, separator);
     for (std::size_t j = 0; j < k; ++j) {
         const double b = r.Used.Slopes[j];
         const std::string name = retest ? "baseline" : k == 1 ? "X" : "X" + std::to_string(j + 1);
-        text += (b < 0 ? " - " : " + ") + analysis::FormatFixed(std::fabs(b), kSlope, separator) +
+        text += (b < 0 ? " - " : " + ") + numerics::FormatFixed(std::fabs(b), kSlope, separator) +
                 "*" + name;
     }
     return text;
@@ -76,7 +76,7 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
                                 false});
     };
     const auto fixed = [separator](double v, int decimals) {
-        return analysis::FormatFixed(v, decimals, separator);
+        return numerics::FormatFixed(v, decimals, separator);
     };
 
     AddTitleAndNotes(layout, "The patient's score against the regression equation", notesLines,
@@ -145,7 +145,7 @@ ChartLayout LayOutRegressionChart(const regression::RegressionCase& c,
     text(std::string("Estimated percentage of the population with a discrepancy more extreme (") +
              (r.T > 0 ? "above" : "below") + " the prediction):",
          resultsY + 52, kTextSize);
-    text(analysis::PercentWithLimitsText(r.Percent, r.PercentLower, r.PercentUpper, separator),
+    text(dissociation::PercentWithLimitsText(r.Percent, r.PercentLower, r.PercentUpper, separator),
          resultsY + 74, kTextSize);
     return layout;
 }

@@ -161,7 +161,7 @@ struct DifferenceModel {
     // (ν − 1)·Σ* for the calibrated prior, ν·Σ* for the standard one.
     static Symmetric2 PriorScale(const ConditionalModel& model, bool calibrated) {
         const double factor = calibrated ? model.DegreesOfFreedom - 1 : model.DegreesOfFreedom;
-        const analysis::SquareMatrix& s = model.ResidualCovariance;
+        const numerics::SquareMatrix& s = model.ResidualCovariance;
         Symmetric2 scale;
         scale.A11 = factor * s(0, 0);
         scale.A12 = factor * s(0, 1);

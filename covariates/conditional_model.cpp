@@ -5,20 +5,20 @@
 
 namespace covariates {
 
-using analysis::SquareMatrix;
+using numerics::SquareMatrix;
 
 ConditionalModel FitConditional(const ControlSample& sample,
                                 const std::vector<double>& caseCovariates) {
     const std::size_t k = sample.Tasks;
     const std::size_t m = sample.Covariates;
     const double n = sample.SampleSize;
-    const SquareMatrix s = analysis::CovarianceFrom(sample.Correlations, sample.Sds);
+    const SquareMatrix s = numerics::CovarianceFrom(sample.Correlations, sample.Sds);
 
     std::vector<std::size_t> covariateIndices(m);
     for (std::size_t i = 0; i < m; ++i)
         covariateIndices[i] = k + i;
-    const SquareMatrix sxx = analysis::SubMatrix(s, covariateIndices);
-    const SquareMatrix rxx = analysis::SubMatrix(sample.Correlations, covariateIndices);
+    const SquareMatrix sxx = numerics::SubMatrix(s, covariateIndices);
+    const SquareMatrix rxx = numerics::SubMatrix(sample.Correlations, covariateIndices);
 
     ConditionalModel model;
     model.Tasks = k;
@@ -32,7 +32,7 @@ ConditionalModel FitConditional(const ControlSample& sample,
         std::vector<double> sxy(m);
         for (std::size_t i = 0; i < m; ++i)
             sxy[i] = s(k + i, j);
-        slopes[j] = analysis::SolvePositiveDefinite(sxx, sxy);
+        slopes[j] = numerics::SolvePositiveDefinite(sxx, sxy);
     }
     model.Means.resize(k);
     for (std::size_t j = 0; j < k; ++j) {
@@ -64,7 +64,7 @@ ConditionalModel FitConditional(const ControlSample& sample,
     std::vector<double> zx(m);
     for (std::size_t i = 0; i < m; ++i)
         zx[i] = (caseCovariates[i] - sample.Means[k + i]) / sample.Sds[k + i];
-    model.Leverage = 1 / n + analysis::InverseQuadraticForm(rxx, zx) / (n - 1);
+    model.Leverage = 1 / n + numerics::InverseQuadraticForm(rxx, zx) / (n - 1);
     return model;
 }
 

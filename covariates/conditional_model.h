@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "analysis/symmetric_matrix.h"
+#include "numerics/symmetric_matrix.h"
 
 namespace covariates {
 
@@ -20,7 +20,7 @@ struct ControlSample {
     int SampleSize = 0;                  // n
     std::vector<double> Means;           // k + m
     std::vector<double> Sds;             // k + m, divisor n − 1
-    analysis::SquareMatrix Correlations; // (k + m) × (k + m)
+    numerics::SquareMatrix Correlations; // (k + m) × (k + m)
 };
 
 struct ConditionalModel {
@@ -29,7 +29,7 @@ struct ConditionalModel {
     int SampleSize = 0;
     double DegreesOfFreedom = 0;               // ν = n − m − 1
     std::vector<double> Means;                 // μ̂: the tasks' conditional means at x*
-    analysis::SquareMatrix ResidualCovariance; // Σ* = (n − 1)/(n − m − 1)·(S_yy − S_xyᵀS_xx⁻¹S_xy)
+    numerics::SquareMatrix ResidualCovariance; // Σ* = (n − 1)/(n − m − 1)·(S_yy − S_xyᵀS_xx⁻¹S_xy)
     std::vector<double> Sds;                   // √Σ*_jj
     double Correlation = 0;                    // Σ*₁₂/(s₁s₂) when k = 2
     double Leverage = 0;                       // h = 1/n + z_xᵀR_xx⁻¹z_x/(n − 1)

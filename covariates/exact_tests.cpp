@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "analysis/noncentrality_root.h"
 #include "distrib/special_functions.h"
+#include "numerics/noncentrality_root.h"
 
 namespace covariates {
 
@@ -20,7 +20,7 @@ ExactResult OnOneScore(double deviation, double sd, const ConditionalModel& mode
     r.T = r.Z / std::sqrt(1 + h);
     r.POne = StudentTCdf(-std::fabs(r.T), r.Df);
     r.PTwo = 2 * r.POne;
-    const analysis::EffectInterval limits = analysis::EffectLimits(r.Z, h, r.Df);
+    const numerics::EffectInterval limits = numerics::EffectLimits(r.Z, h, r.Df);
     r.ZLo = limits.Lower;
     r.ZHi = limits.Upper;
     return r;
@@ -51,7 +51,7 @@ ExactResult ExactDeficit(const ConditionalModel& model, double caseTask) {
 
 ExactResult ExactRawDifference(const ConditionalModel& model,
                                const std::vector<double>& caseTasks) {
-    const analysis::SquareMatrix& s = model.ResidualCovariance;
+    const numerics::SquareMatrix& s = model.ResidualCovariance;
     const double sd = std::sqrt(s(0, 0) + s(1, 1) - 2 * s(0, 1));
     const double deviation = (caseTasks[0] - caseTasks[1]) - (model.Means[0] - model.Means[1]);
     ExactResult r = OnOneScore(deviation, sd, model);

@@ -12,7 +12,7 @@ namespace covariates {
 
 namespace {
 
-using analysis::SquareMatrix;
+using numerics::SquareMatrix;
 
 struct Named {
     CovariateTest Test;
@@ -36,8 +36,8 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 // True when the variables `indices` of r are (within the tolerance on the
 // eigenvalues) linearly dependent.
 bool Dependent(const SquareMatrix& r, const std::vector<std::size_t>& indices) {
-    return analysis::SymmetricEigenvalues(analysis::SubMatrix(r, indices)).front() <=
-           analysis::kEigenvalueTolerance;
+    return numerics::SymmetricEigenvalues(numerics::SubMatrix(r, indices)).front() <=
+           numerics::kEigenvalueTolerance;
 }
 
 std::string SingularReason(const ControlSample& sample) {
@@ -125,24 +125,24 @@ void CheckSample(const ControlSample& sample, CovariateTest test) {
         Refuse("n = " + std::to_string(sample.SampleSize) + " is too small for " +
                Plural(m, "covariate", "covariates") + ": the " + CovariateTestName(test) +
                " test needs n >= " + std::to_string(least));
-    const analysis::MatrixCheck check = analysis::CheckCorrelationMatrix(sample.Correlations);
+    const numerics::MatrixCheck check = numerics::CheckCorrelationMatrix(sample.Correlations);
     const auto at = [&check] {
         return "row " + std::to_string(check.Row + 1) + ", column " +
                std::to_string(check.Column + 1);
     };
     switch (check.Fault) {
-    case analysis::MatrixFault::None:
+    case numerics::MatrixFault::None:
         return;
-    case analysis::MatrixFault::OutsideRange:
+    case numerics::MatrixFault::OutsideRange:
         Refuse("a correlation lies outside [-1, 1] (" + at() + ")");
-    case analysis::MatrixFault::DiagonalNotOne:
+    case numerics::MatrixFault::DiagonalNotOne:
         Refuse("the correlation matrix must have 1 on its diagonal (" + at() + ")");
-    case analysis::MatrixFault::NotSymmetric:
+    case numerics::MatrixFault::NotSymmetric:
         Refuse("the correlation matrix is not symmetric (" + at() + ")");
-    case analysis::MatrixFault::NotPositiveDefinite:
+    case numerics::MatrixFault::NotPositiveDefinite:
         Refuse("the correlation matrix is not positive definite: no sample's correlations can "
                "take these values together");
-    case analysis::MatrixFault::Singular:
+    case numerics::MatrixFault::Singular:
         Refuse(SingularReason(sample));
     }
 }

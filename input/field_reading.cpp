@@ -260,18 +260,17 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption) {
     return Reading(text, caption, negative ? -value : value, malformed);
 }
 
-std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::string& caption,
-                                     double value) {
+std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value) {
     switch (check) {
-    case analysis::RangeCheck::StandardDeviation:
+    case RangeCheck::StandardDeviation:
         if (value > 0)
             return std::nullopt;
         return FieldError{FieldProblem::NotPositive, caption, std::string(), value};
-    case analysis::RangeCheck::Correlation:
+    case RangeCheck::Correlation:
         if (value > -1 && value < 1)
             return std::nullopt;
         return FieldError{FieldProblem::NotCorrelation, caption, std::string(), value};
-    case analysis::RangeCheck::SampleSize: {
+    case RangeCheck::SampleSize: {
         const double whole = std::trunc(value);
         // The sample size becomes a 32-bit count; a larger "integer" cannot be one.
         if (value - whole == 0 && whole > 2 &&
@@ -279,23 +278,14 @@ std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::stri
             return std::nullopt;
         return FieldError{FieldProblem::NotSampleSize, caption, std::string(), value};
     }
-    case analysis::RangeCheck::None:
+    case RangeCheck::None:
         break;
     }
     return std::nullopt;
 }
 
-FieldReading ReadField(int index, std::string_view text, const std::string& caption,
-                       FieldSource source) {
-    const analysis::RangeCheck check =
-        index >= 0 && index < analysis::kFieldCount
-            ? analysis::kFields[static_cast<std::size_t>(index)].Check
-            : analysis::RangeCheck::None;
-    return ReadCheckedField(check, text, caption, source);
-}
-
-FieldReading ReadCheckedField(analysis::RangeCheck check, std::string_view text,
-                              const std::string& caption, FieldSource source) {
+FieldReading ReadCheckedField(RangeCheck check, std::string_view text, const std::string& caption,
+                              FieldSource source) {
     const bool table = source == FieldSource::Table;
     if (table && text.find_first_not_of(' ') == std::string_view::npos)
         return EmptyReading(caption);
@@ -314,25 +304,25 @@ FieldReading ReadCheckedField(analysis::RangeCheck check, std::string_view text,
 namespace {
 
 constexpr struct {
-    analysis::RangeCheck Check;
+    RangeCheck Check;
     const char* Name;
 } kCheckNames[] = {
-    {analysis::RangeCheck::None, "number"},
-    {analysis::RangeCheck::StandardDeviation, "standard-deviation"},
-    {analysis::RangeCheck::Correlation, "correlation"},
-    {analysis::RangeCheck::SampleSize, "sample-size"},
+    {RangeCheck::None, "number"},
+    {RangeCheck::StandardDeviation, "standard-deviation"},
+    {RangeCheck::Correlation, "correlation"},
+    {RangeCheck::SampleSize, "sample-size"},
 };
 
 } // namespace
 
-std::optional<analysis::RangeCheck> FieldCheckNamed(std::string_view name) {
+std::optional<RangeCheck> FieldCheckNamed(std::string_view name) {
     for (const auto& entry : kCheckNames)
         if (name == entry.Name)
             return entry.Check;
     return std::nullopt;
 }
 
-const char* FieldCheckName(analysis::RangeCheck check) {
+const char* FieldCheckName(RangeCheck check) {
     for (const auto& entry : kCheckNames)
         if (check == entry.Check)
             return entry.Name;

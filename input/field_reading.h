@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/field_table.h"
-
 namespace input {
 
 // Field texts longer than this are cut when a key is released in the field.
@@ -66,9 +64,13 @@ FieldReading ParseFieldText(std::string_view text, const std::string& caption);
 // with the square of the length; kept to test ParseFieldText against.
 FieldReading ParseFieldTextReference(std::string_view text, const std::string& caption);
 
+// What an accepted value must also be: any number, a standard deviation
+// (above 0), a correlation (strictly between -1 and 1) or a sample size (a
+// whole number above 2 that fits a 32-bit count).
+enum class RangeCheck { None, StandardDeviation, Correlation, SampleSize };
+
 // The range check of `check` for an accepted value.
-std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::string& caption,
-                                     double value);
+std::optional<FieldError> CheckRange(RangeCheck check, const std::string& caption, double value);
 
 // Where a text comes from. A table's cell (the batch command's CSV) is held to
 // more than a worksheet field, since a table marks a missing value with "-" or
@@ -79,19 +81,14 @@ std::optional<FieldError> CheckRange(analysis::RangeCheck check, const std::stri
 // taken reads as the very same double as in the worksheet.
 enum class FieldSource { Worksheet, Table };
 
-// Parse, then the range check of field `index` (0..7; others are not checked).
-FieldReading ReadField(int index, std::string_view text, const std::string& caption,
-                       FieldSource source = FieldSource::Worksheet);
-
-// The same reading by the range check itself, so that any input may be read
-// as one of the worksheet's fields is, with its messages.
-FieldReading ReadCheckedField(analysis::RangeCheck check, std::string_view text,
-                              const std::string& caption,
+// Parse, then the range check `check`: any input may be read as one of the
+// worksheet's fields is, with its messages.
+FieldReading ReadCheckedField(RangeCheck check, std::string_view text, const std::string& caption,
                               FieldSource source = FieldSource::Worksheet);
 
 // The range checks by the names a declaration gives them: "number" (none),
 // "standard-deviation", "correlation", "sample-size"; nullopt for another.
-std::optional<analysis::RangeCheck> FieldCheckNamed(std::string_view name);
-const char* FieldCheckName(analysis::RangeCheck check);
+std::optional<RangeCheck> FieldCheckNamed(std::string_view name);
+const char* FieldCheckName(RangeCheck check);
 
 } // namespace input

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "input/matrix_file.h"
 
-#include "analysis/symmetric_matrix.h"
-#include "analysis/trim.h"
 #include "input/field_reading.h"
+#include "numerics/symmetric_matrix.h"
+#include "numerics/trim.h"
 
 namespace input {
 
@@ -38,22 +38,22 @@ std::vector<std::string> SplitLine(std::string line) {
         std::string field;
         for (const char c : line) {
             if (c == ',' || c == ';') {
-                fields.push_back(analysis::Trim(field));
+                fields.push_back(numerics::Trim(field));
                 field.clear();
             } else {
                 field += c;
             }
         }
-        fields.push_back(analysis::Trim(field));
+        fields.push_back(numerics::Trim(field));
         if (fields.back().empty())
             fields.pop_back(); // a separator ending the line
         return fields;
     }
-    std::size_t start = line.find_first_not_of(analysis::kBlanks);
+    std::size_t start = line.find_first_not_of(numerics::kBlanks);
     while (start != std::string::npos) {
-        const std::size_t end = line.find_first_of(analysis::kBlanks, start);
+        const std::size_t end = line.find_first_of(numerics::kBlanks, start);
         fields.push_back(line.substr(start, end - start));
-        start = end == std::string::npos ? end : line.find_first_not_of(analysis::kBlanks, end);
+        start = end == std::string::npos ? end : line.find_first_not_of(numerics::kBlanks, end);
     }
     return fields;
 }
@@ -62,17 +62,18 @@ std::vector<std::string> SplitLine(std::string line) {
 // diagonal must be 1; any other cell from -1 to 1.
 std::optional<std::string> ReadCell(const std::string& text, std::size_t row, std::size_t column,
                                     double& value) {
-    const FieldReading reading = ReadField(-1, text, std::string(), FieldSource::Table);
+    const FieldReading reading =
+        ReadCheckedField(RangeCheck::None, text, std::string(), FieldSource::Table);
     const std::string place = MatrixPlace(row + 1, column + 1);
     if (!reading.Ok()) {
         if (reading.Error->Problem == FieldProblem::Empty)
             return place + " is empty";
-        return "'" + analysis::Trim(text) + "' is not a number (" + place + ")";
+        return "'" + numerics::Trim(text) + "' is not a number (" + place + ")";
     }
     if (row == column && reading.Value != 1)
-        return place + " is on the diagonal and must be 1, not " + analysis::Trim(text);
+        return place + " is on the diagonal and must be 1, not " + numerics::Trim(text);
     if (!(reading.Value >= -1 && reading.Value <= 1))
-        return place + " must be from -1 to 1, not " + analysis::Trim(text);
+        return place + " must be from -1 to 1, not " + numerics::Trim(text);
     value = reading.Value;
     return std::nullopt;
 }
@@ -106,9 +107,9 @@ std::string MatrixPlace(std::size_t row, std::size_t column) {
 
 std::optional<std::string> MatrixNotPositiveDefinite(std::size_t size,
                                                      const std::vector<double>& rowByRow) {
-    const analysis::MatrixCheck check =
-        analysis::CheckCorrelationMatrix(analysis::SquareMatrix::FromRows(size, rowByRow));
-    if (check.Fault != analysis::MatrixFault::NotPositiveDefinite)
+    const numerics::MatrixCheck check =
+        numerics::CheckCorrelationMatrix(numerics::SquareMatrix::FromRows(size, rowByRow));
+    if (check.Fault != numerics::MatrixFault::NotPositiveDefinite)
         return std::nullopt;
     return std::string("the correlation matrix is not positive definite, so these correlations "
                        "cannot all hold at once in one sample: check that each value stands in "
@@ -189,7 +190,7 @@ MatrixReading ReadMatrixCells(std::size_t size, const std::vector<std::string>& 
             double value = 0;
             if (auto error = ReadCell(texts[i * size + j], i, j, value))
                 return Refused(std::move(*error), i + 1, j + 1);
-            m.Texts[i * size + j] = analysis::Trim(texts[i * size + j]);
+            m.Texts[i * size + j] = numerics::Trim(texts[i * size + j]);
             m.Values[i * size + j] = value;
         }
     }

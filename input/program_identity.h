@@ -2,7 +2,7 @@
 #pragma once
 // The name of the program's control-data file, for every front end. (The
 // program's title, which every report repeats, is the report's:
-// analysis::kProgramTitle.)
+// dissociation::kProgramTitle.)
 
 namespace input {
 

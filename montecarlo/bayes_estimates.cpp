@@ -36,19 +36,19 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/trim.h"
 #include "distrib/parallel_for.h"
 #include "montecarlo/bayes_random.h"
 #include "montecarlo/bayes_summary.h"
 #include "montecarlo/posterior_draws.h"
+#include "numerics/trim.h"
 
 namespace montecarlo {
 
-using analysis::AnalysisInputs;
-using analysis::ClassifyDissociation;
-using analysis::DeficitTest;
-using analysis::DifferenceTest;
-using analysis::DissociationVerdict;
+using dissociation::AnalysisInputs;
+using dissociation::ClassifyDissociation;
+using dissociation::DeficitTest;
+using dissociation::DifferenceTest;
+using dissociation::DissociationVerdict;
 
 namespace {
 
@@ -402,7 +402,7 @@ std::vector<std::string> BayesPriorNames() {
 }
 
 bool ParseBayesPrior(std::string_view text, BayesPrior& prior) {
-    std::string name = analysis::Trim(text);
+    std::string name = numerics::Trim(text);
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const BayesPrior candidate : {BayesPrior::Calibrated, BayesPrior::Standard}) {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/statistics.h"
+#include "dissociation/statistics.h"
 
 namespace montecarlo {
 
@@ -82,21 +82,22 @@ struct BayesEstimate {
 BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::int32_t n, int task,
                                    const BayesOptions& options);
 
-// The Bayesian difference test: standardized for analysis::DifferenceTest::Rsdt,
-// unstandardized for analysis::DifferenceTest::Udt, with options.Prior.
-BayesEstimate EstimateBayesDifference(const analysis::AnalysisInputs& inputs,
-                                      analysis::DifferenceTest form, const BayesOptions& options);
+// The Bayesian difference test: standardized for dissociation::DifferenceTest::Rsdt,
+// unstandardized for dissociation::DifferenceTest::Udt, with options.Prior.
+BayesEstimate EstimateBayesDifference(const dissociation::AnalysisInputs& inputs,
+                                      dissociation::DifferenceTest form,
+                                      const BayesOptions& options);
 
 // The whole section: both deficits, the difference in the form of inputs.Test,
 // and the verdict on the classical criteria applied to their p values.
 struct BayesEstimates {
     BayesOptions Options;
-    analysis::DifferenceTest Form = analysis::DifferenceTest::Rsdt;
+    dissociation::DifferenceTest Form = dissociation::DifferenceTest::Rsdt;
     BayesEstimate DeficitX;
     BayesEstimate DeficitY;
     BayesEstimate Difference;
     bool VerdictAvailable = false; // all three estimates available
-    analysis::DissociationVerdict Verdict = analysis::DissociationVerdict::Neither;
+    dissociation::DissociationVerdict Verdict = dissociation::DissociationVerdict::Neither;
 };
 
 // "calibrated" or "standard": the priors' names, read in any letter case
@@ -105,7 +106,7 @@ const char* BayesPriorName(BayesPrior prior);
 std::vector<std::string> BayesPriorNames();
 bool ParseBayesPrior(std::string_view text, BayesPrior& prior);
 
-BayesEstimates ComputeBayesEstimates(const analysis::AnalysisInputs& inputs,
+BayesEstimates ComputeBayesEstimates(const dissociation::AnalysisInputs& inputs,
                                      const BayesOptions& options);
 
 // The percentile of `values` at probability q by linear interpolation between

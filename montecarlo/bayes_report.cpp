@@ -6,14 +6,14 @@
 
 #include <utility>
 
-#include "analysis/report.h"
+#include "dissociation/report.h"
 
 namespace montecarlo {
 
-using analysis::DifferenceTest;
-using analysis::FormatFixed;
-using analysis::PercentText;
-using analysis::VerdictSentence;
+using dissociation::DifferenceTest;
+using dissociation::PercentText;
+using dissociation::VerdictSentence;
+using numerics::FormatFixed;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "platform/platform.h"
 
-#include "analysis/vocabulary.h"
+#include "dissociation/vocabulary.h"
 #include "distrib/errors.h"
 
 #include <QApplication>
@@ -99,7 +99,7 @@ void SetPlatform(Platform* platform) {
 }
 
 QString WithFullStop(const QString& message) {
-    return QString::fromStdString(analysis::WithFullStop(message.toStdString()));
+    return QString::fromStdString(numerics::WithFullStop(message.toStdString()));
 }
 
 char UserDecimalSeparator() {

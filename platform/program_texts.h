@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "analysis/report.h"
+#include "dissociation/report.h"
 #include "input/program_identity.h"
 
 namespace platform {
@@ -19,7 +19,7 @@ void SetProgramTitle(const QString& title);
 void SetControlDataFileName(const QString& fileName);
 
 // The values the program uses.
-inline constexpr const char* kProgramTitle = analysis::kProgramTitle;
+inline constexpr const char* kProgramTitle = dissociation::kProgramTitle;
 inline constexpr const char* kControlDataFileName = input::kControlDataFileName;
 
 } // namespace platform

@@ -11,12 +11,12 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/normal_quantile_guess.h"
 #include "distrib/errors.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/special_functions.h"
 #include "distrib/student_t_distribution.h"
+#include "numerics/normal_quantile_guess.h"
 
 namespace power {
 
@@ -75,7 +75,7 @@ long double TQuantile(long double p, long double nu) {
     // from the right of the root approaches it without overshooting, and from
     // the left overshoots once to the right; a step that would leave the
     // bracket (lo, hi) halves the way to its end instead.
-    const long double z = analysis::NormalQuantileGuess(static_cast<double>(p));
+    const long double z = numerics::NormalQuantileGuess(static_cast<double>(p));
     long double t = z + (z * z * z + z) / (4.0L * nu);
     if (!(t < 0.0L))
         t = z;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/statistics.h"
+#include "dissociation/statistics.h"
 #include "distrib/errors.h"
 #include "distrib/parallel_for.h"
 #include "montecarlo/bayes_random.h"
@@ -88,8 +88,8 @@ class Simulator {
         return s;
     }
 
-    analysis::AnalysisInputs Inputs(const Study& s, analysis::DifferenceTest test) const {
-        analysis::AnalysisInputs in;
+    dissociation::AnalysisInputs Inputs(const Study& s, dissociation::DifferenceTest test) const {
+        dissociation::AnalysisInputs in;
         in.MeanX = s.MeanX;
         in.SdX = s.SdX;
         in.MeanY = s.MeanY;
@@ -104,21 +104,21 @@ class Simulator {
 
     // 0: no rejection; 1: rejection (for the verdicts: 1 classical, 2 strong).
     int Apply(const Study& s, std::uint64_t studySeed) const {
-        using analysis::DifferenceTest;
-        using analysis::DissociationVerdict;
+        using dissociation::DifferenceTest;
+        using dissociation::DissociationVerdict;
         switch (design_.Test) {
         case SimulatedTest::Deficit: {
-            const auto r = analysis::ComputeStatistics(Inputs(s, DifferenceTest::Udt));
+            const auto r = dissociation::ComputeStatistics(Inputs(s, DifferenceTest::Udt));
             return Rejects(design_.Side, design_.Alpha, r.DeficitX.T < 0, r.DeficitX.P);
         }
         case SimulatedTest::Udt: {
-            const auto r = analysis::ComputeStatistics(Inputs(s, DifferenceTest::Udt));
+            const auto r = dissociation::ComputeStatistics(Inputs(s, DifferenceTest::Udt));
             return Rejects(design_.Side, design_.Alpha, r.DifferenceT < 0, r.DifferenceP / 2);
         }
         case SimulatedTest::Rsdt: {
             // The statistic is the positive root; the discrepancy's sign is
             // that of z_x − z_y.
-            const auto r = analysis::ComputeStatistics(Inputs(s, DifferenceTest::Rsdt));
+            const auto r = dissociation::ComputeStatistics(Inputs(s, DifferenceTest::Rsdt));
             return Rejects(design_.Side, design_.Alpha, r.ZScoreX < r.ZScoreY, r.DifferenceP / 2);
         }
         case SimulatedTest::BayesSdt:
@@ -141,7 +141,7 @@ class Simulator {
             const DifferenceTest form = design_.Test == SimulatedTest::Dissociation
                                             ? DifferenceTest::Rsdt
                                             : DifferenceTest::Udt;
-            const auto r = analysis::ComputeStatistics(Inputs(s, form));
+            const auto r = dissociation::ComputeStatistics(Inputs(s, form));
             return r.Verdict == DissociationVerdict::Strong      ? 2
                    : r.Verdict == DissociationVerdict::Classical ? 1
                                                                  : 0;

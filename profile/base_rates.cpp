@@ -291,7 +291,7 @@ class TailRules {
 // beyond ±g (two-tailed, g > 0), for the set's Cholesky factor.
 class AllAbnormal {
   public:
-    AllAbnormal(const analysis::SquareMatrix& lower, bool twoTailed, double cut,
+    AllAbnormal(const numerics::SquareMatrix& lower, bool twoTailed, double cut,
                 const TailRules& rules)
         : lower_(lower), twoTailed_(twoTailed), cut_(cut), rules_(rules),
           k_(static_cast<int>(lower.Size())) {
@@ -379,7 +379,7 @@ class AllAbnormal {
                pairNegated_.Cdf(t1[1], t2[0], c1[1], c2[0]);
     }
 
-    const analysis::SquareMatrix& lower_;
+    const numerics::SquareMatrix& lower_;
     bool twoTailed_;
     double cut_;
     const TailRules& rules_;
@@ -390,10 +390,10 @@ class AllAbnormal {
     BivariateNormal pairNegated_{0.0};
 };
 
-analysis::SquareMatrix Factor(const analysis::SquareMatrix& r) {
-    analysis::SquareMatrix lower;
+numerics::SquareMatrix Factor(const numerics::SquareMatrix& r) {
+    numerics::SquareMatrix lower;
     if (r.Size() < 2 || r.Size() > static_cast<std::size_t>(kMaxTests) ||
-        !analysis::CholeskyFactor(r, lower))
+        !numerics::CholeskyFactor(r, lower))
         throw distrib::ArgumentError(
             "the base rates need a positive definite correlation matrix of 2 to 16 tests");
     return lower;
@@ -436,7 +436,7 @@ std::vector<double> AtLeastFromMoments(const std::vector<double>& moments) {
 
 // The percentages with j or more abnormal tasks, one-tailed (cut = h) or
 // two-tailed (cut = g).
-std::vector<double> Rates(const analysis::SquareMatrix& r, bool twoTailed, double cut, int threads,
+std::vector<double> Rates(const numerics::SquareMatrix& r, bool twoTailed, double cut, int threads,
                           const BaseRateQuadrature& order) {
     const std::size_t k = r.Size();
     // Every set of tasks, the largest first, so that the longest runs start
@@ -454,12 +454,12 @@ std::vector<double> Rates(const analysis::SquareMatrix& r, bool twoTailed, doubl
         for (std::size_t i = 0; i < k; ++i)
             if (sets[at] & (1u << i))
                 members.push_back(i);
-        analysis::SquareMatrix sub(members.size());
+        numerics::SquareMatrix sub(members.size());
         for (std::size_t a = 0; a < members.size(); ++a)
             for (std::size_t b = 0; b < members.size(); ++b)
                 sub(a, b) = r(members[a], members[b]);
-        const analysis::SquareMatrix lower =
-            members.size() == 1 ? analysis::SquareMatrix::Identity(1) : Factor(sub);
+        const numerics::SquareMatrix lower =
+            members.size() == 1 ? numerics::SquareMatrix::Identity(1) : Factor(sub);
         probability[at] = AllAbnormal(lower, twoTailed, cut, rules).Probability();
     });
     std::vector<double> moments(k + 1, 0.0);
@@ -470,7 +470,7 @@ std::vector<double> Rates(const analysis::SquareMatrix& r, bool twoTailed, doubl
 
 } // namespace
 
-BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent, int threads,
+BaseRates IntegrateBaseRates(const numerics::SquareMatrix& r, double cutoffPercent, int threads,
                              const BaseRateQuadrature& order) {
     CheckCutoff(cutoffPercent);
     Factor(r);
@@ -481,10 +481,10 @@ BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPerce
     return rates;
 }
 
-BaseRates SimulateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
+BaseRates SimulateBaseRates(const numerics::SquareMatrix& r, double cutoffPercent,
                             const BaseRateSettings& settings) {
     CheckCutoff(cutoffPercent);
-    const analysis::SquareMatrix lower = Factor(r);
+    const numerics::SquareMatrix lower = Factor(r);
     const std::size_t k = r.Size();
     const double c = cutoffPercent / 100.0;
     const double h = NormalQuantile(c);
@@ -548,7 +548,7 @@ BaseRates SimulateBaseRates(const analysis::SquareMatrix& r, double cutoffPercen
     return rates;
 }
 
-BaseRates ComputeBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
+BaseRates ComputeBaseRates(const numerics::SquareMatrix& r, double cutoffPercent,
                            const BaseRateSettings& settings) {
     if (r.Size() <= kMaxExactBaseRateTests)
         return IntegrateBaseRates(r, cutoffPercent, settings.Threads);

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/symmetric_matrix.h"
+#include "numerics/symmetric_matrix.h"
 
 namespace profile {
 
@@ -43,7 +43,7 @@ struct BaseRates {
 
 // r: a positive definite correlation matrix (checked by the caller);
 // 0 < cutoffPercent < 100.
-BaseRates ComputeBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
+BaseRates ComputeBaseRates(const numerics::SquareMatrix& r, double cutoffPercent,
                            const BaseRateSettings& settings = {});
 
 // The integration's order: the rule on each tail piece of a variable's line
@@ -59,10 +59,10 @@ struct BaseRateQuadrature {
 };
 
 // The exact integration alone (any number of tests, however slow above six).
-BaseRates IntegrateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent, int threads = 1,
+BaseRates IntegrateBaseRates(const numerics::SquareMatrix& r, double cutoffPercent, int threads = 1,
                              const BaseRateQuadrature& order = {});
 // The simulation alone.
-BaseRates SimulateBaseRates(const analysis::SquareMatrix& r, double cutoffPercent,
+BaseRates SimulateBaseRates(const numerics::SquareMatrix& r, double cutoffPercent,
                             const BaseRateSettings& settings);
 
 } // namespace profile

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "analysis/limits.h"
+#include "dissociation/limits.h"
 #include "distrib/chi_square_distribution.h"
 #include "distrib/errors.h"
 #include "distrib/f_distribution.h"
@@ -43,23 +43,23 @@ void CheckProfileInputs(const ProfileInputs& in) {
         throw distrib::ArgumentError("n = " + std::to_string(*in.SampleSize) +
                                      " is too small for " + Whole(k) +
                                      " tests (needs n >= " + Whole(k + 1) + ")");
-    const analysis::MatrixCheck check = analysis::CheckCorrelationMatrix(in.Correlations);
+    const numerics::MatrixCheck check = numerics::CheckCorrelationMatrix(in.Correlations);
     const std::string where = "row " + Whole(check.Row + 1) + ", column " + Whole(check.Column + 1);
     switch (check.Fault) {
-    case analysis::MatrixFault::None:
+    case numerics::MatrixFault::None:
         return;
-    case analysis::MatrixFault::OutsideRange:
+    case numerics::MatrixFault::OutsideRange:
         throw distrib::ArgumentError("a correlation lies outside [-1, 1] (" + where + ")");
-    case analysis::MatrixFault::DiagonalNotOne:
+    case numerics::MatrixFault::DiagonalNotOne:
         throw distrib::ArgumentError("the correlation matrix must have 1 on its diagonal (" +
                                      where + ")");
-    case analysis::MatrixFault::NotSymmetric:
+    case numerics::MatrixFault::NotSymmetric:
         throw distrib::ArgumentError("the correlation matrix is not symmetric (" + where + ")");
-    case analysis::MatrixFault::NotPositiveDefinite:
+    case numerics::MatrixFault::NotPositiveDefinite:
         throw distrib::ArgumentError(
             "the correlation matrix is not positive definite: no population has these "
             "correlations");
-    case analysis::MatrixFault::Singular:
+    case numerics::MatrixFault::Singular:
         throw distrib::ArgumentError(
             "the correlation matrix is singular: one test is a linear function of the others");
     }
@@ -73,7 +73,7 @@ std::vector<double> ZScores(const ProfileInputs& in) {
 }
 
 double DistanceIndex(const ProfileInputs& in) {
-    return analysis::InverseQuadraticForm(in.Correlations, ZScores(in));
+    return numerics::InverseQuadraticForm(in.Correlations, ZScores(in));
 }
 
 long double NoncentralityAtProbability(long double f0, long double d1, long double d2,
@@ -144,7 +144,7 @@ SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
     const long double nn = n;
     SampleProfile out;
     const std::vector<double> z = ZScores(in);
-    const long double q = analysis::InverseQuadraticForm(in.Correlations, z);
+    const long double q = numerics::InverseQuadraticForm(in.Correlations, z);
     out.Lambda0 = static_cast<double>(q);
     out.T2 = static_cast<double>(nn * q / (nn + 1.0L));
     const long double f = (nn - kk) * (nn * q / (nn + 1.0L)) / (kk * (nn - 1.0L));
@@ -168,18 +168,19 @@ SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
     out.PDHigh = static_cast<double>(distrib::ChiSquareUpperTail(low / nn, kk));
     // Each test on its own, as the two-test analysis tests a deficit.
     for (std::size_t i = 0; i < k; ++i) {
-        analysis::AnalysisInputs single;
+        dissociation::AnalysisInputs single;
         single.MeanX = single.MeanY = in.Means[i];
         single.SdX = single.SdY = in.Sds[i];
         single.CaseX = single.CaseY = in.Scores[i];
         single.CorrelationXY = 0;
         single.SampleSize = n;
-        const analysis::AnalysisResults results = analysis::ComputeStatistics(single);
+        const dissociation::AnalysisResults results = dissociation::ComputeStatistics(single);
         TestDeficit test;
         test.Z = z[i];
         test.Deficit = results.DeficitX;
-        const analysis::PercentLimits limits = analysis::LimitsFromStatistic(
-            n, analysis::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n), out.Warnings);
+        const dissociation::PercentLimits limits = dissociation::LimitsFromStatistic(
+            n, dissociation::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n),
+            out.Warnings);
         test.Deficit.Lower = limits.Lower;
         test.Deficit.Upper = limits.Upper;
         out.Tests.push_back(test);
@@ -191,7 +192,7 @@ NormsProfile ComputeNormsProfile(const ProfileInputs& in) {
     const std::size_t k = in.Means.size();
     NormsProfile out;
     out.Z = ZScores(in);
-    out.D2 = analysis::InverseQuadraticForm(in.Correlations, out.Z);
+    out.D2 = numerics::InverseQuadraticForm(in.Correlations, out.Z);
     out.PD2 = static_cast<double>(distrib::ChiSquareUpperTail(out.D2, static_cast<long double>(k)));
     double sum = 0;
     for (const double v : out.Z)

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/statistics.h"
-#include "analysis/symmetric_matrix.h"
+#include "dissociation/statistics.h"
+#include "numerics/symmetric_matrix.h"
 
 namespace profile {
 
@@ -35,7 +35,7 @@ constexpr std::size_t kMaxTests = 10;
 struct ProfileInputs {
     std::vector<double> Means;
     std::vector<double> Sds;
-    analysis::SquareMatrix Correlations;
+    numerics::SquareMatrix Correlations;
     std::vector<double> Scores;
     std::optional<std::int32_t> SampleSize; // none: population norms
 };
@@ -58,7 +58,7 @@ long double NoncentralityAtProbability(long double f0, long double d1, long doub
 
 struct TestDeficit {
     double Z = 0;
-    analysis::DeficitTest Deficit; // t, one-tailed p, percentage below and its limits
+    dissociation::DeficitTest Deficit; // t, one-tailed p, percentage below and its limits
 };
 
 struct SampleProfile {

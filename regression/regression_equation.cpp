@@ -4,7 +4,7 @@
 // SEE = s_y·√((1 − R²)(N − 1)/(N − k − 1)). The test: Ŷ = b₀ + Σb_j·x*_j,
 // z_op = (y* − Ŷ)/SEE, h = 1/N + z_xᵀR_xx⁻¹z_x/(N − 1), t = z_op/√(1 + h) on
 // N − k − 1 degrees of freedom; the limits of z_op are √h·λ with
-// G(z_op/√h; ν, λ) = 0.975 and 0.025 (analysis::EffectLimits).
+// G(z_op/√h; ν, λ) = 0.975 and 0.025 (numerics::EffectLimits).
 
 #include "regression/regression_equation.h"
 
@@ -12,17 +12,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/noncentrality_root.h"
 #include "distrib/errors.h"
 #include "distrib/special_functions.h"
+#include "numerics/noncentrality_root.h"
 
 namespace regression {
 
 namespace {
 
-using analysis::MatrixCheck;
-using analysis::MatrixFault;
-using analysis::SquareMatrix;
+using numerics::MatrixCheck;
+using numerics::MatrixFault;
+using numerics::SquareMatrix;
 
 [[noreturn]] void Refuse(const std::string& message) {
     throw distrib::ArgumentError(message);
@@ -50,7 +50,7 @@ void CheckRange(const SquareMatrix& r, const char* what) {
 // that a singular matrix can say whether the predictors are collinear or
 // give the criterion exactly.
 void CheckShape(const SquareMatrix& r, const char* what, std::size_t predictorsFrom) {
-    const MatrixCheck check = analysis::CheckCorrelationMatrix(r);
+    const MatrixCheck check = numerics::CheckCorrelationMatrix(r);
     switch (check.Fault) {
     case MatrixFault::None:
         return;
@@ -74,7 +74,7 @@ void CheckShape(const SquareMatrix& r, const char* what, std::size_t predictorsF
         std::vector<std::size_t> predictors;
         for (std::size_t i = predictorsFrom; i < r.Size(); ++i)
             predictors.push_back(i);
-        if (analysis::CheckCorrelationMatrix(analysis::SubMatrix(r, predictors)).Fault ==
+        if (numerics::CheckCorrelationMatrix(numerics::SubMatrix(r, predictors)).Fault ==
             MatrixFault::None)
             Refuse("R^2 = 1: the predictors give the criterion exactly (standard error of "
                    "estimate 0)");
@@ -164,8 +164,8 @@ Equation BuildEquation(const RegressionCase& c, double& rSquared) {
         predictors[j] = j + 1;
         rxy[j] = c.Correlations(0, j + 1);
     }
-    const SquareMatrix rxx = analysis::SubMatrix(c.Correlations, predictors);
-    const std::vector<double> beta = analysis::SolvePositiveDefinite(rxx, rxy);
+    const SquareMatrix rxx = numerics::SubMatrix(c.Correlations, predictors);
+    const std::vector<double> beta = numerics::SolvePositiveDefinite(rxx, rxy);
     rSquared = 0;
     for (std::size_t j = 0; j < k; ++j)
         rSquared += rxy[j] * beta[j];
@@ -222,7 +222,7 @@ RegressionResult CompareWithEquation(const RegressionCase& c) {
         std::vector<std::size_t> predictors(k);
         for (std::size_t j = 0; j < k; ++j)
             predictors[j] = j + 1;
-        rxx = analysis::SubMatrix(c.Correlations, predictors);
+        rxx = numerics::SubMatrix(c.Correlations, predictors);
     }
 
     RegressionResult r;
@@ -239,7 +239,7 @@ RegressionResult CompareWithEquation(const RegressionCase& c) {
         zx[j] = (c.CaseX[j] - c.PredictorMeans[j]) / c.PredictorSds[j];
     }
     r.Discrepancy = c.CaseY - r.Predicted;
-    r.Leverage = 1 / n + analysis::InverseQuadraticForm(rxx, zx) / (n - 1);
+    r.Leverage = 1 / n + numerics::InverseQuadraticForm(rxx, zx) / (n - 1);
     r.Df = c.SampleSize - static_cast<std::int64_t>(k) - 1;
     const double nu = static_cast<double>(r.Df);
     r.ZOp = r.Discrepancy / r.Used.StandardError;
@@ -249,9 +249,9 @@ RegressionResult CompareWithEquation(const RegressionCase& c) {
     r.POne = StudentTLowerTail(r.T, nu);
     r.PTwo = 2 * r.POne;
     r.Percent = 100 * r.POne;
-    analysis::EffectInterval limits;
+    numerics::EffectInterval limits;
     try {
-        limits = analysis::EffectLimits(r.ZOp, r.Leverage, nu);
+        limits = numerics::EffectLimits(r.ZOp, r.Leverage, nu);
     } catch (const distrib::Error&) {
         // The noncentral t has no series this far out (z_op/√h beyond
         // 65536): say what that means for this case.

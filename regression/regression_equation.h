@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/symmetric_matrix.h"
+#include "numerics/symmetric_matrix.h"
 
 namespace regression {
 
@@ -38,11 +38,11 @@ struct RegressionCase {
     std::vector<double> PredictorMeans; // k
     std::vector<double> PredictorSds;   // k, divisor N − 1
     // Published: the predictors' k × k correlations; not read when k = 1.
-    analysis::SquareMatrix PredictorCorrelations;
+    numerics::SquareMatrix PredictorCorrelations;
     double CriterionMean = 0; // Summary, Retest
     double CriterionSd = 0;
     // Summary, Retest: (k + 1) × (k + 1), the criterion first.
-    analysis::SquareMatrix Correlations;
+    numerics::SquareMatrix Correlations;
     std::vector<double> CaseX; // the patient's predictor values (k)
     double CaseY = 0;          // the patient's observed score
 };

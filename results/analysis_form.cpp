@@ -15,8 +15,8 @@
 #include "analyses/description.h"
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
-#include "analysis/report.h"
-#include "analysis/vocabulary.h"
+#include "dissociation/report.h"
+#include "dissociation/vocabulary.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "results/matrix_entry_dialog.h"
@@ -147,7 +147,7 @@ MatrixEntryDialog* AnalysisForm::OpenMatrixEntry(const std::string& name) {
         const std::uint64_t high =
             bySpec->Maximum >= 1e9 ? 1000000000 : static_cast<std::uint64_t>(bySpec->Maximum);
         std::uint64_t whole = 0;
-        if (!::analysis::ParseWholeNumber(byField->text().toStdString(), low, high, whole)) {
+        if (!::numerics::ParseWholeNumber(byField->text().toStdString(), low, high, whole)) {
             platform::ThePlatform().ShowWarning(
                 this,
                 CaptionOf(*bySpec) + QStringLiteral(": give a whole number ") +

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "results/results_window.h"
 
-#include "analysis/report.h"
+#include "dissociation/report.h"
 #include "input/safe_file.h"
 #include "platform/eight_bit_text.h"
 #include "platform/platform.h"
@@ -193,7 +193,7 @@ void ResultsWindow::ShowOutcome(const std::vector<std::string>& reportLines,
                                 const std::string& chartCaption) {
     std::vector<std::string> lines;
     if (HasLines())
-        lines.emplace_back(analysis::kReportSeparator);
+        lines.emplace_back(numerics::kReportSeparator);
     lines.insert(lines.end(), reportLines.begin(), reportLines.end());
     show();
     setWindowTitle(QStringLiteral("Results viewer: ") + platform::ProgramTitle());

@@ -12,10 +12,10 @@
 
 #include "analyses/description.h"
 #include "analyses/registry.h"
-#include "analysis/field_table.h"
-#include "analysis/report.h"
-#include "analysis/vocabulary.h"
 #include "batch/column_layout.h"
+#include "dissociation/field_table.h"
+#include "dissociation/report.h"
+#include "dissociation/vocabulary.h"
 #include "input/field_reading.h"
 #include "input/matrix_file.h"
 
@@ -95,7 +95,7 @@ json AnalysisJson(const analyses::Analysis& analysis) {
 
 std::vector<std::string> WorksheetFieldNames() {
     std::vector<std::string> names;
-    for (const analysis::FieldSpec& field : analysis::kFields)
+    for (const dissociation::FieldSpec& field : dissociation::kFields)
         names.push_back(field.Column);
     return names;
 }
@@ -120,13 +120,13 @@ json DescribeJson() {
         {"messages",
          {{"numericOnly", input::kNumericOnlyMessage}, {"maxLength", input::kMaxLengthMessage}}},
         // The notes: at most this many characters, a line break counting as two.
-        {"notesMaxLength", analysis::kNotesMaxLength},
-        {"reportSeparator", analysis::kReportSeparator},
+        {"notesMaxLength", numerics::kNotesMaxLength},
+        {"reportSeparator", numerics::kReportSeparator},
         // A CSV's first record is its header unless its first field, without
         // the blanks around it, starts with one of these.
         {"numberStartChars", batch::kNumberStartChars},
         // A message that does not end with this gets it added.
-        {"fullStop", analysis::WithFullStop("")},
+        {"fullStop", numerics::WithFullStop("")},
         // What a matrix file may hold, for the guidance beside a matrix's grid.
         {"matrixFileGuidance", input::kMatrixFileGuidance}};
 }

@@ -28,14 +28,14 @@
 #include "analyses/cell_text.h"
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
-#include "analysis/field_table.h"
-#include "analysis/report.h"
-#include "analysis/vocabulary.h"
 #include "batch/analysis_settings.h"
 #include "batch/batch_job.h"
 #include "batch/batch_options.h"
 #include "batch/failures.h"
 #include "chart/chart_svg.h"
+#include "dissociation/field_table.h"
+#include "dissociation/report.h"
+#include "dissociation/vocabulary.h"
 #include "distrib/errors.h"
 #include "input/field_reading.h"
 #include "input/matrix_file.h"
@@ -92,8 +92,8 @@ analyses::TextRules PageRules(char separator) {
 int WorksheetFieldOf(const analyses::Analysis& analysis, const std::string& name) {
     if (analysis.Name != analyses::kDefaultAnalysis)
         return -1;
-    for (int i = 0; i < analysis::kFieldCount; ++i)
-        if (name == analysis::kFields[static_cast<std::size_t>(i)].Column)
+    for (int i = 0; i < dissociation::kFieldCount; ++i)
+        if (name == dissociation::kFields[static_cast<std::size_t>(i)].Column)
             return i;
     return -1;
 }
@@ -145,7 +145,7 @@ json RefusalJson(const analyses::Analysis& analysis, const analyses::Refusal& re
             {"option", refusal.Index < 0},
             {"caption", spec != nullptr ? spec->Caption : refusal.Input},
             {"worksheetField", WorksheetFieldOf(analysis, refusal.Input)},
-            {"message", boxText ? message : analysis::WithFullStop(message)}};
+            {"message", boxText ? message : numerics::WithFullStop(message)}};
 }
 
 json Refused(const analyses::Analysis& analysis, const analyses::Refusal& refusal) {
@@ -153,7 +153,7 @@ json Refused(const analyses::Analysis& analysis, const analyses::Refusal& refusa
 }
 
 json Failed(const std::string& message) {
-    return {{"status", "error"}, {"message", analysis::WithFullStop(message)}};
+    return {{"status", "error"}, {"message", numerics::WithFullStop(message)}};
 }
 
 json RunRequest(const json& request) {
@@ -181,7 +181,7 @@ json RunRequest(const json& request) {
         const std::vector<std::string>& warnings = outcome.Warnings;
         json lines = json::array();
         if (Flag(request, "afterReport"))
-            lines.push_back(analysis::kReportSeparator);
+            lines.push_back(numerics::kReportSeparator);
         for (const std::string& line : outcome.ReportLines)
             lines.push_back(line);
         json cells = json::array();
@@ -285,14 +285,14 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_run(const char* request) {
 // message, its numbers written with `separator` as the decimal separator;
 // the text may hold `separator` in place of the point.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_check_field(int index, const char* text, int separator) {
-    if (index < 0 || index >= analysis::kFieldCount) {
+    if (index < 0 || index >= dissociation::kFieldCount) {
         gAnswer.clear();
         return gAnswer.c_str();
     }
     const char decimal = separator == ',' ? ',' : '.';
     const std::optional<analyses::Refusal> refused = analyses::CheckInput(
         *analyses::FindAnalysis(analyses::kDefaultAnalysis),
-        analysis::kFields[static_cast<std::size_t>(index)].Column, text, PageRules(decimal));
+        dissociation::kFields[static_cast<std::size_t>(index)].Column, text, PageRules(decimal));
     gAnswer = refused ? refused->Message : std::string();
     return gAnswer.c_str();
 }
@@ -352,7 +352,7 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_read_matrix(const char* text, int size)
         input::ReadMatrixFile(text, size > 0 ? static_cast<std::size_t>(size) : 0);
     if (!matrix.Ok())
         return Answer({{"status", "refused"},
-                       {"message", analysis::WithFullStop(matrix.Error)},
+                       {"message", numerics::WithFullStop(matrix.Error)},
                        {"row", matrix.Row},
                        {"column", matrix.Column}});
     return Answer({{"status", "ok"},

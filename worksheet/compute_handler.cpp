@@ -16,8 +16,8 @@
 
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
-#include "analysis/field_table.h"
-#include "analysis/report.h"
+#include "dissociation/field_table.h"
+#include "dissociation/report.h"
 #include "input/field_reading.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
@@ -37,7 +37,7 @@ constexpr int kComputeThreads = 2;
 
 int WorksheetWindow::FieldOf(const std::string& input) const {
     for (int i = 0; i < fieldCount_; ++i)
-        if (input == analysis::kFields[static_cast<std::size_t>(i)].Column)
+        if (input == dissociation::kFields[static_cast<std::size_t>(i)].Column)
             return i;
     return -1;
 }
@@ -53,7 +53,7 @@ void WorksheetWindow::compute() {
         std::vector<std::string> texts;
         for (int i = 0; i < fieldCount_; ++i) {
             texts.push_back(Field(i)->text().toStdString());
-            inputTexts[analysis::kFields[static_cast<std::size_t>(i)].Column] = texts.back();
+            inputTexts[dissociation::kFields[static_cast<std::size_t>(i)].Column] = texts.back();
         }
         inputTexts["test"] = udtChoice_->isChecked() ? "udt" : "rsdt";
         // The key filter lets no comma in: the texts take the point alone,

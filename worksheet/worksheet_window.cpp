@@ -23,7 +23,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "analysis/report.h"
+#include "dissociation/report.h"
 #include "input/control_data_format.h"
 #include "input/field_reading.h"
 #include "platform/platform.h"
@@ -42,7 +42,7 @@ constexpr int kNotesCollapsedHeight = 25;
 constexpr int kNotesExpandedHeight = 70;
 constexpr int kDescriptionScrollLimit = 550;
 
-const char* const kFieldNames[analysis::kFieldCount] = {
+const char* const kFieldNames[dissociation::kFieldCount] = {
     "meanXField",       "sdXField",        "meanYField", "sdYField",
     "correlationField", "sampleSizeField", "caseXField", "caseYField"};
 
@@ -116,7 +116,7 @@ WorksheetWindow::WorksheetWindow(results::ResultsWindow* results, ControlDataPla
     BuildAnalysesMenu();
 
     notesPanel_ = MakePanel(this, "notesPanel", QRect(12, 106, 768, 33), QFrame::Raised);
-    notesLabel_ = new QLabel(QString::fromUtf8(analysis::kNotesCaption), notesPanel_);
+    notesLabel_ = new QLabel(QString::fromUtf8(dissociation::kNotesCaption), notesPanel_);
     notesLabel_->setObjectName(QStringLiteral("notesLabel"));
     notesLabel_->setFont(platform::SystemFont(true));
     notesLabel_->move(6, 8);
@@ -135,7 +135,7 @@ WorksheetWindow::WorksheetWindow(results::ResultsWindow* results, ControlDataPla
     udtChoice_->setGeometry(408, 16, 321, 33);
     rsdtChoice_->setChecked(true);
 
-    for (int i = 0; i < analysis::kFieldCount; ++i) {
+    for (int i = 0; i < dissociation::kFieldCount; ++i) {
         auto* label = new QLabel(inputPanel_);
         label->setObjectName(QLatin1String(kFieldNames[i]).chopped(5) + QStringLiteral("Label"));
         label->setGeometry(192, 92 + 32 * i, 441, 16);
@@ -192,12 +192,12 @@ void WorksheetWindow::BuildWindow() {
     setWindowTitle(platform::ProgramTitle());
     description_->setPlainText(QStringLiteral("This program accompanies the paper by Velmore and "
                                               "Ashdene (2005), \"") +
-                               QString::fromStdString(analysis::PaperTitle()) +
+                               QString::fromStdString(dissociation::PaperTitle()) +
                                QStringLiteral("\".") + QString::fromUtf8(kDescription));
-    for (int i = 0; i < analysis::kFieldCount; ++i)
+    for (int i = 0; i < dissociation::kFieldCount; ++i)
         labels_[static_cast<std::size_t>(i)]->setText(
-            QString::fromUtf8(analysis::kFields[static_cast<std::size_t>(i)].Caption));
-    fieldCount_ = analysis::kFieldCount;
+            QString::fromUtf8(dissociation::kFields[static_cast<std::size_t>(i)].Caption));
+    fieldCount_ = dissociation::kFieldCount;
     restoredFields_ = input::kRestoredFields;
     LoadPreviousData();
 }
@@ -359,7 +359,7 @@ void WorksheetWindow::NotesLeft() {
 void WorksheetWindow::NotesChanged() {
     // At most 250 characters: what goes beyond is cut from what was just
     // typed or pasted, just before the cursor.
-    int excess = NotesLength(notes_->toPlainText()) - analysis::kNotesMaxLength;
+    int excess = NotesLength(notes_->toPlainText()) - numerics::kNotesMaxLength;
     if (excess <= 0)
         return;
     const QSignalBlocker blocker(notes_);

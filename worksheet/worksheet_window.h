@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "analysis/field_table.h"
+#include "dissociation/field_table.h"
 #include "worksheet/control_data_file.h"
 
 class QAction;
@@ -109,8 +109,8 @@ class WorksheetWindow : public QWidget {
     QGroupBox* testGroup_ = nullptr;
     QRadioButton* rsdtChoice_ = nullptr;
     QRadioButton* udtChoice_ = nullptr;
-    std::array<QLabel*, analysis::kFieldCount> labels_{};
-    std::array<QLineEdit*, analysis::kFieldCount> fields_{};
+    std::array<QLabel*, dissociation::kFieldCount> labels_{};
+    std::array<QLineEdit*, dissociation::kFieldCount> fields_{};
     QFrame* buttonPanel_ = nullptr;
     QPushButton* computeButton_ = nullptr;
     QPushButton* clearDataButton_ = nullptr;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "analysis/report.h"
+#include "dissociation/report.h"
 #include "distrib/errors.h"
 
 namespace analyses_test {
@@ -76,9 +76,9 @@ analyses::Analysis SampleProfileAnalysis() {
         outcome.ReportLines = {
             longHeading ? " A PROFILE FOR THE TESTS, IN FULL" : " PROFILE",
             " Mean of the scores = " +
-                analysis::FormatFixed(mean, 3, request.Report.DecimalSeparator),
+                numerics::FormatFixed(mean, 3, request.Report.DecimalSeparator),
             " Smallest correlation = " +
-                analysis::FormatFixed(smallest, 2, request.Report.DecimalSeparator)};
+                numerics::FormatFixed(smallest, 2, request.Report.DecimalSeparator)};
         // A shift is quoted where it changes the scores.
         if (shift.Number() != 0)
             outcome.ReportLines.insert(outcome.ReportLines.begin() + 1, " Shift: " + shift.Text);

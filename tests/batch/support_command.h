@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "analysis/analysis_run.h"
+#include "dissociation/analysis_run.h"
 #include "support_files.h"
 
 namespace batch_test::command {
@@ -66,15 +66,15 @@ class BatchCommand : public ::testing::Test {
 // The eight field texts of a row and the test, as the worksheet would hold them.
 struct Patient {
     std::vector<std::string> Texts;
-    analysis::DifferenceTest Test;
+    dissociation::DifferenceTest Test;
 };
 
 inline const Patient kFirstExample{{"100", "15", "100", "15", ".6", "20", "70", "95"},
-                                   analysis::DifferenceTest::Rsdt};
+                                   dissociation::DifferenceTest::Rsdt};
 inline const Patient kFirstExampleUdt{{"100", "15", "100", "15", ".6", "20", "70", "95"},
-                                      analysis::DifferenceTest::Udt};
+                                      dissociation::DifferenceTest::Udt};
 inline const Patient kThirdExample{{"50", "10", "20", "5", "0.5", "30", "25", "19"},
-                                   analysis::DifferenceTest::Udt};
+                                   dissociation::DifferenceTest::Udt};
 
 inline std::string Row(const Patient& p, const std::string& prefix = "") {
     std::string row = prefix;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/report.h"
 #include "batch/csv_reader.h"
+#include "dissociation/report.h"
 #include "montecarlo/bayes_estimates.h"
 #include "support_command.h"
 
@@ -46,7 +46,7 @@ std::vector<std::vector<std::string>> Table(const RunResult& result) {
     return rows;
 }
 
-montecarlo::BayesEstimates Expected(const analysis::AnalysisInputs& inputs) {
+montecarlo::BayesEstimates Expected(const dissociation::AnalysisInputs& inputs) {
     montecarlo::BayesOptions options;
     options.Iterations = kIterations;
     return montecarlo::ComputeBayesEstimates(inputs, options);
@@ -150,13 +150,13 @@ TEST_F(BatchCommand, BayesChartsShowTheCredibleIntervals) {
     const std::string withBayes = ReadFile(dir_ / "bayes" / "A.svg");
     const std::string without = ReadFile(dir_ / "plain" / "A.svg");
     const montecarlo::BayesEstimates expected =
-        Expected({100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Rsdt});
+        Expected({100, 15, 100, 15, 0.6, 20, 70, 95, dissociation::DifferenceTest::Rsdt});
     for (const montecarlo::BayesEstimate* e : {&expected.DeficitX, &expected.DeficitY}) {
         ASSERT_TRUE(e->Available);
-        const std::string text = "Bayesian: " + analysis::PercentText(e->Percent, '.') +
+        const std::string text = "Bayesian: " + dissociation::PercentText(e->Percent, '.') +
                                  " (95% credible interval " +
-                                 analysis::PercentText(e->PercentLower, '.') + " to " +
-                                 analysis::PercentText(e->PercentUpper, '.') + ")";
+                                 dissociation::PercentText(e->PercentLower, '.') + " to " +
+                                 dissociation::PercentText(e->PercentUpper, '.') + ")";
         EXPECT_NE(withBayes.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(without.find("Bayesian"), std::string::npos);
@@ -171,7 +171,7 @@ TEST_F(BatchCommand, BayesFullNumbersReadBackToTheEstimates) {
     const auto rows = Table(result);
     ASSERT_EQ(rows.size(), 2u);
     const montecarlo::BayesEstimates expected =
-        Expected({50, 10, 20, 5, 0.5, 30, 25, 19, analysis::DifferenceTest::Udt});
+        Expected({50, 10, 20, 5, 0.5, 30, 25, 19, dissociation::DifferenceTest::Udt});
     std::size_t column = kFirstBayesColumn;
     for (const montecarlo::BayesEstimate* e :
          {&expected.DeficitX, &expected.DeficitY, &expected.Difference}) {

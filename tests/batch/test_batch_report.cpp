@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_run.h"
-#include "analysis/report.h"
 #include "batch/batch_job.h"
 #include "batch/csv_reader.h"
+#include "dissociation/analysis_run.h"
+#include "dissociation/report.h"
 #include "support_command.h"
 
 namespace fs = std::filesystem;
@@ -45,20 +45,20 @@ std::string WindowText(const std::vector<Patient>& patients,
     std::string text;
     bool hasText = false;
     for (const Patient& patient : patients) {
-        analysis::ReportInput report;
+        dissociation::ReportInput report;
         std::vector<double> values;
         for (std::size_t i = 0; i < 8; ++i) {
             report.FieldTexts[i] = patient.Texts[i];
             values.push_back(std::stod(patient.Texts[i]));
         }
-        const analysis::AnalysisInputs inputs = {
+        const dissociation::AnalysisInputs inputs = {
             values[0], values[1], values[2],
             values[3], values[4], static_cast<std::int32_t>(values[5]),
             values[6], values[7], patient.Test};
         report.NotesLines = notes;
         report.SeparatorFirst = hasText;
-        const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
-        for (const std::string& line : analysis::ComposeReport(inputs, results, report)) {
+        const dissociation::AnalysisResults results = dissociation::RunAnalysis(inputs);
+        for (const std::string& line : dissociation::ComposeReport(inputs, results, report)) {
             text += line + "\r\n";
         }
         hasText = true;
@@ -87,7 +87,7 @@ TEST_F(BatchCommand, HeaderlessInputAndOutputFile) {
     const RunResult result = Run("-o '" + output.string() + "' '" + input.string() + "'");
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Out, "");
-    const Patient third{kThirdExample.Texts, analysis::DifferenceTest::Rsdt};
+    const Patient third{kThirdExample.Texts, dissociation::DifferenceTest::Rsdt};
     EXPECT_EQ(ReadFile(output), WindowText({kFirstExample, third}));
 }
 

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_run.h"
-#include "analysis/report.h"
 #include "batch/batch_job.h"
 #include "batch/csv_reader.h"
+#include "dissociation/analysis_run.h"
+#include "dissociation/report.h"
 #include "input/field_reading.h"
 #include "support_command.h"
 
@@ -57,8 +57,8 @@ TEST_F(BatchCommand, ColumnsInAnyOrderQuotedFieldsAndExtraColumns) {
 
     // Every number reads back to the double the report prints from.
     const Patient p = kFirstExampleUdt;
-    const analysis::AnalysisResults r =
-        analysis::RunAnalysis({100, 15, 100, 15, 0.6, 20, 70, 95, analysis::DifferenceTest::Udt});
+    const dissociation::AnalysisResults r = dissociation::RunAnalysis(
+        {100, 15, 100, 15, 0.6, 20, 70, 95, dissociation::DifferenceTest::Udt});
     const std::vector<std::pair<int, double>> expected = {{2, r.ZScoreX},
                                                           {3, r.ZScoreY},
                                                           {5, r.DifferenceT},
@@ -80,9 +80,9 @@ TEST_F(BatchCommand, ColumnsInAnyOrderQuotedFieldsAndExtraColumns) {
         EXPECT_EQ(std::stod(row[static_cast<std::size_t>(column)]), value) << header[column];
     }
     // ... so the report's rounding of them is the same text.
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[5]), 3, '.'), "-1.818");
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[6]), 5, '.'), "0.08479");
-    EXPECT_EQ(analysis::FormatFixed(std::stod(row[7]), 6, '.'), "4.239544");
+    EXPECT_EQ(numerics::FormatFixed(std::stod(row[5]), 3, '.'), "-1.818");
+    EXPECT_EQ(numerics::FormatFixed(std::stod(row[6]), 5, '.'), "0.08479");
+    EXPECT_EQ(numerics::FormatFixed(std::stod(row[7]), 6, '.'), "4.239544");
 }
 
 // Rows where the printed text and the raw double show different things: a p
@@ -179,17 +179,18 @@ TEST_F(BatchCommand, FullNumbersAreTheRawDoubles) {
         SCOPED_TRACE(in[0]);
         // The values as the worksheet reads them (not strtod: 99.9999999 differs).
         const auto value = [&](std::size_t k) { return input::ParseFieldText(in[k], "").Value; };
-        const analysis::AnalysisInputs inputs = {value(1),
-                                                 value(2),
-                                                 value(3),
-                                                 value(4),
-                                                 value(5),
-                                                 static_cast<std::int32_t>(value(6)),
-                                                 value(7),
-                                                 value(8),
-                                                 in[9] == "udt" ? analysis::DifferenceTest::Udt
-                                                                : analysis::DifferenceTest::Rsdt};
-        const analysis::AnalysisResults r = analysis::RunAnalysis(inputs);
+        const dissociation::AnalysisInputs inputs = {value(1),
+                                                     value(2),
+                                                     value(3),
+                                                     value(4),
+                                                     value(5),
+                                                     static_cast<std::int32_t>(value(6)),
+                                                     value(7),
+                                                     value(8),
+                                                     in[9] == "udt"
+                                                         ? dissociation::DifferenceTest::Udt
+                                                         : dissociation::DifferenceTest::Rsdt};
+        const dissociation::AnalysisResults r = dissociation::RunAnalysis(inputs);
         const double values[] = {r.ZScoreX,
                                  r.ZScoreY,
                                  r.DifferenceT,

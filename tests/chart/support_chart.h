@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/analysis_run.h"
-#include "analysis/report.h"
 #include "chart/dissociation_chart.h"
+#include "dissociation/analysis_run.h"
+#include "dissociation/report.h"
 #include "montecarlo/bayes_estimates.h"
 
 namespace chart_test {
@@ -25,14 +25,14 @@ namespace chart_test {
 // The first worked example (100 15 100 15 .6 20 70 95) or the third
 // (50 10 20 5 .5 30 25 19), as Compute would hand them over.
 struct Example {
-    analysis::AnalysisInputs Inputs;
-    analysis::ReportInput Report;
+    dissociation::AnalysisInputs Inputs;
+    dissociation::ReportInput Report;
 };
 
-inline Example MakeExample(bool third, analysis::DifferenceTest test) {
+inline Example MakeExample(bool third, dissociation::DifferenceTest test) {
     Example e;
-    e.Inputs = third ? analysis::AnalysisInputs{50, 10, 20, 5, 0.5, 30, 25, 19, test}
-                     : analysis::AnalysisInputs{100, 15, 100, 15, 0.6, 20, 70, 95, test};
+    e.Inputs = third ? dissociation::AnalysisInputs{50, 10, 20, 5, 0.5, 30, 25, 19, test}
+                     : dissociation::AnalysisInputs{100, 15, 100, 15, 0.6, 20, 70, 95, test};
     e.Report.FieldTexts =
         third ? std::array<std::string, 8>{"50", "10", "20", "5", ".5", "30", "25", "19"}
               : std::array<std::string, 8>{"100", "15", "100", "15", ".6", "20", "70", "95"};
@@ -40,7 +40,7 @@ inline Example MakeExample(bool third, analysis::DifferenceTest test) {
 }
 
 struct Drawn {
-    analysis::AnalysisResults Results;
+    dissociation::AnalysisResults Results;
     chart::DissociationChart Chart; // the layout and where its points stand
     chart::ChartLayout Layout;      // Chart.Layout
     std::string Report;             // all report lines, joined
@@ -49,13 +49,13 @@ struct Drawn {
 // Without `bayes`, the chart as LayOutDissociationChart draws it without the Bayesian estimates.
 inline Drawn Draw(const Example& e, const montecarlo::BayesEstimates* bayes = nullptr) {
     Drawn drawn;
-    drawn.Results = analysis::RunAnalysis(e.Inputs);
+    drawn.Results = dissociation::RunAnalysis(e.Inputs);
     drawn.Chart =
         bayes == nullptr
             ? chart::LayOutDissociationChart(e.Inputs, drawn.Results, e.Report.NotesLines)
             : chart::LayOutDissociationChart(e.Inputs, drawn.Results, e.Report.NotesLines, bayes);
     drawn.Layout = drawn.Chart.Layout;
-    for (const std::string& line : analysis::ComposeReport(e.Inputs, drawn.Results, e.Report))
+    for (const std::string& line : dissociation::ComposeReport(e.Inputs, drawn.Results, e.Report))
         drawn.Report += line + "\n";
     return drawn;
 }
@@ -63,9 +63,9 @@ inline Drawn Draw(const Example& e, const montecarlo::BayesEstimates* bayes = nu
 class Chart : public ::testing::Test {};
 
 // Inputs on a z scale (means 0, SDs 1), for the corners of the picture.
-inline Example MakeZExample(double zx, double zy, double r, analysis::DifferenceTest test) {
+inline Example MakeZExample(double zx, double zy, double r, dissociation::DifferenceTest test) {
     Example e;
-    e.Inputs = analysis::AnalysisInputs{0, 1, 0, 1, r, 20, zx, zy, test};
+    e.Inputs = dissociation::AnalysisInputs{0, 1, 0, 1, r, 20, zx, zy, test};
     e.Report.FieldTexts = {
         "0", "1", "0", "1", std::to_string(r), "20", std::to_string(zx), std::to_string(zy)};
     return e;
@@ -77,7 +77,7 @@ struct LayoutCase {
 };
 
 inline std::vector<LayoutCase> LayoutCases() {
-    using analysis::DifferenceTest;
+    using dissociation::DifferenceTest;
     std::vector<LayoutCase> cases;
     for (const DifferenceTest test : {DifferenceTest::Rsdt, DifferenceTest::Udt}) {
         cases.push_back({"first example", MakeExample(false, test)});

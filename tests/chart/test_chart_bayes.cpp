@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/report.h"
 #include "chart/chart_svg.h"
 #include "chart/dissociation_chart.h"
+#include "dissociation/report.h"
 #include "montecarlo/bayes_estimates.h"
 #include "montecarlo/bayes_report.h"
 #include "support_chart.h"
@@ -64,7 +64,7 @@ std::vector<std::string> ClassicalTexts(const chart::ChartLayout& layout) {
 // The first worked example: each task's Bayesian percentage and its credible
 // interval, with the report section's own numbers, under its classical line.
 TEST_F(Chart, BayesianIntervalsStandUnderEachTask) {
-    const Example e = MakeExample(false, analysis::DifferenceTest::Rsdt);
+    const Example e = MakeExample(false, dissociation::DifferenceTest::Rsdt);
     const montecarlo::BayesEstimates bayes = EstimatesOf(e);
     ASSERT_TRUE(bayes.DeficitX.Available);
     ASSERT_TRUE(bayes.DeficitY.Available);
@@ -77,9 +77,9 @@ TEST_F(Chart, BayesianIntervalsStandUnderEachTask) {
     const chart::Point rows[] = {d.Chart.PatientOnX, d.Chart.PatientOnY};
     for (int k = 0; k < 2; ++k) {
         const montecarlo::BayesEstimate& b = *estimates[k];
-        const std::string percent = analysis::PercentText(b.Percent, '.');
-        const std::string lower = analysis::PercentText(b.PercentLower, '.');
-        const std::string upper = analysis::PercentText(b.PercentUpper, '.');
+        const std::string percent = dissociation::PercentText(b.Percent, '.');
+        const std::string lower = dissociation::PercentText(b.PercentLower, '.');
+        const std::string upper = dissociation::PercentText(b.PercentUpper, '.');
         EXPECT_EQ(texts[k]->Content,
                   kLead + percent + " (95% credible interval " + lower + " to " + upper + ")");
         // The same numbers as the report's section prints.
@@ -112,7 +112,7 @@ TEST_F(Chart, BayesianIntervalsStandUnderEachTask) {
 TEST_F(Chart, BayesianBarsSpanTheCredibleIntervalOfZ) {
     for (const bool third : {false, true}) {
         SCOPED_TRACE(third ? "third example" : "first example");
-        const Example e = MakeExample(third, analysis::DifferenceTest::Udt);
+        const Example e = MakeExample(third, dissociation::DifferenceTest::Udt);
         const montecarlo::BayesEstimates bayes = EstimatesOf(e);
         const Drawn d = Draw(e, &bayes);
         const Drawn plain = Draw(e);
@@ -162,10 +162,10 @@ TEST_F(Chart, BayesianBarsSpanTheCredibleIntervalOfZ) {
 // credible intervals' bars and ticks too), in a document that parses back.
 TEST_F(Chart, BayesianTextsStayInsideThePage) {
     for (const LayoutCase& c : LayoutCases()) {
-        const analysis::AnalysisInputs& in = c.Input.Inputs;
+        const dissociation::AnalysisInputs& in = c.Input.Inputs;
         SCOPED_TRACE(std::string(c.Name) + ": z " + std::to_string(in.CaseX) + ", " +
                      std::to_string(in.CaseY) + ", r " + std::to_string(in.CorrelationXY) +
-                     (in.Test == analysis::DifferenceTest::Udt ? ", udt" : ", rsdt"));
+                     (in.Test == dissociation::DifferenceTest::Udt ? ", udt" : ", rsdt"));
         const montecarlo::BayesEstimates bayes = EstimatesOf(c.Input);
         const Drawn d = Draw(c.Input, &bayes);
         ASSERT_EQ(d.Layout.Markers.size(), 3u);
@@ -195,7 +195,7 @@ TEST_F(Chart, BayesianTextsStayInsideThePage) {
 // The widest Bayesian line ("100.000000% ... 100.000000%)") still fits beside
 // the other panel: a patient far above the controls on both tasks.
 TEST_F(Chart, WidestBayesianTextsFit) {
-    const Example e = chart_test::MakeZExample(10, 10, 0.6, analysis::DifferenceTest::Rsdt);
+    const Example e = chart_test::MakeZExample(10, 10, 0.6, dissociation::DifferenceTest::Rsdt);
     montecarlo::BayesEstimates bayes = EstimatesOf(e);
     for (montecarlo::BayesEstimate* b : {&bayes.DeficitX, &bayes.DeficitY}) {
         b->Percent = b->PercentLower = b->PercentUpper = 100;
@@ -211,7 +211,7 @@ TEST_F(Chart, WidestBayesianTextsFit) {
 // picture is the classical one: the same document, byte for byte.
 TEST_F(Chart, WithoutEstimatesThePictureIsTheClassicalOne) {
     for (const bool third : {false, true}) {
-        const Example e = MakeExample(third, analysis::DifferenceTest::Rsdt);
+        const Example e = MakeExample(third, dissociation::DifferenceTest::Rsdt);
         const Drawn plain = Draw(e);
         const std::string classical = chart::ChartSvg(plain.Layout);
         EXPECT_EQ(chart::ChartSvg(chart::LayOutDissociationChart(e.Inputs, plain.Results,

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_run.h"
 #include "chart/chart_painter.h"
 #include "chart/chart_svg.h"
 #include "chart/dissociation_chart.h"
+#include "dissociation/analysis_run.h"
 #include "support_chart.h"
 
 namespace {
@@ -32,7 +32,7 @@ using chart_test::LayoutCases;
 using chart_test::MakeExample;
 
 TEST_F(Chart, FilesParseBack) {
-    const Drawn d = Draw(MakeExample(false, analysis::DifferenceTest::Udt));
+    const Drawn d = Draw(MakeExample(false, dissociation::DifferenceTest::Udt));
 
     const QByteArray svg = chart::RenderChart(d.Layout, chart::ChartFormat::Svg);
     QXmlStreamReader xml(svg);
@@ -182,7 +182,7 @@ TEST_F(Chart, SvgIsOneStandaloneDocumentOfTheLayout) {
 // Drawn by Qt's own SVG renderer, the document shows the patient's points in
 // black and the bands in their greys on a white page.
 TEST_F(Chart, SvgDrawsThePictureOfThePainter) {
-    const Drawn d = Draw(MakeExample(false, analysis::DifferenceTest::Udt));
+    const Drawn d = Draw(MakeExample(false, dissociation::DifferenceTest::Udt));
     QSvgRenderer renderer(QByteArray::fromStdString(chart::ChartSvg(d.Layout)));
     ASSERT_TRUE(renderer.isValid());
     QImage image(static_cast<int>(chart::kWidth), static_cast<int>(chart::kHeight),

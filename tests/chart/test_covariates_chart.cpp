@@ -21,7 +21,7 @@ chart::CovariateChartInput Input(double unadjusted, double adjusted, double lowe
     in.AdjustedZ = adjusted;
     in.Lower = lower;
     in.Upper = upper;
-    const auto fixed = [](double z) { return analysis::FormatFixed(z, 3, '.'); };
+    const auto fixed = [](double z) { return numerics::FormatFixed(z, 3, '.'); };
     in.UnadjustedText = "z = " + fixed(unadjusted);
     in.AdjustedText = "z = " + fixed(adjusted) + " (95% " +
                       (credible ? "credible interval" : "CI") + " = " + fixed(lower) + " to " +

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "analysis/analysis_run.h"
 #include "chart/dissociation_chart.h"
+#include "dissociation/analysis_run.h"
 #include "support_chart.h"
 
 namespace {
@@ -39,8 +39,8 @@ bool HasText(const chart::ChartLayout& layout, const std::string& text) {
 TEST_F(Chart, PatientPointsStandAtTheirZScores) {
     for (const bool third : {false, true}) {
         SCOPED_TRACE(third ? "third example" : "first example");
-        const Drawn d = Draw(MakeExample(third, analysis::DifferenceTest::Udt));
-        const analysis::AnalysisResults& r = d.Results;
+        const Drawn d = Draw(MakeExample(third, dissociation::DifferenceTest::Udt));
+        const dissociation::AnalysisResults& r = d.Results;
         const chart::ChartLayout& c = d.Layout;
         // The pair, in z units from the controls' means (the page's y points down).
         EXPECT_NEAR((d.Chart.PatientPair.X - d.Chart.ControlMeans.X) / d.Chart.PairUnit, r.ZScoreX,
@@ -67,7 +67,7 @@ TEST_F(Chart, PatientPointsStandAtTheirZScores) {
 
 TEST_F(Chart, EllipsesFollowTheCorrelation) {
     for (const bool third : {false, true}) {
-        const Example e = MakeExample(third, analysis::DifferenceTest::Rsdt);
+        const Example e = MakeExample(third, dissociation::DifferenceTest::Rsdt);
         const double r = e.Inputs.CorrelationXY;
         const Drawn d = Draw(e);
         ASSERT_EQ(d.Layout.Ellipses.size(), 2u);
@@ -90,7 +90,7 @@ TEST_F(Chart, EllipsesFollowTheCorrelation) {
 
 // Every number on the chart is printed as the report prints it.
 TEST_F(Chart, LabelsAreTheReportsNumbers) {
-    const Drawn rsdt = Draw(MakeExample(false, analysis::DifferenceTest::Rsdt));
+    const Drawn rsdt = Draw(MakeExample(false, dissociation::DifferenceTest::Rsdt));
     const std::vector<std::string> rsdtLabels = {
         "z = -2.000",
         "z = -0.333",
@@ -105,7 +105,7 @@ TEST_F(Chart, LabelsAreTheReportsNumbers) {
     };
     for (const std::string& label : rsdtLabels)
         EXPECT_TRUE(HasText(rsdt.Layout, label)) << label;
-    const Drawn udt = Draw(MakeExample(true, analysis::DifferenceTest::Udt));
+    const Drawn udt = Draw(MakeExample(true, dissociation::DifferenceTest::Udt));
     const std::vector<std::string> udtLabels = {
         "z = -2.500",
         "z = -0.200",
@@ -135,7 +135,7 @@ TEST_F(Chart, LabelsAreTheReportsNumbers) {
 }
 
 TEST_F(Chart, NotesStandUnderTheTitle) {
-    Example e = MakeExample(false, analysis::DifferenceTest::Rsdt);
+    Example e = MakeExample(false, dissociation::DifferenceTest::Rsdt);
     EXPECT_FALSE(HasText(Draw(e).Layout, "Patient AB / seen in May"));
     e.Report.NotesLines = {"Patient AB", "seen in May"};
     EXPECT_TRUE(HasText(Draw(e).Layout, "Patient AB / seen in May"));
@@ -145,10 +145,10 @@ TEST_F(Chart, NotesStandUnderTheTitle) {
 // points or the shaded strips, none crossed by a line or an ellipse.
 TEST_F(Chart, TextsStayInsideThePageClearOfTheDrawing) {
     for (const LayoutCase& c : LayoutCases()) {
-        const analysis::AnalysisInputs& in = c.Input.Inputs;
+        const dissociation::AnalysisInputs& in = c.Input.Inputs;
         SCOPED_TRACE(std::string(c.Name) + ": z " + std::to_string(in.CaseX) + ", " +
                      std::to_string(in.CaseY) + ", r " + std::to_string(in.CorrelationXY) +
-                     (in.Test == analysis::DifferenceTest::Udt ? ", udt" : ", rsdt"));
+                     (in.Test == dissociation::DifferenceTest::Udt ? ", udt" : ", rsdt"));
         const Drawn d = Draw(c.Input);
         ASSERT_EQ(d.Layout.Markers.size(), 3u);
         chart_test::ExpectTextsPlaced(d.Layout);
@@ -220,10 +220,10 @@ bool Leads(const chart::ChartLayout& layout, const std::vector<chart::Point>& ta
 TEST_F(Chart, LabelsStandBesideWhatTheyName) {
     int leaders = 0;
     for (const LayoutCase& c : LayoutCases()) {
-        const analysis::AnalysisInputs& in = c.Input.Inputs;
+        const dissociation::AnalysisInputs& in = c.Input.Inputs;
         SCOPED_TRACE(std::string(c.Name) + ": z " + std::to_string(in.CaseX) + ", " +
                      std::to_string(in.CaseY) + ", r " + std::to_string(in.CorrelationXY) +
-                     (in.Test == analysis::DifferenceTest::Udt ? ", udt" : ", rsdt"));
+                     (in.Test == dissociation::DifferenceTest::Udt ? ", udt" : ", rsdt"));
         const Drawn drawn = Draw(c.Input);
         const chart::ChartLayout& layout = drawn.Layout;
         ASSERT_EQ(layout.Ellipses.size(), 2u);
@@ -295,7 +295,7 @@ TEST_F(Chart, LabelsStandBesideWhatTheyName) {
 
 // Notes too long for one line are cut at a character's end, with "...".
 TEST_F(Chart, LongNotesAreShortened) {
-    Example e = MakeExample(false, analysis::DifferenceTest::Rsdt);
+    Example e = MakeExample(false, dissociation::DifferenceTest::Rsdt);
     e.Report.NotesLines = {std::string(100, 'a'), std::string(60, '\xE9')}; // Latin-1
     const Drawn d = Draw(e);
     const auto notes = std::find_if(d.Layout.Texts.begin(), d.Layout.Texts.end(),

@@ -21,7 +21,7 @@ RegressionCase Published(std::size_t k, double caseY) {
     c.SampleSize = 230;
     c.Given.Intercept = 12.3;
     c.Given.StandardError = 6.2;
-    c.PredictorCorrelations = analysis::SquareMatrix::Identity(k);
+    c.PredictorCorrelations = numerics::SquareMatrix::Identity(k);
     for (std::size_t j = 0; j < k; ++j) {
         c.Given.Slopes.push_back(j % 2 ? 1.35 : -0.18);
         c.PredictorMeans.push_back(55.4);
@@ -40,7 +40,7 @@ RegressionCase Retest(double r, double caseY) {
     c.PredictorSds = {9.1};
     c.CriterionMean = 51;
     c.CriterionSd = 9.6;
-    c.Correlations = analysis::SquareMatrix::FromRows(2, {1, r, r, 1});
+    c.Correlations = numerics::SquareMatrix::FromRows(2, {1, r, r, 1});
     c.CaseX = {52};
     c.CaseY = caseY;
     return c;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/noncentrality_root.h"
 #include "distrib/errors.h"
 #include "distrib/student_t_distribution.h"
+#include "numerics/noncentrality_root.h"
 #include "support_reference.h"
 
 namespace covariates {
@@ -34,7 +34,7 @@ ConditionalModel ModelOf(const ref::Row& row) {
     sample.SampleSize = std::stoi(row.at("n"));
     sample.Means = ref::Numbers(row.at("means"));
     sample.Sds = ref::Numbers(row.at("sds"));
-    sample.Correlations = analysis::SquareMatrix::FromRows(sample.Tasks + sample.Covariates,
+    sample.Correlations = numerics::SquareMatrix::FromRows(sample.Tasks + sample.Covariates,
                                                            ref::Numbers(row.at("corr")));
     return FitConditional(sample, ref::Numbers(row.at("case_covs")));
 }
@@ -116,7 +116,7 @@ TEST(BayesCovariates, DeficitAgreesWithTheExactTest) {
         const distrib::StudentTDistribution student(nu);
         const double below = static_cast<double>(student.Cdf(t));
         const double pOne = static_cast<double>(student.Cdf(-std::fabs(t)));
-        const analysis::EffectInterval limits = analysis::EffectLimits(z, model.Leverage, nu);
+        const numerics::EffectInterval limits = numerics::EffectLimits(z, model.Leverage, nu);
 
         const std::string where = row.at("id");
         EXPECT_DOUBLE_EQ(r.Z, z) << where;

@@ -17,7 +17,7 @@ TEST(ConditionalModel, OneCovariateInClosedForm) {
     sample.SampleSize = 45;
     sample.Means = {100.0, 12.8};
     sample.Sds = {15.0, 2.9};
-    sample.Correlations = analysis::SquareMatrix::FromRows(2, {1, 0.42, 0.42, 1});
+    sample.Correlations = numerics::SquareMatrix::FromRows(2, {1, 0.42, 0.42, 1});
     const ConditionalModel model = FitConditional(sample, {10});
     const double slope = 0.42 * 15.0 / 2.9;
     EXPECT_NEAR(model.Means[0], 100.0 + slope * (10 - 12.8), 1e-12);
@@ -35,7 +35,7 @@ TEST(ConditionalModel, TwoTasksGiveThePartialCorrelation) {
     sample.SampleSize = 10;
     sample.Means = {50, 45, 12};
     sample.Sds = {10, 9, 3};
-    sample.Correlations = analysis::SquareMatrix::FromRows(3, {1, .6, .4, .6, 1, .3, .4, .3, 1});
+    sample.Correlations = numerics::SquareMatrix::FromRows(3, {1, .6, .4, .6, 1, .3, .4, .3, 1});
     const ConditionalModel model = FitConditional(sample, {9});
     // Partial correlation of the tasks given the covariate.
     const double partial = (.6 - .4 * .3) / std::sqrt((1 - .16) * (1 - .09));

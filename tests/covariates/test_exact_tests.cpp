@@ -42,7 +42,7 @@ ConditionalModel Sample(const std::vector<double>& means, const std::vector<doub
     s.SampleSize = n;
     s.Means = means;
     s.Sds = sds;
-    s.Correlations = analysis::SquareMatrix::FromRows(means.size(), r);
+    s.Correlations = numerics::SquareMatrix::FromRows(means.size(), r);
     return FitConditional(s, covariates);
 }
 

@@ -23,7 +23,7 @@ ControlSample Make(std::size_t tasks, int n, const std::vector<double>& sds,
     s.SampleSize = n;
     s.Means.assign(sds.size(), 10);
     s.Sds = sds;
-    s.Correlations = analysis::SquareMatrix::FromRows(sds.size(), r);
+    s.Correlations = numerics::SquareMatrix::FromRows(sds.size(), r);
     return s;
 }
 

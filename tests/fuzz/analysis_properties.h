@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
-#include "analysis/report.h"
+#include "dissociation/analysis_run.h"
+#include "dissociation/report.h"
 
 namespace fuzz {
 
@@ -44,8 +44,8 @@ inline constexpr std::int32_t kOrderedSampleSize = 10;
 inline constexpr double kLimitNoise = 1e-9;
 inline constexpr double kOrderedBand = 0.01;
 
-inline std::size_t ExpectedReportLines(const analysis::ReportInput& report) {
-    std::size_t lines = kFixedReportLines + analysis::kFields.size();
+inline std::size_t ExpectedReportLines(const dissociation::ReportInput& report) {
+    std::size_t lines = kFixedReportLines + dissociation::kFields.size();
     if (report.SeparatorFirst)
         ++lines;
     if (!report.NotesLines.empty())
@@ -54,9 +54,9 @@ inline std::size_t ExpectedReportLines(const analysis::ReportInput& report) {
 }
 
 // The report `reportLines` composed from `results` for `inputs` and `report`.
-inline std::string CheckOutcome(const analysis::AnalysisInputs& inputs,
-                                const analysis::ReportInput& report,
-                                const analysis::AnalysisResults& r,
+inline std::string CheckOutcome(const dissociation::AnalysisInputs& inputs,
+                                const dissociation::ReportInput& report,
+                                const dissociation::AnalysisResults& r,
                                 const std::vector<std::string>& reportLines) {
     if (reportLines.size() != ExpectedReportLines(report))
         return "report has " + std::to_string(reportLines.size()) + " lines, expected " +
@@ -101,7 +101,7 @@ inline std::string CheckOutcome(const analysis::AnalysisInputs& inputs,
         if (!(p.value >= 0 && p.value <= 1))
             return std::string(p.name) + " is " + Exact(p.value);
 
-    const bool udt = inputs.Test == analysis::DifferenceTest::Udt;
+    const bool udt = inputs.Test == dissociation::DifferenceTest::Udt;
     const struct {
         const char* name;
         double estimate, lower, upper;

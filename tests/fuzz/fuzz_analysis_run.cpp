@@ -17,10 +17,10 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/analysis_run.h"
-#include "analysis/limits.h"
-#include "analysis/probability.h"
 #include "analysis_properties.h"
+#include "dissociation/analysis_run.h"
+#include "dissociation/limits.h"
+#include "dissociation/probability.h"
 #include "distrib/errors.h"
 #include "fuzz_support.h"
 
@@ -53,8 +53,8 @@ std::string Text(double value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::ByteReader in(data, size);
-    analysis::AnalysisInputs inputs;
-    analysis::ReportInput report;
+    dissociation::AnalysisInputs inputs;
+    dissociation::ReportInput report;
     inputs.MeanX = NextValue(in);
     inputs.SdX = NextValue(in);
     inputs.MeanY = NextValue(in);
@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputs.CaseX = NextValue(in);
     inputs.CaseY = NextValue(in);
     const std::uint8_t flags = in.Byte();
-    inputs.Test = (flags & 1) ? analysis::DifferenceTest::Udt : analysis::DifferenceTest::Rsdt;
+    inputs.Test =
+        (flags & 1) ? dissociation::DifferenceTest::Udt : dissociation::DifferenceTest::Rsdt;
     report.SeparatorFirst = (flags & 2) != 0;
     for (int i = 0; i < (flags >> 2) % 4; ++i)
         report.NotesLines.push_back("note " + std::to_string(i));
@@ -84,9 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // each (the series grows with the noncentrality); that regime has its own
     // agreement tests and benchmark, and here it would starve the rest.
     for (const double t :
-         {analysis::DiscrepancyStatistic(inputs),
-          analysis::DeficitStatistic(inputs.CaseX, inputs.MeanX, inputs.SdX, inputs.SampleSize),
-          analysis::DeficitStatistic(inputs.CaseY, inputs.MeanY, inputs.SdY, inputs.SampleSize)})
+         {dissociation::DiscrepancyStatistic(inputs),
+          dissociation::DeficitStatistic(inputs.CaseX, inputs.MeanX, inputs.SdX, inputs.SampleSize),
+          dissociation::DeficitStatistic(inputs.CaseY, inputs.MeanY, inputs.SdY,
+                                         inputs.SampleSize)})
         if (!(std::fabs(t) <= 5000))
             return -1;
 
@@ -97,19 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < report.FieldTexts.size(); ++i)
         report.FieldTexts[i] = Text(fieldValues[i]);
 
-    analysis::AnalysisResults results;
+    dissociation::AnalysisResults results;
     try {
-        results = analysis::RunAnalysis(inputs);
+        results = dissociation::RunAnalysis(inputs);
     } catch (const distrib::ArgumentError&) {
         return 0;
     } catch (const distrib::FloatingPointError&) {
         return 0;
     }
     const std::string violation = fuzz::CheckOutcome(
-        inputs, report, results, analysis::ComposeReport(inputs, results, report));
+        inputs, report, results, dissociation::ComposeReport(inputs, results, report));
     if (!violation.empty()) {
         std::fprintf(stderr, "N = %d, test %s: %s\n", inputs.SampleSize,
-                     inputs.Test == analysis::DifferenceTest::Udt ? "udt" : "rsdt",
+                     inputs.Test == dissociation::DifferenceTest::Udt ? "udt" : "rsdt",
                      violation.c_str());
         for (const double v : fieldValues)
             std::fprintf(stderr, "  %.17g\n", v);
@@ -118,6 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Two integrations per pair of limits, at most three pairs; nothing else warns.
     FUZZ_CHECK(results.Warnings.size() <= 6);
     for (const std::string& warning : results.Warnings)
-        FUZZ_CHECK(warning == analysis::kTooManyStepsMessage);
+        FUZZ_CHECK(warning == dissociation::kTooManyStepsMessage);
     return 0;
 }

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "analysis/field_table.h"
+#include "dissociation/field_table.h"
 #include "fuzz_support.h"
 #include "input/field_reading.h"
 
@@ -70,12 +70,12 @@ bool StartsAsInputError(const input::FieldError& error) {
 void CheckRangeChecks(double value) {
     const std::string caption = "Caption:";
     const struct {
-        analysis::RangeCheck check;
+        input::RangeCheck check;
         bool expected;
     } checks[] = {
-        {analysis::RangeCheck::StandardDeviation, value > 0},
-        {analysis::RangeCheck::Correlation, value > -1 && value < 1},
-        {analysis::RangeCheck::SampleSize,
+        {input::RangeCheck::StandardDeviation, value > 0},
+        {input::RangeCheck::Correlation, value > -1 && value < 1},
+        {input::RangeCheck::SampleSize,
          value == std::trunc(value) && value > 2 && value <= 2147483647.0},
     };
     for (const auto& c : checks) {
@@ -91,9 +91,9 @@ void CheckRangeChecks(double value) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const int field = data[0] % analysis::kFieldCount;
+    const int field = data[0] % dissociation::kFieldCount;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string caption = analysis::kFields[static_cast<std::size_t>(field)].Caption;
+    const std::string caption = dissociation::kFields[static_cast<std::size_t>(field)].Caption;
 
     const input::FieldReading parsed = input::ParseFieldText(text, caption);
     const double value = parsed.Value;
@@ -141,7 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Compute's reading of the field: the parse, then the field's own check.
-    const input::FieldReading read = input::ReadField(field, text, caption);
+    const input::FieldReading read = input::ReadCheckedField(
+        input::FieldCheckNamed(dissociation::kFields[static_cast<std::size_t>(field)].Check)
+            .value(),
+        text, caption);
     if (failed) {
         FUZZ_CHECK(!read.Ok());
     } else {

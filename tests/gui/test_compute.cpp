@@ -15,7 +15,7 @@
 
 #include <memory>
 
-#include "analysis/analysis_run.h"
+#include "dissociation/analysis_run.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "results/results_window.h"
@@ -240,8 +240,8 @@ void TestCompute::libraryErrorEndsTheClickAfterSavingAndChangesNoWindow() {
     const char* const extreme[8] = {"0", "0.000001", "0", "1", "0", "20", "999999", "0"};
     QString expected;
     try {
-        analysis::RunAnalysis(
-            {0, 0.000001, 0, 1, 0, 20, 999999, 0, analysis::DifferenceTest::Rsdt});
+        dissociation::RunAnalysis(
+            {0, 0.000001, 0, 1, 0, 20, 999999, 0, dissociation::DifferenceTest::Rsdt});
     } catch (const std::exception& error) {
         expected = platform::WithFullStop(QString::fromUtf8(error.what()));
     }

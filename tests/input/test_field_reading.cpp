@@ -4,6 +4,8 @@
 
 #include "input/field_reading.h"
 
+#include "dissociation/field_table.h"
+
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -159,7 +161,7 @@ TEST(ParseFieldText, RandomTextsReadAsDigitByDigit) {
 }
 
 TEST(CheckRange, RangeMessagesUseTheUsersDecimalSeparator) {
-    const auto error = CheckRange(analysis::RangeCheck::Correlation, "r:", 1.25);
+    const auto error = CheckRange(RangeCheck::Correlation, "r:", 1.25);
     const std::string message = error ? MessageFor(*error, ',') : std::string();
     EXPECT_EQ(message,
               "INPUT ERROR\n(  r:  1,250  )\nThe correlation must lie between  -1.0 and 1.0. ");
@@ -176,6 +178,15 @@ struct SourceRow {
 
 // A table refuses what the worksheet reads as 0 or as a number run together;
 // every other text reads the same either way, with the same value.
+// The worksheet's field `index` as the two-test analysis reads it: by the
+// check its field table names.
+FieldReading ReadField(int index, std::string_view text, const std::string& caption,
+                       FieldSource source = FieldSource::Worksheet) {
+    const RangeCheck check =
+        FieldCheckNamed(dissociation::kFields[static_cast<std::size_t>(index)].Check).value();
+    return ReadCheckedField(check, text, caption, source);
+}
+
 TEST(ReadField, TableCellsHoldADigitAndNoBlankInside) {
     constexpr int kMean = 0;
     constexpr int kSd = 1;

@@ -1,40 +1,51 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # Fails when a source file includes a header of a layer above its own. The
-# layers, lowest first; batch/ stands beside the windows and may use only the
-# statistics, the input layer and the chart.
+# statistics families come from families.txt, the one list of them: a family
+# may use distrib/, numerics/ and the families on the lines above its own.
+# The input layer uses no family; batch/ stands beside the windows and may
+# use only the core beneath the platform layer.
 set -euo pipefail
 root="${1:?usage: check_layers.sh SOURCE_DIR}"
 cd "$root"
 
-allowed_for() {
-  case "$1" in
-    distrib)   echo "distrib" ;;
-    analysis)  echo "distrib analysis" ;;
-    montecarlo) echo "distrib analysis montecarlo" ;;
-    # The statistics of each further family of analyses, side by side above
-    # the classical tests and the Monte Carlo estimates.
-    covariates|regression|profile|power) echo "distrib analysis montecarlo $1" ;;
-    input)     echo "distrib analysis montecarlo covariates regression profile power input" ;;
-    chart)     echo "distrib analysis montecarlo covariates regression profile power input chart" ;;
-    analyses)  echo "distrib analysis montecarlo covariates regression profile power input chart analyses" ;;
-    platform)  echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform" ;;
-    results)   echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform results" ;;
-    worksheet) echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform results worksheet" ;;
-    app)       echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform results worksheet app" ;;
-    batch)     echo "distrib analysis montecarlo covariates regression profile power input chart analyses batch" ;;
-    web)       echo "distrib analysis montecarlo covariates regression profile power input chart analyses batch web" ;;
-    bench)     echo "distrib analysis montecarlo covariates regression profile power input chart analyses platform results worksheet batch bench" ;;
-  esac
-}
+declare -A allowed
+allowed[distrib]="distrib"
+allowed[numerics]="distrib numerics"
+below="distrib numerics"
+families=""
+while read -r line; do
+  for family in $line; do
+    allowed[$family]="$below $family"
+  done
+  below="$below $line"
+  families="$families $line"
+done < <(grep -E '^[a-z]' families.txt)
+statistics="$below"
+
+allowed[input]="distrib numerics input"
+allowed[chart]="$statistics input chart"
+allowed[analyses]="$statistics input chart analyses"
+allowed[platform]="${allowed[analyses]} platform"
+allowed[results]="${allowed[platform]} results"
+allowed[worksheet]="${allowed[results]} worksheet"
+allowed[app]="${allowed[worksheet]} app"
+allowed[batch]="${allowed[analyses]} batch"
+allowed[web]="${allowed[batch]} web"
+allowed[bench]="${allowed[worksheet]} batch bench"
 
 status=0
-for layer in distrib analysis montecarlo covariates regression profile power input chart analyses platform results worksheet app batch web bench; do
-  allowed=" $(allowed_for "$layer") "
+for layer in distrib numerics $families input chart analyses platform results worksheet app batch web bench; do
+  if [ ! -d "$layer" ]; then
+    echo "families.txt names $layer/, which does not exist" >&2
+    status=1
+    continue
+  fi
+  permitted=" ${allowed[$layer]} "
   while IFS= read -r line; do
     file="${line%%:*}"
     included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$line")
-    if [[ "$allowed" != *" $included "* ]]; then
+    if [[ "$permitted" != *" $included "* ]]; then
       echo "$file includes a header of $included/, a layer above $layer/: ${line#*:}" >&2
       status=1
     fi

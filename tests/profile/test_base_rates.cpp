@@ -20,7 +20,7 @@
 
 namespace {
 
-using analysis::SquareMatrix;
+using numerics::SquareMatrix;
 
 SquareMatrix Equal(std::size_t k, double rho) {
     SquareMatrix r(k);

@@ -19,7 +19,7 @@
 
 namespace {
 
-using analysis::SquareMatrix;
+using numerics::SquareMatrix;
 
 // P(X < a, Y < b) = ∫_{−∞}^{a} φ(x) Φ((b − r x)/√(1 − r²)) dx, by a composite
 // Gauss–Legendre rule from −12.

@@ -16,7 +16,7 @@
 namespace regression {
 namespace {
 
-using analysis::SquareMatrix;
+using numerics::SquareMatrix;
 
 RegressionCase Summary(std::size_t k, std::int64_t n, std::vector<double> xMeans,
                        std::vector<double> xSds, double yMean, double ySd,
@@ -100,7 +100,7 @@ TEST(RegressionEquation, ThePublishedRouteAgreesWithTheBuiltOne) {
     published.Source = EquationSource::Published;
     published.Given = fromSummary.Used;
     published.PredictorCorrelations =
-        analysis::SubMatrix(built.Correlations, std::vector<std::size_t>{1, 2, 3});
+        numerics::SubMatrix(built.Correlations, std::vector<std::size_t>{1, 2, 3});
     const RegressionResult r = CompareWithEquation(published);
     EXPECT_FALSE(r.Built);
     for (const auto& [name, a, b] :

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis_run.h"
 #include "analysis_properties.h"
+#include "dissociation/analysis_run.h"
 #include "distrib/errors.h"
 
 namespace {
@@ -46,9 +46,9 @@ std::string Text(double value) {
     return buffer;
 }
 
-analysis::AnalysisInputs Inputs(std::int32_t n, double r, double zx, double zy,
-                                analysis::DifferenceTest test) {
-    analysis::AnalysisInputs in;
+dissociation::AnalysisInputs Inputs(std::int32_t n, double r, double zx, double zy,
+                                    dissociation::DifferenceTest test) {
+    dissociation::AnalysisInputs in;
     in.MeanX = kMean;
     in.SdX = kSd;
     in.MeanY = kMean;
@@ -61,18 +61,18 @@ analysis::AnalysisInputs Inputs(std::int32_t n, double r, double zx, double zy,
     return in;
 }
 
-analysis::ReportInput TypedFields(const analysis::AnalysisInputs& in) {
+dissociation::ReportInput TypedFields(const dissociation::AnalysisInputs& in) {
     const double values[8] = {in.MeanX, in.SdX,           in.MeanY,
                               in.SdY,   in.CorrelationXY, static_cast<double>(in.SampleSize),
                               in.CaseX, in.CaseY};
-    analysis::ReportInput report;
+    dissociation::ReportInput report;
     for (std::size_t i = 0; i < report.FieldTexts.size(); ++i)
         report.FieldTexts[i] = Text(values[i]);
     return report;
 }
 
-const char* Name(analysis::DifferenceTest test) {
-    return test == analysis::DifferenceTest::Udt ? "udt" : "rsdt";
+const char* Name(dissociation::DifferenceTest test) {
+    return test == dissociation::DifferenceTest::Udt ? "udt" : "rsdt";
 }
 
 class Sweep : public ::testing::TestWithParam<std::int32_t> {};
@@ -83,27 +83,28 @@ TEST_P(Sweep, EveryCaseEndsInAReportWithinRangeOrInTheArgumentError) {
     int argumentErrors = 0;
     double slowestSeconds = -1;
     std::string slowest;
-    for (const analysis::DifferenceTest test :
-         {analysis::DifferenceTest::Rsdt, analysis::DifferenceTest::Udt}) {
+    for (const dissociation::DifferenceTest test :
+         {dissociation::DifferenceTest::Rsdt, dissociation::DifferenceTest::Udt}) {
         for (const double r : kCorrelations) {
             for (const double zx : ZScores(n)) {
                 // Y level with X, opposite to it, or average.
                 const std::vector<double> ys =
                     zx == 0 ? std::vector<double>{0.0} : std::vector<double>{zx, -zx, 0.0};
                 for (const double zy : ys) {
-                    const analysis::AnalysisInputs inputs = Inputs(n, r, zx, zy, test);
+                    const dissociation::AnalysisInputs inputs = Inputs(n, r, zx, zy, test);
                     const std::string where = std::string(Name(test)) + " N=" + std::to_string(n) +
                                               " r=" + Text(r) + " zX=" + Text(zx) +
                                               " zY=" + Text(zy);
                     ++cases;
                     const auto start = std::chrono::steady_clock::now();
                     try {
-                        const analysis::AnalysisResults results = analysis::RunAnalysis(inputs);
-                        const analysis::ReportInput report = TypedFields(inputs);
-                        EXPECT_EQ(
-                            fuzz::CheckOutcome(inputs, report, results,
-                                               analysis::ComposeReport(inputs, results, report)),
-                            "")
+                        const dissociation::AnalysisResults results =
+                            dissociation::RunAnalysis(inputs);
+                        const dissociation::ReportInput report = TypedFields(inputs);
+                        EXPECT_EQ(fuzz::CheckOutcome(
+                                      inputs, report, results,
+                                      dissociation::ComposeReport(inputs, results, report)),
+                                  "")
                             << where;
                     } catch (const distrib::ArgumentError&) {
                         ++argumentErrors;

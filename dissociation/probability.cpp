@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// Student's t cumulative probability (closed trigonometric series) and the
+// standard normal cumulative probability (Simpson's rule on trapezoid
+// refinements). Arithmetic inside each step runs in long double; every value
+// the algorithm keeps is rounded to double where it is stored.
+
+#include "dissociation/probability.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "distrib/extended_math.h"
+
+static_assert(std::numeric_limits<long double>::digits == 64 ||
+                  std::numeric_limits<long double>::digits == 113,
+              "the statistics need an extended real: the x87 80-bit one or IEEE binary128");
+
+namespace dissociation {
+
+namespace {
+
+// Rounded constants, deliberately not the exact values: the published numbers
+// were produced with them.
+constexpr long double kTwoOverPi = 0.636619772L;
+constexpr long double kInvSqrtTwoPi = 0.39894228L;
+
+constexpr std::int32_t kMaxStages = kMaxSimpsonStages;
+constexpr long double kRelativeTolerance = 1e-6L;
+
+// The loop's test: true while the two estimates still differ by at least the
+// relative tolerance. Never true-to-stop when both are 0.
+bool StillMoving(double current, double previous) {
+    return std::fabs(static_cast<long double>(current) - static_cast<long double>(previous)) >=
+           kRelativeTolerance * std::fabs(static_cast<long double>(previous));
+}
+
+} // namespace
+
+double StudentTCdf(std::int32_t df, double t) {
+    const double nu = static_cast<double>(df);
+    const double theta = static_cast<double>(distrib::Atan2(
+        static_cast<long double>(t) / std::sqrt(static_cast<long double>(nu)), 1.0L));
+    const double s = static_cast<double>(distrib::Sin(static_cast<long double>(theta)));
+    const double c = static_cast<double>(distrib::Cos(static_cast<long double>(theta)));
+
+    double sum = 0;
+    if (df >= 2) {
+        double term;
+        std::int32_t k;
+        if (df % 2 != 0) {
+            term = c;
+            k = 3;
+        } else {
+            term = 1;
+            k = 2;
+        }
+        sum = term;
+        while (k < df) {
+            const long double kk = k;
+            term = static_cast<double>(static_cast<long double>(term) * c * c * (kk - 1) / kk);
+            sum = static_cast<double>(static_cast<long double>(sum) + term);
+            k += 2;
+        }
+        sum = static_cast<double>(static_cast<long double>(s) * sum);
+    }
+    if (df % 2 != 0) {
+        sum = static_cast<double>((static_cast<long double>(sum) + theta) * kTwoOverPi);
+    }
+    // Far in a tail of a large sample, the hundreds of thousands of rounded
+    // terms can carry the sum a hair past 1 in size: a probability stays in
+    // [0, 1] (else a p value would print as -0.00000).
+    return std::min(1.0, std::max(0.0, static_cast<double>((1.0L + sum) * 0.5L)));
+}
+
+double NormalDensity(double x) {
+    const long double xx = x;
+    return static_cast<double>(kInvSqrtTwoPi * distrib::Exp(-0.5L * xx * xx));
+}
+
+double TrapezoidRule::TrapezoidStage(std::int32_t n, double a, double b) {
+    const long double width = static_cast<long double>(b) - a;
+    double estimate;
+    if (n == 1) {
+        estimate = static_cast<double>(
+            width * 0.5L * (static_cast<long double>(NormalDensity(a)) + NormalDensity(b)));
+        pointCount_ = 1;
+    } else {
+        const std::int32_t m = pointCount_;
+        const double h = static_cast<double>(width / m);
+        double x = static_cast<double>(a + 0.5L * h);
+        double sum = 0;
+        for (std::int32_t j = 0; j < m; ++j) {
+            sum = static_cast<double>(static_cast<long double>(sum) + NormalDensity(x));
+            x = static_cast<double>(static_cast<long double>(x) + h);
+        }
+        estimate = static_cast<double>(
+            0.5L * (static_cast<long double>(previousEstimate_) + width * sum / m));
+        pointCount_ = 2 * m;
+    }
+    previousEstimate_ = estimate;
+    return estimate;
+}
+
+SimpsonEstimate SimpsonIntegral(double a, double b) {
+    TrapezoidRule trapezoid;
+    double previous = -1e30;
+    double current = 1.0;
+    double lastTrapezoid = -1e30;
+    std::int32_t j = 1;
+
+    // One Simpson stage: refine the trapezoid and combine the last two.
+    auto stage = [&]() {
+        const double previousTrapezoid = lastTrapezoid;
+        lastTrapezoid = trapezoid.TrapezoidStage(j, a, b);
+        const double estimate = static_cast<double>(
+            (4.0L * lastTrapezoid - static_cast<long double>(previousTrapezoid)) / 3.0L);
+        ++j;
+        return estimate;
+    };
+
+    for (;;) {
+        while (j <= kMaxStages && StillMoving(current, previous)) {
+            previous = current;
+            current = stage();
+        }
+        if (j > kMaxStages) {
+            return {current, kMaxStages, true};
+        }
+        // Two successive estimates agree. Early on they can do so by chance
+        // (the first two genuine estimates over a long interval may both miss
+        // the density's bulk), so confirm with one more stage before
+        // trusting the stop.
+        const double stopped = current;
+        const std::int32_t stoppedStage = j - 1;
+        const double check = stage();
+        if (!StillMoving(check, stopped)) {
+            return {stopped, stoppedStage, false};
+        }
+        // A false stop: carry on from the check stage.
+        previous = stopped;
+        current = check;
+    }
+}
+
+double NormalCdf(double x, WarningList& warnings) {
+    const SimpsonEstimate integral = SimpsonIntegral(0.0, x);
+    if (integral.UsedAllStages) {
+        warnings.emplace_back(kTooManyStepsMessage);
+    }
+    return static_cast<double>(0.5L + static_cast<long double>(integral.Value));
+}
+
+} // namespace dissociation
