@@ -298,8 +298,7 @@ Analysis Declare() {
     a.Options = {
         WholeOption("iterations", "Iterations:", "Monte Carlo draws of the Bayesian tests", 20,
                     static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
-        WholeOption("seed", "Seed:", "the seed of the Bayesian tests' generator", 0,
-                    18446744073709551615.0, "1"),
+        SeedOption("the seed of the Bayesian tests' generator"),
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = RunCovariates;

@@ -252,9 +252,7 @@ Analysis Declare() {
                              "Iterations:", "Monte Carlo iterations of the Bayesian estimates", 1,
                              static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
                  "bayes"),
-        OnlyWith(WholeOption("seed", "Seed:", "the seed of the Bayesian estimates' generator", 0,
-                             18446744073709551615.0, "1"),
-                 "bayes"),
+        OnlyWith(SeedOption("the seed of the Bayesian estimates' generator"), "bayes"),
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = [](const Request& request) {

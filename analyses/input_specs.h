@@ -54,6 +54,12 @@ inline InputSpec WholeOption(const char* name, const char* caption, const char* 
     return spec;
 }
 
+// The seed of an analysis's generator: any 64-bit whole number, 1 when not
+// given.
+inline InputSpec SeedOption(const char* meaning) {
+    return WholeOption("seed", "Seed:", meaning, 0, 18446744073709551615.0, "1");
+}
+
 // One of the words, byDefault when not given.
 inline InputSpec ChoiceOption(const char* name, const char* caption, const char* meaning,
                               std::vector<std::string> choices, const char* byDefault) {

@@ -119,8 +119,7 @@ Analysis Declare() {
         WholeOption("iterations", "Simulated studies:",
                     "the number of studies simulated for a power (tests without a closed form)",
                     100, static_cast<double>(kMaxStudies), kDefaultStudies),
-        WholeOption("seed", "Seed:", "the seed of the simulated studies' generator", 0,
-                    18446744073709551615.0, "1"),
+        SeedOption("the seed of the simulated studies' generator"),
     };
 
     a.Outputs = OutputsOf(PowerColumns());

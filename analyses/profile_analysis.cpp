@@ -292,8 +292,7 @@ Analysis Declare() {
         WholeOption("iterations", "Iterations:",
                     "simulated healthy profiles for the base rates of more than 6 tests", 1000, 1e9,
                     "1000000"),
-        WholeOption("seed", "Seed:", "the seed of the base rates' simulation", 0,
-                    18446744073709551615.0, "1"),
+        SeedOption("the seed of the base rates' simulation"),
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = RunProfile;
