@@ -21,9 +21,32 @@ std::string FittedText(const std::string& text, double width, double size) {
     return utf8 + "...";
 }
 
+namespace {
+
+// The exact powers of ten a chart's ranges meet, written as literals.
+constexpr double kPowersOfTen[] = {
+    1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8,
+    1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,  1e6,
+    1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19, 1e20};
+
+// A tenth of the largest power of ten not above `range`. Found in the table
+// rather than by log10, so that a range of exactly 10, 100 or 0.1 steps the
+// same way whatever the last bit of this processor's log10 and pow.
+double TenthOfPowerBelow(double range) {
+    constexpr int count = static_cast<int>(sizeof kPowersOfTen / sizeof kPowersOfTen[0]);
+    if (!(range >= kPowersOfTen[1] && range < kPowersOfTen[count - 1]))
+        return std::pow(10.0, std::floor(std::log10(range)) - 1);
+    int k = 1;
+    while (kPowersOfTen[k + 1] <= range)
+        ++k;
+    return kPowersOfTen[k - 1];
+}
+
+} // namespace
+
 double TickStep(double range, int most) {
     // From a tenth of the range's power of ten up: at most 100 steps there.
-    double step = std::pow(10.0, std::floor(std::log10(range)) - 1);
+    double step = TenthOfPowerBelow(range);
     for (;;) {
         for (const double factor : {1.0, 2.0, 5.0}) {
             if (range / (step * factor) <= most)
