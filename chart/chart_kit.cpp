@@ -45,6 +45,10 @@ double TenthOfPowerBelow(double range) {
 } // namespace
 
 double TickStep(double range, int most) {
+    // An empty or unbounded range has no steps to count: one unit, rather
+    // than a search that never ends.
+    if (!(range > 0) || !std::isfinite(range) || most < 1)
+        return 1;
     // From a tenth of the range's power of ten up: at most 100 steps there.
     double step = TenthOfPowerBelow(range);
     for (;;) {

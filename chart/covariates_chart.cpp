@@ -75,7 +75,8 @@ ChartLayout LayOutCovariateChart(const CovariateChartInput& in) {
 
     // The z axis with a tick and a number at every whole z.
     layout.Lines.push_back({{kAxisLeft, kAxisY}, {kAxisRight, kAxisY}, 1});
-    const int step = static_cast<int>(TickStep(high - low, 12));
+    // Whole z steps: at least 1, so that the ticks always move on.
+    const int step = std::max(1, static_cast<int>(std::lround(TickStep(high - low, 12))));
     for (int z = static_cast<int>(std::ceil(low / step)) * step; z <= static_cast<int>(high);
          z += step) {
         layout.Lines.push_back({{x(z), kAxisY}, {x(z), kAxisY + 5}, 1});

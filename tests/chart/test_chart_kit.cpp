@@ -98,6 +98,13 @@ TEST(ChartKit, TheTickStepIsTheSmallestRoundStepWithinItsCount) {
     }
 }
 
+// A range a chart should never hand it still ends the search.
+TEST(ChartKit, TheTickStepOfAnEmptyOrUnboundedRangeIsOneUnit) {
+    for (const double range : {0.0, -3.0, std::nan(""), HUGE_VAL})
+        EXPECT_EQ(chart::TickStep(range, 8), 1) << range;
+    EXPECT_EQ(chart::TickStep(10, 0), 1);
+}
+
 TEST(ChartKit, BoxesOverlapOnlyWhenNearerThanTheClearance) {
     const chart::Box a{0, 0, 10, 10};
     const chart::Box touching{10, 0, 20, 10};
