@@ -30,6 +30,7 @@ class TestOptionsMenu : public QObject {
     void menuCaptionsAndOffByDefault();
     void menuBarStandsAboveTheDescription_data();
     void menuBarStandsAboveTheDescription();
+    void menuBarFollowsALargerFont();
     void clickOnAnalysesTitleListsTheAnalyses();
     void onAddsTheSectionAfterTheUnchangedReport();
     void offAgainLeavesTheReportWithoutTheSection();
@@ -149,6 +150,16 @@ void TestOptionsMenu::menuBarStandsAboveTheDescription() {
         CheckMenuBarAboveDescription(program_->Worksheet());
     }
     QApplication::setStyle(before);
+}
+
+void TestOptionsMenu::menuBarFollowsALargerFont() {
+    QWidget* window = program_->Worksheet();
+    const int before = Child<QMenuBar>("menuBar")->height();
+    QFont larger = window->font();
+    larger.setPixelSize(larger.pixelSize() * 2);
+    window->setFont(larger);
+    QVERIFY(Child<QMenuBar>("menuBar")->height() > before);
+    CheckMenuBarAboveDescription(window);
 }
 
 void TestOptionsMenu::clickOnAnalysesTitleListsTheAnalyses() {
