@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <new>
 
@@ -71,10 +73,13 @@ class QtPlatform final : public Platform {
         box.exec();
     }
 
-    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
-                            const QString& filter) override {
+    SaveChoice ChooseSaveFile(QWidget* parent, const QString& caption, const QString& initialPath,
+                              const QString& filters, const QString& selectedFilter) override {
         // The dialog asks before replacing an existing file (Qt's default).
-        return QFileDialog::getSaveFileName(parent, caption, initialPath, filter);
+        QString filter = selectedFilter;
+        const QString path =
+            QFileDialog::getSaveFileName(parent, caption, initialPath, filters, &filter);
+        return {path, path.isEmpty() ? QString() : filter};
     }
 
     QString GetOpenFileName(QWidget* parent, const QString& caption,
@@ -96,6 +101,29 @@ Platform& ThePlatform() {
 
 void SetPlatform(Platform* platform) {
     installed = platform;
+}
+
+QString Platform::SaveFolder() const {
+    if (!lastSaveFolder_.isEmpty())
+        return lastSaveFolder_;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return QDir(documents).absolutePath();
+    return QDir::homePath();
+}
+
+void Platform::RememberSaveFolder(const QString& chosenPath) {
+    if (!chosenPath.isEmpty())
+        lastSaveFolder_ = QFileInfo(chosenPath).absolutePath();
+}
+
+SaveChoice AskWhereToSave(QWidget* parent, const QString& caption, const QString& fileName,
+                          const QString& filters, const QString& selectedFilter) {
+    Platform& platform = ThePlatform();
+    const SaveChoice choice = platform.ChooseSaveFile(
+        parent, caption, QDir(platform.SaveFolder()).filePath(fileName), filters, selectedFilter);
+    platform.RememberSaveFolder(choice.Path);
+    return choice;
 }
 
 QString WithFullStop(const QString& message) {

@@ -11,6 +11,13 @@ class QWidget;
 
 namespace platform {
 
+// What the user chose in a save dialog: the file (empty when they cancelled)
+// and the filter in force when they chose it.
+struct SaveChoice {
+    QString Path;
+    QString Filter;
+};
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -32,10 +39,13 @@ class Platform {
     // ShowProgramError for the full-stop rule.
     virtual void ShowErrorBox(QWidget* parent, const QString& message) = 0;
 
-    // The save-file dialog. Returns the chosen path, or an empty string when
-    // the user cancels. The dialog itself asks before replacing a file.
-    virtual QString GetSaveFileName(QWidget* parent, const QString& caption,
-                                    const QString& initialPath, const QString& filter) = 0;
+    // The save-file dialog, opened at `initialPath` (a folder and a file
+    // name) with `filters` (separated by ";;") offered and `selectedFilter`
+    // chosen among them (empty: the first). The dialog itself asks before
+    // replacing a file. Windows reach it through AskWhereToSave.
+    virtual SaveChoice ChooseSaveFile(QWidget* parent, const QString& caption,
+                                      const QString& initialPath, const QString& filters,
+                                      const QString& selectedFilter) = 0;
 
     // The open-file dialog. Returns the chosen path, or an empty string when
     // the user cancels.
@@ -48,6 +58,16 @@ class Platform {
     // Shows the wait cursor over the program while `busy` (calls nest in
     // pairs). Boxes shown meanwhile keep the ordinary cursor.
     virtual void SetBusy(bool busy) { (void)busy; }
+
+    // Where the next save dialog starts: the folder of the last file chosen
+    // in one during this run; before the first, the user's documents folder,
+    // or the home folder where there is none. Never the working directory,
+    // which is wherever the program happened to be started.
+    QString SaveFolder() const;
+    void RememberSaveFolder(const QString& chosenPath);
+
+  private:
+    QString lastSaveFolder_;
 };
 
 // The platform in force. Defaults to the real Qt one.
@@ -55,6 +75,11 @@ Platform& ThePlatform();
 
 // Installs another platform (tests); nullptr restores the real one. Not owned.
 void SetPlatform(Platform* platform);
+
+// The save dialog of every window: offers `fileName` (a name, no folder) in
+// the platform's SaveFolder() and remembers the folder of the file chosen.
+SaveChoice AskWhereToSave(QWidget* parent, const QString& caption, const QString& fileName,
+                          const QString& filters, const QString& selectedFilter = QString());
 
 // The wait cursor for as long as it lives (a long computation).
 class BusyScope {

@@ -175,7 +175,8 @@ MatrixEntryDialog* AnalysisForm::OpenMatrixEntry(const std::string& name) {
     std::vector<std::string> texts;
     for (const QString& part : field->text().split(QLatin1Char(';')))
         texts.push_back(part.toStdString());
-    auto* dialog = new MatrixEntryDialog(size, texts, this);
+    // Its return button names this form by the title its window shows.
+    auto* dialog = new MatrixEntryDialog(size, texts, this, windowTitle());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, field,
             [field, dialog] { field->setText(dialog->MatrixText()); });

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "chart/chart_painter.h"
@@ -15,6 +16,56 @@
 #include "platform/program_texts.h"
 
 namespace results {
+
+namespace {
+
+// The types "Save as..." writes, in the order its dialog offers them.
+struct ChartFileType {
+    const char* Filter;
+    chart::ChartFormat Format;
+    const char* Suffix;
+};
+constexpr ChartFileType kChartFileTypes[] = {
+    {"PNG image (*.png)", chart::ChartFormat::Png, "png"},
+    {"SVG drawing (*.svg)", chart::ChartFormat::Svg, "svg"},
+    {"PDF document (*.pdf)", chart::ChartFormat::Pdf, "pdf"},
+};
+
+QString ChartFilters() {
+    QStringList filters;
+    for (const ChartFileType& type : kChartFileTypes)
+        filters << QLatin1String(type.Filter);
+    return filters.join(QStringLiteral(";;"));
+}
+
+// The type of the filter chosen; a dialog that names none leaves it to the
+// name's suffix, and a name without a known one is a PNG image.
+const ChartFileType& ChosenType(const platform::SaveChoice& choice) {
+    for (const ChartFileType& type : kChartFileTypes)
+        if (choice.Filter == QLatin1String(type.Filter))
+            return type;
+    chart::ChartFormat named = chart::ChartFormat::Png;
+    chart::FormatForPath(choice.Path, named);
+    for (const ChartFileType& type : kChartFileTypes)
+        if (type.Format == named)
+            return type;
+    return kChartFileTypes[0];
+}
+
+// The chosen name with the type's suffix: added to a name without a known
+// one, put in place of another type's ("chart.svg" saved as PNG is
+// chart.png), kept as typed (in its letter case) when it is the type's.
+QString WithSuffix(const QString& path, const ChartFileType& type) {
+    chart::ChartFormat named = chart::ChartFormat::Png;
+    const QString suffix = QLatin1Char('.') + QLatin1String(type.Suffix);
+    if (!chart::FormatForPath(path, named))
+        return path + suffix;
+    if (named == type.Format)
+        return path;
+    return path.left(path.size() - QFileInfo(path).suffix().size() - 1) + suffix;
+}
+
+} // namespace
 
 ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("chartCanvas"));
@@ -34,7 +85,8 @@ void ChartCanvas::paintEvent(QPaintEvent*) {
 }
 
 ChartWindow::ChartWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), saveDialogPath_(QStringLiteral("chart.png")) {
+    : QWidget(parent, Qt::Window), saveName_(QStringLiteral("chart.png")),
+      saveFilter_(QLatin1String(kChartFileTypes[0].Filter)) {
     setObjectName(QStringLiteral("chartWindow"));
     setWindowTitle(QStringLiteral("Chart: ") + platform::ProgramTitle());
 
@@ -80,16 +132,17 @@ QString ChartWindow::Caption() const {
 
 void ChartWindow::saveChart() {
     platform::RunCommand(this, [this] {
-        QString chosen = platform::ThePlatform().GetSaveFileName(
-            this, QStringLiteral("Save chart as"), saveDialogPath_,
-            QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
-        if (chosen.isEmpty())
+        const platform::SaveChoice choice = platform::AskWhereToSave(
+            this, QStringLiteral("Save chart as"), saveName_, ChartFilters(), saveFilter_);
+        if (choice.Path.isEmpty())
             return; // cancelled: nothing is written
-        chart::ChartFormat format = chart::ChartFormat::Png;
-        if (!chart::FormatForPath(chosen, format))
-            chosen += QStringLiteral(".png"); // a name without a known suffix: a PNG image
-        saveDialogPath_ = QFileInfo(chosen).absoluteFilePath();
-        const std::string path = QFile::encodeName(saveDialogPath_).toStdString();
+        // The type the user chose in the filter, whatever the name says.
+        const ChartFileType& type = ChosenType(choice);
+        const QFileInfo file(WithSuffix(choice.Path, type));
+        saveName_ = file.fileName();
+        saveFilter_ = QLatin1String(type.Filter);
+        const chart::ChartFormat format = type.Format;
+        const std::string path = QFile::encodeName(file.absoluteFilePath()).toStdString();
         if (format == chart::ChartFormat::Svg) {
             // The same document as the batch command's and the web page's.
             input::WriteFileSafely(path, chart::ChartSvg(canvas_->Layout()));

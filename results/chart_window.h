@@ -2,7 +2,8 @@
 #pragma once
 // The chart of the most recent Compute in a window of its own, its caption
 // (what the chart shows, as its analysis declares it) under it, with
-// "Save as..." for PNG, SVG and PDF. The report text is not touched.
+// "Save as..." for PNG, SVG and PDF, the type the one chosen in the dialog's
+// filter. The report text is not touched.
 
 #include <QString>
 #include <QWidget>
@@ -52,7 +53,10 @@ class ChartWindow : public QWidget {
     QLabel* caption_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
-    QString saveDialogPath_; // what the save dialog offers next
+    // What the save dialog offers next: a file name (in the platform's
+    // folder) and the filter chosen last.
+    QString saveName_;
+    QString saveFilter_;
 };
 
 } // namespace results

@@ -35,7 +35,7 @@ QString Sentence(const std::string& message) {
 } // namespace
 
 MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::string>& texts,
-                                     QWidget* parent)
+                                     QWidget* parent, const QString& returnsTo)
     : QDialog(parent), size_(size) {
     setObjectName(QStringLiteral("matrixEntry"));
     setWindowTitle(QStringLiteral("Matrix Entry"));
@@ -107,7 +107,13 @@ MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::st
     auto* clearButton = new QPushButton(QStringLiteral("Clear Data"), this);
     clearButton->setObjectName(QStringLiteral("clearDataButton"));
     clearButton->setAutoDefault(false);
-    auto* returnButton = new QPushButton(QStringLiteral("Return to Worksheet"), this);
+    // The button says where it leads; a '&' in a title is a character, not a
+    // keyboard shortcut.
+    QString returnCaption = QStringLiteral("Return to Worksheet");
+    if (!returnsTo.isEmpty())
+        returnCaption = QStringLiteral("Return to ") +
+                        QString(returnsTo).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* returnButton = new QPushButton(returnCaption, this);
     returnButton->setObjectName(QStringLiteral("returnButton"));
     returnButton->setAutoDefault(false);
     buttons->addWidget(continueButton);

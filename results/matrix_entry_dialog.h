@@ -4,8 +4,9 @@
 // (the diagonal fixed at 1; a value typed above it fills its mirror below),
 // or read from a file, with guidance on the file's format beside it. Continue checks the whole
 // matrix (each value from -1 to 1, symmetric, correlations that can hold together) and keeps it as
-// the request's text, row by row separated by ';'; Clear Data empties the cells; Return to
-// Worksheet leaves without changing anything.
+// the request's text, row by row separated by ';'; Clear Data empties the cells; "Return to"
+// the window that opened it (the worksheet, or an analysis's form, named by its title) leaves
+// without changing anything.
 
 #include <QDialog>
 #include <QString>
@@ -24,9 +25,11 @@ class MatrixEntryDialog : public QDialog {
   public:
     // A `size` × `size` matrix; `texts` (the cells row by row) fills the
     // cells off the diagonal when it holds size × size of them (the upper
-    // triangle's, mirrored below).
+    // triangle's, mirrored below). `returnsTo`: the title of the window the
+    // return button goes back to, as that window shows it; empty for the
+    // worksheet.
     MatrixEntryDialog(std::size_t size, const std::vector<std::string>& texts,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, const QString& returnsTo = QString());
 
     std::size_t Size() const { return size_; }
     // The cell at `row`, `column`, counted from 0.

@@ -63,7 +63,7 @@ QString WithCrLf(const QString& boxText) {
 ResultsWindow::ResultsWindow(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::MSWindowsFixedSizeDialogHint),
-      saveDialogPath_(QStringLiteral("results.txt")) {
+      saveName_(QStringLiteral("results.txt")) {
     setObjectName(QStringLiteral("resultsWindow"));
     setWindowTitle(QStringLiteral("Output"));
 
@@ -226,12 +226,13 @@ void ResultsWindow::showChart() {
 
 void ResultsWindow::saveOutput() {
     platform::RunCommand(this, [this] {
-        const QString chosen = platform::ThePlatform().GetSaveFileName(
-            this, QString(), saveDialogPath_, QStringLiteral("*.txt"));
+        const QString chosen =
+            platform::AskWhereToSave(this, QString(), saveName_, QStringLiteral("*.txt")).Path;
         if (chosen.isEmpty())
             return; // cancelled: nothing is written
-        saveDialogPath_ = QFileInfo(chosen).absoluteFilePath();
-        SaveReportTo(saveDialogPath_);
+        const QFileInfo file(chosen);
+        saveName_ = file.fileName();
+        SaveReportTo(file.absoluteFilePath());
     });
 }
 

@@ -92,7 +92,7 @@ class ResultsWindow : public QMainWindow {
     QString latestCaption_;
 
     QWidget* worksheet_ = nullptr;
-    QString saveDialogPath_; // what the save dialog offers next
+    QString saveName_; // the file name the save dialog offers next (in the platform's folder)
     bool centred_ = false;
 };
 

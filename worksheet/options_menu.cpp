@@ -3,9 +3,12 @@
 // prior of the Bayesian difference test, both remembered between runs in the
 // program's settings. The description box above the input gives up the menu
 // bar's height, so that the window and every other control keep their places.
+// The bar is measured once it holds its menus: an empty bar has no height, and
+// a bar placed at that height shows nothing of the menus added to it later.
 
 #include <QAction>
 #include <QActionGroup>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -30,11 +33,10 @@ constexpr int kDescriptionBottom = 101;
 void WorksheetWindow::BuildOptionsMenu() {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("menuBar"));
-    const int menuHeight = menuBar_->sizeHint().height();
-    menuBar_->setGeometry(0, 0, width(), menuHeight);
-    const QRect old = description_->geometry();
-    description_->setGeometry(old.x(), menuHeight + 3, old.width(),
-                              kDescriptionBottom - menuHeight - 3);
+    // In the window on every platform, where the user looks for it (a global
+    // menu bar elsewhere on the screen would leave the gap above the
+    // description empty).
+    menuBar_->setNativeMenuBar(false);
 
     QMenu* options = menuBar_->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("optionsMenu"));
@@ -63,6 +65,26 @@ void WorksheetWindow::BuildOptionsMenu() {
 
     connect(bayesAction_, &QAction::toggled, this, [this] { SaveOptions(); });
     connect(priors, &QActionGroup::triggered, this, [this] { SaveOptions(); });
+}
+
+void WorksheetWindow::PlaceMenuBar() {
+    // The height of the bar as it lays out its menus across the window (a
+    // style may wrap them, or draw taller titles); the description starts
+    // below it and still ends where it did.
+    const int menuHeight = menuBar_->heightForWidth(width());
+    menuBar_->setGeometry(0, 0, width(), menuHeight);
+    menuBar_->raise();
+    const QRect old = description_->geometry();
+    description_->setGeometry(old.x(), menuHeight + 3, old.width(),
+                              kDescriptionBottom - menuHeight - 3);
+}
+
+void WorksheetWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Another style or font draws the bar at another height.
+    if (menuBar_ != nullptr &&
+        (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange))
+        PlaceMenuBar();
 }
 
 void WorksheetWindow::SaveOptions() const {

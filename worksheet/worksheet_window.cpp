@@ -114,6 +114,7 @@ WorksheetWindow::WorksheetWindow(results::ResultsWindow* results, ControlDataPla
     description_->setPalette(descriptionPalette);
     BuildOptionsMenu();
     BuildAnalysesMenu();
+    PlaceMenuBar();
 
     notesPanel_ = MakePanel(this, "notesPanel", QRect(12, 106, 768, 33), QFrame::Raised);
     notesLabel_ = new QLabel(QString::fromUtf8(dissociation::kNotesCaption), notesPanel_);

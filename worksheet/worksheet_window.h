@@ -68,6 +68,7 @@ class WorksheetWindow : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -76,6 +77,9 @@ class WorksheetWindow : public QWidget {
     // estimates" and the prior, read from and saved to the program's settings.
     void BuildOptionsMenu();
     void SaveOptions() const;
+    // The menu bar across the top at the height it needs with its menus, the
+    // description below it (options_menu.cpp); again when the style changes.
+    void PlaceMenuBar();
     // The Analyses menu (analyses_menu.cpp): a form for each other analysis.
     void BuildAnalysesMenu();
     void openAnalysis(const analyses::Analysis& analysis);

@@ -34,13 +34,22 @@ void FakePlatform::SetBusy(bool busy) {
     busyDepth += busy ? 1 : -1;
 }
 
-QString FakePlatform::GetSaveFileName(QWidget*, const QString& caption, const QString& initialPath,
-                                      const QString& filter) {
+platform::SaveChoice FakePlatform::ChooseSaveFile(QWidget*, const QString& caption,
+                                                  const QString& initialPath,
+                                                  const QString& filters,
+                                                  const QString& selectedFilter) {
     ++saveDialogs;
     lastSaveCaption = caption;
     lastSaveInitialPath = initialPath;
-    lastSaveFilter = filter;
-    return saveFileAnswer;
+    lastSaveFilter = filters;
+    lastSaveSelectedFilter = selectedFilter;
+    if (saveFileAnswer.isEmpty())
+        return {};
+    if (!saveFilterAnswer.isEmpty())
+        return {saveFileAnswer, saveFilterAnswer};
+    // A user who leaves the filter as it opened: the one chosen, else the first.
+    return {saveFileAnswer, selectedFilter.isEmpty() ? filters.section(QStringLiteral(";;"), 0, 0)
+                                                     : selectedFilter};
 }
 
 QString FakePlatform::GetOpenFileName(QWidget*, const QString& caption, const QString& filter) {
@@ -69,6 +78,7 @@ void FakePlatform::Clear() {
     lastSaveCaption.clear();
     lastSaveInitialPath.clear();
     lastSaveFilter.clear();
+    lastSaveSelectedFilter.clear();
     lastOpenCaption.clear();
     lastOpenFilter.clear();
 }

@@ -20,8 +20,9 @@ class FakePlatform final : public platform::Platform {
     bool ConfirmExit(QWidget* parent) override;
     void Beep() override;
     void ShowErrorBox(QWidget* parent, const QString& message) override;
-    QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& initialPath,
-                            const QString& filter) override;
+    platform::SaveChoice ChooseSaveFile(QWidget* parent, const QString& caption,
+                                        const QString& initialPath, const QString& filters,
+                                        const QString& selectedFilter) override;
     QString GetOpenFileName(QWidget* parent, const QString& caption,
                             const QString& filter) override;
     void Quit() override;
@@ -44,12 +45,14 @@ class FakePlatform final : public platform::Platform {
     int errorsWhileBusy = 0; // error boxes shown under the wait cursor
     QString lastSaveCaption;
     QString lastSaveInitialPath;
-    QString lastSaveFilter;
+    QString lastSaveFilter;         // the filters offered
+    QString lastSaveSelectedFilter; // the one chosen as the dialog opened
     QString lastOpenCaption;
     QString lastOpenFilter;
 
     // The answers the test wants.
     bool confirmExitAnswer = false; // Yes when true
     QString saveFileAnswer;         // empty: the user cancels
+    QString saveFilterAnswer;       // empty: the filter chosen as the dialog opened
     QString openFileAnswer;         // empty: the user cancels
 };

@@ -6,6 +6,7 @@
 // of the most recent Compute.
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -138,26 +139,44 @@ void TestChartWindow::captionOfTheChartsAnalysis() {
     QVERIFY(program_->Platform()->errors.isEmpty());
 }
 
+namespace {
+const char* const kPngFilter = "PNG image (*.png)";
+const char* const kSvgFilter = "SVG drawing (*.svg)";
+const char* const kPdfFilter = "PDF document (*.pdf)";
+} // namespace
+
 void TestChartWindow::saveAsEachFormat_data() {
     QTest::addColumn<QString>("answer"); // the name given in the save dialog
+    QTest::addColumn<QString>("filter"); // the filter chosen there (empty: left as it opened)
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("format");
-    QTest::newRow("PNG") << "chart.png"
-                         << "chart.png"
+    QTest::newRow("PNG") << "chart.png" << kPngFilter << "chart.png"
                          << "png";
-    QTest::newRow("SVG") << "chart.svg"
-                         << "chart.svg"
+    QTest::newRow("SVG") << "chart.svg" << kSvgFilter << "chart.svg"
                          << "svg";
-    QTest::newRow("PDF") << "chart.PDF"
-                         << "chart.PDF"
-                         << "pdf";
-    QTest::newRow("no suffix: PNG") << "chart"
-                                    << "chart.png"
-                                    << "png";
+    QTest::newRow("PDF, the suffix's letter case kept") << "chart.PDF" << kPdfFilter << "chart.PDF"
+                                                        << "pdf";
+    QTest::newRow("no suffix, the filter as it opened: PNG") << "chart" << QString() << "chart.png"
+                                                             << "png";
+    QTest::newRow("no suffix under the PNG filter") << "chart" << kPngFilter << "chart.png"
+                                                    << "png";
+    QTest::newRow("no suffix under the SVG filter") << "chart" << kSvgFilter << "chart.svg"
+                                                    << "svg";
+    QTest::newRow("no suffix under the PDF filter") << "chart" << kPdfFilter << "chart.pdf"
+                                                    << "pdf";
+    QTest::newRow("an unknown suffix gets the filter's")
+        << "chart.v2" << kPdfFilter << "chart.v2.pdf"
+        << "pdf";
+    // The filter wins over another type's suffix, which it replaces.
+    QTest::newRow("an SVG name under the PNG filter") << "chart.svg" << kPngFilter << "chart.png"
+                                                      << "png";
+    QTest::newRow("a PNG name under the PDF filter") << "chart.png" << kPdfFilter << "chart.pdf"
+                                                     << "pdf";
 }
 
 void TestChartWindow::saveAsEachFormat() {
     QFETCH(QString, answer);
+    QFETCH(QString, filter);
     QFETCH(QString, written);
     QFETCH(QString, format);
     program_->FillValidFields();
@@ -167,18 +186,27 @@ void TestChartWindow::saveAsEachFormat() {
     results::ChartWindow* window = program_->Results()->Chart();
     QVERIFY(window != nullptr);
 
-    program_->Platform()->saveFileAnswer = program_->Directory()->filePath(answer);
-    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("saveChartButton")),
-                      Qt::LeftButton);
-    QCOMPARE(program_->Platform()->saveDialogs, 1);
-    QVERIFY(program_->Platform()->lastSaveFilter.contains(QStringLiteral("*.svg")));
-    QVERIFY(program_->Platform()->errors.isEmpty());
+    FakePlatform* fake = program_->Platform();
+    fake->saveFileAnswer = program_->Directory()->filePath(answer);
+    fake->saveFilterAnswer = filter;
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("saveChartButton"));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(fake->saveDialogs, 1);
+    QCOMPARE(fake->lastSaveFilter,
+             QStringLiteral("PNG image (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"));
+    QCOMPARE(fake->lastSaveSelectedFilter, QLatin1String(kPngFilter));
+    QVERIFY(fake->errors.isEmpty());
     const QByteArray bytes = ReadWholeFile(program_->Directory()->filePath(written));
+    // Only the file of the type chosen is written.
+    QCOMPARE(QDir(program_->Directory()->path()).entryList({QStringLiteral("chart*")}, QDir::Files),
+             QStringList{written});
     if (format == QLatin1String("png")) {
+        QVERIFY2(bytes.startsWith("\x89PNG\r\n\x1a\n"), bytes.left(8).toHex().constData());
         QImage image;
         QVERIFY(image.loadFromData(bytes, "PNG"));
         QVERIFY(image.width() > 1000);
     } else if (format == QLatin1String("svg")) {
+        QVERIFY2(bytes.startsWith("<?xml "), bytes.left(8).constData());
         QXmlStreamReader xml(bytes);
         while (!xml.atEnd())
             xml.readNext();
@@ -187,9 +215,18 @@ void TestChartWindow::saveAsEachFormat() {
         // The plain writer's document, as the batch command writes it.
         QCOMPARE(bytes, QByteArray::fromStdString(chart::ChartSvg(window->Layout())));
     } else {
-        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY2(bytes.startsWith("%PDF-"), bytes.left(8).constData());
     }
     QCOMPARE(program_->Results()->ReportText(), report);
+
+    // The next Save as offers the name written, under the type chosen.
+    fake->saveFileAnswer.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(fake->lastSaveInitialPath, program_->Directory()->filePath(written));
+    const char* chosen = format == QLatin1String("png")   ? kPngFilter
+                         : format == QLatin1String("svg") ? kSvgFilter
+                                                          : kPdfFilter;
+    QCOMPARE(fake->lastSaveSelectedFilter, QLatin1String(chosen));
 }
 
 QTEST_MAIN(TestChartWindow)

@@ -2,9 +2,9 @@
 // The Matrix Entry window, driven from an analysis form as a user would: its
 // size follows the form's whole numbers, the form's text fills it, a value
 // typed above the diagonal fills its mirror below, Continue writes the text
-// the request reads, a file may fill it, Clear Data and Return to Worksheet
-// do what they say, and a matrix no sample could give is refused, saying so.
-// The window opens modal to the form without blocking, so the test drives it.
+// the request reads, a file may fill it, Clear Data and the return button
+// (named for the window it returns to) do what they say, and a matrix no sample could give is
+// refused, saying so. The window opens modal to the form without blocking, so the test drives it.
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "analyses/registry.h"
 #include "results/analysis_form.h"
@@ -40,6 +42,8 @@ class TestMatrixEntry : public QObject {
 
     void typingAboveTheDiagonalFillsBelowAndContinueWritesTheText();
     void itOpensWithTheFieldsMatrixAndLeavesItAsItWasOnReturn();
+    void theReturnButtonNamesTheWindowItReturnsTo_data();
+    void theReturnButtonNamesTheWindowItReturnsTo();
     void itIsRefusedUntilTheSizeIsGiven();
     void aFileFillsTheCellsOrIsRefusedSayingWhy();
     void aMatrixNoSampleCouldGiveIsRefused();
@@ -107,7 +111,7 @@ void TestMatrixEntry::typingAboveTheDiagonalFillsBelowAndContinueWritesTheText()
     for (const char* name : {"continueButton", "clearDataButton", "returnButton"})
         buttons << dialog->findChild<QPushButton*>(QLatin1String(name))->text();
     QCOMPARE(buttons, (QStringList{QStringLiteral("Continue"), QStringLiteral("Clear Data"),
-                                   QStringLiteral("Return to Worksheet")}));
+                                   QStringLiteral("Return to A profile for the tests")}));
     // The guidance on files is beside the cells.
     bool guided = false;
     for (QLabel* label : dialog->findChildren<QLabel*>())
@@ -157,8 +161,42 @@ void TestMatrixEntry::itOpensWithTheFieldsMatrixAndLeavesItAsItWasOnReturn() {
     dialog = ClickMatrixButton();
     QVERIFY(dialog != nullptr);
     QCOMPARE(Cells(dialog), (QStringList{"1", "", "", "1"}));
-    QTest::keyClick(dialog, Qt::Key_Escape); // Escape is Return to Worksheet
+    QTest::keyClick(dialog, Qt::Key_Escape); // Escape is the return button
     QCOMPARE(Field("corr")->text(), typed);
+}
+
+void TestMatrixEntry::theReturnButtonNamesTheWindowItReturnsTo_data() {
+    QTest::addColumn<QString>("formTitle"); // empty: opened by the worksheet
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("the worksheet") << QString() << QStringLiteral("Return to Worksheet");
+    QTest::newRow("a form, by its title") << QStringLiteral("A profile for the tests")
+                                          << QStringLiteral("Return to A profile for the tests");
+    // The title as the window shows it, whatever the declaration's words.
+    QTest::newRow("a form whose window was retitled")
+        << QStringLiteral("Profile of several tests")
+        << QStringLiteral("Return to Profile of several tests");
+}
+
+void TestMatrixEntry::theReturnButtonNamesTheWindowItReturnsTo() {
+    QFETCH(QString, formTitle);
+    QFETCH(QString, caption);
+    std::unique_ptr<results::MatrixEntryDialog> own;
+    results::MatrixEntryDialog* dialog = nullptr;
+    if (formTitle.isEmpty()) {
+        own = std::make_unique<results::MatrixEntryDialog>(2, std::vector<std::string>{},
+                                                           program_->Worksheet());
+        dialog = own.get();
+    } else {
+        form_->setWindowTitle(formTitle);
+        Type("k", QStringLiteral("2"));
+        dialog = ClickMatrixButton();
+    }
+    QVERIFY(dialog != nullptr);
+    auto* button = dialog->findChild<QPushButton*>(QStringLiteral("returnButton"));
+    QVERIFY(button != nullptr);
+    QCOMPARE(button->text(), caption);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
 }
 
 void TestMatrixEntry::itIsRefusedUntilTheSizeIsGiven() {

@@ -266,7 +266,11 @@ void TestResultsWindow::cancelledSaveWritesNothing() {
 void TestResultsWindow::saveDialogRemembersTheLastPath() {
     platform_->saveFileAnswer.clear();
     QTest::mouseClick(Button("saveOutputButton"), Qt::LeftButton);
-    QCOMPARE(platform_->lastSaveInitialPath, QStringLiteral("results.txt"));
+    // A whole path, so that the dialog never opens where the program was
+    // started (test_save_dialogs checks which folder).
+    const QFileInfo first(platform_->lastSaveInitialPath);
+    QVERIFY2(first.isAbsolute(), qPrintable(first.filePath()));
+    QCOMPARE(first.fileName(), QStringLiteral("results.txt"));
     QCOMPARE(platform_->lastSaveFilter, QStringLiteral("*.txt"));
 
     const QString path = SaveAs(QStringLiteral("patient 7")); // no extension added

@@ -9,7 +9,9 @@ import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError, showWarnings } from './dialog.js';
 import { runBusy } from './busy.js';
 import { $, declarationOf, showView, state } from './page.js';
-import { appendReport, clearChart, setChart, showReportStart } from './results.js';
+import {
+  appendReport, clearChart, setChart, setWayBack, showReportStart,
+} from './results.js';
 import { decimalSeparator } from './text.js';
 import { notesLines } from './worksheet.js';
 
@@ -330,6 +332,20 @@ export function buildAnalyses() {
   buildForm();
 }
 
+// The form of the analysis whose report is the newest, as it was left; its
+// first control takes the focus.
+function backToForm(name) {
+  const choice = $('analysis-choice');
+  if (choice.value !== name) {
+    choice.value = name;
+    buildForm();
+  }
+  showView('analyses', { focus: false });
+  const first = state.analysisControls[0] || $('analyses-title');
+  first.focus();
+  if (first.select) first.select();
+}
+
 async function compute(client) {
   if (state.busy || !state.info) return;
   const name = $('analysis-choice').value;
@@ -365,6 +381,7 @@ async function compute(client) {
   const newReport = appendReport(result.reportLines);
   if (result.chartSvg) setChart(result.chartSvg, declarationOf(name).chartCaption);
   else clearChart();
+  setWayBack(`Back to ${declarationOf(name).title}`, () => backToForm(name));
   showView('results', { focus: false });
   $('results-title').focus();
   showReportStart(newReport);

@@ -118,6 +118,24 @@ export function clearChart() {
   $('chart-section').hidden = true;
 }
 
+// Where the back button leads: the window whose Compute made the newest
+// report. The worksheet's, unless another window gives its own words and way
+// (an analysis's form).
+const BACK_TO_WORKSHEET = 'Back to the worksheet';
+let wayBack = null;
+
+export function setWayBack(label = BACK_TO_WORKSHEET, go = null) {
+  $('back').textContent = label;
+  wayBack = go;
+}
+
+function backToWorksheet() {
+  showView('worksheet', { focus: false });
+  const first = state.fields[RESTORED_FIELDS] || $('worksheet-title');
+  first.focus();
+  if (first.select) first.select();
+}
+
 export function wireResults() {
   $('save-output').addEventListener('click', () => {
     // An empty file would look like a saved report that went wrong.
@@ -138,10 +156,8 @@ export function wireResults() {
   $('print').addEventListener('click', () => window.print());
 
   $('back').addEventListener('click', () => {
-    showView('worksheet', { focus: false });
-    const first = state.fields[RESTORED_FIELDS] || $('worksheet-title');
-    first.focus();
-    if (first.select) first.select();
+    if (wayBack) wayBack();
+    else backToWorksheet();
   });
 
   $('download-svg').addEventListener('click', () => {

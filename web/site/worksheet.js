@@ -7,7 +7,7 @@ import { runBusy } from './busy.js';
 import {
   $, RESTORED_FIELDS, declarationOf, nameChoices, showView, state, worksheetFields, worksheetSetting,
 } from './page.js';
-import { appendReport, setChart, showReportStart } from './results.js';
+import { appendReport, setChart, setWayBack, showReportStart } from './results.js';
 import { decimalSeparator } from './text.js';
 
 const STORAGE_KEY = 'veskarn.controlSample';
@@ -231,6 +231,7 @@ async function compute(client) {
   }
   const newReport = appendReport(result.reportLines);
   setChart(result.chartSvg, declarationOf().chartCaption);
+  setWayBack();
   showView('results', { focus: false });
   $('results-title').focus();
   // Only now that the view shows can the report box scroll.

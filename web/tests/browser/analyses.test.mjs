@@ -4,7 +4,8 @@
 // the site built with a module that adds an analysis declared only in the
 // tests (build-web/site-test/, the same page files) offers it under
 // Analyses, with a labelled field per input; its Compute adds the report to
-// the results, and a value it cannot read is refused naming the field. The
+// the results, whose way back leads to that form, and a value it cannot read
+// is refused naming the field. The
 // page as shipped offers the program's own analyses there, not the tests'.
 //
 // Run: node --test web/tests/browser/   (after scripts/web.sh --build)
@@ -79,6 +80,66 @@ describe('the forms built from declarations', { timeout: 300000 }, () => {
     assert.equal(await page.locator('#chart-section').isVisible(), false);
     assert.equal(await focusedId(page, 'results-title'), 'results-title');
     await page.close();
+  });
+
+  test('the results lead back to the window whose Compute made the newest report', async () => {
+    // The audit needs its script in the page, which the page's policy forbids.
+    const audit = await browser.newContext({ bypassCSP: true, locale: 'en-US' });
+    try {
+      const page = await openPage(audit, server.origin);
+      const results = page.locator('#view-results');
+      const toWorksheet = results.getByRole('button', { name: 'Back to the worksheet', exact: true });
+      const toForm = results.getByRole('button', { name: `Back to ${TITLE}`, exact: true });
+      const worksheetCompute = async () => {
+        await page.locator('#worksheet-form').getByRole('button', { name: 'Compute' }).click();
+        await page.locator('#report').filter({ hasText: 'z score' }).waitFor();
+      };
+
+      for (const [i, value] of FIRST_EXAMPLE.entries()) await page.locator(`#field-${i}`).fill(value);
+      await worksheetCompute();
+      assert.equal(await toWorksheet.count(), 1);
+      assert.equal(await toForm.count(), 0);
+
+      await openAnalysis(page, TITLE);
+      await fillProfile(page, PROFILE);
+      await computeAnalysis(page);
+      await page.locator('#report').filter({ hasText: 'Mean of the scores' }).waitFor();
+      assert.equal(await toWorksheet.count(), 0);
+      assert.equal(await toForm.count(), 1);
+      assert.deepEqual(await axeViolations(page), [], 'results after an analysis');
+      await toForm.click();
+      assert.equal(await page.locator('#view-analyses').isVisible(), true);
+      assert.equal(await results.isVisible(), false);
+      // The form as it was left, its first field taking the focus.
+      const k = page.getByLabel('Number of tests:');
+      assert.equal(await k.inputValue(), PROFILE.k);
+      assert.equal(await page.getByLabel("The patient's scores:").inputValue(), PROFILE.scores);
+      const kId = await k.getAttribute('id');
+      assert.equal(await focusedId(page, kId), kId);
+
+      // Another analysis picked meanwhile: the way back is still to the form
+      // of the newest report.
+      const choice = page.getByLabel('Analysis', { exact: true });
+      const other = (await choice.locator('option').allTextContents()).find((title) => title !== TITLE);
+      assert.ok(other, 'no other analysis to pick');
+      await choice.selectOption({ label: other });
+      await page.getByRole('button', { name: 'Results', exact: true }).click();
+      await toForm.click();
+      assert.equal(await choice.locator('option:checked').textContent(), TITLE);
+      assert.equal(await focusedId(page, kId), kId);
+
+      // The worksheet's Compute leads back to the worksheet again.
+      await page.getByRole('button', { name: 'Worksheet', exact: true }).click();
+      await worksheetCompute();
+      assert.equal(await toForm.count(), 0);
+      assert.deepEqual(await axeViolations(page), [], 'results after the worksheet');
+      await toWorksheet.click();
+      assert.equal(await page.locator('#view-worksheet').isVisible(), true);
+      assert.equal(await focusedId(page, 'field-6'), 'field-6');
+      await page.close();
+    } finally {
+      await audit.close();
+    }
   });
 
   test('a value it cannot read is refused in the dialog naming the field, which takes the focus', async () => {
