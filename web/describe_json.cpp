@@ -85,6 +85,13 @@ json InputJson(const analyses::InputSpec& spec) {
             {"membersNamedBy", spec.MembersNamedBy}};
 }
 
+std::vector<std::string> VariantChoiceNames(const analyses::Analysis& analysis) {
+    std::vector<std::string> names;
+    for (const analyses::InputSpec* choice : analyses::VariantChoices(analysis))
+        names.push_back(choice->Name);
+    return names;
+}
+
 // Every variant with the inputs it uses, as analyses::UsedInputs decides.
 json VariantsJson(const analyses::Analysis& analysis) {
     json variants = json::array();
@@ -116,6 +123,8 @@ json AnalysisJson(const analyses::Analysis& analysis) {
     return {{"name", analysis.Name},
             {"title", analysis.Title},
             {"sections", sections},
+            // The choices that select the inputs, in the order variants are named.
+            {"variantChoices", VariantChoiceNames(analysis)},
             {"variants", VariantsJson(analysis)},
             {"summary", analysis.Summary},
             {"headerOptional", analysis.HeaderOptional},
