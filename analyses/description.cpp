@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "analyses/description.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -157,16 +158,26 @@ std::string Description(const Analysis& analysis) {
             line += " (optional)";
         text += Row(input.Name, line);
     }
+    // Each variant's columns, and the options that serve it alone; left out
+    // where every variant uses the same.
     const std::vector<ChoiceWords> variants = Variants(analysis);
-    if (variants.size() > 1) {
+    std::vector<std::string> lines;
+    for (const ChoiceWords& variant : variants) {
+        std::string used;
+        for (const InputSpec* input : UsedInputs(analysis, variant))
+            used += (used.empty() ? "" : ", ") + input->Name;
+        std::string options;
+        for (const InputSpec& option : analysis.Options)
+            if (!option.UsedWhen.empty() && IsUsed(analysis, option, variant))
+                options += (options.empty() ? "" : ", ") + option.Name;
+        lines.push_back(used + (options.empty() ? "" : " (options: " + options + ")"));
+    }
+    if (std::any_of(lines.begin(), lines.end(),
+                    [&lines](const std::string& line) { return line != lines.front(); })) {
         text += "\nColumns each variant uses (a filled cell of another is left out, with a "
                 "warning):\n";
-        for (const ChoiceWords& variant : variants) {
-            std::string used;
-            for (const InputSpec* input : UsedInputs(analysis, variant))
-                used += (used.empty() ? "" : ", ") + input->Name;
-            text += Indented(VariantText(analysis, variant) + ": " + used);
-        }
+        for (std::size_t i = 0; i < variants.size(); ++i)
+            text += Indented(VariantText(analysis, variants[i]) + ": " + lines[i]);
     }
     if (!analysis.Options.empty()) {
         text += "\nOptions (the same for every row):\n";

@@ -55,7 +55,8 @@ test('each variant lists the inputs its conditions leave in, as the command desc
       assert.deepEqual(variant.inputs, usedHere, `${analysis.name} ${JSON.stringify(variant.words)}`);
       const words = analysis.variantChoices.map((c) => `${c} ${variant.words[c] || 'blank'}`).join(', ');
       const line = `${words}: ${variant.inputs.join(', ')}`;
-      assert.equal(described.replace(/\n {4}/g, ' ').includes(`  ${line}\n`), true, line);
+      const flat = described.replace(/\n {4}/g, ' ');
+      assert.ok(flat.includes(`  ${line}\n`) || flat.includes(`  ${line} (options: `), line);
     }
   }
   const power = named('power');
