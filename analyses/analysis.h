@@ -24,6 +24,20 @@ enum class InputKind {
     Choice,            // one word of Choices
     NumberList,        // numbers separated by ';', as many as SizedBy gives
     CorrelationMatrix, // a square matrix row by row, separated by ';': symmetric, 1 on the diagonal
+    TextList,          // texts separated by ';', as many as SizedBy gives: trimmed, none empty
+};
+
+// An input is used only while a choice input holds one of these words (a
+// blank choice, given no default, holds "").
+struct Condition {
+    std::string Choice;             // the choice input's name
+    std::vector<std::string> Words; // the words for which the input is used
+};
+
+// A group of inputs a form shows together, in the order a clinician fills them.
+struct SectionSpec {
+    std::string Name;  // "question", "patient", "controls", "options"
+    std::string Title; // "The question", ...
 };
 
 // The number a name of SizedBy stands for when it is a whole number (digits
@@ -47,6 +61,12 @@ struct InputSpec {
     bool MinimumIncluded = true;
     bool MaximumIncluded = true;
     std::vector<std::string> Choices; // Choice: the words accepted (any letter case)
+    // Choice: what a form or a report shows for each word, in the same order
+    // (no underscores: the words stay the CSV's).
+    std::vector<std::string> ChoiceCaptions;
+    // Choice, not Required and without a Default: the caption of the form's
+    // blank entry, which leaves the input missing (the analysis's own choice).
+    std::string BlankCaption;
     // Lists: the length is the sum of these whole-number inputs; matrices:
     // the number of rows (and of columns). A whole number among them counts
     // as itself (SizedByConstant): a matrix of a criterion and k predictors
@@ -68,6 +88,15 @@ struct InputSpec {
     // matter; empty: it always does. A form leaves it disabled while the flag
     // is off; the value is still read and checked.
     std::string OnlyWith;
+    // The section of Analysis::Sections the input belongs to.
+    std::string Section;
+    // The variants the input serves: every condition must hold (empty: always
+    // used). An input a variant does not use is left out of its form, and a
+    // batch row's cell for it is left out with a warning (analyses/variants.h).
+    std::vector<Condition> UsedWhen;
+    // Lists and matrices: the TextList input naming their members (a list's
+    // elements; a matrix's rows and columns); empty: numbered.
+    std::string MembersNamedBy;
 };
 
 // One column of the table an analysis writes.
@@ -80,12 +109,18 @@ struct OutputSpec {
 // One input as read: the text as given, and its value.
 struct InputValue {
     std::string Text;
-    std::vector<double> Numbers; // one for a number, the elements of a list or matrix
-    std::string Word;            // a choice, in lower case
-    bool Missing = false;        // not given and no default (an input that is not Required)
+    std::vector<double> Numbers;    // one for a number, the elements of a list or matrix
+    std::string Word;               // a choice, in lower case
+    bool Missing = false;           // not given and no default (an input that is not Required)
+    std::vector<std::string> Texts; // a list of texts, each trimmed
 
     double Number() const { return Numbers.empty() ? 0.0 : Numbers.front(); }
 };
+
+// The names of a list's members: the TextList input's texts, or, when it is
+// missing, stem and the member's number ("Test 1", "Test 2", ...).
+std::vector<std::string> MemberNames(const InputValue& names, const std::string& stem,
+                                     std::size_t count);
 
 // What a report repeats besides the numbers.
 struct ReportSettings {
@@ -149,8 +184,17 @@ struct Analysis {
     std::string Name;    // for the command line and the page
     std::string Title;   // for menus and headings
     std::string Summary; // one or two sentences: what it answers
+    // The form's sections in order; every input and option names one.
+    std::vector<SectionSpec> Sections;
     std::vector<InputSpec> Inputs;
     std::vector<InputSpec> Options; // settings of the run (flags are Choice "off"/"on")
+    // A template's rows, one per variant: each the choice words that select
+    // it and the texts that differ from the inputs' Example; the inputs the
+    // variant does not use are left blank. Empty: one row of the Examples.
+    struct ExampleRow {
+        std::map<std::string, std::string> Texts;
+    };
+    std::vector<ExampleRow> ExampleRows;
     std::vector<OutputSpec> Outputs;
     // One sentence: what the analysis's chart shows, for the chart's caption.
     std::string ChartCaption;

@@ -139,6 +139,29 @@ const ColumnList<Computed>& Columns() {
     return columns;
 }
 
+// What a form shows for each test's word.
+std::vector<std::string> ChoiceCaptionsOf(const std::vector<std::string>& words) {
+    static const struct {
+        const char* word;
+        const char* caption;
+    } captions[] = {
+        {"deficit", "Test for a deficit"},
+        {"deficit_bayes", "Bayesian test for a deficit"},
+        {"difference_bayes_cal", "Bayesian standardized difference test (calibrated prior)"},
+        {"difference_bayes_std", "Bayesian standardized difference test (standard prior)"},
+        {"difference_raw", "Unstandardized difference test"},
+    };
+    std::vector<std::string> shown;
+    for (const std::string& word : words) {
+        std::string caption = word;
+        for (const auto& entry : captions)
+            if (word == entry.word)
+                caption = entry.caption;
+        shown.push_back(caption);
+    }
+    return shown;
+}
+
 InputSpec List(const char* name, const char* caption, const char* meaning,
                std::vector<std::string> sizedBy, const char* example) {
     return SizedBy(Input(name, caption, InputKind::NumberList, meaning, example),
@@ -176,11 +199,14 @@ chart::ChartLayout Chart(const Request& request, const Computed& x) {
     const char sep = request.Report.DecimalSeparator;
     chart::CovariateChartInput in;
     const bool difference = ::covariates::TasksOf(x.Test) == 2;
+    const std::string& one = x.TaskName(0);
     in.Title = difference ? (x.Test == CovariateTest::DifferenceRaw
-                                 ? "Difference between Task 1 and Task 2 allowing for covariates"
-                                 : "Standardized difference allowing for covariates")
-                          : "Task 1 allowing for covariates";
-    in.Axis = difference ? "z of the difference, Task 1 minus Task 2" : "z on Task 1";
+                                 ? "Difference between " + one + " and " + x.TaskName(1) +
+                                       " allowing for covariates"
+                                 : std::string("Standardized difference allowing for covariates"))
+                          : one + " allowing for covariates";
+    in.Axis =
+        difference ? "z of the difference, " + one + " minus " + x.TaskName(1) : "z on " + one;
     in.UnadjustedZ = x.UnadjustedZ;
     in.AdjustedZ = x.Z();
     in.Lower = x.MonteCarlo ? x.Bayes.ZLo.Value : x.Exact.ZLo;
@@ -208,6 +234,9 @@ Outcome RunCovariates(const Request& request) {
     x.CaseTasks = request.Input("case_tasks").Numbers;
     x.CaseCovariates = request.Input("case_covs").Numbers;
     x.Test = ChosenTest(request, sample.Tasks);
+    x.TaskNames = MemberNames(request.Input("task_names"), "Task", sample.Tasks);
+    if (x.TaskNames.size() < 2)
+        x.TaskNames.resize(2, "Task 2"); // never shown: one task has no second
     ::covariates::CheckSample(sample, x.Test);
 
     x.Model = ::covariates::FitConditional(sample, x.CaseCovariates);
@@ -256,12 +285,15 @@ Analysis Declare() {
     a.ChartCaption = "The patient's z against all the controls and against the controls who share "
                      "the patient's covariate values, with the adjusted z's 95% interval, on one "
                      "axis.";
+    a.Sections = {QuestionSection(), PatientSection(), ControlsSection(), OptionsSection()};
     InputSpec test = Input("test", "Test:", InputKind::Choice,
                            "the test; deficit and deficit_bayes take one task, the others two "
                            "(when blank, the exact one: deficit for k = 1, difference_raw for "
                            "k = 2)",
                            "deficit");
     test.Choices = ::covariates::CovariateTestNames();
+    test.ChoiceCaptions = ChoiceCaptionsOf(test.Choices);
+    test.BlankCaption = "The exact test (a deficit for one task, the difference for two)";
     test.Required = false;
     InputSpec n =
         WholeInput("n", "Sample size of the control sample (n):", "the number of controls", 3,
@@ -279,26 +311,46 @@ Analysis Declare() {
     corr.Minimum = -1;
     corr.Maximum = 1;
     a.Inputs = {
-        test,
-        WholeInput("k", "Number of tasks (k):",
-                   "the number of tasks: 1 (a deficit) or 2 (a difference)", 1, 2, "1"),
-        WholeInput("m", "Number of covariates (m):", "the number of covariates", 1, 5, "1"),
-        n,
-        List("means", "Controls' means (tasks, then covariates):",
-             "the controls' means, the k tasks first, then the m covariates", {"k", "m"},
-             "100;12.8"),
-        sds,
-        corr,
-        List("case_tasks", "Patient's task scores:", "the patient's scores on the k tasks", {"k"},
-             "74"),
-        List("case_covs", "Patient's covariate values:", "the patient's values of the m covariates",
-             {"m"}, "10"),
+        In("question", test),
+        In("question",
+           WholeInput("k", "Number of tasks (k):",
+                      "the number of tasks: 1 (a deficit) or 2 (a difference)", 1, 2, "1")),
+        In("controls",
+           WholeInput("m", "Number of covariates (m):", "the number of covariates", 1, 5, "1")),
+        In("controls", n),
+        In("controls", NamedBy(List("means", "Controls' means (tasks, then covariates):",
+                                    "the controls' means, the k tasks first, then the m covariates",
+                                    {"k", "m"}, "100;12.8"),
+                               "task_names")),
+        In("controls", NamedBy(sds, "task_names")),
+        In("controls", NamedBy(corr, "task_names")),
+        In("patient", NamedBy(List("case_tasks", "Patient's task scores:",
+                                   "the patient's scores on the k tasks", {"k"}, "74"),
+                              "task_names")),
+        In("patient", NamedBy(List("case_covs", "Patient's covariate values:",
+                                   "the patient's values of the m covariates", {"m"}, "10"),
+                              "covariate_names")),
+        // The names come last, so that every file made before them reads as
+        // it did; a list of the tasks and covariates together (means, sds,
+        // corr) takes the task names, then the covariate names.
+        In("question",
+           NamesInput("task_names", "Names of the tasks:",
+                      "the tasks' names, separated by ';' (blank: Task 1, Task 2)", {"k"})),
+        In("controls",
+           NamesInput("covariate_names", "Names of the covariates:",
+                      "the covariates' names, separated by ';' (blank: Covariate 1, ...)", {"m"})),
     };
     // At least one draw for each of the 20 batches of the standard errors.
+    const std::vector<std::string> bayes = {"deficit_bayes", "difference_bayes_cal",
+                                            "difference_bayes_std"};
     a.Options = {
-        WholeOption("iterations", "Iterations:", "Monte Carlo draws of the Bayesian tests", 20,
-                    static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
-        SeedOption("the seed of the Bayesian tests' generator"),
+        In("options",
+           UsedWhen(WholeOption("iterations",
+                                "Iterations:", "Monte Carlo draws of the Bayesian tests", 20,
+                                static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
+                    "test", bayes)),
+        In("options",
+           UsedWhen(SeedOption("the seed of the Bayesian tests' generator"), "test", bayes)),
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = RunCovariates;

@@ -20,10 +20,6 @@ namespace {
 using ::dissociation::PercentText;
 using ::numerics::FormatFixed;
 
-std::string Task(std::size_t index) {
-    return "Task " + std::to_string(index + 1);
-}
-
 std::string PercentLine(double value, double lower, double upper, bool credible, char sep) {
     return " " + PercentText(value, sep) + " " +
            Interval(PercentText(lower, sep), PercentText(upper, sep), credible);
@@ -35,14 +31,25 @@ std::string ZLine(const std::string& what, double z, double lower, double upper,
            Interval(FormatFixed(lower, kZ, sep), FormatFixed(upper, kZ, sep), credible);
 }
 
-// The direction of a difference in words (z < 0: Task 1 relatively lower).
-std::string DirectionLine(double z) {
+// The direction of a difference in words (z < 0: the first task relatively
+// lower).
+std::string DirectionLine(const Computed& x, double z) {
+    const std::string& one = x.TaskName(0);
+    const std::string& two = x.TaskName(1);
     if (z < 0)
-        return " The patient is relatively weaker on Task 1 than on Task 2 (z is negative).";
+        return " The patient is relatively weaker on " + one + " than on " + two +
+               " (z is negative).";
     if (z > 0)
-        return " The patient is relatively weaker on Task 2 than on Task 1 (z is positive).";
+        return " The patient is relatively weaker on " + two + " than on " + one +
+               " (z is positive).";
     return " The patient is relatively weaker on neither task (z is 0); the direction taken below "
-           "is Task 2 weaker than Task 1.";
+           "is " +
+           two + " weaker than " + one + ".";
+}
+
+// "(Task 1 minus Task 2)" by the tasks' names.
+std::string MinusText(const Computed& x) {
+    return "(" + x.TaskName(0) + " minus " + x.TaskName(1) + ")";
 }
 
 std::string TestTitle(CovariateTest test) {
@@ -81,6 +88,9 @@ void HeadLines(const Request& request, const Computed& x, std::vector<std::strin
     lines.emplace_back(" INPUTS:");
     for (const InputSpec& spec : CovariatesAnalysis().Inputs) {
         const InputValue& value = request.Input(spec.Name);
+        // Names left blank: the report numbers the tasks as before.
+        if (spec.Kind == InputKind::TextList && value.Missing)
+            continue;
         const std::string text = spec.Name == "test" && value.Missing
                                      ? ::covariates::CovariateTestName(x.Test)
                                      : value.Text;
@@ -102,7 +112,8 @@ void ModelLines(const Request& request, const Computed& x, std::vector<std::stri
     lines.emplace_back(" The controls with the patient's covariate values (from the controls' "
                        "regression on the covariates):");
     for (std::size_t j = 0; j < model.Tasks; ++j) {
-        lines.push_back(" Mean on " + Task(j) + " = " + FormatFixed(model.Means[j], kScore, sep) +
+        lines.push_back(" Mean on " + x.TaskName(j) + " = " +
+                        FormatFixed(model.Means[j], kScore, sep) +
                         ", standard deviation = " + FormatFixed(model.Sds[j], kScore, sep));
     }
     if (model.Tasks == 2)
@@ -124,8 +135,8 @@ void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
         ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo, r.ZHi, false, sep));
     lines.emplace_back("");
     lines.push_back(std::string(" Results from applying the ") +
-                    (difference ? "unstandardized difference test (Task 1 minus Task 2)"
-                                : "test for a deficit on Task 1") +
+                    (difference ? "unstandardized difference test " + MinusText(x)
+                                : "test for a deficit on " + x.TaskName(0)) +
                     " allowing for covariates:");
     const double p = difference ? r.PTwo : r.POne;
     const double other = difference ? r.POne : r.PTwo;
@@ -134,13 +145,14 @@ void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
         " (" + (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
         FormatFixed(other, kP, sep) + ")");
     if (difference)
-        lines.push_back(DirectionLine(r.Z));
+        lines.push_back(DirectionLine(x, r.Z));
     lines.push_back(difference ? " Estimated percentage of controls with the patient's "
                                  "covariate values exhibiting a difference more extreme than "
                                  "the patient in that direction (one-tailed) ="
                                : " Estimated percentage of controls with the patient's "
                                  "covariate values obtaining a lower score than the patient "
-                                 "on Task 1 =");
+                                 "on " +
+                                     x.TaskName(0) + " =");
     lines.push_back(PercentLine(r.Pct, r.PctLo, r.PctHi, false, sep));
 }
 
@@ -153,7 +165,8 @@ void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                           r.ZHi.Value, true, sep));
     lines.emplace_back("");
     lines.push_back(std::string(" Results from applying the Bayesian ") +
-                    (difference ? "standardized difference test" : "test for a deficit on Task 1") +
+                    (difference ? std::string("standardized difference test")
+                                : "test for a deficit on " + x.TaskName(0)) +
                     " allowing for covariates:");
     const double p = difference ? r.PTwo.Value : r.POne.Value;
     const double other = difference ? r.POne.Value : r.PTwo.Value;
@@ -161,13 +174,14 @@ void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                     (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
                     FormatFixed(other, kP, sep) + ")");
     if (difference)
-        lines.push_back(DirectionLine(r.Z));
+        lines.push_back(DirectionLine(x, r.Z));
     lines.push_back(difference ? " Estimated percentage of controls with the patient's "
                                  "covariate values exhibiting a discrepancy more extreme than "
                                  "the patient in that direction (one-tailed) ="
                                : " Estimated percentage of controls with the patient's "
                                  "covariate values obtaining a lower score than the patient "
-                                 "on Task 1 =");
+                                 "on " +
+                                     x.TaskName(0) + " =");
     lines.push_back(PercentLine(r.Pct.Value, r.PctLo.Value, r.PctHi.Value, true, sep));
 }
 
@@ -195,14 +209,14 @@ std::string EffectName(const Computed& x) {
     switch (x.Test) {
     case CovariateTest::Deficit:
     case CovariateTest::DeficitBayes:
-        return "Individual's score on Task 1 expressed as z score";
+        return "Individual's score on " + x.TaskName(0) + " expressed as z score";
     case CovariateTest::DifferenceRaw:
-        return "Individual's difference (Task 1 minus Task 2) expressed as z score";
+        return "Individual's difference " + MinusText(x) + " expressed as z score";
     case CovariateTest::DifferenceBayesCalibrated:
     case CovariateTest::DifferenceBayesStandard:
         break;
     }
-    return "Individual's standardized difference (Task 1 minus Task 2) as z score";
+    return "Individual's standardized difference " + MinusText(x) + " as z score";
 }
 
 std::vector<std::string> ComposeSection(const Request& request, const Computed& x) {

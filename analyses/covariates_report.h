@@ -42,7 +42,12 @@ struct Computed {
     ::covariates::BayesSettings Settings;
     double UnadjustedZ = 0; // the same effect against all the controls, covariates ignored
     std::vector<std::string> Warnings;
+    // The tasks' names (task_names, or "Task 1", "Task 2"), as the report and
+    // the chart write them.
+    std::vector<std::string> TaskNames;
 
+    // The name of task `index` (0 or 1).
+    const std::string& TaskName(std::size_t index) const { return TaskNames.at(index); }
     double Z() const { return MonteCarlo ? Bayes.Z : Exact.Z; }
 };
 

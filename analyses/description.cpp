@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "analyses/description.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "analyses/registry.h"
+#include "analyses/request_reading.h"
+#include "analyses/variants.h"
 #include "dissociation/report.h"
 
 namespace analyses {
@@ -40,6 +44,26 @@ std::string Wrapped(const std::string& text) {
             line.clear();
         }
         line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return out + line + "\n";
+}
+
+// Wrapped, the first line indented by two and the others by four.
+std::string Indented(const std::string& text) {
+    std::string out;
+    std::string line = " ";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (line.size() > 4 && line.size() + 1 + word.size() > kWrap) {
+            out += line + "\n";
+            line = "   ";
+        }
+        line += " " + word;
         start = end + 1;
     }
     return out + line + "\n";
@@ -108,6 +132,8 @@ std::string KindText(const InputSpec& input) {
                (Range(input).empty() ? "" : ", each" + Range(input));
     case InputKind::CorrelationMatrix:
         return "a correlation matrix of " + SizeText(input) + " rows, row by row, separated by ';'";
+    case InputKind::TextList:
+        return SizeText(input) + " names separated by ';'";
     }
     return "";
 }
@@ -132,6 +158,27 @@ std::string Description(const Analysis& analysis) {
             line += " (optional)";
         text += Row(input.Name, line);
     }
+    // Each variant's columns, and the options that serve it alone; left out
+    // where every variant uses the same.
+    const std::vector<ChoiceWords> variants = Variants(analysis);
+    std::vector<std::string> lines;
+    for (const ChoiceWords& variant : variants) {
+        std::string used;
+        for (const InputSpec* input : UsedInputs(analysis, variant))
+            used += (used.empty() ? "" : ", ") + input->Name;
+        std::string options;
+        for (const InputSpec& option : analysis.Options)
+            if (!option.UsedWhen.empty() && IsUsed(analysis, option, variant))
+                options += (options.empty() ? "" : ", ") + option.Name;
+        lines.push_back(used + (options.empty() ? "" : " (options: " + options + ")"));
+    }
+    if (std::any_of(lines.begin(), lines.end(),
+                    [&lines](const std::string& line) { return line != lines.front(); })) {
+        text += "\nColumns each variant uses (a filled cell of another is left out, with a "
+                "warning):\n";
+        for (std::size_t i = 0; i < variants.size(); ++i)
+            text += Indented(VariantText(analysis, variants[i]) + ": " + lines[i]);
+    }
     if (!analysis.Options.empty()) {
         text += "\nOptions (the same for every row):\n";
         for (const InputSpec& option : analysis.Options)
@@ -150,12 +197,33 @@ std::string Description(const Analysis& analysis) {
 
 std::string TemplateCsv(const Analysis& analysis) {
     std::string header = "id";
-    std::string example = "P1";
-    for (const InputSpec& input : analysis.Inputs) {
+    for (const InputSpec& input : analysis.Inputs)
         header += "," + input.Name;
-        example += "," + input.Example;
+    if (analysis.ExampleRows.empty()) {
+        std::string example = "P1";
+        for (const InputSpec& input : analysis.Inputs)
+            example += "," + input.Example;
+        return header + "\r\n" + example + "\r\n";
     }
-    return header + "\r\n" + example + "\r\n";
+    // One row per variant, each filling only the columns it uses.
+    std::string rows;
+    for (std::size_t r = 0; r < analysis.ExampleRows.size(); ++r) {
+        const std::map<std::string, std::string>& texts = analysis.ExampleRows[r].Texts;
+        const ChoiceWords words = ChoiceWordsOf(analysis, [&] {
+            std::map<std::string, std::string> all = ExampleTexts(analysis);
+            for (const auto& [name, value] : texts)
+                all[name] = value;
+            return all;
+        }());
+        std::string row = "P" + std::to_string(r + 1);
+        for (const InputSpec& input : analysis.Inputs) {
+            const auto given = texts.find(input.Name);
+            const std::string& example = given != texts.end() ? given->second : input.Example;
+            row += "," + (IsUsed(analysis, input, words) ? example : std::string());
+        }
+        rows += row + "\r\n";
+    }
+    return header + "\r\n" + rows;
 }
 
 } // namespace analyses

@@ -224,35 +224,51 @@ Analysis Declare() {
     a.HeaderOptional = true;
     // The test first: a row with a bad test name is refused for it before its
     // numbers are read.
+    a.Sections = {QuestionSection(), PatientSection(), ControlsSection(), OptionsSection()};
+    const auto controls = [](InputSpec spec) { return In("controls", std::move(spec)); };
     a.Inputs = {
-        ChoiceOption("test", "Difference test:",
-                     "the difference test: revised standardized (rsdt) or unstandardized (udt)",
-                     ::dissociation::DifferenceTestNames(), "rsdt"),
-        FieldInput(Field::MeanX, InputKind::Number, "the controls' mean on Test X", "100"),
-        FieldInput(Field::SdX, InputKind::Number, "the controls' standard deviation on Test X",
-                   "15"),
-        FieldInput(Field::MeanY, InputKind::Number, "the controls' mean on Test Y", "100"),
-        FieldInput(Field::SdY, InputKind::Number, "the controls' standard deviation on Test Y",
-                   "15"),
-        FieldInput(Field::Correlation, InputKind::Correlation,
-                   "the correlation between the tests in the controls", "0.6"),
-        FieldInput(Field::SampleSize, InputKind::WholeNumber, "the number of controls", "20"),
-        FieldInput(Field::CaseX, InputKind::Number, "the patient's score on Test X", "70"),
-        FieldInput(Field::CaseY, InputKind::Number, "the patient's score on Test Y", "95"),
+        In("question",
+           Captioned(ChoiceOption("test", "Difference test:",
+                                  "the difference test: revised standardized (rsdt) or "
+                                  "unstandardized (udt)",
+                                  ::dissociation::DifferenceTestNames(), "rsdt"),
+                     {"Revised standardized difference test", "Unstandardized difference test"})),
+        controls(
+            FieldInput(Field::MeanX, InputKind::Number, "the controls' mean on Test X", "100")),
+        controls(FieldInput(Field::SdX, InputKind::Number,
+                            "the controls' standard deviation on Test X", "15")),
+        controls(
+            FieldInput(Field::MeanY, InputKind::Number, "the controls' mean on Test Y", "100")),
+        controls(FieldInput(Field::SdY, InputKind::Number,
+                            "the controls' standard deviation on Test Y", "15")),
+        controls(FieldInput(Field::Correlation, InputKind::Correlation,
+                            "the correlation between the tests in the controls", "0.6")),
+        controls(
+            FieldInput(Field::SampleSize, InputKind::WholeNumber, "the number of controls", "20")),
+        In("patient",
+           FieldInput(Field::CaseX, InputKind::Number, "the patient's score on Test X", "70")),
+        In("patient",
+           FieldInput(Field::CaseY, InputKind::Number, "the patient's score on Test Y", "95")),
     };
     a.Options = {
-        ChoiceOption(
-            "bayes", "Bayesian estimates:",
-            "the Bayesian estimates beside the classical tests (a report section, columns)",
-            {"off", "on"}, "off"),
-        OnlyWith(ChoiceOption("prior", "Prior:", "the Bayesian difference test's prior",
-                              ::montecarlo::BayesPriorNames(), "calibrated"),
-                 "bayes"),
-        OnlyWith(WholeOption("iterations",
-                             "Iterations:", "Monte Carlo iterations of the Bayesian estimates", 1,
-                             static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
-                 "bayes"),
-        OnlyWith(SeedOption("the seed of the Bayesian estimates' generator"), "bayes"),
+        In("options", Captioned(ChoiceOption("bayes", "Bayesian estimates:",
+                                             "the Bayesian estimates beside the classical tests "
+                                             "(a report section, columns)",
+                                             {"off", "on"}, "off"),
+                                {"Off", "On"})),
+        In("options",
+           OnlyWith(
+               Captioned(ChoiceOption("prior", "Prior:", "the Bayesian difference test's prior",
+                                      ::montecarlo::BayesPriorNames(), "calibrated"),
+                         {"Calibrated", "Standard"}),
+               "bayes")),
+        In("options",
+           OnlyWith(WholeOption("iterations", "Iterations:",
+                                "Monte Carlo iterations of the Bayesian estimates", 1,
+                                static_cast<double>(::montecarlo::kMaxBayesIterations), "1000000"),
+                    "bayes")),
+        In("options",
+           OnlyWith(SeedOption("the seed of the Bayesian estimates' generator"), "bayes")),
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = [](const Request& request) {

@@ -76,4 +76,53 @@ inline InputSpec OnlyWith(InputSpec spec, const char* flag) {
     return spec;
 }
 
+// The same input in the form's section `section` (a name of Analysis::Sections).
+inline InputSpec In(const char* section, InputSpec spec) {
+    spec.Section = section;
+    return spec;
+}
+
+// The same input, used only while the choice input `choice` holds one of
+// `words` (added to the conditions it already has).
+inline InputSpec UsedWhen(InputSpec spec, const char* choice, std::vector<std::string> words) {
+    spec.UsedWhen.push_back(Condition{choice, std::move(words)});
+    return spec;
+}
+
+// The same choice, with a caption for each of its words, in order.
+inline InputSpec Captioned(InputSpec spec, std::vector<std::string> captions) {
+    spec.ChoiceCaptions = std::move(captions);
+    return spec;
+}
+
+// The same list or matrix, whose members the TextList input `names` names.
+inline InputSpec NamedBy(InputSpec spec, const char* names) {
+    spec.MembersNamedBy = names;
+    return spec;
+}
+
+// An optional list of names, one for each member of a list sized by `by`:
+// blank, the members are numbered ("Test 1", "Test 2", ...).
+inline InputSpec NamesInput(const char* name, const char* caption, const char* meaning,
+                            std::vector<std::string> by) {
+    InputSpec spec = Optional(Input(name, caption, InputKind::TextList, meaning, ""));
+    spec.SizedBy = std::move(by);
+    return spec;
+}
+
+// The sections of a form in the order a clinician fills them; an analysis
+// takes those its inputs name.
+inline SectionSpec QuestionSection() {
+    return {"question", "The question"};
+}
+inline SectionSpec PatientSection() {
+    return {"patient", "The patient"};
+}
+inline SectionSpec ControlsSection() {
+    return {"controls", "The controls or norms"};
+}
+inline SectionSpec OptionsSection() {
+    return {"options", "Options"};
+}
+
 } // namespace analyses

@@ -19,10 +19,49 @@ namespace {
 
 using namespace power_internal;
 
+// What a form shows for each prior's word.
+std::vector<std::string> PriorCaptions() {
+    std::vector<std::string> captions;
+    for (std::string word : montecarlo::BayesPriorNames()) {
+        word.front() = static_cast<char>(word.front() - 'a' + 'A');
+        captions.push_back(word);
+    }
+    return captions;
+}
+
 // A number the power analysis reads only for the tests that use it.
 InputSpec NumberInput(const char* name, const char* caption, const char* meaning,
                       const char* example) {
     return Optional(Input(name, caption, InputKind::Number, meaning, example));
+}
+
+// A count the power analysis reads only for the tests that use it; the
+// analysis itself refuses one that its test cannot take.
+InputSpec CountInput(const char* name, const char* caption, const char* meaning, double low,
+                     double high) {
+    return Optional(WholeInput(name, caption, meaning, low, high, ""));
+}
+
+// The test words for which `has` holds.
+template <typename Has> std::vector<std::string> TestsWhere(Has has) {
+    std::vector<std::string> words;
+    for (const TestWord& w : TestWords())
+        if (has(w.Name))
+            words.emplace_back(w.Word);
+    return words;
+}
+
+// What a form shows for each test's word, in TestWords' order.
+std::vector<std::string> TestCaptions() {
+    std::vector<std::string> captions;
+    for (const TestWord& w : TestWords()) {
+        std::string caption = w.Words;
+        if (caption.compare(0, 4, "the ") == 0)
+            caption.erase(0, 4);
+        caption.front() = static_cast<char>(caption.front() - 'a' + 'A');
+        captions.push_back(caption);
+    }
+    return captions;
 }
 
 // The inputs, each read only by the tests that use it.
@@ -30,6 +69,29 @@ std::vector<InputSpec> PowerInputs() {
     std::vector<std::string> tests;
     for (const TestWord& w : TestWords())
         tests.push_back(w.Word);
+    const auto deficit = [](TestName t) {
+        return t == TestName::Deficit || t == TestName::BayesDeficit;
+    };
+    // The effect in SDs: the tests on one task, and the covariates'.
+    const std::vector<std::string> withDelta =
+        TestsWhere([&](TestName t) { return deficit(t) || t == TestName::Covariates; });
+    // Task X's scores: the effect of a deficit (instead of delta) or of a
+    // difference.
+    const std::vector<std::string> withX =
+        TestsWhere([&](TestName t) { return deficit(t) || OnTwoTasks(t); });
+    const std::vector<std::string> withY = TestsWhere(OnTwoTasks);
+    const std::vector<std::string> covariates =
+        TestsWhere([](TestName t) { return t == TestName::Covariates; });
+    const std::vector<std::string> profile =
+        TestsWhere([](TestName t) { return t == TestName::Profile; });
+    const std::vector<std::string> sided =
+        TestsWhere([](TestName t) { return t != TestName::Profile && !IsVerdict(t); });
+    // The number of controls for a target is found from exact powers only.
+    const std::vector<std::string> exact = TestsWhere([](TestName t) { return !OnlySimulated(t); });
+    const std::vector<std::string> bayesDifference = TestsWhere(IsBayesDifference);
+    // The effect is found (find effect) rather than given.
+    const std::vector<std::string> given = {"auto"};
+
     InputSpec alpha = NumberInput("alpha", "Significance level (alpha):",
                                   "the tests' significance level, between 0 and 1", "0.05");
     alpha.Default = "0.05";
@@ -42,65 +104,106 @@ std::vector<InputSpec> PowerInputs() {
                                            "test and the dissociation verdict)",
                                            {"less", "greater", "two-sided"}, ""));
     side.Example = "less";
-    std::vector<InputSpec> inputs = {
-        ChoiceOption("test", "Test:",
-                     "the test whose power is wanted (from rsdt on, simulated: they have no "
-                     "closed form)",
-                     tests, "deficit"),
-        alpha,
-        side,
-        NumberInput("n", "Number of controls (n):",
-                    "the number of controls, for the power (or with target, for the detectable "
-                    "effect)",
-                    "20"),
-        NumberInput("target", "Target power:",
-                    "the power wanted, for the number of controls needed (between 0 and 1)", ""),
-        NumberInput("delta", "Effect (delta):",
-                    "the patient's expected score in control SDs from the control mean "
-                    "(deficit), or in residual SDs from the prediction (covariates)",
-                    "-2"),
-        NumberInput("case_x", "Patient's expected score on Task X:",
-                    "the patient's expected score on Task X", ""),
-        NumberInput("mean_x",
-                    "Controls' mean on Task X:", "the control population's mean on Task X", ""),
-        NumberInput("sd_x", "Controls' SD on Task X:",
-                    "the control population's standard deviation on Task X", ""),
-        NumberInput("case_y", "Patient's expected score on Task Y:",
-                    "the patient's expected score on Task Y", ""),
-        NumberInput("mean_y",
-                    "Controls' mean on Task Y:", "the control population's mean on Task Y", ""),
-        NumberInput("sd_y", "Controls' SD on Task Y:",
-                    "the control population's standard deviation on Task Y", ""),
-        NumberInput("r_xy", "Correlation between X and Y:",
-                    "the control population's correlation between the tasks", ""),
-        NumberInput("m", "Number of covariates (m):", "the number of covariates (covariates)", ""),
-        NumberInput("lam_x", "Covariates' distance (lam_x):",
-                    "the patient's covariates' squared Mahalanobis distance from the controls' "
-                    "mean (covariates)",
-                    ""),
-        NumberInput("k", "Number of tasks (k):", "the number of tasks, 2 to 6 (profile)", ""),
-        NumberInput("delta2", "Profile effect (delta2):",
-                    "the patient's profile's squared Mahalanobis distance from the controls' "
-                    "mean profile (profile)",
-                    ""),
-        ChoiceOption("find", "Find:",
-                     "auto: the power (n given) or the number of controls (target given); effect: "
-                     "the smallest effect detectable with n and target",
-                     {"auto", "effect"}, "auto"),
-        ChoiceOption("method", "Method:",
-                     "exact, or simulation (the deficit and difference tests can be simulated to "
-                     "compare; the tests without a closed form are always simulated)",
-                     {"exact", "simulation"}, "exact"),
-        NumberInput("curve_max_n", "Power curve up to n:",
-                    "the largest n of the power curve (empty: twice the n, at least 20 more than "
-                    "the smallest)",
-                    ""),
-        ChoiceOption("prior", "Prior:", "the Bayesian difference tests' prior",
-                     montecarlo::BayesPriorNames(), "calibrated"),
+    side.ChoiceCaptions = {"Less (a deficit)", "Greater", "Two-sided"};
+    const auto controlsOf = [&](InputSpec spec, const std::vector<std::string>& words) {
+        return In("controls", UsedWhen(UsedWhen(std::move(spec), "test", words), "find", given));
     };
-    inputs.push_back(WholeOption("posterior_draws", "Posterior draws per study:",
-                                 "Monte Carlo draws of each simulated study's Bayesian estimate",
-                                 100, 1000000, "1000"));
+    const auto patientOf = [&](InputSpec spec, const std::vector<std::string>& words) {
+        return In("patient", UsedWhen(UsedWhen(std::move(spec), "test", words), "find", given));
+    };
+    InputSpec n = CountInput("n", "Number of controls (n):",
+                             "the number of controls, for the power (or with target, for the "
+                             "detectable effect)",
+                             1, static_cast<double>(::power::kMaxControls));
+    n.Example = "20";
+    std::vector<InputSpec> inputs = {
+        In("question", Captioned(ChoiceOption("test", "Test:",
+                                              "the test whose power is wanted (from rsdt on, "
+                                              "simulated: they have no closed form)",
+                                              tests, "deficit"),
+                                 TestCaptions())),
+        In("question", alpha),
+        In("question", UsedWhen(side, "test", sided)),
+        In("question", n),
+        In("question",
+           UsedWhen(NumberInput("target", "Target power:",
+                                "the power wanted, for the number of controls needed (between 0 "
+                                "and 1)",
+                                ""),
+                    "test", exact)),
+        patientOf(NumberInput("delta", "Effect (delta):",
+                              "the patient's expected score in control SDs from the control mean "
+                              "(deficit), or in residual SDs from the prediction (covariates)",
+                              "-2"),
+                  withDelta),
+        patientOf(NumberInput("case_x", "Patient's expected score on Task X:",
+                              "the patient's expected score on Task X", ""),
+                  withX),
+        controlsOf(NumberInput("mean_x", "Controls' mean on Task X:",
+                               "the control population's mean on Task X", ""),
+                   withX),
+        controlsOf(NumberInput("sd_x", "Controls' SD on Task X:",
+                               "the control population's standard deviation on Task X", ""),
+                   withX),
+        patientOf(NumberInput("case_y", "Patient's expected score on Task Y:",
+                              "the patient's expected score on Task Y", ""),
+                  withY),
+        controlsOf(NumberInput("mean_y", "Controls' mean on Task Y:",
+                               "the control population's mean on Task Y", ""),
+                   withY),
+        controlsOf(NumberInput("sd_y", "Controls' SD on Task Y:",
+                               "the control population's standard deviation on Task Y", ""),
+                   withY),
+        controlsOf(NumberInput("r_xy", "Correlation between X and Y:",
+                               "the control population's correlation between the tasks", ""),
+                   withY),
+        In("controls", UsedWhen(CountInput("m", "Number of covariates (m):",
+                                           "the number of covariates (covariates)", 1, 100),
+                                "test", covariates)),
+        In("patient",
+           UsedWhen(NumberInput("lam_x", "Covariates' distance (lam_x):",
+                                "the patient's covariates' squared Mahalanobis distance from the "
+                                "controls' mean (covariates)",
+                                ""),
+                    "test", covariates)),
+        In("question", UsedWhen(CountInput("k", "Number of tasks (k):",
+                                           "the number of tasks, 2 to 6 (profile)", 2, 6),
+                                "test", profile)),
+        patientOf(NumberInput("delta2", "Profile effect (delta2):",
+                              "the patient's profile's squared Mahalanobis distance from the "
+                              "controls' mean profile (profile)",
+                              ""),
+                  profile),
+        In("question", Captioned(ChoiceOption("find", "Find:",
+                                              "auto: the power (n given) or the number of "
+                                              "controls (target given); effect: the smallest "
+                                              "effect detectable with n and target",
+                                              {"auto", "effect"}, "auto"),
+                                 {"The power, or the controls needed", "The smallest effect"})),
+        In("options", UsedWhen(Captioned(ChoiceOption("method", "Method:",
+                                                      "exact, or simulation (the deficit and "
+                                                      "difference tests can be simulated to "
+                                                      "compare; the tests without a closed form "
+                                                      "are always simulated)",
+                                                      {"exact", "simulation"}, "exact"),
+                                         {"Exact", "Simulation"}),
+                               "test", {"deficit", "difference"})),
+        In("options", CountInput("curve_max_n", "Power curve up to n:",
+                                 "the largest n of the power curve (empty: twice the n, at least "
+                                 "20 more than the smallest)",
+                                 1, static_cast<double>(::power::kMaxControls))),
+        In("options", UsedWhen(Captioned(ChoiceOption("prior", "Prior:",
+                                                      "the Bayesian difference tests' prior",
+                                                      montecarlo::BayesPriorNames(), "calibrated"),
+                                         PriorCaptions()),
+                               "test", bayesDifference)),
+    };
+    inputs.push_back(
+        In("options", UsedWhen(WholeOption("posterior_draws", "Posterior draws per study:",
+                                           "Monte Carlo draws of each simulated study's Bayesian "
+                                           "estimate",
+                                           100, 1000000, "1000"),
+                               "test", bayesDifference)));
     return inputs;
 }
 
@@ -114,12 +217,38 @@ Analysis Declare() {
                 "exists, by simulating whole studies where none does.";
     a.ChartCaption = "The power against the number of controls, with the target power, the power "
                      "with unlimited controls and the answer marked.";
+    a.Sections = {QuestionSection(), PatientSection(), ControlsSection(), OptionsSection()};
     a.Inputs = PowerInputs();
+    // Studies are simulated for the tests without a closed form, and for the
+    // deficit and difference tests on request.
+    const std::vector<std::string> simulated = TestsWhere([](TestName t) {
+        return OnlySimulated(t) || t == TestName::Deficit || t == TestName::Difference;
+    });
     a.Options = {
-        WholeOption("iterations", "Simulated studies:",
-                    "the number of studies simulated for a power (tests without a closed form)",
-                    100, static_cast<double>(kMaxStudies), kDefaultStudies),
-        SeedOption("the seed of the simulated studies' generator"),
+        In("options", UsedWhen(WholeOption("iterations", "Simulated studies:",
+                                           "the number of studies simulated for a power (tests "
+                                           "without a closed form)",
+                                           100, static_cast<double>(kMaxStudies), kDefaultStudies),
+                               "test", simulated)),
+        In("options",
+           UsedWhen(SeedOption("the seed of the simulated studies' generator"), "test", simulated)),
+    };
+    // A template's row for each kind of question.
+    a.ExampleRows = {
+        {{}},
+        {{{"test", "deficit"}, {"delta", ""}, {"case_x", "70"}, {"mean_x", "100"}, {"sd_x", "15"}}},
+        {{{"test", "difference"},
+          {"alternative", "two-sided"},
+          {"case_x", "70"},
+          {"mean_x", "100"},
+          {"sd_x", "15"},
+          {"case_y", "95"},
+          {"mean_y", "100"},
+          {"sd_y", "15"},
+          {"r_xy", "0.6"}}},
+        {{{"test", "covariates"}, {"m", "2"}, {"lam_x", "1.5"}}},
+        {{{"test", "profile"}, {"k", "4"}, {"delta2", "9"}}},
+        {{{"test", "deficit"}, {"find", "effect"}, {"target", "0.8"}}},
     };
 
     a.Outputs = OutputsOf(PowerColumns());

@@ -190,6 +190,7 @@ Outcome RunProfile(const Request& request) {
     const InputValue& cutoff = request.Input("cutoff");
     if (!cutoff.Missing)
         x.Cutoff = cutoff.Number();
+    x.TestNames = MemberNames(request.Input("test_names"), "Test", k);
     profile::CheckProfileInputs(x.Inputs);
     x.Z = profile::ZScores(x.Inputs);
     if (x.Inputs.SampleSize)
@@ -216,6 +217,7 @@ Outcome RunProfile(const Request& request) {
     if (request.WithChart) {
         chart::ProfileChartInput chartInput;
         chartInput.Z = x.Z;
+        chartInput.Names = x.TestNames;
         if (x.Sample) {
             for (const profile::TestDeficit& test : x.Sample->Tests) {
                 chartInput.Lower.push_back(ZOfPercent(test.Deficit.Lower));
@@ -279,20 +281,31 @@ Analysis Declare() {
     cutoff.Maximum = 100;
     cutoff.MinimumIncluded = cutoff.MaximumIncluded = false;
     cutoff.FormDefault = "5";
+    a.Sections = {QuestionSection(), PatientSection(), ControlsSection(), OptionsSection()};
     a.Inputs = {
-        k,
-        n,
-        ListInput("means", "Means:", "the controls' (or population's) mean on each test",
-                  "45.2;9.8;13.1"),
-        sds,
-        corr,
-        ListInput("scores", "The patient's scores:", "the patient's score on each test", "30;4;12"),
-        cutoff};
+        In("question", k),
+        In("controls", n),
+        In("controls",
+           NamedBy(ListInput("means", "Means:", "the controls' (or population's) mean on each test",
+                             "45.2;9.8;13.1"),
+                   "test_names")),
+        In("controls", NamedBy(sds, "test_names")),
+        In("controls", NamedBy(corr, "test_names")),
+        In("patient", NamedBy(ListInput("scores", "The patient's scores:",
+                                        "the patient's score on each test", "30;4;12"),
+                              "test_names")),
+        In("question", cutoff),
+        // Last, so that every file made before it reads as it did.
+        In("question",
+           NamesInput("test_names", "Names of the tests:",
+                      "the tests' names, separated by ';' (blank: Test 1, Test 2, ...)", {"k"})),
+    };
     a.Options = {
-        WholeOption("iterations", "Iterations:",
-                    "simulated healthy profiles for the base rates of more than 6 tests", 1000, 1e9,
-                    "1000000"),
-        SeedOption("the seed of the base rates' simulation"),
+        In("options", WholeOption("iterations", "Iterations:",
+                                  "simulated healthy profiles for the base rates of more than 6 "
+                                  "tests",
+                                  1000, 1e9, "1000000")),
+        In("options", SeedOption("the seed of the base rates' simulation")),
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = RunProfile;

@@ -47,7 +47,7 @@ void SampleLines(const profile::SampleProfile& s, const Computed& x, char sep,
                     "):");
     for (std::size_t i = 0; i < k; ++i) {
         const dissociation::DeficitTest& d = s.Tests[i].Deficit;
-        lines.push_back(" Test " + std::to_string(i + 1) + ": t = " + Fixed(d.T, kT, sep) +
+        lines.push_back(" " + x.TestNames[i] + ": t = " + Fixed(d.T, kT, sep) +
                         ", p(one-tailed)= " + Fixed(d.P, kP, sep));
         lines.push_back("   Estimated percentage of controls scoring below the patient = " +
                         Percent(d.PercentBelow, sep));
@@ -58,7 +58,7 @@ void SampleLines(const profile::SampleProfile& s, const Computed& x, char sep,
 
 // The norms' results: the profile's distance, then each test's deviation
 // from the patient's mean z score.
-void NormsLines(const profile::NormsProfile& n, std::size_t k, char sep,
+void NormsLines(const profile::NormsProfile& n, const Computed& x, std::size_t k, char sep,
                 std::vector<std::string>& lines) {
     lines.push_back(" Squared distance index of the profile from the population means = " +
                     Fixed(n.D2, kIndex, sep) + " (chi-square, df = " + std::to_string(k) + ")");
@@ -68,8 +68,7 @@ void NormsLines(const profile::NormsProfile& n, std::size_t k, char sep,
     lines.push_back(" DEVIATION OF EACH TEST FROM THE PATIENT'S MEAN z SCORE (" +
                     Fixed(n.MeanZ, kZ, sep) + "):");
     for (std::size_t i = 0; i < k; ++i) {
-        lines.push_back(" Test " + std::to_string(i + 1) +
-                        ": deviation = " + Fixed(n.Deviation[i], kZ, sep) +
+        lines.push_back(" " + x.TestNames[i] + ": deviation = " + Fixed(n.Deviation[i], kZ, sep) +
                         ", standardized = " + Fixed(n.ZDeviation[i], kZ, sep));
         lines.push_back("   Percentage of the population with a deviation this large = " +
                         Percent(n.DeviationPercent[i], sep));
@@ -96,6 +95,8 @@ void HeadLines(const Request& request, const Computed& x, std::vector<std::strin
     lines.push_back(" Standard deviations= " + numerics::Trim(request.Input("sds").Text));
     lines.push_back(" Correlations (row by row)= " + numerics::Trim(request.Input("corr").Text));
     lines.push_back(" Patient's scores= " + numerics::Trim(request.Input("scores").Text));
+    if (!request.Input("test_names").Missing)
+        lines.push_back(" Names of the tests= " + numerics::Trim(request.Input("test_names").Text));
     if (x.Cutoff)
         lines.push_back(" Cutoff for an abnormally low score= " +
                         Ordinal(request.Input("cutoff").Text) + " percentile");
@@ -116,7 +117,7 @@ void ResultLines(const Request& request, const Computed& x, std::vector<std::str
     if (x.Sample)
         SampleLines(*x.Sample, x, sep, lines);
     else
-        NormsLines(*x.Norms, k, sep, lines);
+        NormsLines(*x.Norms, x, k, sep, lines);
 }
 
 // The base rates of abnormal scores in the healthy population.

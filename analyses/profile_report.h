@@ -30,6 +30,8 @@ struct Computed {
     std::optional<double> Cutoff;
     profile::AbnormalCounts Counts;
     profile::BaseRates Rates;
+    // The tests' names (test_names, or "Test 1", "Test 2", ...).
+    std::vector<std::string> TestNames;
 };
 
 // "5" as "5th", "1" as "1st": the cutoff percentile as the report and the

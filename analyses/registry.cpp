@@ -38,13 +38,13 @@ Registry& TheRegistry() {
 } // namespace
 
 const InputValue& Request::Input(const std::string& name) const {
-    static const InputValue missing{{}, {}, {}, true};
+    static const InputValue missing{{}, {}, {}, true, {}};
     const auto found = Inputs.find(name);
     return found == Inputs.end() ? missing : found->second;
 }
 
 const InputValue& Request::Option(const std::string& name) const {
-    static const InputValue missing{{}, {}, {}, true};
+    static const InputValue missing{{}, {}, {}, true, {}};
     const auto found = Options.find(name);
     return found == Options.end() ? missing : found->second;
 }
@@ -61,6 +61,16 @@ const InputSpec* Analysis::FindOption(const std::string& name) const {
         if (option.Name == name)
             return &option;
     return nullptr;
+}
+
+std::vector<std::string> MemberNames(const InputValue& names, const std::string& stem,
+                                     std::size_t count) {
+    if (!names.Missing && names.Texts.size() == count)
+        return names.Texts;
+    std::vector<std::string> numbered;
+    for (std::size_t i = 0; i < count; ++i)
+        numbered.push_back(stem + " " + std::to_string(i + 1));
+    return numbered;
 }
 
 bool IsOn(const std::map<std::string, InputValue>& options, const std::string& name) {

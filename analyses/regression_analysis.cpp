@@ -10,6 +10,7 @@
 
 #include "analyses/columns.h"
 #include "analyses/input_specs.h"
+#include "analyses/variants.h"
 #include "chart/regression_chart.h"
 #include "dissociation/report.h"
 #include "distrib/errors.h"
@@ -182,22 +183,6 @@ std::vector<std::string> ReportLines(const Request& request, const RegressionCas
     return lines;
 }
 
-std::vector<std::string> UnusedWarnings(const Request& request, EquationSource source) {
-    std::string unused;
-    for (const char* name :
-         {"intercept", "slopes", "see", "x_corr", "y_mean", "y_sd", "corr", "retest_r"}) {
-        if (request.Input(name).Missing || Uses(source, name, PredictorsOf(request)))
-            continue;
-        // x_corr of one predictor is its own correlation, 1: nothing left out.
-        if (std::string(name) == "x_corr" && source == EquationSource::Published)
-            continue;
-        unused += (unused.empty() ? "" : ", ") + std::string(name);
-    }
-    if (unused.empty())
-        return {};
-    return {"the " + std::string(FormWord(source)) + " form does not use " + unused + ": left out"};
-}
-
 // The table's columns: the header and every row come from this one list.
 const ColumnList<RegressionResult>& Columns() {
     static const ColumnList<RegressionResult> columns = {
@@ -248,7 +233,7 @@ Outcome RunRegression(const Request& request) {
     const RegressionCase c = RegressionCaseOf(request);
     const RegressionResult r = ::regression::CompareWithEquation(c);
     Outcome outcome;
-    outcome.Warnings = UnusedWarnings(request, c.Source);
+    outcome.Warnings = UnusedInputWarnings(RegressionAnalysis(), request);
     outcome.ReportLines = ReportLines(request, c, r);
     outcome.Cells = CellsOf(Columns(), r, request.Options);
     if (request.WithChart)
@@ -269,12 +254,15 @@ Analysis Declare() {
         "percentage of the population with a more extreme discrepancy, and their 95% intervals.";
     a.ChartCaption = "The patient's observed score against the score the equation predicts, with "
                      "its 95% prediction interval, and the test of the discrepancy.";
+    a.Sections = {QuestionSection(), PatientSection(), ControlsSection()};
     InputSpec form = Input("form", "Equation from:", InputKind::Choice,
                            "where the equation comes from: equation (a published equation), "
                            "summary (built from the sample's summary statistics) or retest "
                            "(retest predicted from baseline)",
                            "equation");
     form.Choices = {"equation", "summary", "retest"};
+    form.ChoiceCaptions = {"A published equation", "The sample's summary statistics",
+                           "Baseline and retest"};
     InputSpec k = Input("k", "Number of predictors (k):", InputKind::WholeNumber,
                         "the number of predictors (1 for retest)", "2");
     k.Minimum = 1;
@@ -287,48 +275,84 @@ Analysis Declare() {
                         "N, the size of the sample the equation comes from", "230");
     n.Minimum = 1;
     n.Maximum = 2147483647;
+    const auto published = [](InputSpec spec) {
+        return In("controls", UsedWhen(std::move(spec), "form", {"equation"}));
+    };
+    const auto built = [](InputSpec spec) {
+        return In("controls", UsedWhen(std::move(spec), "form", {"summary", "retest"}));
+    };
     a.Inputs = {
-        form,
-        k,
-        n,
-        Optional(Input("intercept", "Intercept:", InputKind::Number,
-                       "the published equation's intercept (equation)", "12.3")),
-        SizedBy(Optional(Input("slopes", "Slopes:", InputKind::NumberList,
-                               "its slopes, one per predictor (equation)", "-0.18;1.35")),
-                {"k"}),
-        Optional(Input("see", "Standard error of estimate:", InputKind::Number,
-                       "its standard error of estimate (equation)", "6.2")),
-        SizedBy(Input("x_means", "Predictors' means:", InputKind::NumberList,
-                      "the predictors' means in the sample (the baseline mean for retest)",
-                      "55.4;12.1"),
-                {"k"}),
-        SizedBy(Input("x_sds", "Predictors' standard deviations:", InputKind::NumberList,
-                      "the predictors' standard deviations (the baseline SD for retest)",
-                      "16.8;3.3"),
-                {"k"}),
-        SizedBy(Optional(Input("x_corr", "Predictors' correlations:", InputKind::CorrelationMatrix,
-                               "the predictors' correlations in the sample (equation, when k > 1)",
-                               "1;-0.27;-0.27;1")),
-                {"k"}),
-        Optional(Input("y_mean", "Criterion's mean:", InputKind::Number,
-                       "the criterion's mean in the sample (summary; the retest mean for retest)",
-                       "")),
-        Optional(Input("y_sd", "Criterion's standard deviation:", InputKind::Number,
-                       "the criterion's standard deviation (summary; the retest SD for retest)",
-                       "")),
-        SizedBy(Optional(Input(
-                    "corr", "Correlations, criterion first:", InputKind::CorrelationMatrix,
-                    "the correlations of the criterion and the predictors, the criterion first "
-                    "(summary; for retest 1;r;r;1, or give retest_r)",
-                    "")),
-                {"k", "1"}),
-        Optional(Input("retest_r", "Test-retest correlation:", InputKind::Correlation,
-                       "the test-retest correlation, from -1 to 1 (retest, instead of corr)", "")),
-        SizedBy(Input("case_x", "Patient's predictor values:", InputKind::NumberList,
-                      "the patient's predictor values (the baseline score for retest)", "63;9"),
-                {"k"}),
-        Input("case_y", "Patient's observed score:", InputKind::Number,
-              "the patient's observed score (the retest score for retest)", "6"),
+        In("question", form),
+        In("controls", k),
+        In("controls", n),
+        published(Optional(Input("intercept", "Intercept:", InputKind::Number,
+                                 "the published equation's intercept (equation)", "12.3"))),
+        published(SizedBy(Optional(Input("slopes", "Slopes:", InputKind::NumberList,
+                                         "its slopes, one per predictor (equation)", "-0.18;1.35")),
+                          {"k"})),
+        published(Optional(Input("see", "Standard error of estimate:", InputKind::Number,
+                                 "its standard error of estimate (equation)", "6.2"))),
+        In("controls",
+           SizedBy(Input("x_means", "Predictors' means:", InputKind::NumberList,
+                         "the predictors' means in the sample (the baseline mean for retest)",
+                         "55.4;12.1"),
+                   {"k"})),
+        In("controls",
+           SizedBy(Input("x_sds", "Predictors' standard deviations:", InputKind::NumberList,
+                         "the predictors' standard deviations (the baseline SD for retest)",
+                         "16.8;3.3"),
+                   {"k"})),
+        // Of one predictor it is that predictor's own correlation, 1: the
+        // analysis reads it only when k > 1.
+        published(SizedBy(
+            Optional(Input("x_corr", "Predictors' correlations:", InputKind::CorrelationMatrix,
+                           "the predictors' correlations in the sample (equation, when k > 1)",
+                           "1;-0.27;-0.27;1")),
+            {"k"})),
+        built(Optional(Input("y_mean", "Criterion's mean:", InputKind::Number,
+                             "the criterion's mean in the sample (summary; the retest mean for "
+                             "retest)",
+                             ""))),
+        built(Optional(Input("y_sd", "Criterion's standard deviation:", InputKind::Number,
+                             "the criterion's standard deviation (summary; the retest SD for "
+                             "retest)",
+                             ""))),
+        built(SizedBy(
+            Optional(Input("corr", "Correlations, criterion first:", InputKind::CorrelationMatrix,
+                           "the correlations of the criterion and the predictors, the criterion "
+                           "first (summary; for retest 1;r;r;1, or give retest_r)",
+                           "")),
+            {"k", "1"})),
+        In("controls",
+           UsedWhen(Optional(Input("retest_r", "Test-retest correlation:", InputKind::Correlation,
+                                   "the test-retest correlation, from -1 to 1 (retest, instead of "
+                                   "corr)",
+                                   "")),
+                    "form", {"retest"})),
+        In("patient",
+           SizedBy(Input("case_x", "Patient's predictor values:", InputKind::NumberList,
+                         "the patient's predictor values (the baseline score for retest)", "63;9"),
+                   {"k"})),
+        In("patient", Input("case_y", "Patient's observed score:", InputKind::Number,
+                            "the patient's observed score (the retest score for retest)", "6")),
+    };
+    // A template's row for each kind of equation.
+    a.ExampleRows = {
+        {{}},
+        {{{"form", "summary"},
+          {"y_mean", "38.2"},
+          {"y_sd", "9.6"},
+          {"corr", "1;0.41;-0.32;0.41;1;-0.27;-0.32;-0.27;1"},
+          {"case_y", "30"}}},
+        {{{"form", "retest"},
+          {"k", "1"},
+          {"x_means", "55.4"},
+          {"x_sds", "16.8"},
+          {"y_mean", "57.1"},
+          {"y_sd", "16.2"},
+          {"retest_r", "0.82"},
+          {"case_x", "63"},
+          {"case_y", "48"}}},
     };
     a.Outputs = OutputsOf(Columns());
     a.Run = RunRegression;

@@ -117,18 +117,44 @@ class Reader {
         case InputKind::NumberList:
         case InputKind::CorrelationMatrix:
             return ReadNumbers(spec, text, sofar, value);
+        case InputKind::TextList:
+            return ReadTexts(spec, text, sofar, value);
         }
         return std::nullopt;
     }
 
   private:
-    std::optional<Refusal> ReadNumbers(const InputSpec& spec, const std::string& text,
-                                       const Request& sofar, InputValue& value) const {
+    static std::size_t SizeOf(const InputSpec& spec, const Request& sofar) {
         std::size_t size = 0;
         for (const std::string& by : spec.SizedBy) {
             const std::optional<std::size_t> constant = SizedByConstant(by);
             size += constant ? *constant : static_cast<std::size_t>(sofar.Input(by).Number());
         }
+        return size;
+    }
+
+    // Names, one per member: each trimmed, none empty (';' separates them,
+    // so none holds one).
+    std::optional<Refusal> ReadTexts(const InputSpec& spec, const std::string& text,
+                                     const Request& sofar, InputValue& value) const {
+        const std::size_t count = SizeOf(spec, sofar);
+        const std::vector<std::string> parts = SplitList(text);
+        if (parts.size() != count)
+            return Refuse("needs " + std::to_string(count) + " names separated by ';', not " +
+                          std::to_string(parts.size()));
+        value.Texts.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string name = ::numerics::Trim(parts[i]);
+            if (name.empty())
+                return Refuse("name " + std::to_string(i + 1) + " is empty");
+            value.Texts.push_back(name);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Refusal> ReadNumbers(const InputSpec& spec, const std::string& text,
+                                       const Request& sofar, InputValue& value) const {
+        const std::size_t size = SizeOf(spec, sofar);
         const bool matrix = spec.Kind == InputKind::CorrelationMatrix;
         const std::size_t count = matrix ? size * size : size;
         const std::vector<std::string> parts = SplitList(text);
@@ -191,7 +217,8 @@ const std::string* TextFor(const InputSpec& spec, const std::map<std::string, st
 // texts write it; a choice's word is never a number.
 std::string WithPoint(const InputSpec& spec, const std::string& text, const TextRules& rules) {
     std::string read = text;
-    if (rules.SeparatorInTexts && rules.DecimalSeparator != '.' && spec.Kind != InputKind::Choice)
+    if (rules.SeparatorInTexts && rules.DecimalSeparator != '.' && spec.Kind != InputKind::Choice &&
+        spec.Kind != InputKind::TextList)
         std::replace(read.begin(), read.end(), rules.DecimalSeparator, '.');
     return read;
 }

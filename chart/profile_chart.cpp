@@ -108,7 +108,8 @@ void Tests(ChartLayout& layout, const ProfileChartInput& in, const Scale& s) {
                 {{x(i), s.Y(in.Z[i])}, {x(i + 1), s.Y(in.Z[i + 1])}, 2, Stroke::Solid});
         layout.Markers.push_back({{x(i), s.Y(in.Z[i])}, 5, true});
         layout.Texts.push_back(
-            Label("Test " + std::to_string(i + 1), x(i), kBottom + 20, Anchor::Middle, kLabelSize));
+            Label(i < in.Names.size() ? in.Names[i] : "Test " + std::to_string(i + 1), x(i),
+                  kBottom + 20, Anchor::Middle, kLabelSize));
     }
 }
 

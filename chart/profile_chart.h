@@ -16,6 +16,8 @@ namespace chart {
 
 struct ProfileChartInput {
     std::vector<double> Z;
+    // Each test's name under its point; empty: "Test 1", "Test 2", ...
+    std::vector<std::string> Names;
     // The interval on each test's z (a control sample only; else empty).
     std::vector<double> Lower;
     std::vector<double> Upper;

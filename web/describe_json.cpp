@@ -12,6 +12,7 @@
 
 #include "analyses/description.h"
 #include "analyses/registry.h"
+#include "analyses/variants.h"
 #include "batch/column_layout.h"
 #include "dissociation/field_table.h"
 #include "dissociation/report.h"
@@ -39,6 +40,8 @@ const char* KindName(analyses::InputKind kind) {
         return "number-list";
     case analyses::InputKind::CorrelationMatrix:
         return "correlation-matrix";
+    case analyses::InputKind::TextList:
+        return "text-list";
     }
     return "number";
 }
@@ -46,6 +49,13 @@ const char* KindName(analyses::InputKind kind) {
 // A limit, or null where there is none (JSON has no infinity).
 json Limit(double value) {
     return std::isfinite(value) ? json(value) : json(nullptr);
+}
+
+json ConditionsJson(const analyses::InputSpec& spec) {
+    json conditions = json::array();
+    for (const analyses::Condition& condition : spec.UsedWhen)
+        conditions.push_back({{"choice", condition.Choice}, {"words", condition.Words}});
+    return conditions;
 }
 
 json InputJson(const analyses::InputSpec& spec) {
@@ -65,7 +75,35 @@ json InputJson(const analyses::InputSpec& spec) {
             {"required", spec.Required},
             {"example", spec.Example},
             {"fieldCheck", spec.FieldCheck},
-            {"onlyWith", spec.OnlyWith}};
+            {"onlyWith", spec.OnlyWith},
+            // The form model: where the input sits, when it is used, what a
+            // choice shows, and which input names a list's members.
+            {"section", spec.Section},
+            {"usedWhen", ConditionsJson(spec)},
+            {"choiceCaptions", spec.ChoiceCaptions},
+            {"blankCaption", spec.BlankCaption},
+            {"membersNamedBy", spec.MembersNamedBy}};
+}
+
+std::vector<std::string> VariantChoiceNames(const analyses::Analysis& analysis) {
+    std::vector<std::string> names;
+    for (const analyses::InputSpec* choice : analyses::VariantChoices(analysis))
+        names.push_back(choice->Name);
+    return names;
+}
+
+// Every variant with the inputs it uses, as analyses::UsedInputs decides.
+json VariantsJson(const analyses::Analysis& analysis) {
+    json variants = json::array();
+    if (analyses::VariantChoices(analysis).empty())
+        return variants;
+    for (const analyses::ChoiceWords& words : analyses::Variants(analysis)) {
+        json used = json::array();
+        for (const analyses::InputSpec* input : analyses::UsedInputs(analysis, words))
+            used.push_back(input->Name);
+        variants.push_back({{"words", words}, {"inputs", used}});
+    }
+    return variants;
 }
 
 json AnalysisJson(const analyses::Analysis& analysis) {
@@ -79,8 +117,15 @@ json AnalysisJson(const analyses::Analysis& analysis) {
     for (const analyses::OutputSpec& output : analysis.Outputs)
         outputs.push_back(
             {{"column", output.Column}, {"meaning", output.Meaning}, {"option", output.Option}});
+    json sections = json::array();
+    for (const analyses::SectionSpec& section : analysis.Sections)
+        sections.push_back({{"name", section.Name}, {"title", section.Title}});
     return {{"name", analysis.Name},
             {"title", analysis.Title},
+            {"sections", sections},
+            // The choices that select the inputs, in the order variants are named.
+            {"variantChoices", VariantChoiceNames(analysis)},
+            {"variants", VariantsJson(analysis)},
             {"summary", analysis.Summary},
             {"headerOptional", analysis.HeaderOptional},
             {"inputs", inputs},

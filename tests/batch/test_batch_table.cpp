@@ -259,3 +259,64 @@ TEST_F(BatchCommand, RsdtRowsLeaveTheDiscrepancyLimitsEmpty) {
 }
 
 } // namespace
+
+namespace {
+
+// Every analysis's template runs as it stands, one row per variant, each
+// with no warning: a template fills only the columns its row's variant uses.
+// The description lists each variant's columns.
+TEST_F(BatchCommand, EveryTemplateRowComputesWithoutWarnings) {
+    for (const char* name : {"dissociation", "covariates", "regression", "profile", "power"}) {
+        SCOPED_TRACE(name);
+        const auto csv = Run(std::string("--template ") + name);
+        const auto table = Run(std::string("--analysis ") + name + " --format csv", csv.Out);
+        EXPECT_EQ(table.Status, 0) << table.Err;
+        EXPECT_EQ(table.Err, "");
+        std::istringstream lines(table.Out);
+        std::string line;
+        std::getline(lines, line);
+        std::size_t rows = 0;
+        while (std::getline(lines, line)) {
+            ++rows;
+            EXPECT_EQ(line.find(",error"), std::string::npos) << line;
+            EXPECT_EQ(line.substr(line.size() - 2), ",\r") << line; // an empty warnings cell
+        }
+        const std::size_t expected = std::string(name) == "regression" ? 3
+                                     : std::string(name) == "power"    ? 6
+                                                                       : 1;
+        EXPECT_EQ(rows, expected);
+    }
+    const auto described = Run("--describe regression");
+    EXPECT_NE(described.Out.find("  form equation: form, k, n, intercept, slopes, see, x_means, "
+                                 "x_sds, x_corr,\n    case_x, case_y\n"),
+              std::string::npos)
+        << described.Out;
+}
+
+// A filled cell that its row's variant does not use is left out with a
+// warning naming it, by the one rule of every analysis; the row computes as
+// without it.
+TEST_F(BatchCommand, CellsTheVariantLeavesOutAreNamedInTheWarnings) {
+    const std::string header = "id,test,alternative,n,delta,r_xy,k\r\n";
+    const auto table = Run("--analysis power --format csv",
+                           header + "A,deficit,less,20,-2,,\r\nB,deficit,less,20,-2,0.5,3\r\n");
+    EXPECT_EQ(table.Status, 0) << table.Err;
+    const std::vector<std::string> rows = [&] {
+        std::vector<std::string> all;
+        std::istringstream lines(table.Out);
+        for (std::string line; std::getline(lines, line);)
+            all.push_back(line);
+        return all;
+    }();
+    ASSERT_EQ(rows.size(), 3u);
+    // The same cells, the warnings column aside (row A's is empty).
+    const std::string cells = rows[1].substr(1, rows[1].size() - 2);
+    EXPECT_EQ(rows[2].substr(1, cells.size()), cells);
+    EXPECT_EQ(rows[2].substr(1 + cells.size()),
+              "\"the deficit test does not use r_xy, k: left out\"\r");
+    EXPECT_NE(table.Err.find("line 3: warning: the deficit test does not use r_xy, k: left out"),
+              std::string::npos)
+        << table.Err;
+}
+
+} // namespace

@@ -152,11 +152,12 @@ namespace {
 // notes, and the error stream names each with its line.
 TEST_F(BatchCommand, CovariateRowsChooseTheirTestAndReportTheirNotes) {
     const auto csv = Run("--template covariates");
-    EXPECT_EQ(csv.Out, "id,test,k,m,n,means,sds,corr,case_tasks,case_covs\r\n"
-                       "P1,deficit,1,1,45,100;12.8,15;2.9,1;0.42;0.42;1,74,10\r\n");
+    EXPECT_EQ(csv.Out,
+              "id,test,k,m,n,means,sds,corr,case_tasks,case_covs,task_names,covariate_names\r\n"
+              "P1,deficit,1,1,45,100;12.8,15;2.9,1;0.42;0.42;1,74,10,,\r\n");
     const std::string input = csv.Out + "P2,,2,1,30,100;100;12,15;15;3,"
-                                        "1;0.6;0.04;0.6;1;0.03;0.04;0.03;1,80;95,12\r\n"
-                                        "P3,,1,1,45,100;12.8,15;2.9,1;0.42;0.42;1,74,22\r\n";
+                                        "1;0.6;0.04;0.6;1;0.03;0.04;0.03;1,80;95,12,,\r\n"
+                                        "P3,,1,1,45,100;12.8,15;2.9,1;0.42;0.42;1,74,22,,\r\n";
     const auto refused = Run("--analysis covariates --test udt --format csv", input);
     EXPECT_EQ(refused.Status, 2);
     EXPECT_EQ(refused.Err, "veskarn-batch: covariates has no option --test; its options are "

@@ -84,6 +84,10 @@ function columnTable(caption, heads, rows) {
   }
   const box = document.createElement('div');
   box.className = 'columns-scroll';
+  // A table wider than a phone scrolls: the keyboard reaches it too.
+  box.tabIndex = 0;
+  box.setAttribute('role', 'region');
+  box.setAttribute('aria-label', caption);
   box.append(table);
   return box;
 }

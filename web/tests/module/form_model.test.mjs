@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: BSD-3-Clause
+//
+// The declarations' form model as the page receives it: each analysis's
+// sections, each input's section and the variants it serves, the choices'
+// captions and the link from a list to the input naming its members; the
+// variants' inputs the same as the batch command's --describe lists them,
+// and the names a page gives the same in the report as the command's.
+//
+// Needs the native build (build/, or VESKARN_BUILD) and the site
+// (build-web/site/, or VESKARN_SITE).
+
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const REPO = resolve(fileURLToPath(new URL('.', import.meta.url)), '..', '..', '..');
+const SITE = resolve(process.env.VESKARN_SITE || join(REPO, 'build-web', 'site'));
+const BUILD = resolve(process.env.VESKARN_BUILD || join(REPO, 'build'));
+const BATCH = join(BUILD, 'batch', 'veskarn-batch');
+
+const { loadCore } = await import(pathToFileURL(join(SITE, 'core.js')).href);
+const core = await loadCore({ wasmBinary: readFileSync(join(SITE, 'veskarn.wasm')) });
+const { description } = core;
+const named = (name) => description.analyses.find((a) => a.name === name);
+
+function native(args, input) {
+  const run = spawnSync(BATCH, args, { input, encoding: 'utf8' });
+  assert.equal(run.error, undefined, `cannot run ${BATCH}`);
+  return run.stdout;
+}
+
+test('every input sits in one of its analysis\'s sections, in the clinician\'s order', () => {
+  const order = ['question', 'patient', 'controls', 'options'];
+  for (const analysis of description.analyses.filter((a) => a.name !== 'sample-profile')) {
+    const names = analysis.sections.map((s) => s.name);
+    assert.deepEqual(names, order.filter((n) => names.includes(n)), analysis.name);
+    for (const section of analysis.sections) assert.notEqual(section.title, '', analysis.name);
+    for (const input of [...analysis.inputs, ...analysis.options]) {
+      assert.ok(names.includes(input.section), `${analysis.name} ${input.name}: ${input.section}`);
+    }
+  }
+  assert.deepEqual(named('power').sections.map((s) => s.title),
+    ['The question', 'The patient', 'The controls or norms', 'Options']);
+});
+
+test('each variant lists the inputs its conditions leave in, as the command describes it', () => {
+  for (const analysis of description.analyses) {
+    const described = native(['--describe', analysis.name]);
+    for (const variant of analysis.variants) {
+      const usedHere = analysis.inputs.filter((input) => input.usedWhen.every(
+        (c) => c.words.includes(variant.words[c.choice] ?? ''))).map((input) => input.name);
+      assert.deepEqual(variant.inputs, usedHere, `${analysis.name} ${JSON.stringify(variant.words)}`);
+      const words = analysis.variantChoices.map((c) => `${c} ${variant.words[c] || 'blank'}`).join(', ');
+      const line = `${words}: ${variant.inputs.join(', ')}`;
+      const flat = described.replace(/\n {4}/g, ' ');
+      assert.ok(flat.includes(`  ${line}\n`) || flat.includes(`  ${line} (options: `), line);
+    }
+  }
+  const power = named('power');
+  const deficit = power.variants.find((v) => v.words.test === 'deficit' && v.words.find === 'auto');
+  assert.deepEqual(deficit.inputs, ['test', 'alpha', 'alternative', 'n', 'target', 'delta',
+    'case_x', 'mean_x', 'sd_x', 'find', 'method', 'curve_max_n']);
+  const published = named('regression').variants.find((v) => v.words.form === 'equation');
+  for (const name of ['y_mean', 'y_sd', 'corr', 'retest_r']) {
+    assert.equal(published.inputs.includes(name), false, name);
+  }
+  assert.deepEqual(named('profile').variants, []);
+  assert.deepEqual(power.variantChoices, ['test', 'find']);
+});
+
+test('choices carry captions without underscores; counts are whole numbers', () => {
+  const covariates = named('covariates');
+  const test = covariates.inputs.find((i) => i.name === 'test');
+  assert.equal(test.choiceCaptions.length, test.choices.length);
+  assert.ok(test.choices.some((w) => w.includes('_')));
+  for (const caption of test.choiceCaptions) assert.doesNotMatch(caption, /_/);
+  assert.notEqual(test.blankCaption, '');
+  const seed = covariates.options.find((o) => o.name === 'seed');
+  assert.deepEqual(seed.usedWhen, [{ choice: 'test',
+    words: ['deficit_bayes', 'difference_bayes_cal', 'difference_bayes_std'] }]);
+  for (const name of ['n', 'm', 'k', 'curve_max_n']) {
+    const input = named('power').inputs.find((i) => i.name === name);
+    assert.equal(input.kind, 'whole-number', name);
+    assert.equal(typeof input.minimum, 'number', name);
+  }
+});
+
+test('lists name the input that names their members, and the names reach the report', () => {
+  const profile = named('profile');
+  const names = profile.inputs.find((i) => i.name === 'test_names');
+  assert.equal(names.kind, 'text-list');
+  assert.deepEqual(names.sizedBy, ['k']);
+  assert.equal(names.required, false);
+  for (const list of ['means', 'sds', 'corr', 'scores']) {
+    assert.equal(profile.inputs.find((i) => i.name === list).membersNamedBy, 'test_names', list);
+  }
+  const covariates = named('covariates');
+  assert.equal(covariates.inputs.find((i) => i.name === 'case_covs').membersNamedBy, 'covariate_names');
+
+  const inputs = { k: '3', means: '45.2;9.8;13.1', sds: '8.4;2.9;1.7',
+    corr: '1;0.78;0.42;0.78;1;0.47;0.42;0.47;1', scores: '30;4;12',
+    test_names: 'Digit span;Vocabulary;Trails B' };
+  const answer = core.run({ analysis: 'profile', inputs });
+  assert.equal(answer.status, 'ok', JSON.stringify(answer));
+  assert.ok(answer.reportLines.some((l) => l.startsWith(' Vocabulary: ')));
+  const header = profile.inputs.map((i) => i.name);
+  const csv = `id,${header.join(',')}\nP1,${header.map((n) => inputs[n] ?? '').join(',')}\n`;
+  const report = native(['--analysis', 'profile'], csv);
+  assert.equal(answer.reportLines.map((l) => `${l}\r\n`).join(''), report);
+});
