@@ -63,22 +63,11 @@ std::string TestTitle(CovariateTest test) {
 
 // The title, the notes and the inputs as given.
 void HeadLines(const Request& request, const Computed& x, std::vector<std::string>& lines) {
-    lines.emplace_back("");
-    lines.emplace_back(::dissociation::kProgramTitle);
-    lines.emplace_back("");
-    lines.push_back(" " + TestTitle(x.Test) + ":");
-    lines.emplace_back(
-        " the patient against the controls who share the patient's covariate values");
-    lines.emplace_back("");
-    if (!request.Report.NotesLines.empty()) {
-        lines.push_back(std::string(" ") + ::dissociation::kNotesCaption + " " +
-                        request.Report.NotesLines.front());
-        for (std::size_t i = 1; i < request.Report.NotesLines.size(); ++i)
-            lines.push_back(std::string(15, ' ') + request.Report.NotesLines[i]);
-        lines.emplace_back(" ");
-    }
-
-    lines.emplace_back(" INPUTS:");
+    const std::vector<std::string> opening = ::numerics::ReportOpening(
+        {" " + TestTitle(x.Test) + ":",
+         " the patient against the controls who share the patient's covariate values"},
+        {}, request.Report.NotesLines);
+    lines.insert(lines.end(), opening.begin(), opening.end());
     for (const InputSpec& spec : CovariatesAnalysis().Inputs) {
         const InputValue& value = request.Input(spec.Name);
         const std::string text = spec.Name == "test" && value.Missing

@@ -169,8 +169,8 @@ test('with a decimal comma the fields take a comma or a point as the same number
   const expected = compute({ fields: point, decimal: ',' });
   assert.equal(expected.ok, true);
   assert.deepEqual(compute({ fields: comma, decimal: ',' }), expected);
-  // The report echoes the fields with a point, as the desktop does.
-  assert.ok(expected.reportLines.some((line) => line.endsWith('normative sample= 0.6')),
+  // The report echoes the fields with the page's comma, as its numbers print.
+  assert.ok(expected.reportLines.some((line) => line.endsWith('normative sample= 0,6')),
             expected.reportLines.join('\n'));
   // The messages: a value out of range with the comma; a text that is no
   // number quoted as typed; with a decimal point the comma stays refused.
