@@ -24,11 +24,6 @@ std::string Task(std::size_t index) {
     return "Task " + std::to_string(index + 1);
 }
 
-std::string PercentLine(double value, double lower, double upper, bool credible, char sep) {
-    return " " + PercentText(value, sep) + " " +
-           Interval(PercentText(lower, sep), PercentText(upper, sep), credible);
-}
-
 std::string ZLine(const std::string& what, double z, double lower, double upper, bool credible,
                   char sep) {
     return " " + what + " = " + FormatFixed(z, kZ, sep) + " " +
@@ -107,7 +102,6 @@ void ModelLines(const Request& request, const Computed& x, std::vector<std::stri
 // The exact test's results.
 void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     const bool difference = ::covariates::TasksOf(x.Test) == 2;
-    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
     const ::covariates::ExactResult& r = x.Exact;
     lines.push_back(
         ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo, r.ZHi, false, sep));
@@ -116,12 +110,7 @@ void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                     (difference ? "unstandardized difference test (Task 1 minus Task 2)"
                                 : "test for a deficit on Task 1") +
                     " allowing for covariates:");
-    const double p = difference ? r.PTwo : r.POne;
-    const double other = difference ? r.POne : r.PTwo;
-    lines.push_back(
-        " Result: " + ::dissociation::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) +
-        " (" + (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
-        FormatFixed(other, kP, sep) + ")");
+    lines.push_back(" Result: " + ResultText(x, sep));
     if (difference)
         lines.push_back(DirectionLine(r.Z));
     lines.push_back(difference ? " Estimated percentage of controls with the patient's "
@@ -130,13 +119,12 @@ void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                                : " Estimated percentage of controls with the patient's "
                                  "covariate values obtaining a lower score than the patient "
                                  "on Task 1 =");
-    lines.push_back(PercentLine(r.Pct, r.PctLo, r.PctHi, false, sep));
+    lines.push_back(" " + PercentWithInterval(x, sep));
 }
 
 // The Monte Carlo test's results.
 void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     const bool difference = ::covariates::TasksOf(x.Test) == 2;
-    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
     const ::covariates::BayesCovariateResult& r = x.Bayes;
     lines.push_back(ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo.Value,
                           r.ZHi.Value, true, sep));
@@ -144,11 +132,7 @@ void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     lines.push_back(std::string(" Results from applying the Bayesian ") +
                     (difference ? "standardized difference test" : "test for a deficit on Task 1") +
                     " allowing for covariates:");
-    const double p = difference ? r.PTwo.Value : r.POne.Value;
-    const double other = difference ? r.POne.Value : r.PTwo.Value;
-    lines.push_back(std::string(" ") + tail + "= " + FormatFixed(p, kP, sep) + " (" +
-                    (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
-                    FormatFixed(other, kP, sep) + ")");
+    lines.push_back(" " + ResultText(x, sep));
     if (difference)
         lines.push_back(DirectionLine(r.Z));
     lines.push_back(difference ? " Estimated percentage of controls with the patient's "
@@ -157,7 +141,7 @@ void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                                : " Estimated percentage of controls with the patient's "
                                  "covariate values obtaining a lower score than the patient "
                                  "on Task 1 =");
-    lines.push_back(PercentLine(r.Pct.Value, r.PctLo.Value, r.PctHi.Value, true, sep));
+    lines.push_back(" " + PercentWithInterval(x, sep));
 }
 
 // The notes on the inputs, each a sentence.
@@ -178,6 +162,32 @@ void WarningLines(const Computed& x, std::vector<std::string>& lines) {
 std::string Interval(const std::string& lower, const std::string& upper, bool credible) {
     return std::string("(95% ") + (credible ? "credible interval" : "CI") + " = " + lower + " to " +
            upper + " )";
+}
+
+std::string ResultText(const Computed& x, char sep) {
+    const bool difference = ::covariates::TasksOf(x.Test) == 2;
+    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
+    const char* otherTail = difference ? "p(one-tailed)" : "p(two-tailed)";
+    if (x.MonteCarlo) {
+        const ::covariates::BayesCovariateResult& r = x.Bayes;
+        const double p = difference ? r.PTwo.Value : r.POne.Value;
+        const double other = difference ? r.POne.Value : r.PTwo.Value;
+        return std::string(tail) + "= " + FormatFixed(p, kP, sep) + " (" + otherTail + "= " +
+               FormatFixed(other, kP, sep) + ")";
+    }
+    const ::covariates::ExactResult& r = x.Exact;
+    const double p = difference ? r.PTwo : r.POne;
+    const double other = difference ? r.POne : r.PTwo;
+    return ::dissociation::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) + " (" +
+           otherTail + "= " + FormatFixed(other, kP, sep) + ")";
+}
+
+std::string PercentWithInterval(const Computed& x, char sep) {
+    const double value = x.MonteCarlo ? x.Bayes.Pct.Value : x.Exact.Pct;
+    const double lower = x.MonteCarlo ? x.Bayes.PctLo.Value : x.Exact.PctLo;
+    const double upper = x.MonteCarlo ? x.Bayes.PctHi.Value : x.Exact.PctHi;
+    return PercentText(value, sep) + " " +
+           Interval(PercentText(lower, sep), PercentText(upper, sep), x.MonteCarlo);
 }
 
 std::string EffectName(const Computed& x) {

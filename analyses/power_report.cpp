@@ -101,10 +101,11 @@ void EffectLines(const Plan& plan, const Result& r, const Request& request,
             lines.push_back(" Effect: delta = " + Fixed(r.Effect, kEffectDecimals, sep) +
                             " control SDs");
     }
-    if (const std::string contradiction = SignContradiction(plan, r); !contradiction.empty())
-        lines.push_back(" " + std::string(1, static_cast<char>(std::toupper(
-                                                 static_cast<unsigned char>(contradiction[0])))) +
-                        contradiction.substr(1) + ".");
+    if (std::string sentence = SignContradiction(plan, r); !sentence.empty()) {
+        sentence.front() =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(sentence.front())));
+        lines.push_back(" " + sentence + ".");
+    }
     if (r.Status == "unachievable") {
         lines.push_back(" The target power cannot be reached: even with unlimited controls the "
                         "power is " +
@@ -223,8 +224,9 @@ std::string SignContradiction(const Plan& plan, const Result& r) {
         return "";
     const bool less = plan.Side == Alternative::Less;
     const std::string expected =
-        OnTwoTasks(t) ? (less ? "Task X lower than Task Y" : "Task X higher than Task Y")
-                      : (less ? "the patient below the controls" : "the patient above the controls");
+        OnTwoTasks(t)
+            ? (less ? "Task X lower than Task Y" : "Task X higher than Task Y")
+            : (less ? "the patient below the controls" : "the patient above the controls");
     return std::string("the effect is ") + (less ? "positive" : "negative") +
            ", the other way from the alternative (" + (less ? "less" : "greater") + ": " +
            expected + ")";

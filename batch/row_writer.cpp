@@ -16,8 +16,7 @@ RowWriter::RowWriter(const BatchOptions& options, std::ostream& out, std::ostrea
 
 void RowWriter::Fail(const RowWork& row, const std::string& column, const std::string& text) {
     const std::string message = (column.empty() ? "" : "column " + column + ": ") + text;
-    err_ << "veskarn-batch: line " << row.Line << (column.empty() ? ": " : ", ") << message
-         << "\n";
+    err_ << "veskarn-batch: line " << row.Line << (column.empty() ? ": " : ", ") << message << "\n";
     if (options_.Format == OutputFormat::Report) {
         for (const std::string& line : RefusalReport(row, message, reportWritten_)) {
             out_ << line << "\r\n";
