@@ -215,6 +215,15 @@ chart::ChartLayout Chart(const Request& request, const Computed& x) {
     in.AdjustedText =
         "z = " + FormatFixed(in.AdjustedZ, kZ, sep) + " " +
         Interval(FormatFixed(in.Lower, kZ, sep), FormatFixed(in.Upper, kZ, sep), x.MonteCarlo);
+    in.Credible = x.MonteCarlo;
+    in.ResultText = (x.MonteCarlo ? "Bayesian test: " : "") + ResultText(x, sep);
+    in.PercentCaption =
+        difference ? "Estimated percentage of controls with the patient's covariate values "
+                     "more extreme (one-tailed):"
+                   : "Estimated percentage of controls with the patient's covariate values "
+                     "scoring lower on " +
+                         x.TaskName(0) + ":";
+    in.PercentText = PercentWithInterval(x, sep);
     in.NotesLines = request.Report.NotesLines;
     return chart::LayOutCovariateChart(in);
 }

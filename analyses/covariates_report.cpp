@@ -20,11 +20,6 @@ namespace {
 using ::dissociation::PercentText;
 using ::numerics::FormatFixed;
 
-std::string PercentLine(double value, double lower, double upper, bool credible, char sep) {
-    return " " + PercentText(value, sep) + " " +
-           Interval(PercentText(lower, sep), PercentText(upper, sep), credible);
-}
-
 std::string ZLine(const std::string& what, double z, double lower, double upper, bool credible,
                   char sep) {
     return " " + what + " = " + FormatFixed(z, kZ, sep) + " " +
@@ -70,22 +65,11 @@ std::string TestTitle(CovariateTest test) {
 
 // The title, the notes and the inputs as given.
 void HeadLines(const Request& request, const Computed& x, std::vector<std::string>& lines) {
-    lines.emplace_back("");
-    lines.emplace_back(::dissociation::kProgramTitle);
-    lines.emplace_back("");
-    lines.push_back(" " + TestTitle(x.Test) + ":");
-    lines.emplace_back(
-        " the patient against the controls who share the patient's covariate values");
-    lines.emplace_back("");
-    if (!request.Report.NotesLines.empty()) {
-        lines.push_back(std::string(" ") + ::dissociation::kNotesCaption + " " +
-                        request.Report.NotesLines.front());
-        for (std::size_t i = 1; i < request.Report.NotesLines.size(); ++i)
-            lines.push_back(std::string(15, ' ') + request.Report.NotesLines[i]);
-        lines.emplace_back(" ");
-    }
-
-    lines.emplace_back(" INPUTS:");
+    const std::vector<std::string> opening = ::numerics::ReportOpening(
+        {" " + TestTitle(x.Test) + ":",
+         " the patient against the controls who share the patient's covariate values"},
+        {}, request.Report.NotesLines);
+    lines.insert(lines.end(), opening.begin(), opening.end());
     for (const InputSpec& spec : CovariatesAnalysis().Inputs) {
         const InputValue& value = request.Input(spec.Name);
         // Names left blank: the report numbers the tasks as before.
@@ -129,7 +113,6 @@ void ModelLines(const Request& request, const Computed& x, std::vector<std::stri
 // The exact test's results.
 void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     const bool difference = ::covariates::TasksOf(x.Test) == 2;
-    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
     const ::covariates::ExactResult& r = x.Exact;
     lines.push_back(
         ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo, r.ZHi, false, sep));
@@ -138,12 +121,7 @@ void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                     (difference ? "unstandardized difference test " + MinusText(x)
                                 : "test for a deficit on " + x.TaskName(0)) +
                     " allowing for covariates:");
-    const double p = difference ? r.PTwo : r.POne;
-    const double other = difference ? r.POne : r.PTwo;
-    lines.push_back(
-        " Result: " + ::dissociation::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) +
-        " (" + (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
-        FormatFixed(other, kP, sep) + ")");
+    lines.push_back(" Result: " + ResultText(x, sep));
     if (difference)
         lines.push_back(DirectionLine(x, r.Z));
     lines.push_back(difference ? " Estimated percentage of controls with the patient's "
@@ -153,13 +131,12 @@ void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                                  "covariate values obtaining a lower score than the patient "
                                  "on " +
                                      x.TaskName(0) + " =");
-    lines.push_back(PercentLine(r.Pct, r.PctLo, r.PctHi, false, sep));
+    lines.push_back(" " + PercentWithInterval(x, sep));
 }
 
 // The Monte Carlo test's results.
 void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     const bool difference = ::covariates::TasksOf(x.Test) == 2;
-    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
     const ::covariates::BayesCovariateResult& r = x.Bayes;
     lines.push_back(ZLine(EffectName(x) + ", allowing for covariates", r.Z, r.ZLo.Value,
                           r.ZHi.Value, true, sep));
@@ -168,11 +145,7 @@ void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                     (difference ? std::string("standardized difference test")
                                 : "test for a deficit on " + x.TaskName(0)) +
                     " allowing for covariates:");
-    const double p = difference ? r.PTwo.Value : r.POne.Value;
-    const double other = difference ? r.POne.Value : r.PTwo.Value;
-    lines.push_back(std::string(" ") + tail + "= " + FormatFixed(p, kP, sep) + " (" +
-                    (difference ? "p(one-tailed)" : "p(two-tailed)") + "= " +
-                    FormatFixed(other, kP, sep) + ")");
+    lines.push_back(" " + ResultText(x, sep));
     if (difference)
         lines.push_back(DirectionLine(x, r.Z));
     lines.push_back(difference ? " Estimated percentage of controls with the patient's "
@@ -182,7 +155,7 @@ void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
                                  "covariate values obtaining a lower score than the patient "
                                  "on " +
                                      x.TaskName(0) + " =");
-    lines.push_back(PercentLine(r.Pct.Value, r.PctLo.Value, r.PctHi.Value, true, sep));
+    lines.push_back(" " + PercentWithInterval(x, sep));
 }
 
 // The notes on the inputs, each a sentence.
@@ -203,6 +176,32 @@ void WarningLines(const Computed& x, std::vector<std::string>& lines) {
 std::string Interval(const std::string& lower, const std::string& upper, bool credible) {
     return std::string("(95% ") + (credible ? "credible interval" : "CI") + " = " + lower + " to " +
            upper + " )";
+}
+
+std::string ResultText(const Computed& x, char sep) {
+    const bool difference = ::covariates::TasksOf(x.Test) == 2;
+    const char* tail = difference ? "p(two-tailed)" : "p(one-tailed)";
+    const char* otherTail = difference ? "p(one-tailed)" : "p(two-tailed)";
+    if (x.MonteCarlo) {
+        const ::covariates::BayesCovariateResult& r = x.Bayes;
+        const double p = difference ? r.PTwo.Value : r.POne.Value;
+        const double other = difference ? r.POne.Value : r.PTwo.Value;
+        return std::string(tail) + "= " + FormatFixed(p, kP, sep) + " (" + otherTail + "= " +
+               FormatFixed(other, kP, sep) + ")";
+    }
+    const ::covariates::ExactResult& r = x.Exact;
+    const double p = difference ? r.PTwo : r.POne;
+    const double other = difference ? r.POne : r.PTwo;
+    return ::dissociation::TestResultText(r.T, tail, p, static_cast<int>(r.Df), sep) + " (" +
+           otherTail + "= " + FormatFixed(other, kP, sep) + ")";
+}
+
+std::string PercentWithInterval(const Computed& x, char sep) {
+    const double value = x.MonteCarlo ? x.Bayes.Pct.Value : x.Exact.Pct;
+    const double lower = x.MonteCarlo ? x.Bayes.PctLo.Value : x.Exact.PctLo;
+    const double upper = x.MonteCarlo ? x.Bayes.PctHi.Value : x.Exact.PctHi;
+    return PercentText(value, sep) + " " +
+           Interval(PercentText(lower, sep), PercentText(upper, sep), x.MonteCarlo);
 }
 
 std::string EffectName(const Computed& x) {

@@ -54,6 +54,14 @@ struct Computed {
 // "(95% CI = lower to upper )", or its credible interval.
 std::string Interval(const std::string& lower, const std::string& upper, bool credible);
 
+// The test's result as the report prints it after " Result: " (the exact
+// test: "t = -1.416, p(one-tailed)= 0.08199, df = 43 (p(two-tailed)=
+// 0.16398)"; the Bayesian: its p values alone), and the percentage with its
+// interval ("8.199075% (95% CI = 2.556178% to 17.583439% )"): for the report
+// and the chart alike.
+std::string ResultText(const Computed& x, char sep);
+std::string PercentWithInterval(const Computed& x, char sep);
+
 // The caption of the unadjusted z and of the adjusted one, as the report and
 // the chart name them.
 std::string EffectName(const Computed& x);

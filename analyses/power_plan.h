@@ -99,6 +99,13 @@ Plan ReadPlan(const Request& request);
 
 std::vector<std::string> ReportLines(const Plan& plan, const Result& r, const Request& request);
 
+// When the planned effect's sign contradicts a one-sided alternative (less
+// with a positive effect, greater with a negative one), the words that say
+// so, without a full stop; empty otherwise (two-sided, no alternative, an
+// effect of 0 or one to be found). The report prints them as a line and the
+// outcome warns with them.
+std::string SignContradiction(const Plan& plan, const Result& r);
+
 // What a column of the table reads from one Compute.
 struct PowerComputed {
     const Plan& Planned;

@@ -2,6 +2,7 @@
 // The power analysis's report: the inputs as given, then what was computed,
 // then how the power was found where the reader should know it.
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,9 @@ std::string Percent(double power, char sep) {
 // The inputs as given, and the simulation's settings.
 void InputLines(const Plan& plan, const Request& request, std::vector<std::string>& lines) {
     const TestName t = plan.Test->Name;
-    lines.emplace_back("");
-    lines.emplace_back(" POWER AND SAMPLE SIZE FOR A SINGLE-CASE STUDY");
-    lines.emplace_back("");
-    lines.emplace_back(" INPUTS:");
+    const std::vector<std::string> opening = ::numerics::ReportOpening(
+        {" POWER AND SAMPLE SIZE FOR A SINGLE-CASE STUDY"}, {}, request.Report.NotesLines);
+    lines.insert(lines.end(), opening.begin(), opening.end());
     lines.push_back(" Test: " + std::string(plan.Test->Words) + SideWords(plan));
     lines.push_back(" Significance level (alpha) = " + request.Input("alpha").Text);
     if (plan.HasN)
@@ -100,6 +100,11 @@ void EffectLines(const Plan& plan, const Result& r, const Request& request,
         else
             lines.push_back(" Effect: delta = " + Fixed(r.Effect, kEffectDecimals, sep) +
                             " control SDs");
+    }
+    if (std::string sentence = SignContradiction(plan, r); !sentence.empty()) {
+        sentence.front() =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(sentence.front())));
+        lines.push_back(" " + sentence + ".");
     }
     if (r.Status == "unachievable") {
         lines.push_back(" The target power cannot be reached: even with unlimited controls the "
@@ -207,6 +212,24 @@ std::string SideWords(const Plan& plan) {
         break;
     }
     return ", two-tailed";
+}
+
+std::string SignContradiction(const Plan& plan, const Result& r) {
+    const TestName t = plan.Test->Name;
+    if (plan.FindEffect || t == TestName::Profile || IsVerdict(t) || !plan.HasAlternative)
+        return "";
+    const bool contradicts = (plan.Side == Alternative::Less && r.Effect > 0) ||
+                             (plan.Side == Alternative::Greater && r.Effect < 0);
+    if (!contradicts)
+        return "";
+    const bool less = plan.Side == Alternative::Less;
+    const std::string expected =
+        OnTwoTasks(t)
+            ? (less ? "Task X lower than Task Y" : "Task X higher than Task Y")
+            : (less ? "the patient below the controls" : "the patient above the controls");
+    return std::string("the effect is ") + (less ? "positive" : "negative") +
+           ", the other way from the alternative (" + (less ? "less" : "greater") + ": " +
+           expected + ")";
 }
 
 std::vector<std::string> ReportLines(const Plan& plan, const Result& r, const Request& request) {

@@ -197,6 +197,8 @@ Outcome RunPower(const Request& request) {
     const Result r = Compute(plan);
     Outcome outcome;
     outcome.ReportLines = ReportLines(plan, r, request);
+    if (const std::string contradiction = SignContradiction(plan, r); !contradiction.empty())
+        outcome.Warnings.push_back(contradiction);
     outcome.Cells = CellsOf(PowerColumns(), PowerComputed{plan, r}, request.Options);
     if (request.WithChart)
         outcome.Chart = PowerChart(plan, r, request);

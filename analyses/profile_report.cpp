@@ -78,14 +78,10 @@ void NormsLines(const profile::NormsProfile& n, const Computed& x, std::size_t k
 // The title, the notes and the inputs as given.
 void HeadLines(const Request& request, const Computed& x, std::vector<std::string>& lines) {
     const std::size_t k = x.Z.size();
-    lines.push_back("");
-    lines.push_back(" PROFILE OF A PATIENT'S SCORES ON " + std::to_string(k) + " TESTS");
-    lines.push_back("");
-    for (const std::string& note : request.Report.NotesLines)
-        lines.push_back(" " + note);
-    if (!request.Report.NotesLines.empty())
-        lines.push_back("");
-    lines.push_back(" INPUTS:");
+    const std::vector<std::string> opening = numerics::ReportOpening(
+        {" PROFILE OF A PATIENT'S SCORES ON " + std::to_string(k) + " TESTS"}, {},
+        request.Report.NotesLines);
+    lines.insert(lines.end(), opening.begin(), opening.end());
     lines.push_back(" Number of tests= " + numerics::Trim(request.Input("k").Text));
     if (x.Sample)
         lines.push_back(" Size of the control sample= " + numerics::Trim(request.Input("n").Text));

@@ -116,19 +116,9 @@ std::vector<std::string> ReportLines(const Request& request, const RegressionCas
     const char sep = request.Report.DecimalSeparator;
     const Analysis& analysis = RegressionAnalysis();
     std::vector<std::string> lines;
-    lines.emplace_back("");
-    lines.emplace_back(" REGRESSION EQUATION: THE PATIENT'S SCORE AGAINST THE SCORE THE EQUATION "
-                       "PREDICTS");
-    lines.emplace_back("");
-    const std::vector<std::string>& notes = request.Report.NotesLines;
-    if (!notes.empty()) {
-        lines.push_back(std::string(" ") + ::dissociation::kNotesCaption + " " + notes.front());
-        for (std::size_t i = 1; i < notes.size(); ++i)
-            lines.push_back(std::string(15, ' ') + notes[i]);
-        lines.emplace_back(" ");
-    }
-
-    lines.emplace_back(" INPUTS:");
+    lines = ::numerics::ReportOpening(
+        {" REGRESSION EQUATION: THE PATIENT'S SCORE AGAINST THE SCORE THE EQUATION PREDICTS"}, {},
+        request.Report.NotesLines);
     for (const InputSpec& input : analysis.Inputs) {
         const InputValue& value = request.Input(input.Name);
         if (value.Missing || !Uses(c.Source, input.Name, c.Predictors))

@@ -223,6 +223,17 @@ std::string WithPoint(const InputSpec& spec, const std::string& text, const Text
     return read;
 }
 
+// The text a report echoes for a number read under `rules`: where the texts
+// may write the user's separator, with it in place of the point (a page's
+// "63.8" and "63,8" both echo "63,8", as its report's numbers print), so
+// that the inputs and the outputs agree; elsewhere as read.
+std::string Echoed(const InputSpec& spec, const std::string& read, const TextRules& rules) {
+    std::string echoed = read;
+    if (rules.SeparatorInTexts && rules.DecimalSeparator != '.' && spec.Kind != InputKind::Choice)
+        std::replace(echoed.begin(), echoed.end(), '.', rules.DecimalSeparator);
+    return echoed;
+}
+
 // An input declared with a field check, read as that field is and refused
 // in its box texts: a text that is not a number is quoted as given.
 std::optional<Refusal> ReadChecked(const InputSpec& spec, const Reader& reader,
@@ -241,7 +252,7 @@ std::optional<Refusal> ReadChecked(const InputSpec& spec, const Reader& reader,
             return reader.Refuse(spec.Name + ": " + message, true);
         return reader.Refuse(message);
     }
-    value.Text = read;
+    value.Text = Echoed(spec, read, rules);
     value.Numbers = {reading.Value};
     return std::nullopt;
 }
@@ -262,7 +273,10 @@ std::optional<Refusal> ReadOne(const InputSpec& spec, int index,
         }
         return reader.Refuse("no value was given");
     }
-    return reader.Read(spec, WithPoint(spec, *text, rules), sofar, value);
+    std::optional<Refusal> refused = reader.Read(spec, WithPoint(spec, *text, rules), sofar, value);
+    if (!refused)
+        value.Text = Echoed(spec, value.Text, rules);
+    return refused;
 }
 
 } // namespace

@@ -39,8 +39,10 @@ struct TextRules {
     char DecimalSeparator = '.';
     // True: a number's text may write the separator for the point (the
     // page's "0,6" is 0.6 when it is ','), and the text is kept with the
-    // point, as the report then quotes it. False: the point alone (the
-    // desktop's fields, whose key filter lets no comma in).
+    // separator (InputValue::Text "0,6" for "0.6" as for "0,6"), as the
+    // report then quotes it beside numbers printed with it. False: the point
+    // alone, the text kept as given (the desktop's fields, whose key filter
+    // lets no comma in, and a table's cells).
     bool SeparatorInTexts = false;
 
     TextRules() = default;

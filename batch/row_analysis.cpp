@@ -37,4 +37,16 @@ std::vector<std::string> RowReport(const RowWork& row, bool afterAnotherReport) 
     return lines;
 }
 
+std::vector<std::string> RefusalReport(const RowWork& row, const std::string& message,
+                                       bool afterAnotherReport) {
+    std::vector<std::string> lines;
+    if (afterAnotherReport)
+        lines.emplace_back(numerics::kReportSeparator);
+    lines.emplace_back("");
+    lines.push_back(" Line " + std::to_string(row.Line) +
+                    (row.Patient.empty() ? "" : " (" + row.Patient + ")") +
+                    " was not computed: " + message);
+    return lines;
+}
+
 } // namespace batch

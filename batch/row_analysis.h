@@ -19,4 +19,12 @@ void ComputeRow(RowWork& row);
 // first when `afterAnotherReport`.
 std::vector<std::string> RowReport(const RowWork& row, bool afterAnotherReport);
 
+// What stands in the report output in place of a row that was refused or
+// failed, so that a case series keeps every row in its place: a blank line and
+// " Line 7 (P3) was not computed: " with `message` (the error stream's, after
+// its "line 7: " or "line 7, "); no id in brackets for a row without one. A
+// separator line comes first when `afterAnotherReport`.
+std::vector<std::string> RefusalReport(const RowWork& row, const std::string& message,
+                                       bool afterAnotherReport);
+
 } // namespace batch

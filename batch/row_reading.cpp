@@ -5,6 +5,7 @@
 
 #include "analyses/request_reading.h"
 #include "batch/cell_text.h"
+#include "numerics/report_text.h"
 
 namespace batch {
 
@@ -31,7 +32,47 @@ std::string Flatten(const std::string& message) {
     return flat;
 }
 
+// The characters of a UTF-8 text as the worksheet's notes count them (its
+// UTF-16 units): one for each character, two beyond U+FFFF.
+std::size_t NotesUnits(const std::string& text) {
+    std::size_t units = 0;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+constexpr const char* kPatientCaption = "Patient: ";
+
 } // namespace
+
+std::string PatientNote(const std::string& patient, const std::vector<std::string>& notes,
+                        bool& cut) {
+    cut = false;
+    const std::size_t limit = static_cast<std::size_t>(numerics::kNotesMaxLength);
+    // Each line after the Patient line adds its line break (two).
+    std::size_t used = NotesUnits(kPatientCaption);
+    for (const std::string& line : notes)
+        used += 2 + NotesUnits(line);
+    if (used + NotesUnits(patient) <= limit || used >= limit)
+        return kPatientCaption + patient;
+    std::size_t room = limit - used;
+    std::size_t end = 0;
+    while (end < patient.size()) {
+        const unsigned char lead = static_cast<unsigned char>(patient[end]);
+        const std::size_t units = lead >= 0xF0 ? 2 : 1;
+        if (units > room)
+            break;
+        room -= units;
+        ++end;
+        while (end < patient.size() && (static_cast<unsigned char>(patient[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    cut = true;
+    return kPatientCaption + patient.substr(0, end);
+}
 
 RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowContext& context) {
     RowWork row;
@@ -42,6 +83,11 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowCo
         row.RefusedMessage = text;
         return row;
     };
+    // The id names the row's report, or its refusal in the report's place;
+    // a row of the wrong width has no column it can be trusted to be in.
+    const bool hasId = layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size();
+    if (hasId && record.Fields.size() == layout.Width)
+        row.Patient = Flatten(Trim(record.Fields[static_cast<std::size_t>(layout.Id)]));
     if (record.Fields.size() != layout.Width) {
         return refuse("",
                       std::to_string(record.Fields.size()) + " fields, " +
@@ -69,10 +115,20 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowCo
     row.Request = std::move(reading.Read);
     row.Request.Options = context.Options;
     row.Request.Report.NotesLines = context.Command->NotesLines;
+    if (context.Command->Format == OutputFormat::Report && !row.Patient.empty()) {
+        // As if typed on the notes' first line: the report stays one that the
+        // desktop could have saved with these notes.
+        bool cut = false;
+        std::vector<std::string>& notes = row.Request.Report.NotesLines;
+        notes.insert(notes.begin(), PatientNote(row.Patient, notes, cut));
+        if (cut)
+            row.NotesWarning = "the id is cut to fit the report's notes (at most " +
+                               std::to_string(numerics::kNotesMaxLength) + " characters)";
+    }
     row.Request.WithChart = !context.Command->ChartsDir.empty();
 
     if (context.Command->Format == OutputFormat::Csv || !context.Command->ChartsDir.empty()) {
-        if (layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size()) {
+        if (hasId) {
             row.Id = record.Fields[static_cast<std::size_t>(layout.Id)];
         }
         if (Trim(row.Id).empty()) {

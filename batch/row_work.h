@@ -22,6 +22,10 @@ struct RowWork {
 
     analyses::Request Request; // the checked values, as the declaration reads them
     std::string Id;            // set for the table and the charts: the id cell, or the line number
+    // The id cell as the report names it (blanks trimmed, line breaks made
+    // blanks); empty when the row has none.
+    std::string Patient;
+    std::string NotesWarning; // the report's notes could not hold the whole id
 
     // What the computation left.
     analyses::Outcome Outcome;

@@ -14,19 +14,25 @@ RowWriter::RowWriter(const BatchOptions& options, std::ostream& out, std::ostrea
                      ProgressSink* progress, ChartSink* charts)
     : options_(options), out_(out), err_(err), progress_(progress), charts_(charts) {}
 
-void RowWriter::Fail(std::size_t line, const std::string& column, const std::string& text) {
-    err_ << "veskarn-batch: line " << line;
-    if (!column.empty()) {
-        err_ << ", column " << column;
+void RowWriter::Fail(const RowWork& row, const std::string& column, const std::string& text) {
+    const std::string message = (column.empty() ? "" : "column " + column + ": ") + text;
+    err_ << "veskarn-batch: line " << row.Line << (column.empty() ? ": " : ", ") << message << "\n";
+    if (options_.Format == OutputFormat::Report) {
+        for (const std::string& line : RefusalReport(row, message, reportWritten_)) {
+            out_ << line << "\r\n";
+        }
+        reportWritten_ = true;
     }
-    err_ << ": " << text << "\n";
     ++summary_.RowsFailed;
 }
 
 void RowWriter::Write(const RowWork& row) {
     if (row.Refused) {
-        Fail(row.Line, row.RefusedColumn, row.RefusedMessage);
+        Fail(row, row.RefusedColumn, row.RefusedMessage);
         return;
+    }
+    if (!row.NotesWarning.empty()) {
+        err_ << "veskarn-batch: line " << row.Line << ": warning: " << row.NotesWarning << "\n";
     }
     for (const std::string& text : row.Warnings) {
         err_ << "veskarn-batch: line " << row.Line << ": warning: " << text << "\n";
@@ -35,7 +41,7 @@ void RowWriter::Write(const RowWork& row) {
         std::rethrow_exception(row.Fault);
     }
     if (!row.Error.empty()) {
-        Fail(row.Line, "", row.Error);
+        Fail(row, "", row.Error);
         return;
     }
     if (options_.Format == OutputFormat::Report) {

@@ -26,7 +26,9 @@ class RowWriter {
     const BatchSummary& Summary() const { return summary_; }
 
   private:
-    void Fail(std::size_t line, const std::string& column, const std::string& text);
+    // The row's failure on the error stream and, in a report run, in the
+    // report's place.
+    void Fail(const RowWork& row, const std::string& column, const std::string& text);
 
     const BatchOptions& options_;
     std::ostream& out_;

@@ -15,14 +15,15 @@ constexpr double kAxisLeft = 110;
 constexpr double kAxisRight = 790;
 constexpr double kStripHalf = 11;
 constexpr double kMarkerRadius = 6;
-constexpr double kRowAll = 190;
-constexpr double kRowAdjusted = 330;
+constexpr double kRowAll = 150;
+constexpr double kRowAdjusted = 270;
 constexpr double kCaptionAbove = 44; // the row's caption's baseline above the row
 constexpr double kNumberAbove = 24;  // its number's baseline
 constexpr double kBarBelow = 26;     // the interval's bar under the row
 constexpr double kTick = 4;
-constexpr double kAxisY = 420;
-constexpr double kFarthest = 12; // the widest the axis goes either side of 0
+constexpr double kAxisY = 350;
+constexpr double kResultsY = 446; // the test's result; the percentage under it
+constexpr double kFarthest = 12;  // the widest the axis goes either side of 0
 
 } // namespace
 
@@ -71,7 +72,9 @@ ChartLayout LayOutCovariateChart(const CovariateChartInput& in) {
     for (const double end : {in.Lower, in.Upper})
         if (end >= low && end <= high)
             layout.Lines.push_back({{x(end), barY - kTick}, {x(end), barY + kTick}, 1.5});
-    text("95% interval", kAxisLeft - 8, barY + 4, Anchor::End, kSmallSize);
+    text(in.Credible ? "95% credible" : "95% confidence", kAxisLeft - 8, barY - 3, Anchor::End,
+         kSmallSize);
+    text("interval", kAxisLeft - 8, barY + 10, Anchor::End, kSmallSize);
 
     // The z axis with a tick and a number at every whole z.
     layout.Lines.push_back({{kAxisLeft, kAxisY}, {kAxisRight, kAxisY}, 1});
@@ -85,6 +88,19 @@ ChartLayout LayOutCovariateChart(const CovariateChartInput& in) {
     text(in.Axis, (kAxisLeft + kAxisRight) / 2, kAxisY + 44, Anchor::Middle, kTextSize);
     text("Shading: within 1 and 2 standard deviations of the controls' mean (z = 0)",
          (kAxisLeft + kAxisRight) / 2, kAxisY + 70, Anchor::Middle, kSmallSize);
+
+    // The test's result and the percentage, as the report prints them.
+    const double textWidth = kWidth - 2 * kPageMargin;
+    const struct {
+        const std::string& Content;
+        double Y;
+    } results[] = {{in.ResultText, kResultsY},
+                   {in.PercentCaption, kResultsY + 30},
+                   {in.PercentText, kResultsY + 52}};
+    for (const auto& line : results)
+        if (!line.Content.empty())
+            text(FittedText(line.Content, textWidth, kTextSize), kWidth / 2, line.Y, Anchor::Middle,
+                 kTextSize);
     return layout;
 }
 

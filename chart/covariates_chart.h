@@ -22,6 +22,14 @@ struct CovariateChartInput {
     double Upper = 0;
     std::string UnadjustedText; // the numbers as the report prints them
     std::string AdjustedText;
+    // A Bayesian test's interval is a credible interval, an exact test's a
+    // confidence interval: the bar's caption says which.
+    bool Credible = false;
+    // The test's result, what its percentage counts and the percentage with
+    // its interval, as the report prints them (the regression chart's lines).
+    std::string ResultText;
+    std::string PercentCaption;
+    std::string PercentText;
     std::vector<std::string> NotesLines;
 };
 
@@ -29,6 +37,8 @@ struct CovariateChartInput {
 // patient's z a point on it; the adjusted row's interval a bar with end ticks
 // under its strip (an end beyond the axis stops there without a tick). The
 // axis spans at least −4 to 4, wider to hold both points (at most ±12).
+// Below it, the test's result and the percentage, centred, as the
+// regression chart shows them.
 ChartLayout LayOutCovariateChart(const CovariateChartInput& input);
 
 } // namespace chart

@@ -76,24 +76,13 @@ std::vector<std::string> ComposeReport(const AnalysisInputs& inputs, const Analy
     if (report.SeparatorFirst) {
         lines.emplace_back(numerics::kReportSeparator);
     }
-    lines.emplace_back("");
-    lines.emplace_back(kProgramTitle);
-    lines.emplace_back("");
-    lines.emplace_back(" THIS PROGRAM IMPLEMENTS METHODS DEVELOPED IN THE FOLLOWING PAPER:");
-    for (const std::string& line : CitationLines()) {
-        lines.push_back(line);
-    }
-    lines.emplace_back("");
-
-    if (!report.NotesLines.empty()) {
-        lines.push_back(std::string(" ") + kNotesCaption + " " + report.NotesLines.front());
-        for (std::size_t i = 1; i < report.NotesLines.size(); ++i) {
-            lines.push_back(std::string(15, ' ') + report.NotesLines[i]);
-        }
-        lines.emplace_back(" ");
-    }
-
-    lines.emplace_back(" INPUTS:");
+    std::vector<std::string> preface{
+        " THIS PROGRAM IMPLEMENTS METHODS DEVELOPED IN THE FOLLOWING PAPER:"};
+    for (const std::string& line : CitationLines())
+        preface.push_back(line);
+    const std::vector<std::string> opening =
+        numerics::ReportOpening({kProgramTitle}, preface, report.NotesLines);
+    lines.insert(lines.end(), opening.begin(), opening.end());
     for (std::size_t i = 0; i < kFields.size(); ++i) {
         lines.push_back(numerics::FormatInputLine(kFields[i].Caption, report.FieldTexts[i]));
     }

@@ -20,7 +20,7 @@ inline constexpr const char* kProgramTitle =
     "VESKARN.EXE: Testing for dissociations in single-case studies";
 
 // The caption before the user's notes, in the report and on the worksheet.
-inline constexpr const char* kNotesCaption = "User's Notes:";
+inline constexpr const char* kNotesCaption = numerics::kNotesCaption;
 
 // What a report repeats besides the numbers. Texts are UTF-8.
 struct ReportInput {

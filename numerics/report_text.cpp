@@ -13,6 +13,27 @@ std::string FormatFixed(double value, int decimals, char separator) {
     return distrib::FormatFixed(value, decimals, separator);
 }
 
+std::vector<std::string> ReportOpening(const std::vector<std::string>& heading,
+                                       const std::vector<std::string>& preface,
+                                       const std::vector<std::string>& notes) {
+    std::vector<std::string> lines{""};
+    lines.insert(lines.end(), heading.begin(), heading.end());
+    lines.emplace_back("");
+    if (!preface.empty()) {
+        lines.insert(lines.end(), preface.begin(), preface.end());
+        lines.emplace_back("");
+    }
+    if (!notes.empty()) {
+        lines.push_back(std::string(" ") + kNotesCaption + " " + notes.front());
+        // Beneath the first, where the caption's width and its blanks end.
+        for (std::size_t i = 1; i < notes.size(); ++i)
+            lines.push_back(std::string(15, ' ') + notes[i]);
+        lines.emplace_back(" ");
+    }
+    lines.emplace_back(" INPUTS:");
+    return lines;
+}
+
 std::string FormatInputLine(const std::string& label, const std::string& value) {
     const auto colon = label.rfind(':');
     const std::string text = Trim(colon == std::string::npos ? label : label.substr(0, colon));

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace numerics {
 
@@ -14,6 +15,19 @@ namespace numerics {
 inline constexpr const char* kReportSeparator = "------------------------------------";
 // The most the notes hold, a line break counting as two characters.
 inline constexpr int kNotesMaxLength = 250;
+// The caption before the user's notes, in every report and on the worksheet.
+inline constexpr const char* kNotesCaption = "User's Notes:";
+
+// How every report opens, whichever analysis wrote it: a blank line, the
+// analysis's heading (its title line, as given, and any lines that finish
+// it), a blank line; the preface's lines (the two-test report's citation, say)
+// and a blank line, when there are any; the notes, the first after
+// kNotesCaption and the others beneath it, and a line of one blank, when there
+// are any; then " INPUTS:". A report that follows another puts
+// kReportSeparator before these.
+std::vector<std::string> ReportOpening(const std::vector<std::string>& heading,
+                                       const std::vector<std::string>& preface,
+                                       const std::vector<std::string>& notes);
 
 // `value` in fixed-point notation with `decimals` decimals, written the same
 // way under any process locale, with `separator` in place of the point (the

@@ -166,8 +166,8 @@ TEST(RequestReading, TheDecimalSeparatorOfTheTextsAndOfTheMessages) {
         const char* kept;    // the accepted text the report quotes
         double value;
     } cases[] = {
-        {"page: comma read as the point", &page, "r", "0,6", "", "0.6", 0.6},
-        {"page: the point still read", &page, "r", "0.6", "", "0.6", 0.6},
+        {"page: comma read as the point", &page, "r", "0,6", "", "0,6", 0.6},
+        {"page: the point read, echoed with the comma", &page, "r", "0.6", "", "0,6", 0.6},
         {"page: blanks as the worksheet takes them", &page, "sd_x", "1 5", "", "1 5", 15},
         {"page: range refusal writes the comma", &page, "sd_x", "0",
          "INPUT ERROR\n(  " + sdX + "  0,000  )\nStandard deviations must have a positive value.",
@@ -183,6 +183,7 @@ TEST(RequestReading, TheDecimalSeparatorOfTheTextsAndOfTheMessages) {
          "INPUT ERROR\n(  " + sdX + "  1,2,3  )\n\nEnter numeric data only.", "", 0},
         {"page: empty field", &page, "sd_x", "",
          "INPUT ERROR\n\n(  " + sdX + "  )\n\nData has not been entered in this field.", "", 0},
+        {"desktop: the point echoed as typed", &desktop, "r", "0.6", "", "0.6", 0.6},
         {"desktop: a comma is no number there", &desktop, "sd_x", "1,5",
          "INPUT ERROR\n(  " + sdX + "  1,5  )\n\nEnter numeric data only.", "", 0},
         {"desktop: range refusal writes the comma", &desktop, "sd_x", "-2",
@@ -221,8 +222,8 @@ TEST(RequestReading, TheDecimalSeparatorOfTheTextsAndOfTheMessages) {
 }
 
 // Inputs read by their kind take the page's comma too, in every number of a
-// list, and are quoted (as the page always quoted them) with the point; a
-// choice's word is left as it is.
+// list, and are quoted with the comma whichever the text wrote, as the
+// report's numbers print; a choice's word is left as it is.
 TEST(RequestReading, ThePagesCommaInListsAndMatrices) {
     const analyses::TextRules page(input::FieldSource::Worksheet, ',', true);
     Texts texts = GoodProfile();
@@ -231,7 +232,7 @@ TEST(RequestReading, ThePagesCommaInListsAndMatrices) {
     const analyses::RequestReading good = analyses::ReadInputs(Profile(), texts, page);
     ASSERT_TRUE(good.Ok()) << good.Refused->Message;
     EXPECT_EQ(good.Read.Input("scores").Numbers, (std::vector<double>{10.5, 12, -3.25}));
-    EXPECT_EQ(good.Read.Input("scores").Text, "10.5; 12 ;-3.25");
+    EXPECT_EQ(good.Read.Input("scores").Text, "10,5; 12 ;-3,25");
     EXPECT_EQ(good.Read.Input("corr").Numbers[5], 0.4);
 
     texts["scores"] = "1;2,5x;3";

@@ -49,8 +49,15 @@ TEST_F(BatchCommand, AnAnalysisDeclaredInTheTestsRunsRowByRowFromItsDeclaration)
                               "D,long,2,\"2;5\",1;0.3;0.3;1\n";
     const auto reports = Run("--analysis sample-profile", input);
     EXPECT_EQ(reports.Status, 1);
+    // The refused rows keep their places, between the reports' separators.
     EXPECT_EQ(reports.Out, " PROFILE\r\n Mean of the scores = 2.000\r\n"
                            " Smallest correlation = -0.50\r\n"
+                           "------------------------------------\r\n"
+                           "\r\n Line 3 (B) was not computed: column scores: needs 3 numbers "
+                           "separated by ';', not 2\r\n"
+                           "------------------------------------\r\n"
+                           "\r\n Line 4 (C) was not computed: the correlations leave no profile "
+                           "to speak of\r\n"
                            "------------------------------------\r\n"
                            " A PROFILE FOR THE TESTS, IN FULL\r\n Mean of the scores = 3.500\r\n"
                            " Smallest correlation = 0.30\r\n");

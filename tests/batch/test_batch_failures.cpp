@@ -18,6 +18,7 @@
 #include "batch/row_analysis.h"
 #include "distrib/errors.h"
 #include "input/io_error.h"
+#include "numerics/report_text.h"
 #include "support_command.h"
 
 namespace {
@@ -127,7 +128,10 @@ TEST_F(BatchCommand, ARowOutOfMemoryFailsAndTheCommandEndsWithItsStatus) {
     EXPECT_EQ(tooBig.Status, 1);
     EXPECT_EQ(tooBig.Err,
               "veskarn-batch: line 1: Out of memory\nveskarn-batch: line 2: Out of memory\n");
-    EXPECT_EQ(tooBig.Out, "");
+    // Each failed row keeps its place in the report output.
+    EXPECT_EQ(tooBig.Out, "\r\n Line 1 was not computed: Out of memory\r\n" +
+                              std::string(numerics::kReportSeparator) +
+                              "\r\n\r\n Line 2 was not computed: Out of memory\r\n");
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "batch/csv_reader.h"
 #include "dissociation/analysis_run.h"
 #include "dissociation/report.h"
+#include "numerics/report_text.h"
 #include "support_command.h"
 
 namespace fs = std::filesystem;
@@ -38,31 +39,35 @@ using batch_test::command::Patient;
 using batch_test::command::Row;
 using batch_test::command::RunResult;
 
-// What the results window holds after one Compute per patient, saved as the
-// window saves it (each line followed by CR LF).
+// One Compute's report as the results window saves it (each line followed by
+// CR LF), after another report when `afterAnother`.
+std::string OneReport(const Patient& patient, const std::vector<std::string>& notes,
+                      bool afterAnother) {
+    dissociation::ReportInput report;
+    std::vector<double> values;
+    for (std::size_t i = 0; i < 8; ++i) {
+        report.FieldTexts[i] = patient.Texts[i];
+        values.push_back(std::stod(patient.Texts[i]));
+    }
+    const dissociation::AnalysisInputs inputs = {
+        values[0], values[1], values[2],
+        values[3], values[4], static_cast<std::int32_t>(values[5]),
+        values[6], values[7], patient.Test};
+    report.NotesLines = notes;
+    report.SeparatorFirst = afterAnother;
+    const dissociation::AnalysisResults results = dissociation::RunAnalysis(inputs);
+    std::string text;
+    for (const std::string& line : dissociation::ComposeReport(inputs, results, report))
+        text += line + "\r\n";
+    return text;
+}
+
+// What the results window holds after one Compute per patient, saved.
 std::string WindowText(const std::vector<Patient>& patients,
                        const std::vector<std::string>& notes = {}) {
     std::string text;
-    bool hasText = false;
-    for (const Patient& patient : patients) {
-        dissociation::ReportInput report;
-        std::vector<double> values;
-        for (std::size_t i = 0; i < 8; ++i) {
-            report.FieldTexts[i] = patient.Texts[i];
-            values.push_back(std::stod(patient.Texts[i]));
-        }
-        const dissociation::AnalysisInputs inputs = {
-            values[0], values[1], values[2],
-            values[3], values[4], static_cast<std::int32_t>(values[5]),
-            values[6], values[7], patient.Test};
-        report.NotesLines = notes;
-        report.SeparatorFirst = hasText;
-        const dissociation::AnalysisResults results = dissociation::RunAnalysis(inputs);
-        for (const std::string& line : dissociation::ComposeReport(inputs, results, report)) {
-            text += line + "\r\n";
-        }
-        hasText = true;
-    }
+    for (const Patient& patient : patients)
+        text += OneReport(patient, notes, !text.empty());
     return text;
 }
 
@@ -77,6 +82,127 @@ TEST_F(BatchCommand, ReportsAreTheBytesTheResultsWindowWouldSave) {
     EXPECT_EQ(result.Err, "");
     EXPECT_EQ(result.Out, WindowText({kFirstExample, kFirstExampleUdt, kThirdExample},
                                      {"first line", "second line"}));
+}
+
+// In a case series each report names its patient as the notes' first line:
+// the bytes the worksheet saves with notes "Patient: P1" and the --notes lines.
+// A row without an id (a blank one, or no id column) gives the window's bytes
+// as they were.
+TEST_F(BatchCommand, AReportNamesItsPatientAsTheNotesFirstLine) {
+    const auto row = [](const std::string& id, const Patient& p, const char* test) {
+        const std::string values = Row(p);
+        return id + "," + values.substr(0, values.size() - 1) + "," + test + "\n";
+    };
+    const std::string header = "id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y,test\n";
+    const std::string csv = header + row("P1", kFirstExample, "rsdt") +
+                            row("  ", kThirdExample, "udt") + row(" P 3 ", kFirstExampleUdt, "udt");
+    const RunResult result = Run("--notes 'first line' --notes 'second line'", csv);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    const std::vector<std::string> notes = {"first line", "second line"};
+    const auto named = [&notes](const std::string& id) {
+        std::vector<std::string> lines = {"Patient: " + id};
+        lines.insert(lines.end(), notes.begin(), notes.end());
+        return lines;
+    };
+    EXPECT_EQ(result.Out, OneReport(kFirstExample, named("P1"), false) +
+                              OneReport(kThirdExample, notes, true) +
+                              OneReport(kFirstExampleUdt, named("P 3"), true));
+    // Without --notes the Patient line is the notes' only line.
+    EXPECT_EQ(Run("", header + row("P1", kFirstExample, "rsdt")).Out,
+              OneReport(kFirstExample, {"Patient: P1"}, false));
+    // The table, and a file without an id column, keep their bytes.
+    const RunResult table = Run("--format csv", csv);
+    EXPECT_EQ(table.Out.find("Patient"), std::string::npos);
+    EXPECT_EQ(table.Out.substr(0, table.Out.find('\n')).rfind("id,test,", 0), 0u);
+    EXPECT_EQ(Run("", Row(kFirstExample)).Out, WindowText({kFirstExample}));
+}
+
+// A case series of every analysis: each report names its row's id as its
+// notes' first line, exactly as that row's report with the Patient line typed
+// among the notes; a refused row leaves its line, id and message (the error
+// stream's) in its place between the separators; a blank id names no one.
+TEST_F(BatchCommand, ACaseSeriesOfEveryAnalysisKeepsEachRowInItsPlace) {
+    const std::string sep = std::string(numerics::kReportSeparator) + "\r\n";
+    for (const char* analysis : {"dissociation", "covariates", "regression", "profile", "power"}) {
+        SCOPED_TRACE(analysis);
+        const std::string tmpl = Run(std::string("--template ") + analysis).Out;
+        const std::string header = tmpl.substr(0, tmpl.find("\r\n")) + "\n";
+        const std::string example = tmpl.substr(header.size() + 1);
+        // The example's cells after its id; the first of them spoilt.
+        const std::string cells =
+            example.substr(example.find(',') + 1, example.size() - example.find(',') - 3);
+        const std::string spoilt = "abc" + cells.substr(cells.find(','));
+        const std::string csv = header + "A," + cells + "\n" + "B," + spoilt + "\n" + "," + cells +
+                                "\n" + "P 4," + cells + "\n";
+        const std::string run = std::string("--analysis ") + analysis;
+        const RunResult series = Run(run + " --notes 'a note'", csv);
+        EXPECT_EQ(series.Status, 1) << series.Err;
+        const std::string errorLead = "veskarn-batch: line 3";
+        ASSERT_EQ(series.Err.rfind(errorLead, 0), 0u) << series.Err;
+        const std::string message =
+            series.Err.substr(errorLead.size() + 2, series.Err.size() - errorLead.size() - 3);
+        // Each report alone, from a row without an id and its notes typed.
+        const auto alone = [&](const std::string& notes) {
+            const RunResult one = Run(run + notes, header + "," + cells + "\n");
+            EXPECT_EQ(one.Status, 0) << one.Err;
+            return one.Out;
+        };
+        EXPECT_EQ(series.Out, alone(" --notes 'Patient: A' --notes 'a note'") + sep + "\r\n" +
+                                  " Line 3 (B) was not computed: " + message + "\r\n" + sep +
+                                  alone(" --notes 'a note'") + sep +
+                                  alone(" --notes 'Patient: P 4' --notes 'a note'"));
+        EXPECT_NE(series.Out.find(" User's Notes: Patient: A\r\n"), std::string::npos);
+    }
+}
+
+// The notes hold at most 250 characters (a line break counting two): an id
+// that would take them beyond is cut, at a character, with a warning; a line
+// break inside a quoted id is a blank, as a notes line holds none.
+TEST_F(BatchCommand, AnIdKeepsTheNotesWithinTheirRules) {
+    const std::string header = "id,mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n";
+    const std::string values = Row(kFirstExample).substr(0, Row(kFirstExample).size() - 1);
+    const std::string notes(200, 'n');
+    const struct {
+        const char* row;
+        std::string id;
+        std::string notesArgs;
+        std::vector<std::string> notesLines;
+        bool warned;
+    } cases[] = {
+        {"fits", "P1", "--notes " + notes, {"Patient: P1", notes}, false},
+        // 9 for "Patient: ", 2 for the break, 200: room for 39 characters.
+        {"cut to the room left",
+         std::string(50, 'x'),
+         "--notes " + notes,
+         {"Patient: " + std::string(39, 'x'), notes},
+         true},
+        {"cut at a character, not inside one",
+         std::string(38, 'x') + "\xC3\xA9\xC3\xA9",
+         "--notes " + notes,
+         {"Patient: " + std::string(38, 'x') + "\xC3\xA9", notes},
+         true},
+        {"a character beyond U+FFFF counts two",
+         std::string(38, 'x') + "\xF0\x9F\x98\x80",
+         "--notes " + notes,
+         {"Patient: " + std::string(38, 'x'), notes},
+         true},
+        {"line breaks made blanks", "\"P\r\n1\"", "", {"Patient: P 1"}, false},
+        {"no room at all: the id stays whole",
+         "P1",
+         "--notes " + std::string(245, 'n'),
+         {"Patient: P1", std::string(245, 'n')},
+         false},
+    };
+    for (const auto& c : cases) {
+        const RunResult result = Run(c.notesArgs, header + c.id + "," + values + "\n");
+        EXPECT_EQ(result.Status, 0) << c.row;
+        EXPECT_EQ(result.Out, WindowText({kFirstExample}, c.notesLines)) << c.row;
+        EXPECT_EQ(result.Err, c.warned ? "veskarn-batch: line 2: warning: the id is cut to fit the "
+                                         "report's notes (at most 250 characters)\n"
+                                       : "")
+            << c.row;
+    }
 }
 
 TEST_F(BatchCommand, HeaderlessInputAndOutputFile) {

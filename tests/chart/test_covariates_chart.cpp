@@ -26,6 +26,14 @@ chart::CovariateChartInput Input(double unadjusted, double adjusted, double lowe
     in.AdjustedText = "z = " + fixed(adjusted) + " (95% " +
                       (credible ? "credible interval" : "CI") + " = " + fixed(lower) + " to " +
                       fixed(upper) + " )";
+    in.Credible = credible;
+    in.ResultText = credible ? "Bayesian test: p(one-tailed)= 0.08199 (p(two-tailed)= 0.16398)"
+                             : "t = -1.416, p(one-tailed)= 0.08199, df = 43 (p(two-tailed)= "
+                               "0.16398)";
+    in.PercentCaption = "Estimated percentage of controls with the patient's covariate values "
+                        "scoring lower on Task 1:";
+    in.PercentText = std::string("8.199075% (95% ") + (credible ? "credible interval" : "CI") +
+                     " = 2.556178% to 17.583439% )";
     return in;
 }
 
@@ -68,6 +76,35 @@ TEST(CovariatesChart, PointsIntervalAndTextsStayPlaced) {
         ASSERT_NE(bar, nullptr);
         EXPECT_LE(bar->From.X, adjusted);
         EXPECT_GE(bar->To.X, adjusted);
+    }
+}
+
+// The test's result and its percentage stand whole below the axis, as on the
+// regression chart; the interval's caption says which kind it is.
+TEST(CovariatesChart, ShowsTheTestsResultAndNamesItsInterval) {
+    for (const bool credible : {false, true}) {
+        SCOPED_TRACE(credible ? "credible" : "confidence");
+        const chart::CovariateChartInput in = Input(-1.733, -1.446, -1.950, -0.931, credible);
+        const chart::ChartLayout layout = chart::LayOutCovariateChart(in);
+        double axisY = 0;
+        for (const chart::Line& line : layout.Lines)
+            if (line.From.Y == line.To.Y && line.To.X - line.From.X > 600)
+                axisY = line.From.Y;
+        ASSERT_GT(axisY, 0);
+        std::vector<std::string> below;
+        std::string captions;
+        for (const chart::Text& text : layout.Texts) {
+            if (text.At.Y > axisY + 75)
+                below.push_back(text.Content);
+            captions += text.Content + "|";
+        }
+        EXPECT_EQ(below,
+                  (std::vector<std::string>{in.ResultText, in.PercentCaption, in.PercentText}));
+        EXPECT_NE(captions.find(credible ? "|95% credible|interval|" : "|95% confidence|interval|"),
+                  std::string::npos)
+            << captions;
+        EXPECT_EQ(captions.find(credible ? "confidence" : "credible|"), std::string::npos)
+            << captions;
     }
 }
 

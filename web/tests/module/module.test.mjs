@@ -169,8 +169,8 @@ test('with a decimal comma the fields take a comma or a point as the same number
   const expected = compute({ fields: point, decimal: ',' });
   assert.equal(expected.ok, true);
   assert.deepEqual(compute({ fields: comma, decimal: ',' }), expected);
-  // The report echoes the fields with a point, as the desktop does.
-  assert.ok(expected.reportLines.some((line) => line.endsWith('normative sample= 0.6')),
+  // The report echoes the fields with the page's comma, as its numbers print.
+  assert.ok(expected.reportLines.some((line) => line.endsWith('normative sample= 0,6')),
             expected.reportLines.join('\n'));
   // The messages: a value out of range with the comma; a text that is no
   // number quoted as typed; with a decimal point the comma stays refused.
@@ -188,6 +188,27 @@ test('with a decimal comma the fields take a comma or a point as the same number
   }
   const refused = compute({ fields: comma, decimal: '.' });
   assert.deepEqual([refused.ok, refused.field], [false, 4]);
+});
+
+// A de-DE page: the report's INPUTS echo each number with the comma its
+// OUTPUTS print, whichever the user typed; the numbers themselves are the
+// point page's, and the desktop's and the batch command's echo stays as typed.
+test('a decimal-comma Compute of the worked example echoes its inputs with the comma', () => {
+  const typed = ['100', '15', '100', '15', '.6', '20', '70', '95'];
+  const point = compute({ fields: typed, decimal: '.' });
+  const comma = compute({ fields: typed, decimal: ',' });
+  assert.equal(point.ok, true);
+  assert.equal(comma.ok, true);
+  assert.deepEqual(comma.reportLines, point.reportLines.map((line) => line.replace(/\.(?=\d)/g, ',')));
+  const inputs = comma.reportLines.slice(comma.reportLines.indexOf(' INPUTS:'),
+                                         comma.reportLines.indexOf(' OUTPUTS:'));
+  assert.ok(inputs.includes(' Correlation between Tests X and Y in normative sample= ,6'), inputs.join('\n'));
+  assert.ok(comma.reportLines.includes(' Individual\'s score on Test X expressed as z score = -2,000'));
+  assert.deepEqual(compute({ fields: typed.map((t) => t.replace('.', ',')), decimal: ',' }).reportLines,
+                   comma.reportLines);
+  // The point page's echo is as typed, as the native command's.
+  const csv = 'mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y\n' + typed.join(',') + '\n';
+  assert.equal(point.reportLines.map((line) => line + '\r\n').join(''), native([], csv).output);
 });
 
 test('a batch run counts the rows computed and refused; a header alone has none', () => {

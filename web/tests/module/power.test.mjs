@@ -65,7 +65,9 @@ test('every reference row: the native report and printed cells, full numbers wit
     const answer = core.run({ analysis: 'power', inputs: inputsOf(row) });
     assert.equal(answer.status, 'ok', `${row.id}: ${JSON.stringify(answer)}`);
     const csv = csvOf([row]);
-    assert.equal(crlf(answer.reportLines), native(['--analysis', 'power'], csv).output, row.id);
+    // The command's report names the row's id as its notes' first line.
+    const named = core.run({ analysis: 'power', inputs: inputsOf(row), notes: [`Patient: ${row.id}`] });
+    assert.equal(crlf(named.reportLines), native(['--analysis', 'power'], csv).output, row.id);
     const printed = native(['--analysis', 'power', '--format', 'csv'], csv).output.split('\r\n')[1];
     assert.equal(printed.slice(printed.indexOf(',') + 1),
                  [...answer.cells.map((c) => c.printed), warningsCell(answer.warnings)].join(','), row.id);

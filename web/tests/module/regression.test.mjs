@@ -99,7 +99,9 @@ test('each reference case computes as the native command computes it', () => {
       continue;
     }
     assert.equal(answer.status, 'ok', `${row.id}: ${JSON.stringify(answer)}`);
-    assert.equal(crlf(answer.reportLines), native([], csv).output, row.id);
+    // The command's report names the row's id as its notes' first line.
+    const named = core.run({ analysis: 'regression', inputs: inputsOf(row), notes: [`Patient: ${row.id}`] });
+    assert.equal(crlf(named.reportLines), native([], csv).output, row.id);
     const printed = native(['--format', 'csv'], csv).output.split('\r\n')[1];
     assert.equal(printed, [row.id, ...answer.cells.map((cell) => cell.printed), warningsCell(answer.warnings)].join(','),
                  row.id);
