@@ -128,7 +128,10 @@ TEST_F(BatchCommand, ACaseSeriesOfEveryAnalysisKeepsEachRowInItsPlace) {
         SCOPED_TRACE(analysis);
         const std::string tmpl = Run(std::string("--template ") + analysis).Out;
         const std::string header = tmpl.substr(0, tmpl.find("\r\n")) + "\n";
-        const std::string example = tmpl.substr(header.size() + 1);
+        // The template's first example row (an analysis with variants has one
+        // row per variant).
+        const std::string rows = tmpl.substr(header.size() + 1);
+        const std::string example = rows.substr(0, rows.find("\r\n") + 2);
         // The example's cells after its id; the first of them spoilt.
         const std::string cells =
             example.substr(example.find(',') + 1, example.size() - example.find(',') - 3);
