@@ -117,6 +117,7 @@ std::string UsageText() {
            "before the --notes lines (an id too long for the notes' 250 characters is\n"
            "cut, with a warning). A row that is refused or fails leaves in its place\n"
            "\"Line N (ID) was not computed: \" and the message that standard error gives.\n"
+           "Each chart of --charts names its row's id the same way, whatever the format.\n"
            "\n"
            "OUTPUT is written in full to a new temporary file beside it and renamed over\n"
            "it only at the end, so a failed or stopped run (Ctrl+C, kill) leaves an old\n"

@@ -115,9 +115,12 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowCo
     row.Request = std::move(reading.Read);
     row.Request.Options = context.Options;
     row.Request.Report.NotesLines = context.Command->NotesLines;
-    if (context.Command->Format == OutputFormat::Report && !row.Patient.empty()) {
-        // As if typed on the notes' first line: the report stays one that the
-        // desktop could have saved with these notes.
+    const bool reported =
+        context.Command->Format == OutputFormat::Report || !context.Command->ChartsDir.empty();
+    if (reported && !row.Patient.empty()) {
+        // As if typed on the notes' first line: the report, and the chart
+        // beside it whichever the output, stays one that the desktop could
+        // have saved with these notes.
         bool cut = false;
         std::vector<std::string>& notes = row.Request.Report.NotesLines;
         notes.insert(notes.begin(), PatientNote(row.Patient, notes, cut));

@@ -269,6 +269,16 @@ TEST_F(BatchCommand, ChartsAreOneValidSvgPerGoodRow) {
         EXPECT_EQ(root.toStdString(), "svg");
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown;
     }
+
+    // Each chart names its row's id as its notes' first line, as the report
+    // does, whichever the output's format; a row without an id names no one.
+    Run("--format csv --charts '" + (dir_ / "table-charts").string() + "'", csv);
+    for (const fs::path& folder : {dir_ / "charts", dir_ / "table-charts"}) {
+        SCOPED_TRACE(folder.string());
+        EXPECT_NE(ReadFile(folder / "P1.svg").find("Patient: P1"), std::string::npos);
+        EXPECT_EQ(ReadFile(folder / "line6.svg").find("Patient:"), std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(dir_ / "table-charts" / "P1.svg"), ReadFile(dir_ / "charts" / "P1.svg"));
 }
 
 TEST(BatchCharts, SafeFileNames) {

@@ -28,7 +28,9 @@ const TEST_SITE = resolve(process.env.VESKARN_SITE_TEST || join(REPO, 'build-web
 
 function native(args, input = '') {
   const run = spawnSync(BATCH, args, { input });
-  assert.equal(run.error, undefined, `cannot run ${BATCH}`);
+  // A command that stops before reading its input (a usage error) leaves it
+  // unwritten (EPIPE): that is no failure to run it.
+  assert.ok(run.error === undefined || run.error.code === 'EPIPE', `cannot run ${BATCH}: ${run.error}`);
   return run.stdout;
 }
 

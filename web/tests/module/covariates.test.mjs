@@ -27,7 +27,9 @@ const core = await loadCore({ wasmBinary: readFileSync(join(SITE, 'veskarn.wasm'
 
 function native(args, input) {
   const run = spawnSync(BATCH, ['--analysis', 'covariates', ...args], { input, encoding: 'utf8', maxBuffer: 1 << 26 });
-  assert.equal(run.error, undefined, `cannot run ${BATCH}`);
+  // A command that stops before reading its input (a usage error) leaves it
+  // unwritten (EPIPE): that is no failure to run it.
+  assert.ok(run.error === undefined || run.error.code === 'EPIPE', `cannot run ${BATCH}: ${run.error}`);
   return { output: run.stdout, errors: run.stderr.replace(/^veskarn-batch: /gm, ''), status: run.status };
 }
 

@@ -59,7 +59,9 @@ function runBatch(csv, { bayes = null, ...options } = {}) {
 
 function native(args, input) {
   const run = spawnSync(BATCH, args, { input, encoding: 'utf8', maxBuffer: 1 << 28 });
-  assert.equal(run.error, undefined, `cannot run ${BATCH}`);
+  // A command that stops before reading its input (a usage error) leaves it
+  // unwritten (EPIPE): that is no failure to run it.
+  assert.ok(run.error === undefined || run.error.code === 'EPIPE', `cannot run ${BATCH}: ${run.error}`);
   // The page shows the messages without the command's name.
   const errors = run.stderr.replace(/^veskarn-batch: /gm, '');
   return { output: run.stdout, errors, status: run.status };

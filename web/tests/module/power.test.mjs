@@ -38,7 +38,9 @@ const reference = table(readFileSync(REFERENCE, 'utf8'));
 
 function native(args, input) {
   const run = spawnSync(BATCH, args, { input, encoding: 'utf8' });
-  assert.equal(run.error, undefined, `cannot run ${BATCH}`);
+  // A command that stops before reading its input (a usage error) leaves it
+  // unwritten (EPIPE): that is no failure to run it.
+  assert.ok(run.error === undefined || run.error.code === 'EPIPE', `cannot run ${BATCH}: ${run.error}`);
   return { output: run.stdout, errors: run.stderr, status: run.status };
 }
 

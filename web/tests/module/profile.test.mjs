@@ -42,7 +42,9 @@ const cases = table(readFileSync(CASES, 'utf8'));
 function native(args, row) {
   const csv = `${INPUTS.join(',')}\n${INPUTS.map((name) => row[name]).join(',')}\n`;
   const run = spawnSync(BATCH, ['--analysis', 'profile', ...args], { input: csv, encoding: 'utf8' });
-  assert.equal(run.error, undefined, `cannot run ${BATCH}`);
+  // A command that stops before reading its input (a usage error) leaves it
+  // unwritten (EPIPE): that is no failure to run it.
+  assert.ok(run.error === undefined || run.error.code === 'EPIPE', `cannot run ${BATCH}: ${run.error}`);
   return run;
 }
 

@@ -27,7 +27,9 @@ const declaration = core.description.analyses.find((a) => a.name === 'regression
 
 function native(args, input) {
   const run = spawnSync(BATCH, ['--analysis', 'regression', ...args], { input, encoding: 'utf8' });
-  assert.equal(run.error, undefined, `cannot run ${BATCH}`);
+  // A command that stops before reading its input (a usage error) leaves it
+  // unwritten (EPIPE): that is no failure to run it.
+  assert.ok(run.error === undefined || run.error.code === 'EPIPE', `cannot run ${BATCH}: ${run.error}`);
   return { output: run.stdout, errors: run.stderr.replace(/^veskarn-batch: /gm, ''), status: run.status };
 }
 
