@@ -179,6 +179,11 @@ void AnalysisForm::AddRow(const analyses::InputSpec& spec, QWidget* parent, QFor
         // What the field takes, where a form has no room to say it.
         field->setPlaceholderText(Text(analyses::KindText(spec)));
         field->setToolTip(Text(spec.Meaning + ": " + analyses::KindText(spec)));
+        // Wide enough to read what it takes, within reason.
+        field->setMinimumWidth(
+            std::min(field->fontMetrics().horizontalAdvance(field->placeholderText()),
+                     field->fontMetrics().averageCharWidth() * 36) +
+            16);
         if (spec.Kind == analyses::InputKind::WholeNumber)
             field->setValidator(new WholeNumberValidator(spec.Minimum, spec.Maximum, field));
         editor = field;

@@ -63,8 +63,10 @@ MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::st
         for (std::size_t j = 0; j < size; ++j) {
             auto* cell = new QLineEdit(this);
             cell->setObjectName(QStringLiteral("cell_%1_%2").arg(i + 1).arg(j + 1));
-            cell->setAccessibleName(
-                QStringLiteral("Correlation, row %1, column %2").arg(i + 1).arg(j + 1));
+            // Read aloud by the headings the user sees.
+            cell->setAccessibleName(QStringLiteral("Correlation, row %1, column %2")
+                                        .arg(headings_[static_cast<qsizetype>(i)],
+                                             headings_[static_cast<qsizetype>(j)]));
             cell->setMaximumWidth(cell->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000")) +
                                   16);
             if (i >= j) {

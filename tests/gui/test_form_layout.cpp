@@ -361,6 +361,9 @@ void TestFormLayout::theMatrixHeadingsNameTheMembers() {
             QCOMPARE(label->text(), headings[i]);
         }
     }
+    // A cell is read aloud by the same names.
+    QCOMPARE(dialog->Cell(1, 0)->accessibleName(),
+             QStringLiteral("Correlation, row %1, column %2").arg(headings[1], headings[0]));
     // The return button still names the form it returns to.
     QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("returnButton"))->text(),
              QStringLiteral("Return to ") + form->windowTitle());
