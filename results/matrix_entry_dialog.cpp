@@ -35,7 +35,8 @@ QString Sentence(const std::string& message) {
 } // namespace
 
 MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::string>& texts,
-                                     QWidget* parent, const QString& returnsTo)
+                                     QWidget* parent, const QString& returnsTo,
+                                     const QStringList& headings)
     : QDialog(parent), size_(size) {
     setObjectName(QStringLiteral("matrixEntry"));
     setWindowTitle(QStringLiteral("Matrix Entry"));
@@ -44,10 +45,17 @@ MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::st
 
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
+    // The members' names where the form gives them, else their numbers.
+    const bool named = headings.size() == static_cast<qsizetype>(size);
     for (std::size_t i = 0; i < size; ++i) {
         const int place = static_cast<int>(i) + 1;
-        grid->addWidget(new QLabel(QString::number(place), this), 0, place, Qt::AlignCenter);
-        grid->addWidget(new QLabel(QString::number(place), this), place, 0, Qt::AlignRight);
+        headings_ << (named ? headings[place - 1] : QString::number(place));
+        auto* column = new QLabel(headings_.back(), this);
+        column->setObjectName(QStringLiteral("columnHeading_%1").arg(place));
+        grid->addWidget(column, 0, place, Qt::AlignCenter);
+        auto* row = new QLabel(headings_.back(), this);
+        row->setObjectName(QStringLiteral("rowHeading_%1").arg(place));
+        grid->addWidget(row, place, 0, Qt::AlignRight);
     }
     const bool prefill = texts.size() == size * size;
     cells_.resize(size * size);
@@ -55,8 +63,10 @@ MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::st
         for (std::size_t j = 0; j < size; ++j) {
             auto* cell = new QLineEdit(this);
             cell->setObjectName(QStringLiteral("cell_%1_%2").arg(i + 1).arg(j + 1));
-            cell->setAccessibleName(
-                QStringLiteral("Correlation, row %1, column %2").arg(i + 1).arg(j + 1));
+            // Read aloud by the headings the user sees.
+            cell->setAccessibleName(QStringLiteral("Correlation, row %1, column %2")
+                                        .arg(headings_[static_cast<qsizetype>(i)],
+                                             headings_[static_cast<qsizetype>(j)]));
             cell->setMaximumWidth(cell->fontMetrics().horizontalAdvance(QStringLiteral("-0.0000")) +
                                   16);
             if (i >= j) {
@@ -126,6 +136,10 @@ MatrixEntryDialog::MatrixEntryDialog(std::size_t size, const std::vector<std::st
 
     if (size > 1)
         cells_[1]->setFocus();
+}
+
+QString MatrixEntryDialog::Heading(std::size_t index) const {
+    return index < size_ ? headings_[static_cast<qsizetype>(index)] : QString();
 }
 
 QLineEdit* MatrixEntryDialog::Cell(std::size_t row, std::size_t column) const {

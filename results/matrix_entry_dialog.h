@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <string>
@@ -27,11 +28,15 @@ class MatrixEntryDialog : public QDialog {
     // cells off the diagonal when it holds size × size of them (the upper
     // triangle's, mirrored below). `returnsTo`: the title of the window the
     // return button goes back to, as that window shows it; empty for the
-    // worksheet.
+    // worksheet. `headings`: the members' names, heading the rows and the
+    // columns in order; empty (or not `size` of them): numbered from 1.
     MatrixEntryDialog(std::size_t size, const std::vector<std::string>& texts,
-                      QWidget* parent = nullptr, const QString& returnsTo = QString());
+                      QWidget* parent = nullptr, const QString& returnsTo = QString(),
+                      const QStringList& headings = QStringList());
 
     std::size_t Size() const { return size_; }
+    // The heading of row (and column) `index`, counted from 0.
+    QString Heading(std::size_t index) const;
     // The cell at `row`, `column`, counted from 0.
     QLineEdit* Cell(std::size_t row, std::size_t column) const;
     // After Continue: the matrix as the request reads it.
@@ -47,6 +52,7 @@ class MatrixEntryDialog : public QDialog {
 
     std::size_t size_;
     std::vector<QLineEdit*> cells_;
+    QStringList headings_;
     QString text_;
 };
 

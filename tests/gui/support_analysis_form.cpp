@@ -20,7 +20,10 @@ results::AnalysisForm* OpenAnalysisForm(ProgramUnderTest& program, const char* a
 void SetField(results::AnalysisForm* form, const char* name, const QString& text) {
     QWidget* editor = form->Editor(name);
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        box->setCurrentText(text);
+        // A choice by its word (the entry's data), as a file gives it.
+        const int index = box->findData(text);
+        QVERIFY2(index >= 0, qPrintable(QString::fromLatin1(name) + QStringLiteral(": ") + text));
+        box->setCurrentIndex(index);
         return;
     }
     auto* field = qobject_cast<QLineEdit*>(editor);

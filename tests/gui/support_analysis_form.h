@@ -16,6 +16,8 @@
 // analysis has no form stops there.
 results::AnalysisForm* OpenAnalysisForm(ProgramUnderTest& program, const char* analysis);
 
+// A text field cleared and typed into; a choice set to the entry whose word
+// is `text`.
 void SetField(results::AnalysisForm* form, const char* name, const QString& text);
 // The fields in the order given.
 void SetFields(results::AnalysisForm* form,

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,6 +82,10 @@ void TestAnalysisForm::theMenuOpensAFormBuiltFromTheDeclaration() {
     QVERIFY(heading != nullptr);
     QCOMPARE(heading->count(), 2);
     QCOMPARE(heading->currentText(), QStringLiteral("short")); // the default
+    // Declaring no sections, it keeps one column: no groups, every field shown.
+    QVERIFY(form->findChildren<QGroupBox*>().isEmpty());
+    for (const char* name : {"k", "scores", "corr", "heading"})
+        QVERIFY2(form->IsShown(name) && form->Editor(name)->isVisibleTo(form), name);
     // The menu opens the same window again rather than a second one.
     QCOMPARE(OpenForm(), form);
 }

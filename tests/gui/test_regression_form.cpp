@@ -80,6 +80,9 @@ void TestRegressionForm::computesThePublishedEquationAndOffersTheChart() {
 
 void TestRegressionForm::computesARetestFromRAlone() {
     results::AnalysisForm* form = OpenForm();
+    // Typed while the form was a published equation's: the retest form
+    // hides the intercept, and its old text never reaches the analysis.
+    SetField(form, "intercept", "5");
     Fill(form, "retest",
          {{"n", "42"},
           {"x_means", "48.3"},
@@ -88,14 +91,13 @@ void TestRegressionForm::computesARetestFromRAlone() {
           {"y_sd", "9.6"},
           {"retest_r", "0.78"},
           {"case_x", "52"},
-          {"case_y", "38"},
-          {"intercept", "5"}});
+          {"case_y", "38"}});
+    QVERIFY(!form->IsShown("intercept"));
+    QVERIFY(form->Editor("intercept")->isHidden());
     ClickCompute(form);
     QVERIFY(program_->Platform()->errors.isEmpty());
-    // A value the form does not use is left out, and the user is told so.
-    QCOMPARE(program_->Platform()->warnings.size(), 1);
-    QVERIFY2(program_->Platform()->warnings.front().contains(QStringLiteral("intercept")),
-             qPrintable(program_->Platform()->warnings.front()));
+    QVERIFY2(program_->Platform()->warnings.isEmpty(),
+             qPrintable(program_->Platform()->warnings.join(QLatin1Char('\n'))));
     ExpectReportHolds(
         *program_,
         {
