@@ -60,15 +60,28 @@ test('each variant lists the inputs its conditions leave in, as the command desc
     }
   }
   const power = named('power');
-  const deficit = power.variants.find((v) => v.words.test === 'deficit' && v.words.find === 'auto');
-  assert.deepEqual(deficit.inputs, ['test', 'alpha', 'alternative', 'n', 'target', 'delta',
+  const deficit = (from) => power.variants.find(
+    (v) => v.words.test === 'deficit' && v.words.find === 'auto' && v.words.effect_from === from).inputs;
+  // A blank way of giving the effect keeps the older rule: either one.
+  assert.deepEqual(deficit(''), ['test', 'alpha', 'alternative', 'n', 'target', 'effect_from', 'delta',
     'case_x', 'mean_x', 'sd_x', 'find', 'method', 'curve_max_n']);
+  assert.deepEqual(deficit('delta'), ['test', 'alpha', 'alternative', 'n', 'target', 'effect_from', 'delta',
+    'find', 'method', 'curve_max_n']);
+  assert.deepEqual(deficit('scores'), ['test', 'alpha', 'alternative', 'n', 'target', 'effect_from',
+    'case_x', 'mean_x', 'sd_x', 'find', 'method', 'curve_max_n']);
+  const difference = power.variants.find((v) => v.words.test === 'difference' && v.words.find === 'auto'
+    && v.words.effect_from === '').inputs;
+  assert.equal(difference.includes('effect_from'), false);
+  assert.equal(difference.includes('delta'), false);
+  for (const name of ['case_x', 'mean_x', 'sd_x', 'case_y', 'mean_y', 'sd_y', 'r_xy']) {
+    assert.ok(difference.includes(name), name);
+  }
   const published = named('regression').variants.find((v) => v.words.form === 'equation');
   for (const name of ['y_mean', 'y_sd', 'corr', 'retest_r']) {
     assert.equal(published.inputs.includes(name), false, name);
   }
   assert.deepEqual(named('profile').variants, []);
-  assert.deepEqual(power.variantChoices, ['test', 'find']);
+  assert.deepEqual(power.variantChoices, ['test', 'effect_from', 'find']);
 });
 
 test('choices carry captions without underscores; counts are whole numbers', () => {
