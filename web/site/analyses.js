@@ -555,7 +555,9 @@ async function compute(client) {
   for (const { spec, control } of shown) {
     if (spec.kind === 'whole-number' && !checkWholeNumber(spec, control)) {
       const message = $(`${control.id}-error`).textContent;
-      showAlert('Check the entry', `${withoutColon(spec.caption)}: ${message}`, control);
+      // After the click that asked for Compute has finished with the focus,
+      // as the core's own refusals come.
+      setTimeout(() => showAlert('Check the entry', `${withoutColon(spec.caption)}: ${message}`, control), 0);
       return;
     }
   }

@@ -124,3 +124,28 @@ test('lists name the input that names their members, and the names reach the rep
   const report = native(['--analysis', 'profile'], csv);
   assert.equal(answer.reportLines.map((l) => `${l}\r\n`).join(''), report);
 });
+
+test('power\'s deficit takes its effect the way effect_from says; blank keeps taking whichever is given', () => {
+  const base = { test: 'deficit', n: '20', alternative: 'less' };
+  const scores = { case_x: '70', mean_x: '100', sd_x: '15' };
+  const run = (inputs) => core.run({ analysis: 'power', inputs: { ...base, ...inputs } });
+  const report = (inputs) => {
+    const answer = run(inputs);
+    assert.equal(answer.status, 'ok', JSON.stringify([inputs, answer]));
+    return answer.reportLines.join('\n');
+  };
+  // The same question asked by either way, each as the older rows asked it.
+  assert.equal(report({ effect_from: 'scores', ...scores }), report(scores));
+  assert.equal(report({ effect_from: 'delta', delta: '-2' }), report({ delta: '-2' }));
+  // The way chosen decides, whatever else the row holds; blank still refuses both.
+  assert.equal(report({ effect_from: 'delta', delta: '-1', ...scores }), report({ delta: '-1' }));
+  assert.equal(report({ effect_from: 'scores', delta: '-1', ...scores }), report(scores));
+  for (const [inputs, message] of [[{ effect_from: 'delta', ...scores }, /this test needs delta/],
+    [{ effect_from: 'scores', delta: '-2' }, /this test needs case_x/],
+    [{ delta: '-2', ...scores }, /either as delta or as case_x, mean_x and sd_x, not both/]]) {
+    const answer = run(inputs);
+    assert.notEqual(answer.status, 'ok', JSON.stringify(inputs));
+    assert.match(answer.status === 'refused' ? answer.refusal.message : answer.message, message,
+      JSON.stringify(inputs));
+  }
+});
