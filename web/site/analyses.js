@@ -123,7 +123,9 @@ function buildControl(spec, setting) {
   hint.className = 'hint';
   hint.id = `${id}-hint`;
   const optional = spec.required ? '' : ' (optional)';
-  const words = `${spec.meaning}: ${spec.kindText}${optional}`;
+  // A choice shown by its captions is not hinted by its file's words.
+  const captioned = spec.kind === 'choice' && (spec.choiceCaptions || []).length > 0;
+  const words = captioned ? `${spec.meaning}${optional}` : `${spec.meaning}: ${spec.kindText}${optional}`;
   hint.textContent = words.charAt(0).toUpperCase() + words.slice(1);
   control.setAttribute('aria-describedby', describedBy.join(' '));
   row.append(label, control, hint);
