@@ -111,6 +111,24 @@ std::vector<InputSpec> PowerInputs() {
     const auto patientOf = [&](InputSpec spec, const std::vector<std::string>& words) {
         return In("patient", UsedWhen(UsedWhen(std::move(spec), "test", words), "find", given));
     };
+    // A deficit's effect is given either in SDs or as the scores it comes
+    // from; blank keeps the older rule of taking whichever is given, so rows
+    // written before the choice existed compute as they did. A form starts on
+    // delta, asking only what that way needs.
+    const std::vector<std::string> deficits = TestsWhere(deficit);
+    InputSpec effectFrom = Optional(Captioned(
+        ChoiceOption("effect_from", "The effect given as:",
+                     "delta: the effect in control SDs; scores: the patient's score with the "
+                     "controls' mean and SD (deficit; blank: whichever is given)",
+                     {"delta", "scores"}, ""),
+        {"An effect size (delta)", "The patient's score and the controls' mean and SD"}));
+    effectFrom.FormDefault = "delta";
+    effectFrom.BlankCaption = "Whichever is given";
+    // Task X's scores serve a deficit only when the effect comes from them;
+    // the difference tests always use them (they never name effect_from).
+    const auto scoresOnly = [](InputSpec spec) {
+        return UsedWhen(std::move(spec), "effect_from", {"", "scores"});
+    };
     InputSpec n = CountInput("n", "Number of controls (n):",
                              "the number of controls, for the power (or with target, for the "
                              "detectable effect)",
@@ -131,19 +149,24 @@ std::vector<InputSpec> PowerInputs() {
                                 "and 1)",
                                 ""),
                     "test", exact)),
-        patientOf(NumberInput("delta", "Effect (delta):",
-                              "the patient's expected score in control SDs from the control mean "
-                              "(deficit), or in residual SDs from the prediction (covariates)",
-                              "-2"),
+        patientOf(effectFrom, deficits),
+        patientOf(UsedWhen(NumberInput("delta", "Effect (delta):",
+                                       "the patient's expected score in control SDs from the "
+                                       "control mean (deficit), or in residual SDs from the "
+                                       "prediction (covariates)",
+                                       "-2"),
+                           "effect_from", {"", "delta"}),
                   withDelta),
-        patientOf(NumberInput("case_x", "Patient's expected score on Task X:",
-                              "the patient's expected score on Task X", ""),
+        patientOf(scoresOnly(NumberInput("case_x", "Patient's expected score on Task X:",
+                                         "the patient's expected score on Task X", "")),
                   withX),
-        controlsOf(NumberInput("mean_x", "Controls' mean on Task X:",
-                               "the control population's mean on Task X", ""),
+        controlsOf(scoresOnly(NumberInput("mean_x", "Controls' mean on Task X:",
+                                          "the control population's mean on Task X", "")),
                    withX),
-        controlsOf(NumberInput("sd_x", "Controls' SD on Task X:",
-                               "the control population's standard deviation on Task X", ""),
+        controlsOf(scoresOnly(NumberInput("sd_x", "Controls' SD on Task X:",
+                                          "the control population's standard deviation on Task "
+                                          "X",
+                                          "")),
                    withX),
         patientOf(NumberInput("case_y", "Patient's expected score on Task Y:",
                               "the patient's expected score on Task Y", ""),
@@ -236,7 +259,12 @@ Analysis Declare() {
     // A template's row for each kind of question.
     a.ExampleRows = {
         {{}},
-        {{{"test", "deficit"}, {"delta", ""}, {"case_x", "70"}, {"mean_x", "100"}, {"sd_x", "15"}}},
+        {{{"test", "deficit"},
+          {"effect_from", "scores"},
+          {"delta", ""},
+          {"case_x", "70"},
+          {"mean_x", "100"},
+          {"sd_x", "15"}}},
         {{{"test", "difference"},
           {"alternative", "two-sided"},
           {"case_x", "70"},

@@ -93,7 +93,12 @@ std::vector<const char*> NeededInputs(const Plan& plan, const Request& request) 
     switch (plan.Test->Name) {
     case TestName::Deficit:
     case TestName::BayesDeficit:
-        if (plan.FindEffect || Given(request, "delta"))
+        // The way the effect is given, when the row says; blank: whichever is.
+        if (plan.FindEffect)
+            return {};
+        if (request.Input("effect_from").Word == "delta")
+            return {"delta"};
+        if (Given(request, "delta") && request.Input("effect_from").Word != "scores")
             return {};
         return {"case_x", "mean_x", "sd_x"};
     case TestName::Covariates:
@@ -167,7 +172,8 @@ void CheckGiven(const Request& request, const Plan& plan) {
         if (!Given(request, name))
             Refuse(std::string("this test needs ") + name);
     if ((test == TestName::Deficit || test == TestName::BayesDeficit) && !plan.FindEffect &&
-        Given(request, "delta") && Given(request, "case_x"))
+        request.Input("effect_from").Word.empty() && Given(request, "delta") &&
+        Given(request, "case_x"))
         Refuse("give the effect either as delta or as case_x, mean_x and sd_x, not both");
 
     // Standard deviations, the correlation, the difference's variance.
@@ -219,7 +225,8 @@ void ReadExactDesign(const Request& request, Plan& plan) {
     } else if (test == TestName::Deficit || test == TestName::BayesDeficit) {
         exact.Test = ExactTest::Deficit;
         if (!plan.FindEffect) {
-            plan.DeltaFromScores = !Given(request, "delta");
+            const std::string& from = request.Input("effect_from").Word;
+            plan.DeltaFromScores = from == "scores" || (from.empty() && !Given(request, "delta"));
             exact.Effect =
                 plan.DeltaFromScores
                     ? static_cast<double>((static_cast<long double>(Value(request, "case_x")) -

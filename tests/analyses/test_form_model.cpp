@@ -70,9 +70,12 @@ TEST(FormModel, EveryDeclarationIsWhole) {
                     choice = analysis->FindOption(condition.Choice);
                 ASSERT_NE(choice, nullptr) << condition.Choice;
                 EXPECT_EQ(choice->Kind, analyses::InputKind::Choice);
+                // A blank word only for a choice that can be blank.
+                const bool blankable = !choice->Required && choice->Default.empty();
                 for (const std::string& word : condition.Words)
-                    EXPECT_TRUE(std::find(choice->Choices.begin(), choice->Choices.end(), word) !=
-                                choice->Choices.end())
+                    EXPECT_TRUE((word.empty() && blankable) ||
+                                std::find(choice->Choices.begin(), choice->Choices.end(), word) !=
+                                    choice->Choices.end())
                         << word;
             }
             if (spec->Kind == analyses::InputKind::Choice && !spec->ChoiceCaptions.empty()) {
@@ -115,8 +118,20 @@ TEST(FormModel, EachVariantUsesWhatItsRunReads) {
     } cases[] = {
         {"power",
          {{"test", "deficit"}, {"find", "auto"}},
-         {"test", "alpha", "alternative", "n", "target", "delta", "case_x", "mean_x", "sd_x",
+         {"test", "alpha", "alternative", "n", "target", "effect_from", "delta", "case_x", "mean_x",
+          "sd_x", "find", "method", "curve_max_n"}},
+        {"power",
+         {{"test", "deficit"}, {"effect_from", "delta"}, {"find", "auto"}},
+         {"test", "alpha", "alternative", "n", "target", "effect_from", "delta", "find", "method",
+          "curve_max_n"}},
+        {"power",
+         {{"test", "deficit"}, {"effect_from", "scores"}, {"find", "auto"}},
+         {"test", "alpha", "alternative", "n", "target", "effect_from", "case_x", "mean_x", "sd_x",
           "find", "method", "curve_max_n"}},
+        {"power",
+         {{"test", "difference"}, {"find", "auto"}},
+         {"test", "alpha", "alternative", "n", "target", "case_x", "mean_x", "sd_x", "case_y",
+          "mean_y", "sd_y", "r_xy", "find", "method", "curve_max_n"}},
         {"power",
          {{"test", "deficit"}, {"find", "effect"}},
          {"test", "alpha", "alternative", "n", "target", "find", "method", "curve_max_n"}},

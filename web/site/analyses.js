@@ -30,8 +30,45 @@ function controlId(setting, spec) {
   return `analysis-${setting}-${spec.name}`;
 }
 
-// One labelled control: a list of the words of a choice, else a text field
-// with the kind's words from the core as its hint.
+// The smallest and largest whole number the limits allow, or null.
+function wholeLimits(spec) {
+  const low = spec.minimum === null ? null
+    : (spec.minimumIncluded ? Math.ceil(spec.minimum) : Math.floor(spec.minimum) + 1);
+  const high = spec.maximum === null ? null
+    : (spec.maximumIncluded ? Math.floor(spec.maximum) : Math.ceil(spec.maximum) - 1);
+  return { low, high };
+}
+
+// Why the text of a whole-number field is refused as typed, or '' when it
+// is not (a blank one is left to the core, which knows whether it may be).
+function wholeNumberProblem(spec, control) {
+  const text = control.value.trim();
+  if (control.validity && control.validity.badInput) return 'Type a whole number.';
+  if (text === '') return '';
+  if (!/^[+-]?\d+$/.test(text)) return 'Type a whole number, without a decimal part.';
+  const { low, high } = wholeLimits(spec);
+  const value = Number(text);
+  if ((low !== null && value < low) || (high !== null && value > high)) {
+    if (low !== null && high !== null) return `Type a whole number from ${low} to ${high}.`;
+    return low !== null ? `Type a whole number of at least ${low}.` : `Type a whole number of at most ${high}.`;
+  }
+  return '';
+}
+
+// Shows or clears the refusal of a whole-number field, tied to the field.
+function checkWholeNumber(spec, control) {
+  const problem = wholeNumberProblem(spec, control);
+  const message = document.getElementById(`${control.id}-error`);
+  message.textContent = problem;
+  message.hidden = problem === '';
+  if (problem) control.setAttribute('aria-invalid', 'true');
+  else control.removeAttribute('aria-invalid');
+  return problem === '';
+}
+
+// One labelled control: a list of a choice's captions (the words are the
+// values the request sends), a number field for a whole number, else a text
+// field with the kind's words from the core as its hint.
 function buildControl(spec, setting) {
   const row = document.createElement('div');
   row.className = 'field';
@@ -40,21 +77,43 @@ function buildControl(spec, setting) {
   label.htmlFor = id;
   label.textContent = spec.caption;
   let control;
+  const describedBy = [`${id}-hint`];
   if (spec.kind === 'choice') {
     control = document.createElement('select');
-    for (const choice of spec.choices) {
+    const captions = spec.choiceCaptions || [];
+    const start = spec.default || spec.formDefault || '';
+    // A choice the analysis may make itself offers a blank entry saying so;
+    // one whose declaration gives no caption for it starts on its first word.
+    if (!spec.required && !spec.default && spec.blankCaption) {
+      const blank = document.createElement('option');
+      blank.value = '';
+      blank.textContent = spec.blankCaption || '';
+      control.append(blank);
+    }
+    spec.choices.forEach((choice, i) => {
       const option = document.createElement('option');
       option.value = choice;
-      option.textContent = choice;
-      option.selected = choice === spec.default;
+      option.textContent = captions[i] || choice;
+      option.selected = choice === start;
       control.append(option);
-    }
+    });
   } else {
     control = document.createElement('input');
-    control.type = 'text';
     control.autocomplete = 'off';
     control.spellcheck = false;
-    control.inputMode = spec.kind === 'whole-number' ? 'numeric' : 'text';
+    if (spec.kind === 'whole-number') {
+      control.type = 'number';
+      control.step = '1';
+      const { low, high } = wholeLimits(spec);
+      // The browser's number field holds doubles: a limit beyond them (a
+      // seed's) is left to the check as typed.
+      if (low !== null && Number.isSafeInteger(low)) control.min = String(low);
+      if (high !== null && Number.isSafeInteger(high)) control.max = String(high);
+      describedBy.push(`${id}-error`);
+    } else {
+      control.type = 'text';
+      control.inputMode = 'text';
+    }
     control.value = spec.default || spec.formDefault || '';
   }
   control.id = id;
@@ -64,10 +123,20 @@ function buildControl(spec, setting) {
   hint.className = 'hint';
   hint.id = `${id}-hint`;
   const optional = spec.required ? '' : ' (optional)';
-  const words = `${spec.meaning}: ${spec.kindText}${optional}`;
+  // A choice shown by its captions is not hinted by its file's words.
+  const captioned = spec.kind === 'choice' && (spec.choiceCaptions || []).length > 0;
+  const words = captioned ? `${spec.meaning}${optional}` : `${spec.meaning}: ${spec.kindText}${optional}`;
   hint.textContent = words.charAt(0).toUpperCase() + words.slice(1);
-  control.setAttribute('aria-describedby', hint.id);
+  control.setAttribute('aria-describedby', describedBy.join(' '));
   row.append(label, control, hint);
+  if (spec.kind === 'whole-number') {
+    const message = document.createElement('p');
+    message.className = 'field-error';
+    message.id = `${id}-error`;
+    message.hidden = true;
+    row.append(message);
+    control.addEventListener('input', () => checkWholeNumber(spec, control));
+  }
   return row;
 }
 
@@ -139,13 +208,13 @@ function matrixBox(id, name) {
 // The grid's rows for a matrix of `size` rows: the column numbers, then a
 // row number and a cell per column in each row. Returns the rows and the
 // cells row by row; `typed(i, j, input)` hears a cell above the diagonal.
-function matrixRows(size, typed) {
+function matrixRows(size, typed, names) {
   const head = document.createElement('tr');
   head.append(document.createElement('td'));
   for (let j = 1; j <= size; j += 1) {
     const th = document.createElement('th');
     th.scope = 'col';
-    th.textContent = String(j);
+    th.textContent = names ? names[j - 1] : String(j);
     head.append(th);
   }
   const rows = [head];
@@ -154,7 +223,7 @@ function matrixRows(size, typed) {
     const row = document.createElement('tr');
     const th = document.createElement('th');
     th.scope = 'row';
-    th.textContent = String(i + 1);
+    th.textContent = names ? names[i] : String(i + 1);
     row.append(th);
     for (let j = 0; j < size; j += 1) {
       const td = document.createElement('td');
@@ -180,6 +249,34 @@ function matrixRows(size, typed) {
     rows.push(row);
   }
   return { rows, cells };
+}
+
+// The names the grid's rows and columns take when the matrix's members are
+// named (null when they are numbered): for each whole number the matrix is
+// sized by, the texts of the names input counting it (the one the
+// declaration names first), or its stem and number ("Task 1") while those
+// are blank or not as many; a constant part is numbered.
+function memberNames(analysis, spec) {
+  if (!spec.membersNamedBy) return null;
+  const names = [];
+  for (const by of spec.sizedBy) {
+    const count = isSizeConstant(by) ? Number(by)
+      : Number(document.getElementById(controlId('input', { name: by }))?.value);
+    const namer = analysis.inputs.find((input) => input.kind === 'text-list'
+      && input.sizedBy.length === 1 && input.sizedBy[0] === by
+      && (input.name === spec.membersNamedBy
+        || !analysis.inputs.some((other) => other.name === spec.membersNamedBy && other.sizedBy[0] === by)));
+    const field = namer && document.getElementById(controlId('input', namer));
+    const texts = field && !field.closest('.field').hidden && field.value.trim() !== ''
+      ? field.value.split(';').map((text) => text.trim()) : [];
+    const stem = namer ? namer.name.replace(/_names$/, '') : '';
+    for (let i = 0; i < count; i += 1) {
+      if (texts.length === count && texts[i] !== '') names.push(texts[i]);
+      else if (stem) names.push(`${stem.charAt(0).toUpperCase()}${stem.slice(1)} ${i + 1}`);
+      else names.push(String(names.length + 1));
+    }
+  }
+  return names;
 }
 
 // A correlation matrix cell by cell, kept in step with its field (the text
@@ -213,7 +310,10 @@ class MatrixGrid {
   resize() {
     const size = matrixSize(this.analysis, this.spec);
     const usable = size !== null && size >= 1 && size <= LARGEST_GRID ? size : null;
-    if (usable === this.size) return;
+    if (usable === this.size) {
+      this.nameHeadings();
+      return;
+    }
     this.size = usable;
     this.table.querySelectorAll('tr').forEach((row) => row.remove());
     this.cells = [];
@@ -225,10 +325,26 @@ class MatrixGrid {
     const { rows, cells } = matrixRows(usable, (i, j, input) => {
       this.cells[j * usable + i].value = input.value;
       this.toField();
-    });
+    }, this.names(usable));
     this.table.append(...rows);
     this.cells = cells;
     this.fromField();
+  }
+
+  names(size) {
+    const names = memberNames(this.analysis, this.spec);
+    return names && names.length === size ? names : null;
+  }
+
+  // The headings again, when the names typed for the members change.
+  nameHeadings() {
+    if (this.size === null || this.size === undefined) return;
+    const names = this.names(this.size);
+    const rows = this.table.querySelectorAll('tr');
+    rows[0].querySelectorAll('th').forEach((th, j) => { th.textContent = names ? names[j] : String(j + 1); });
+    for (let i = 1; i < rows.length; i += 1) {
+      rows[i].querySelector('th').textContent = names ? names[i - 1] : String(i);
+    }
   }
 
   // The field's text into the cells, when it holds as many values as the grid.
@@ -274,47 +390,129 @@ class MatrixGrid {
   }
 }
 
+// The default a choice holds when it is blank or not sent, or ''.
+function choiceDefault(analysis, name) {
+  const spec = [...analysis.inputs, ...analysis.options].find((input) => input.name === name);
+  return spec ? spec.default || '' : '';
+}
+
+// True when every condition of the input's usedWhen holds for `words`.
+function isUsed(analysis, spec, words) {
+  return (spec.usedWhen || []).every((condition) => condition.words.includes(
+    condition.choice in words ? words[condition.choice] : choiceDefault(analysis, condition.choice)));
+}
+
+// The words the form's choices hold, as the core will read them: a blank
+// one holds its default, and a choice the variant leaves out holds its
+// default too, as it is not sent.
+function choiceWords(analysis) {
+  const words = {};
+  for (const { spec, control } of state.analysisFields) {
+    if (!analysis.variantChoices.includes(spec.name)) continue;
+    words[spec.name] = control.value.trim().toLowerCase() || spec.default || '';
+  }
+  for (let pass = 0; pass <= analysis.variantChoices.length; pass += 1) {
+    let changed = false;
+    for (const { spec } of state.analysisFields) {
+      if (!(spec.name in words) || isUsed(analysis, spec, words)) continue;
+      const fallback = spec.default || '';
+      if (words[spec.name] !== fallback) {
+        words[spec.name] = fallback;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+  return words;
+}
+
+// Shows the inputs the variant the choices make uses, and hides the others
+// (and a section left empty).
+function showVariant(analysis) {
+  const words = choiceWords(analysis);
+  for (const { spec, row } of state.analysisFields) row.hidden = !isUsed(analysis, spec, words);
+  for (const group of $('analysis-sections').querySelectorAll('fieldset')) {
+    group.hidden = [...group.querySelectorAll('.field')].every((row) => row.hidden);
+  }
+}
+
+// One fieldset with its legend per declared section, in order; returns
+// each section's list by name.
+function buildSections(analysis) {
+  const lists = new Map();
+  for (const section of analysis.sections) {
+    const group = document.createElement('fieldset');
+    group.className = 'field-group';
+    group.id = `analysis-section-${section.name}`;
+    const legend = document.createElement('legend');
+    legend.textContent = section.title;
+    const list = document.createElement('div');
+    list.className = 'field-list';
+    group.append(legend, list);
+    $('analysis-sections').append(group);
+    lists.set(section.name, list);
+  }
+  return lists;
+}
+
 function buildForm() {
   const analysis = state.info.analyses.find((a) => a.name === $('analysis-choice').value);
   const inputs = $('analysis-inputs');
   const options = $('analysis-options');
   inputs.replaceChildren();
   options.replaceChildren();
+  $('analysis-sections').replaceChildren();
   state.analysisControls = [];
+  state.analysisFields = [];
   if (!analysis) return;
   $('analysis-summary').textContent = analysis.summary;
   $('analysis-inputs-legend').textContent = analysis.title;
+  // An analysis without sections keeps one group of inputs and one of options.
+  const sections = buildSections(analysis);
+  const sectioned = sections.size > 0;
+  $('analysis-inputs-group').hidden = sectioned;
+  $('analysis-sections').hidden = !sectioned;
+  const place = (spec, fallback) => (sectioned && sections.get(spec.section)) || fallback;
   const grids = [];
-  for (const spec of analysis.inputs) {
-    const row = buildControl(spec, 'input');
-    inputs.append(row);
+  const add = (spec, setting, fallback) => {
+    const row = buildControl(spec, setting);
+    place(spec, fallback).append(row);
     const control = row.querySelector('input, select');
     state.analysisControls.push(control);
+    state.analysisFields.push({ spec, setting, row, control });
     if (spec.kind === 'correlation-matrix') {
       const grid = new MatrixGrid(analysis, spec, control);
       row.append(grid.box);
       grids.push(grid);
     }
+  };
+  for (const spec of analysis.inputs) add(spec, 'input', inputs);
+  const optionsApart = !sectioned && analysis.options.length > 0;
+  $('analysis-options-group').hidden = !optionsApart;
+  if (optionsApart) {
+    const legend = document.createElement('legend');
+    legend.textContent = 'Options';
+    options.append(legend);
   }
-  // Each grid follows the whole numbers it is sized by.
+  for (const spec of analysis.options) add(spec, 'option', options);
+  // Each grid follows the whole numbers it is sized by and the names of its members.
   for (const grid of grids) {
-    for (const name of grid.spec.sizedBy) {
+    for (const name of [...grid.spec.sizedBy, ...analysis.inputs.filter((i) => i.kind === 'text-list').map((i) => i.name)]) {
       const control = document.getElementById(controlId('input', { name }));
       if (control) control.addEventListener('input', () => grid.resize());
     }
     grid.resize();
   }
-  $('analysis-options-group').hidden = analysis.options.length === 0;
-  if (analysis.options.length > 0) {
-    const legend = document.createElement('legend');
-    legend.textContent = 'Options';
-    options.append(legend);
+  // A choice that selects inputs shows the variant again when it changes.
+  for (const { spec, control } of state.analysisFields) {
+    if (!analysis.variantChoices.includes(spec.name)) continue;
+    control.addEventListener('change', () => {
+      showVariant(analysis);
+      for (const grid of grids) grid.resize();
+    });
   }
-  for (const spec of analysis.options) {
-    const row = buildControl(spec, 'option');
-    options.append(row);
-    state.analysisControls.push(row.querySelector('input, select'));
-  }
+  showVariant(analysis);
+  for (const grid of grids) grid.resize();
 }
 
 // The view shows only when the core declares an analysis beside the worksheet's.
@@ -341,7 +539,8 @@ function backToForm(name) {
     buildForm();
   }
   showView('analyses', { focus: false });
-  const first = state.analysisControls[0] || $('analyses-title');
+  const shown = state.analysisFields.find(({ row }) => !row.hidden);
+  const first = shown ? shown.control : $('analyses-title');
   first.focus();
   if (first.select) first.select();
 }
@@ -352,7 +551,19 @@ async function compute(client) {
   const request = {
     analysis: name, inputs: {}, options: {}, notes: notesLines(), afterReport: state.reportLines.length > 0, decimal,
   };
-  for (const control of state.analysisControls) {
+  // A field the variant does not use is not sent: its text, however stale,
+  // never reaches the core.
+  const shown = state.analysisFields.filter(({ row }) => !row.hidden);
+  for (const { spec, control } of shown) {
+    if (spec.kind === 'whole-number' && !checkWholeNumber(spec, control)) {
+      const message = $(`${control.id}-error`).textContent;
+      // After the click that asked for Compute has finished with the focus,
+      // as the core's own refusals come.
+      setTimeout(() => showAlert('Check the entry', `${withoutColon(spec.caption)}: ${message}`, control), 0);
+      return;
+    }
+  }
+  for (const { control } of shown) {
     request[control.dataset.setting === 'option' ? 'options' : 'inputs'][control.name] = control.value;
   }
   let result;

@@ -9,6 +9,7 @@ export const state = {
   info: null, // what the core tells: the analyses' declarations and its rules
   fields: [], // the eight <input> elements
   analysisControls: [], // the controls of the analysis form shown
+  analysisFields: [], // each of them with its declaration and its row
   lastGood: [], // each field's last text that passed the key filter
   reportLines: [],
   chartSvg: null,

@@ -62,15 +62,28 @@ test('each variant lists the inputs its conditions leave in, as the command desc
     }
   }
   const power = named('power');
-  const deficit = power.variants.find((v) => v.words.test === 'deficit' && v.words.find === 'auto');
-  assert.deepEqual(deficit.inputs, ['test', 'alpha', 'alternative', 'n', 'target', 'delta',
+  const deficit = (from) => power.variants.find(
+    (v) => v.words.test === 'deficit' && v.words.find === 'auto' && v.words.effect_from === from).inputs;
+  // A blank way of giving the effect keeps the older rule: either one.
+  assert.deepEqual(deficit(''), ['test', 'alpha', 'alternative', 'n', 'target', 'effect_from', 'delta',
     'case_x', 'mean_x', 'sd_x', 'find', 'method', 'curve_max_n']);
+  assert.deepEqual(deficit('delta'), ['test', 'alpha', 'alternative', 'n', 'target', 'effect_from', 'delta',
+    'find', 'method', 'curve_max_n']);
+  assert.deepEqual(deficit('scores'), ['test', 'alpha', 'alternative', 'n', 'target', 'effect_from',
+    'case_x', 'mean_x', 'sd_x', 'find', 'method', 'curve_max_n']);
+  const difference = power.variants.find((v) => v.words.test === 'difference' && v.words.find === 'auto'
+    && v.words.effect_from === '').inputs;
+  assert.equal(difference.includes('effect_from'), false);
+  assert.equal(difference.includes('delta'), false);
+  for (const name of ['case_x', 'mean_x', 'sd_x', 'case_y', 'mean_y', 'sd_y', 'r_xy']) {
+    assert.ok(difference.includes(name), name);
+  }
   const published = named('regression').variants.find((v) => v.words.form === 'equation');
   for (const name of ['y_mean', 'y_sd', 'corr', 'retest_r']) {
     assert.equal(published.inputs.includes(name), false, name);
   }
   assert.deepEqual(named('profile').variants, []);
-  assert.deepEqual(power.variantChoices, ['test', 'find']);
+  assert.deepEqual(power.variantChoices, ['test', 'effect_from', 'find']);
 });
 
 test('choices carry captions without underscores; counts are whole numbers', () => {
@@ -112,4 +125,29 @@ test('lists name the input that names their members, and the names reach the rep
   const csv = `id,${header.join(',')}\nP1,${header.map((n) => inputs[n] ?? '').join(',')}\n`;
   const report = native(['--analysis', 'profile'], csv);
   assert.equal(answer.reportLines.map((l) => `${l}\r\n`).join(''), report);
+});
+
+test('power\'s deficit takes its effect the way effect_from says; blank keeps taking whichever is given', () => {
+  const base = { test: 'deficit', n: '20', alternative: 'less' };
+  const scores = { case_x: '70', mean_x: '100', sd_x: '15' };
+  const run = (inputs) => core.run({ analysis: 'power', inputs: { ...base, ...inputs } });
+  const report = (inputs) => {
+    const answer = run(inputs);
+    assert.equal(answer.status, 'ok', JSON.stringify([inputs, answer]));
+    return answer.reportLines.join('\n');
+  };
+  // The same question asked by either way, each as the older rows asked it.
+  assert.equal(report({ effect_from: 'scores', ...scores }), report(scores));
+  assert.equal(report({ effect_from: 'delta', delta: '-2' }), report({ delta: '-2' }));
+  // The way chosen decides, whatever else the row holds; blank still refuses both.
+  assert.equal(report({ effect_from: 'delta', delta: '-1', ...scores }), report({ delta: '-1' }));
+  assert.equal(report({ effect_from: 'scores', delta: '-1', ...scores }), report(scores));
+  for (const [inputs, message] of [[{ effect_from: 'delta', ...scores }, /this test needs delta/],
+    [{ effect_from: 'scores', delta: '-2' }, /this test needs case_x/],
+    [{ delta: '-2', ...scores }, /either as delta or as case_x, mean_x and sd_x, not both/]]) {
+    const answer = run(inputs);
+    assert.notEqual(answer.status, 'ok', JSON.stringify(inputs));
+    assert.match(answer.status === 'refused' ? answer.refusal.message : answer.message, message,
+      JSON.stringify(inputs));
+  }
 });
