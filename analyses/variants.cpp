@@ -121,12 +121,26 @@ std::vector<ChoiceWords> Variants(const Analysis& analysis) {
             }
         variants = std::move(more);
     }
-    return variants;
+    // A choice that the variant itself leaves out (power's way of giving the
+    // effect, under the difference test) makes no variants of its own.
+    std::vector<ChoiceWords> distinct;
+    for (ChoiceWords& variant : variants) {
+        const ChoiceWords all = variant;
+        for (const InputSpec* choice : VariantChoices(analysis))
+            if (!IsUsed(analysis, *choice, all))
+                variant.erase(choice->Name);
+        if (std::find(distinct.begin(), distinct.end(), variant) == distinct.end())
+            distinct.push_back(std::move(variant));
+    }
+    return distinct;
 }
 
 std::string VariantText(const Analysis& analysis, const ChoiceWords& words) {
     std::string text;
     for (const InputSpec* choice : VariantChoices(analysis)) {
+        // A choice the variant leaves out is not part of its name.
+        if (!IsUsed(analysis, *choice, words))
+            continue;
         const std::string word = WordOf(analysis, choice->Name, words);
         text += (text.empty() ? "" : ", ") + choice->Name + " " + (word.empty() ? "blank" : word);
     }

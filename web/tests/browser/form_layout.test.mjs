@@ -20,8 +20,9 @@ const description = await siteDescription();
 const named = (name) => description.analyses.find((a) => a.name === name);
 const specsOf = (analysis) => [...analysis.inputs, ...analysis.options];
 const captionOf = (analysis, name) => specsOf(analysis).find((spec) => spec.name === name).caption;
+// A choice that a variant leaves out is not among its words: it holds "".
 const variantOf = (analysis, words) => analysis.variants.find(
-  (v) => Object.entries(words).every(([choice, word]) => v.words[choice] === word));
+  (v) => Object.entries(words).every(([choice, word]) => (v.words[choice] ?? '') === word));
 
 // The captions of the fields shown in the section's group, in order.
 async function shownIn(page, title) {

@@ -55,7 +55,9 @@ test('each variant lists the inputs its conditions leave in, as the command desc
       const usedHere = analysis.inputs.filter((input) => input.usedWhen.every(
         (c) => c.words.includes(variant.words[c.choice] ?? ''))).map((input) => input.name);
       assert.deepEqual(variant.inputs, usedHere, `${analysis.name} ${JSON.stringify(variant.words)}`);
-      const words = analysis.variantChoices.map((c) => `${c} ${variant.words[c] || 'blank'}`).join(', ');
+      // A choice the variant leaves out is not part of its name.
+      const words = analysis.variantChoices.filter((c) => c in variant.words)
+        .map((c) => `${c} ${variant.words[c] || 'blank'}`).join(', ');
       const line = `${words}: ${variant.inputs.join(', ')}`;
       const flat = described.replace(/\n {4}/g, ' ');
       assert.ok(flat.includes(`  ${line}\n`) || flat.includes(`  ${line} (options: `), line);
@@ -71,8 +73,10 @@ test('each variant lists the inputs its conditions leave in, as the command desc
     'find', 'method', 'curve_max_n']);
   assert.deepEqual(deficit('scores'), ['test', 'alpha', 'alternative', 'n', 'target', 'effect_from',
     'case_x', 'mean_x', 'sd_x', 'find', 'method', 'curve_max_n']);
+  // The difference test leaves the way of giving the effect out: no variants of its own.
+  assert.equal(power.variants.filter((v) => v.words.test === 'difference' && v.words.find === 'auto').length, 1);
   const difference = power.variants.find((v) => v.words.test === 'difference' && v.words.find === 'auto'
-    && v.words.effect_from === '').inputs;
+    && !('effect_from' in v.words)).inputs;
   assert.equal(difference.includes('effect_from'), false);
   assert.equal(difference.includes('delta'), false);
   for (const name of ['case_x', 'mean_x', 'sd_x', 'case_y', 'mean_y', 'sd_y', 'r_xy']) {
@@ -118,7 +122,8 @@ test('lists name the input that names their members, and the names reach the rep
   const inputs = { k: '3', means: '45.2;9.8;13.1', sds: '8.4;2.9;1.7',
     corr: '1;0.78;0.42;0.78;1;0.47;0.42;0.47;1', scores: '30;4;12',
     test_names: 'Digit span;Vocabulary;Trails B' };
-  const answer = core.run({ analysis: 'profile', inputs });
+  // The command's report names its row's id as its notes' first line.
+  const answer = core.run({ analysis: 'profile', inputs, notes: ['Patient: P1'] });
   assert.equal(answer.status, 'ok', JSON.stringify(answer));
   assert.ok(answer.reportLines.some((l) => l.startsWith(' Vocabulary: ')));
   const header = profile.inputs.map((i) => i.name);
