@@ -28,45 +28,40 @@ std::string SizeText(const InputSpec& input) {
     return sum;
 }
 
-// Words over lines of at most kWrap characters.
+// The longest line of a description.
 constexpr std::size_t kWrap = 78;
-std::string Wrapped(const std::string& text) {
+
+// Words over lines of at most kWrap characters: the first line starts with
+// `first`, the others with `rest`; a line takes at least one word.
+std::string WrapWords(const std::string& text, const std::string& first, const std::string& rest) {
     std::string out;
-    std::string line;
+    std::string line = first;
+    bool holdsWord = false;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(' ', start);
         if (end == std::string::npos)
             end = text.size();
         const std::string word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > kWrap) {
+        if (holdsWord && line.size() + 1 + word.size() > kWrap) {
             out += line + "\n";
-            line.clear();
+            line = rest;
+            holdsWord = false;
         }
-        line += (line.empty() ? "" : " ") + word;
+        line += (holdsWord ? " " : "") + word;
+        holdsWord = true;
         start = end + 1;
     }
     return out + line + "\n";
 }
 
+std::string Wrapped(const std::string& text) {
+    return WrapWords(text, "", "");
+}
+
 // Wrapped, the first line indented by two and the others by four.
 std::string Indented(const std::string& text) {
-    std::string out;
-    std::string line = " ";
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (line.size() > 4 && line.size() + 1 + word.size() > kWrap) {
-            out += line + "\n";
-            line = "   ";
-        }
-        line += " " + word;
-        start = end + 1;
-    }
-    return out + line + "\n";
+    return WrapWords(text, "  ", "    ");
 }
 
 std::string Row(const std::string& name, const std::string& text) {
