@@ -218,8 +218,9 @@ std::string VariantsText(const Analysis& analysis) {
 }
 
 std::string ValueText(const Analysis& analysis) {
-    std::string text = "An object of class " + Code(ClassName(analysis)) +
-                       ": printing it shows the analysis's report, and " + Code("as.data.frame()") +
+    std::string text = "An object of class " + Code(ClassName(analysis)) + " (a " +
+                       Code("veskarn_result") + "): printing it shows the analysis's report, and " +
+                       Code("as.data.frame()") +
                        " gives its table, one row with these columns:\n\\describe{\n";
     for (const analyses::OutputSpec& output : analysis.Outputs) {
         std::string meaning = RdText(output.Meaning);
@@ -231,7 +232,11 @@ std::string ValueText(const Analysis& analysis) {
         }
         text += "  \\item{" + Code(output.Column) + "}{" + Sentence(meaning) + "}\n";
     }
-    return text + "}\n";
+    text += "}\n";
+    if (!analysis.ChartCaption.empty())
+        text += Code("chart(result, file)") +
+                " writes its chart as SVG: " + RdText(analysis.ChartCaption) + "\n";
+    return text;
 }
 
 std::string ExamplesText(const Analysis& analysis) {

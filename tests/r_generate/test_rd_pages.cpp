@@ -136,6 +136,12 @@ TEST(RdPages, SectionsVariantsAndColumns) {
          "not available) (only when \\code{bayes} is \\code{TRUE}).}",
          true},
         {"sample-profile", "An object of class \\code{veskarn_sample_profile}", true},
+        // The chart where the declaration says what it shows.
+        {"dissociation",
+         "\\code{chart(result, file)} writes its chart as SVG: Where the patient stands on each "
+         "test",
+         true},
+        {"sample-profile", "chart(result, file)", false},
         {"sample-profile", "\\item{\\code{smallest_r}}{the smallest correlation.}", true},
     };
     for (const auto& c : cases)
