@@ -5,6 +5,7 @@
 
 #include "analyses/power_analysis.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ using namespace power_internal;
 std::vector<std::string> PriorCaptions() {
     std::vector<std::string> captions;
     for (std::string word : montecarlo::BayesPriorNames()) {
-        word.front() = static_cast<char>(word.front() - 'a' + 'A');
+        word.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(word.front())));
         captions.push_back(word);
     }
     return captions;
@@ -58,7 +59,8 @@ std::vector<std::string> TestCaptions() {
         std::string caption = w.Words;
         if (caption.compare(0, 4, "the ") == 0)
             caption.erase(0, 4);
-        caption.front() = static_cast<char>(caption.front() - 'a' + 'A');
+        caption.front() =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(caption.front())));
         captions.push_back(caption);
     }
     return captions;

@@ -3,8 +3,9 @@
 # Fails when a source file includes a header of a layer above its own. The
 # statistics families come from families.txt, the one list of them: a family
 # may use distrib/, numerics/ and the families on the lines above its own.
-# The input layer uses no family; batch/ stands beside the windows and may
-# use only the core beneath the platform layer.
+# The input layer uses no family; batch/ and r-generate/ (the R package's
+# functions and help pages) stand beside the windows and may use only the
+# core beneath the platform layer.
 set -euo pipefail
 root="${1:?usage: check_layers.sh SOURCE_DIR}"
 cd "$root"
@@ -31,11 +32,12 @@ allowed[results]="${allowed[platform]} results"
 allowed[worksheet]="${allowed[results]} worksheet"
 allowed[app]="${allowed[worksheet]} app"
 allowed[batch]="${allowed[analyses]} batch"
+allowed[r-generate]="${allowed[analyses]} r-generate"
 allowed[web]="${allowed[batch]} web"
 allowed[bench]="${allowed[worksheet]} batch bench"
 
 status=0
-for layer in distrib numerics $families input chart analyses platform results worksheet app batch web bench; do
+for layer in distrib numerics $families input chart analyses platform results worksheet app batch r-generate web bench; do
   if [ ! -d "$layer" ]; then
     echo "families.txt names $layer/, which does not exist" >&2
     status=1

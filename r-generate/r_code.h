@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#pragma once
+// An analysis's declaration as R source: the function that computes it, its
+// arguments with their defaults as R literals, and an example call, so that
+// the R package offers every analysis without a line written for it.
+
+#include <string>
+#include <vector>
+
+#include "analyses/analysis.h"
+
+namespace r_generate {
+
+// The R function of an analysis: "vk_" and its name, '-' made '_'.
+std::string FunctionName(const analyses::Analysis& analysis);
+
+// The class of the object it returns: "veskarn_" and its name, '-' made '_'.
+std::string ClassName(const analyses::Analysis& analysis);
+
+// The argument every function ends with, and its default.
+inline constexpr const char* kThreadsArgument = "threads";
+inline constexpr const char* kThreadsDefault = "1L";
+
+// One argument of the function: a declared input or option, or the threads.
+struct Argument {
+    std::string Name;
+    std::string Default;                       // R source; empty: none
+    const analyses::InputSpec* Spec = nullptr; // nullptr for the threads
+    bool IsOption = false;
+};
+
+// The inputs, then the options, in declared order, then the threads. Throws
+// std::invalid_argument for a name R cannot take as an argument (not a
+// syntactic name, a reserved word, the threads' own, or a name twice).
+std::vector<Argument> Arguments(const analyses::Analysis& analysis);
+
+// A number's text as an R literal: a whole number in digits (1e6 as
+// 1000000), any other the shortest text that reads back to the same double.
+// A whole number's digits are kept as written. Throws std::invalid_argument
+// for a text that is no number.
+std::string NumberLiteral(const std::string& text, analyses::InputKind kind);
+
+// A text as an R string literal (characters beyond ASCII as \u escapes).
+std::string StringLiteral(const std::string& text);
+
+// True for a Choice of the words off and on, which R takes as FALSE and TRUE.
+bool IsFlag(const analyses::InputSpec& spec);
+
+// What the input holds for `text` (a default or an example) as R source: a
+// number, c(...) for a list, matrix(c(...), k, k, byrow = TRUE) for a matrix,
+// a string for a choice, FALSE or TRUE for a flag. Throws
+// std::invalid_argument for a text that its kind cannot read.
+std::string ValueLiteral(const analyses::InputSpec& spec, const std::string& text);
+
+// The function's source, ending with a line end.
+std::string FunctionSource(const analyses::Analysis& analysis);
+
+// The usage of the function as its help page gives it: the call with every
+// argument and its default, broken into lines of at most 80 characters.
+std::string UsageText(const analyses::Analysis& analysis);
+
+// A call of the function with the declaration's example (the template's
+// first row: the inputs its variant uses, and the options whose example is
+// not their default), assigned to `result`.
+std::string ExampleCall(const analyses::Analysis& analysis);
+
+// True when the example may take long: it uses a whole-number count whose
+// default is large (Monte Carlo iterations, simulated studies).
+bool ExampleMayBeSlow(const analyses::Analysis& analysis);
+
+// `pieces` joined by ", " after `head`, with `tail` after the last, a line
+// broken before a piece that would pass 80 characters, each continued line
+// starting with `indent`.
+std::string JoinWrapped(const std::string& head, const std::vector<std::string>& pieces,
+                        const std::string& tail, const std::string& indent);
+
+} // namespace r_generate

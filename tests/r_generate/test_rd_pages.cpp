@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// The help pages rendered from the declarations: the usage the function's
+// formals give, one item per argument in order, the choices' captions, the
+// variants and sections, the table's columns, the example call, and the
+// characters Rd gives a meaning escaped wherever a declaration's text goes.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "analyses/registry.h"
+#include "r-generate/r_code.h"
+#include "r-generate/rd_page.h"
+#include "sample_profile_analysis.h"
+#include "support.h"
+
+namespace {
+
+using r_generate_test::Between;
+using r_generate_test::FromRdCode;
+using r_generate_test::OneLine;
+
+const analyses::Analysis& Named(const char* name) {
+    const analyses::Analysis* analysis = analyses::FindAnalysis(name);
+    if (analysis == nullptr)
+        throw std::runtime_error(std::string("no analysis ") + name);
+    return *analysis;
+}
+
+TEST(RdPages, UsageIsTheFunctionsFormals) {
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses()) {
+        SCOPED_TRACE(analysis->Name);
+        const std::string name = r_generate::FunctionName(*analysis);
+        const std::string page = r_generate::RdPage(*analysis);
+        const std::string usage = FromRdCode(Between(page, "\\usage{\n" + name + "(", ")\n}\n"));
+        const std::string formals =
+            Between(r_generate::FunctionSource(*analysis), name + " <- function(", ") {\n");
+        ASSERT_FALSE(formals.empty());
+        EXPECT_EQ(OneLine(usage), OneLine(formals));
+        EXPECT_NE(page.find("\\name{" + name + "}\n\\alias{" + name + "}\n"), std::string::npos);
+        EXPECT_NE(page.find("\\title{" + r_generate::RdText(analysis->Title) + "}\n"),
+                  std::string::npos);
+        EXPECT_NE(page.find("\\description{\n" + r_generate::RdText(analysis->Summary) + "\n}"),
+                  std::string::npos);
+    }
+}
+
+TEST(RdPages, OneItemPerArgumentInOrder) {
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses()) {
+        SCOPED_TRACE(analysis->Name);
+        const std::string arguments =
+            Between(r_generate::RdPage(*analysis), "\\arguments{\n", "\n}\n");
+        std::vector<std::string> items;
+        const std::regex item(R"((^|\n)  \\item\{([^}]*)\}\{)");
+        for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), item);
+             it != std::sregex_iterator(); ++it)
+            items.push_back((*it)[2]);
+        std::vector<std::string> names;
+        for (const r_generate::Argument& argument : r_generate::Arguments(*analysis))
+            names.push_back(argument.Name);
+        EXPECT_EQ(items, names);
+    }
+}
+
+TEST(RdPages, WhatADeclarationSaysAboutEachArgument) {
+    const struct {
+        const char* analysis;
+        const char* text;
+    } cases[] = {
+        // The caption as a label, the meaning, what it takes, the default.
+        {"dissociation",
+         "\\item{sd_x}{\\emph{Standard deviation for the normative sample on Test X}: the "
+         "controls' standard deviation on Test X. A number greater than 0.}"},
+        {"dissociation", "\\code{\"rsdt\"}: Revised standardized difference test; "
+                         "\\code{\"udt\"}: Unstandardized difference test. Default "
+                         "\\code{\"rsdt\"}."},
+        {"dissociation", "\\code{TRUE} or \\code{FALSE}. Default \\code{FALSE}."},
+        {"dissociation", "Default \\code{1000000}. Matters only when \\code{bayes} is "
+                         "\\code{TRUE}."},
+        // The blank of a choice the analysis makes itself.
+        {"power", "\\code{NULL} (the default): Whichever is given."},
+        {"power", "\\code{\"bayes-deficit\"}: Bayesian test for a deficit;"},
+        // The variants that use an argument.
+        {"power", "\\item{m}{\\emph{Number of covariates (m)}: the number of covariates "
+                  "(covariates). A whole number from 1 to 100. Optional: left out when "
+                  "\\code{NULL} (the default). Used when \\code{test} is \\code{\"covariates\"}.}"},
+        {"power", "Used when \\code{effect_from} is \\code{NULL} or \\code{\"delta\"} and "
+                  "\\code{test} is \\code{\"deficit\"}, \\code{\"bayes-deficit\"} or "
+                  "\\code{\"covariates\"} and \\code{find} is \\code{\"auto\"}."},
+        {"regression", "Used when \\code{form} is \\code{\"retest\"}."},
+        // Lists and matrices by their size.
+        {"covariates", "A correlation matrix of \\code{k + m} rows and columns"},
+        {"profile", "A numeric vector of length \\code{k}, each greater than 0."},
+        {"profile", "A character vector of length \\code{k}."},
+        {"sample-profile", "A correlation matrix of \\code{k} rows and columns"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(r_generate::RdPage(Named(c.analysis)).find(c.text), std::string::npos)
+            << c.analysis << ": " << c.text;
+}
+
+TEST(RdPages, SectionsVariantsAndColumns) {
+    const struct {
+        const char* analysis;
+        const char* text;
+        bool present;
+    } cases[] = {
+        {"dissociation",
+         "\\item{The controls or norms}{\\code{mean_x}, \\code{sd_x}, \\code{mean_y}, "
+         "\\code{sd_y}, \\code{r}, \\code{n}.}",
+         true},
+        {"dissociation",
+         "\\item{Options}{\\code{bayes}, \\code{prior}, \\code{iterations}, "
+         "\\code{seed}.}",
+         true},
+        // Every variant of the dissociation uses the same arguments.
+        {"dissociation", "The arguments each variant uses", false},
+        {"regression",
+         "\\item{\\code{form = \"retest\"}}{\\code{form}, \\code{k}, \\code{n}, \\code{x_means}, "
+         "\\code{x_sds}, \\code{y_mean}, \\code{y_sd}, \\code{corr}, \\code{retest_r}, "
+         "\\code{case_x}, \\code{case_y}.}",
+         true},
+        {"covariates", "\\item{\\code{test = NULL}}{", true},
+        {"covariates", "; options \\code{iterations}, \\code{seed}.}", true},
+        {"power", "\\item{\\code{test = \"deficit\", find = \"effect\"}}{", true},
+        // No sections and no variants: no details.
+        {"sample-profile", "\\details{", false},
+        // The table's columns with their meaning, those of an option marked.
+        {"dissociation", "An object of class \\code{veskarn_dissociation}", true},
+        {"dissociation", "\\item{\\code{z_x}}{the patient's score on Test X as a z score.}", true},
+        {"dissociation",
+         "\\item{\\code{bayes_verdict}}{the dissociation on the Bayesian p values (empty when "
+         "not available) (only when \\code{bayes} is \\code{TRUE}).}",
+         true},
+        {"sample-profile", "An object of class \\code{veskarn_sample_profile}", true},
+        // The chart where the declaration says what it shows.
+        {"dissociation",
+         "\\code{chart(result, file)} writes its chart as SVG: Where the patient stands on each "
+         "test",
+         true},
+        {"sample-profile", "chart(result, file)", false},
+        {"sample-profile", "\\item{\\code{smallest_r}}{the smallest correlation.}", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(r_generate::RdPage(Named(c.analysis)).find(c.text) != std::string::npos,
+                  c.present)
+            << c.analysis << ": " << c.text;
+}
+
+TEST(RdPages, ExampleFromTheTemplatesFirstRow) {
+    const struct {
+        const char* analysis;
+        const char* call;
+        bool slow;
+    } cases[] = {
+        {"sample-profile",
+         "result <- vk_sample_profile(k = 3, scores = c(10, 12.5, -3),\n"
+         "  corr = matrix(c(1, 0.5, 0.2, 0.5, 1, 0.4, 0.2, 0.4, 1), 3, 3, byrow = TRUE),\n"
+         "  heading = \"long\")",
+         false},
+        // The Bayesian options are off: the iterations do not count.
+        {"dissociation",
+         "result <- vk_dissociation(test = \"rsdt\", mean_x = 100, sd_x = 15, mean_y = 100,\n"
+         "  sd_y = 15, r = 0.6, n = 20, case_x = 70, case_y = 95)",
+         false},
+        // Only the inputs of the first row's variant, blank ones left out.
+        {"regression",
+         "result <- vk_regression(form = \"equation\", k = 2, n = 230, intercept = 12.3,\n"
+         "  slopes = c(-0.18, 1.35), see = 6.2, x_means = c(55.4, 12.1),\n"
+         "  x_sds = c(16.8, 3.3),\n"
+         "  x_corr = matrix(c(1, -0.27, -0.27, 1), 2, 2, byrow = TRUE), case_x = c(63, 9),\n"
+         "  case_y = 6)",
+         false},
+        // A million simulated profiles for the base rates.
+        {"profile", "result <- vk_profile(k = 3, n = 40,", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.analysis);
+        const analyses::Analysis& analysis = Named(c.analysis);
+        EXPECT_EQ(r_generate::ExampleCall(analysis).rfind(c.call, 0), 0u)
+            << r_generate::ExampleCall(analysis);
+        const std::string examples =
+            Between(r_generate::RdPage(analysis), "\\examples{\n", "\n}\n");
+        EXPECT_EQ(examples.rfind("\\donttest{\n", 0) == 0, c.slow) << examples;
+        EXPECT_NE(examples.find("\nresult\nas.data.frame(result)"), std::string::npos);
+    }
+}
+
+TEST(RdPages, ChoiceCaptionsBeginWithALetter) {
+    const std::regex caption(R"rx(\\code\{"[^"]*"\}: (.))rx");
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses()) {
+        const std::string page = r_generate::RdPage(*analysis);
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), caption);
+             it != std::sregex_iterator(); ++it)
+            EXPECT_TRUE(std::isalpha(static_cast<unsigned char>((*it)[1].str()[0])))
+                << analysis->Name << ": " << it->str();
+    }
+}
+
+// The sample with Rd's own characters in every text a page takes from it.
+analyses::Analysis WithRdCharacters() {
+    analyses::Analysis a = analyses_test::SampleProfileAnalysis();
+    a.Title = "Scores {raw} at 100% \\ sure";
+    a.Summary = "Means in {braces}, 50% of them; a \\backslash and a } alone.";
+    a.Inputs[0].Caption = "Tests {k}%:";
+    a.Inputs[0].Meaning = "the number of tests, 100% {whole}";
+    a.Inputs[3].Choices = {"short", "50%", "a\"b\\c"};
+    a.Inputs[3].ChoiceCaptions = {"Short {one}", "Half % of it", "Odd \\ word"};
+    a.Inputs[3].Example = "50%";
+    a.Outputs[0].Meaning = "the mean {of all} in %";
+    return a;
+}
+
+TEST(RdPages, RdCharactersEscapedInEveryText) {
+    const std::string page = r_generate::RdPage(WithRdCharacters());
+    for (const char* text :
+         {"\\title{Scores \\{raw\\} at 100\\% \\\\ sure}",
+          "Means in \\{braces\\}, 50\\% of them; a \\\\backslash and a \\} alone.",
+          "\\emph{Tests \\{k\\}\\%}: the number of tests, 100\\% \\{whole\\}.",
+          "\\code{\"50\\%\"}: Half \\% of it", "\\code{\"a\\\\\"b\\\\\\\\c\"}: Odd \\\\ word",
+          "the mean \\{of all\\} in \\%.", "heading = \"50\\%\")"})
+        EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    // Past the comment line, every % is escaped.
+    const std::string body = page.substr(page.find('\n') + 1);
+    for (std::size_t at = body.find('%'); at != std::string::npos; at = body.find('%', at + 1)) {
+        std::size_t slashes = 0;
+        while (slashes < at && body[at - 1 - slashes] == '\\')
+            ++slashes;
+        EXPECT_EQ(slashes % 2, 1u) << body.substr(at < 30 ? 0 : at - 30, 40);
+    }
+}
+
+TEST(RdPages, UsageAndExampleLinesWithinWidth) {
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses()) {
+        for (const std::string& text :
+             {r_generate::UsageText(*analysis), r_generate::ExampleCall(*analysis)}) {
+            std::size_t start = 0;
+            while (start < text.size()) {
+                std::size_t end = text.find('\n', start);
+                if (end == std::string::npos)
+                    end = text.size();
+                EXPECT_LE(end - start, 90u)
+                    << analysis->Name << ": " << text.substr(start, end - start);
+                start = end + 1;
+            }
+        }
+    }
+}
+
+} // namespace
