@@ -16,7 +16,8 @@
 #                test command fetches them with npm ci)
 #   --r          the R package (scripts/r-package.sh): R with its compilers,
 #                the C++ binding's headers, testthat, the vignette's knitr and
-#                rmarkdown with pandoc, all Debian's
+#                rmarkdown with pandoc, qpdf for the check of the built
+#                vignette, all Debian's
 set -euo pipefail
 
 DESKTOP=(
@@ -30,7 +31,7 @@ DESKTOP=(
 )
 WEB=(emscripten cmake make python3 nlohmann-json3-dev)
 WEB_TESTS=(chromium ca-certificates)
-R_PACKAGE=(r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown pandoc)
+R_PACKAGE=(r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown pandoc qpdf)
 
 if [ "$#" -eq 0 ]; then
   set -- --desktop

@@ -88,7 +88,11 @@ for analysis in $("$batch" --list-analyses | awk '{print $1}'); do
     -o "$data/${analysis}_template_full.csv" "$data/${analysis}_template.csv" \
     2>"$data/${analysis}_template_errors.txt" || true
 done
-for reference in ../shared/reference/*_reference.csv; do
+# The shared reference tables beside the checkout, else the copies the
+# batch command's own tests keep (the same rows).
+references=../shared/reference
+[ -d "$references" ] || references=tests/batch/data/reference
+for reference in "$references"/*_reference.csv; do
   [ -e "$reference" ] || continue
   name=$(basename "$reference" _reference.csv)
   cp "$reference" "$data/${name}_reference.csv"
@@ -108,7 +112,10 @@ if [ "$install" -eq 1 ]; then
 fi
 
 if [ "$check" -eq 1 ]; then
+  # No network: neither CRAN's incoming checks nor the clock's check ask a
+  # server.
   (cd "$out" && _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_CRAN_INCOMING_=false \
+    _R_CHECK_SYSTEM_CLOCK_=false \
     R CMD check --as-cran --no-manual "$(basename "$tarball")") || true
   log=$out/veskarn.Rcheck/00check.log
   status=$(grep '^Status:' "$log" || echo "Status: no status")
