@@ -159,3 +159,26 @@ test_that("the generated function gives the generic call's result", {
   a <- do.call(vk_dissociation, worked_example)
   expect_identical(a$cells, veskarn_compute("dissociation", worked_example)$cells)
 })
+
+test_that("each warning of the outcome is an R warning of class veskarn_warning", {
+  # A cell the equation's form does not use: left out, with the batch
+  # command's warning.
+  inputs <- list(form = "equation", k = 1L, n = 140L, intercept = 61.4, slopes = -0.29,
+                 see = 8.1, x_means = 52.6, x_sds = 17.3, y_mean = 50,
+                 case_x = 68, case_y = 30)
+  caught <- list()
+  x <- withCallingHandlers(veskarn_compute("regression", inputs), warning = function(w) {
+    caught[[length(caught) + 1]] <<- w
+    invokeRestart("muffleWarning")
+  })
+  expect_length(caught, 1)
+  expect_s3_class(caught[[1]], "veskarn_warning")
+  expect_identical(conditionMessage(caught[[1]]),
+                   "the equation form does not use y_mean: left out")
+  expect_identical(x$warnings, conditionMessage(caught[[1]]))
+  # A table collects them by row and signals none.
+  expect_no_warning(table <- veskarn_table(as.data.frame(inputs), "regression"))
+  expect_identical(table$warnings[[1]], x$warnings)
+  without <- inputs[names(inputs) != "y_mean"]
+  expect_identical(veskarn_compute("regression", without)$cells, x$cells)
+})
