@@ -101,7 +101,8 @@ for reference in "$references"/*_reference.csv; do
     2>"$data/${name}_reference_errors.txt" || true
 done
 
-export MAKEFLAGS="-j$(nproc)"
+# The core compiled in parallel (a MAKEFLAGS already set is kept).
+export MAKEFLAGS="${MAKEFLAGS:--j$(nproc)}"
 (cd "$out" && R CMD build veskarn)
 tarball=$out/veskarn_1.0.0.tar.gz
 

@@ -34,11 +34,17 @@ extern "C" SEXP _veskarn_veskarn_read_numbers_(SEXP texts) {
     END_CPP11
 }
 
+// R keeps every entry point as one generic function type; the pass through a
+// data pointer says that the cast is meant (-Wcast-function-type).
+template <typename F> DL_FUNC Entry(F* function) {
+    return reinterpret_cast<DL_FUNC>(reinterpret_cast<void*>(function));
+}
+
 extern "C" {
 static const R_CallMethodDef CallEntries[] = {
-    {"_veskarn_veskarn_describe_", (DL_FUNC)&_veskarn_veskarn_describe_, 0},
-    {"_veskarn_veskarn_read_numbers_", (DL_FUNC)&_veskarn_veskarn_read_numbers_, 1},
-    {"_veskarn_veskarn_run_", (DL_FUNC)&_veskarn_veskarn_run_, 5},
+    {"_veskarn_veskarn_describe_", Entry(&_veskarn_veskarn_describe_), 0},
+    {"_veskarn_veskarn_read_numbers_", Entry(&_veskarn_veskarn_read_numbers_), 1},
+    {"_veskarn_veskarn_run_", Entry(&_veskarn_veskarn_run_), 5},
     {NULL, NULL, 0}};
 }
 
