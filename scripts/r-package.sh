@@ -34,8 +34,13 @@ if [ ! -x "$batch" ]; then
   echo "r-package: $batch is missing: build the native tree first (scripts/build.sh)" >&2
   exit 1
 fi
-# The generator of vk_<name>() and its help pages, built with the native tree.
-GENERATOR=${VESKARN_R_GENERATOR:-$root/build/r/veskarn-r-generate}
+# The generator of vk_<name>() and its help pages, built with the native tree
+# (r-generate/); VESKARN_R_GENERATOR names another.
+GENERATOR=${VESKARN_R_GENERATOR:-}
+if [ -z "$GENERATOR" ]; then
+  GENERATOR=$root/build/r-generate/veskarn-r-generate
+  [ -x "$GENERATOR" ] || GENERATOR=$root/build/r/veskarn-r-generate
+fi
 
 out=build-r
 stage=$out/veskarn

@@ -5,6 +5,7 @@
 // comes back as a status, so that R never sees a C++ exception.
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
@@ -43,9 +44,22 @@ std::string Flatten(const std::string& message) {
     return flat;
 }
 
+// A double as a cell's text: a whole number in digits alone (the shortest
+// round trip writes 1000000 as "1e+06", which a whole-number input refuses,
+// and R has no other way to write a count than as a double), anything else in
+// the shortest text that reads back to the same double.
+std::string NumberText(double x) {
+    if (std::isfinite(x) && x == std::floor(x) && std::fabs(x) < 9007199254740992.0) {
+        char digits[32];
+        std::snprintf(digits, sizeof digits, "%.0f", x);
+        return digits;
+    }
+    return analyses::ShortestRoundTrip(x);
+}
+
 // One R value as the text a table's cell would hold: blank for NULL, NA or
-// a zero-length vector; numbers in the shortest text that reads back to the
-// same double; a vector's elements joined by ';'; a matrix row by row.
+// a zero-length vector; numbers as NumberText writes them; a vector's elements joined by ';'; a
+// matrix row by row.
 std::string TextOf(SEXP value) {
     if (value == R_NilValue)
         return "";
@@ -79,7 +93,7 @@ std::string TextOf(SEXP value) {
         case REALSXP: {
             const double x = REAL(value)[k];
             if (!ISNAN(x))
-                text = analyses::ShortestRoundTrip(x);
+                text = NumberText(x);
             break;
         }
         case INTSXP: {

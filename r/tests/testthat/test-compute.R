@@ -42,6 +42,11 @@ test_that("R values are given as the batch command's cells would give them", {
   expect_identical(veskarn_compute("dissociation", c(worked_example, test = ""))$full, a)
   udt <- veskarn_compute("dissociation", c(worked_example, test = "udt"))
   expect_identical(udt$cells$test, "udt")
+  # A count given as a double R would print with an exponent is a whole number.
+  expect_identical(veskarn_compute("dissociation", worked_example,
+                                   list(bayes = TRUE, iterations = 1e5))$full,
+                   veskarn_compute("dissociation", worked_example,
+                                   list(bayes = "on", iterations = 100000L))$full)
   # A double that needs all seventeen digits reaches the core unchanged.
   near <- worked_example
   near$case_x <- 70 + 2^-40
