@@ -58,8 +58,8 @@ std::string NumberText(double x) {
 }
 
 // One R value as the text a table's cell would hold: blank for NULL, NA or
-// a zero-length vector; numbers as NumberText writes them; a vector's elements joined by ';'; a
-// matrix row by row.
+// a zero-length vector; numbers as NumberText writes them; a vector's
+// elements joined by ';'; a matrix row by row.
 std::string TextOf(SEXP value) {
     if (value == R_NilValue)
         return "";
