@@ -261,12 +261,12 @@ cpp11::writable::list ListOf(const Result& r) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const analyses::Analysis& a = *all[i];
         std::vector<std::string> inputs, options, outputs;
-        for (const analyses::InputSpec& spec : a.Inputs)
-            inputs.push_back(spec.Name);
-        for (const analyses::InputSpec& spec : a.Options)
-            options.push_back(spec.Name);
-        for (const analyses::OutputSpec& spec : a.Outputs)
-            outputs.push_back(spec.Column);
+        for (const analyses::InputSpec& input : a.Inputs)
+            inputs.push_back(input.Name);
+        for (const analyses::InputSpec& option : a.Options)
+            options.push_back(option.Name);
+        for (const analyses::OutputSpec& output : a.Outputs)
+            outputs.push_back(output.Column);
         out[static_cast<R_xlen_t>(i)] = cpp11::writable::list({
             "name"_nm = cpp11::as_sexp(a.Name),
             "title"_nm = cpp11::as_sexp(a.Title),
