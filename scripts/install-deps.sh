@@ -3,7 +3,7 @@
 # Installs the Debian packages of one or more parts of the project. Does
 # nothing when everything is already there. Runs as root or through sudo.
 #
-#   install-deps.sh [--desktop] [--web] [--web-tests]
+#   install-deps.sh [--desktop] [--web] [--web-tests] [--r]
 #
 #   --desktop    (the default) the desktop program and its tests: compilers,
 #                Qt, the test and benchmark libraries, CUPS with a PDF printer
@@ -14,6 +14,10 @@
 #   --web-tests  what the web tests need besides: chromium (headless) and
 #                node with npm (the tests' npm packages are not Debian's; the
 #                test command fetches them with npm ci)
+#   --r          the R package (scripts/r-package.sh): R with its compilers,
+#                the C++ binding's headers, testthat, the vignette's knitr and
+#                rmarkdown with pandoc, qpdf for the check of the built
+#                vignette, all Debian's
 set -euo pipefail
 
 DESKTOP=(
@@ -27,6 +31,7 @@ DESKTOP=(
 )
 WEB=(emscripten cmake make python3 nlohmann-json3-dev)
 WEB_TESTS=(chromium ca-certificates)
+R_PACKAGE=(r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown pandoc qpdf)
 
 if [ "$#" -eq 0 ]; then
   set -- --desktop
@@ -36,6 +41,7 @@ for part in "$@"; do
   case "$part" in
     --desktop) PACKAGES+=("${DESKTOP[@]}") ;;
     --web) PACKAGES+=("${WEB[@]}") ;;
+    --r) PACKAGES+=("${R_PACKAGE[@]}") ;;
     --web-tests)
       PACKAGES+=("${WEB_TESTS[@]}")
       # Node.js may come from another source that bundles npm: ask for
@@ -44,7 +50,7 @@ for part in "$@"; do
       command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
       ;;
     *)
-      echo "install-deps: unknown option $part (use --desktop, --web or --web-tests)" >&2
+      echo "install-deps: unknown option $part (use --desktop, --web, --web-tests or --r)" >&2
       exit 2
       ;;
   esac

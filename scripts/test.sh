@@ -11,7 +11,7 @@ step_done() {
   echo "test.sh: $1 took $((now - step_start)) s" >&2
   step_start=$now
 }
-./scripts/install-deps.sh --desktop --web --web-tests
+./scripts/install-deps.sh --desktop --web --web-tests --r
 step_done "installing what is missing"
 ./scripts/build.sh
 step_done "the build"
@@ -57,6 +57,11 @@ if ! (cd web && node -e '
 fi
 node --test web/tests/module/ web/tests/browser/
 step_done "the web tests"
+
+# The R package: the core compiled by R's own toolchain, checked as CRAN
+# would (offline), its tests comparing its numbers with the batch command's.
+./scripts/r-package.sh --check
+step_done "the R package's build and check"
 
 # Every C++ file as clang-format makes it, and every source file with its
 # licence line (checked after the tests, so that
