@@ -172,9 +172,11 @@ struct Outcome {
     // The report's lines without line ends (UTF-8); a front end that shows it
     // after another report puts numerics::kReportSeparator before it.
     std::vector<std::string> ReportLines;
-    // What the user is warned of, in order: the statistics' warnings as they
-    // arose (the normal integration's "Too many steps"), then the analysis's
-    // own notes on the inputs. Every front end shows these and no others.
+    // What the user is warned of, in order: the inputs given that the
+    // request's variant does not use (added by the entry point, for every
+    // analysis alike), the statistics' warnings as they arose (the normal
+    // integration's "Too many steps"), then the analysis's own notes on the
+    // inputs. Every front end shows these and no others.
     std::vector<std::string> Warnings;
     std::vector<Cell> Cells;                 // one per column of ColumnsFor(request)
     std::optional<chart::ChartLayout> Chart; // when the request asked for it

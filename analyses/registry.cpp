@@ -11,6 +11,7 @@
 #include "analyses/power_analysis.h"
 #include "analyses/profile_analysis.h"
 #include "analyses/regression_analysis.h"
+#include "analyses/variants.h"
 #include "distrib/errors.h"
 #include "numerics/trim.h"
 
@@ -111,7 +112,13 @@ Outcome Run(const Request& request) {
     const Analysis* analysis = FindAnalysis(request.Analysis);
     if (analysis == nullptr)
         throw distrib::ArgumentError("there is no analysis \"" + request.Analysis + "\"");
-    return analysis->Run(request);
+    Outcome outcome = analysis->Run(request);
+    // A given input that the request's variant leaves out is named first, by
+    // the one rule of every analysis, whichever front end asked.
+    std::vector<std::string> warnings = UnusedInputWarnings(*analysis, request);
+    warnings.insert(warnings.end(), outcome.Warnings.begin(), outcome.Warnings.end());
+    outcome.Warnings = std::move(warnings);
+    return outcome;
 }
 
 } // namespace analyses

@@ -26,8 +26,9 @@ const Analysis* FindAnalysis(const std::string& name);
 void AddAnalysis(const Analysis& analysis);
 
 // Computes a request read by ReadRequest (analyses/request_reading.h) with
-// the analysis it names. The outcome's Warnings hold the statistics'
-// warnings, then the analysis's own notes. Throws what the analysis throws, and
+// the analysis it names. The outcome's Warnings hold the inputs the request's
+// variant does not use (analyses/variants.h), then the statistics' warnings,
+// then the analysis's own notes. Throws what the analysis throws, and
 // distrib::ArgumentError for an analysis that does not exist.
 Outcome Run(const Request& request);
 

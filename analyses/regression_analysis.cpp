@@ -10,7 +10,6 @@
 
 #include "analyses/columns.h"
 #include "analyses/input_specs.h"
-#include "analyses/variants.h"
 #include "chart/regression_chart.h"
 #include "dissociation/report.h"
 #include "distrib/errors.h"
@@ -223,7 +222,6 @@ Outcome RunRegression(const Request& request) {
     const RegressionCase c = RegressionCaseOf(request);
     const RegressionResult r = ::regression::CompareWithEquation(c);
     Outcome outcome;
-    outcome.Warnings = UnusedInputWarnings(RegressionAnalysis(), request);
     outcome.ReportLines = ReportLines(request, c, r);
     outcome.Cells = CellsOf(Columns(), r, request.Options);
     if (request.WithChart)

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "batch/row_analysis.h"
 
-#include <algorithm>
-
 #include "analyses/registry.h"
-#include "analyses/variants.h"
 #include "dissociation/report.h"
 
 namespace batch {
@@ -17,14 +14,7 @@ void ComputeRow(RowWork& row) {
     // thread, so that its Monte Carlo draws depend only on the seed.
     row.Request.Threads = 1;
     row.Outcome = analyses::Run(row.Request);
-    // The cells the row's variant does not use first, by the one rule of
-    // every analysis (the regression's Run already gives these itself).
-    const analyses::Analysis* analysis = analyses::FindAnalysis(row.Request.Analysis);
-    row.Warnings = analysis != nullptr ? analyses::UnusedInputWarnings(*analysis, row.Request)
-                                       : std::vector<std::string>();
-    for (const std::string& warning : row.Outcome.Warnings)
-        if (std::find(row.Warnings.begin(), row.Warnings.end(), warning) == row.Warnings.end())
-            row.Warnings.push_back(warning);
+    row.Warnings = row.Outcome.Warnings;
 }
 
 std::vector<std::string> RowReport(const RowWork& row, bool afterAnotherReport) {
