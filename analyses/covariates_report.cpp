@@ -110,6 +110,23 @@ void ModelLines(const Request& request, const Computed& x, std::vector<std::stri
                     " (covariates ignored) = " + FormatFixed(x.UnadjustedZ, kZ, sep));
 }
 
+// The percentage of controls more extreme than the patient, and its
+// interval; a difference test counts a `departure` ("difference" for the
+// exact test, "discrepancy" for the Bayesian one) in the patient's direction.
+void PercentLines(const Computed& x, const char* departure, char sep,
+                  std::vector<std::string>& lines) {
+    lines.push_back(::covariates::TasksOf(x.Test) == 2
+                        ? std::string(" Estimated percentage of controls with the patient's "
+                                      "covariate values exhibiting a ") +
+                              departure +
+                              " more extreme than the patient in that direction "
+                              "(one-tailed) ="
+                        : " Estimated percentage of controls with the patient's covariate values "
+                          "obtaining a lower score than the patient on " +
+                              x.TaskName(0) + " =");
+    lines.push_back(" " + PercentWithInterval(x, sep));
+}
+
 // The exact test's results.
 void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     const bool difference = ::covariates::TasksOf(x.Test) == 2;
@@ -124,14 +141,7 @@ void ExactLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     lines.push_back(" Result: " + ResultText(x, sep));
     if (difference)
         lines.push_back(DirectionLine(x, r.Z));
-    lines.push_back(difference ? " Estimated percentage of controls with the patient's "
-                                 "covariate values exhibiting a difference more extreme than "
-                                 "the patient in that direction (one-tailed) ="
-                               : " Estimated percentage of controls with the patient's "
-                                 "covariate values obtaining a lower score than the patient "
-                                 "on " +
-                                     x.TaskName(0) + " =");
-    lines.push_back(" " + PercentWithInterval(x, sep));
+    PercentLines(x, "difference", sep, lines);
 }
 
 // The Monte Carlo test's results.
@@ -148,14 +158,7 @@ void BayesLines(const Computed& x, char sep, std::vector<std::string>& lines) {
     lines.push_back(" " + ResultText(x, sep));
     if (difference)
         lines.push_back(DirectionLine(x, r.Z));
-    lines.push_back(difference ? " Estimated percentage of controls with the patient's "
-                                 "covariate values exhibiting a discrepancy more extreme than "
-                                 "the patient in that direction (one-tailed) ="
-                               : " Estimated percentage of controls with the patient's "
-                                 "covariate values obtaining a lower score than the patient "
-                                 "on " +
-                                     x.TaskName(0) + " =");
-    lines.push_back(" " + PercentWithInterval(x, sep));
+    PercentLines(x, "discrepancy", sep, lines);
 }
 
 // The notes on the inputs, each a sentence.

@@ -11,27 +11,6 @@ namespace batch {
 
 namespace {
 
-// Message boxes break their text over lines; an error line holds it on one.
-std::string Flatten(const std::string& message) {
-    std::string flat;
-    bool lastWasBreak = false;
-    for (const char c : message) {
-        if (c == '\r' || c == '\n') {
-            if (!lastWasBreak && !flat.empty()) {
-                flat += ' ';
-            }
-            lastWasBreak = true;
-        } else {
-            flat += c;
-            lastWasBreak = false;
-        }
-    }
-    while (!flat.empty() && flat.back() == ' ') {
-        flat.pop_back();
-    }
-    return flat;
-}
-
 // The characters of a UTF-8 text as the worksheet's notes count them (its
 // UTF-16 units): one for each character, two beyond U+FFFF.
 std::size_t NotesUnits(const std::string& text) {
@@ -87,7 +66,7 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowCo
     // a row of the wrong width has no column it can be trusted to be in.
     const bool hasId = layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size();
     if (hasId && record.Fields.size() == layout.Width)
-        row.Patient = Flatten(Trim(record.Fields[static_cast<std::size_t>(layout.Id)]));
+        row.Patient = numerics::OnOneLine(Trim(record.Fields[static_cast<std::size_t>(layout.Id)]));
     if (record.Fields.size() != layout.Width) {
         return refuse("",
                       std::to_string(record.Fields.size()) + " fields, " +
@@ -110,7 +89,7 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowCo
         const analyses::Refusal& refusal = *reading.Refused;
         if (refusal.MessageNamesInput)
             return refuse("", refusal.Message);
-        return refuse(refusal.Input, Flatten(refusal.Message));
+        return refuse(refusal.Input, numerics::OnOneLine(refusal.Message));
     }
     row.Request = std::move(reading.Read);
     row.Request.Options = context.Options;

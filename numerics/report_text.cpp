@@ -59,4 +59,22 @@ std::string WithFullStop(std::string message) {
     return message;
 }
 
+std::string OnOneLine(const std::string& message) {
+    std::string flat;
+    bool lastWasBreak = false;
+    for (const char c : message) {
+        if (c == '\r' || c == '\n') {
+            if (!lastWasBreak && !flat.empty())
+                flat += ' ';
+            lastWasBreak = true;
+        } else {
+            flat += c;
+            lastWasBreak = false;
+        }
+    }
+    while (!flat.empty() && flat.back() == ' ')
+        flat.pop_back();
+    return flat;
+}
+
 } // namespace numerics

@@ -43,6 +43,10 @@ std::string FormatInputLine(const std::string& label, const std::string& value);
 bool ParseWholeNumber(std::string_view text, std::uint64_t low, std::uint64_t high,
                       std::uint64_t& value);
 
+// A message held on one line, as an error line or a table's cell holds it:
+// each run of line breaks made one blank, none at the end.
+std::string OnOneLine(const std::string& message);
+
 // A message as the program shows it: a full stop added when it has none.
 std::string WithFullStop(std::string message);
 

@@ -18,31 +18,11 @@
 #include "analyses/cell_text.h"
 #include "analyses/registry.h"
 #include "analyses/request_reading.h"
-#include "analyses/variants.h"
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
+#include "numerics/report_text.h"
 
 namespace {
-
-// A refusal's box text held on one line, as the batch command's error line
-// holds it.
-std::string Flatten(const std::string& message) {
-    std::string flat;
-    bool lastWasBreak = false;
-    for (const char c : message) {
-        if (c == '\r' || c == '\n') {
-            if (!lastWasBreak && !flat.empty())
-                flat += ' ';
-            lastWasBreak = true;
-        } else {
-            flat += c;
-            lastWasBreak = false;
-        }
-    }
-    while (!flat.empty() && flat.back() == ' ')
-        flat.pop_back();
-    return flat;
-}
 
 // A double as a cell's text: a whole number in digits alone (the shortest
 // round trip writes 1000000 as "1e+06", which a whole-number input refuses,
@@ -209,23 +189,15 @@ cpp11::writable::list ListOf(const Result& r) {
             const analyses::Refusal& refusal = *reading.Refused;
             result.Status = "refused";
             result.RefusalInput = refusal.Input;
-            result.Message = refusal.MessageNamesInput ? refusal.Message : Flatten(refusal.Message);
+            result.Message =
+                refusal.MessageNamesInput ? refusal.Message : numerics::OnOneLine(refusal.Message);
             return ListOf(result);
         }
         analyses::Request request = std::move(reading.Read);
         request.Threads = threads < 1 ? 1 : threads;
         request.WithChart = with_chart;
         const analyses::Outcome outcome = analyses::Run(request);
-        // The cells the variant does not use first, then the outcome's own,
-        // as the batch command warns of them.
-        result.Warnings = analyses::UnusedInputWarnings(*found, request);
-        for (const std::string& warning : outcome.Warnings) {
-            bool seen = false;
-            for (const std::string& w : result.Warnings)
-                seen = seen || w == warning;
-            if (!seen)
-                result.Warnings.push_back(warning);
-        }
+        result.Warnings = outcome.Warnings;
         result.Report = outcome.ReportLines;
         result.Columns.clear();
         for (const analyses::OutputSpec* column : analyses::ColumnsFor(*found, request.Options))
