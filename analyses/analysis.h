@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "chart/chart_shapes.h"
+#include "numerics/work_control.h"
 
 namespace analyses {
 
@@ -135,6 +136,8 @@ struct Request {
     ReportSettings Report;
     int Threads = 1;        // threads a costly step may use (1: the calling thread only)
     bool WithChart = false; // lay out the chart too
+    // Progress and cancellation of the costly steps; null when nobody watches.
+    numerics::WorkControl* Work = nullptr;
 
     const InputValue& Input(const std::string& name) const;
     const InputValue& Option(const std::string& name) const;

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "montecarlo/bayes_estimates.h"
+#include "numerics/work_control.h"
 #include "power/power_exact.h"
 
 namespace power {
@@ -51,6 +52,7 @@ struct SimulationOptions {
     std::int64_t Studies = kDefaultStudies;
     std::uint64_t Seed = 1;
     int Threads = 1;
+    numerics::WorkControl* Work = nullptr; // progress and cancellation, null when nobody watches
 };
 
 struct SimulatedPower {
