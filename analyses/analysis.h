@@ -50,6 +50,19 @@ inline std::optional<std::size_t> SizedByConstant(const std::string& by) {
     return value <= 1000 ? std::optional<std::size_t>(value) : std::nullopt;
 }
 
+// What an input holds of the patient and the controls, for the front ends
+// that gather the same kind of inputs under one name (a script's `case`, its
+// controls' means, standard deviations and size) or compute them from the
+// controls' own scores.
+enum class SampleRole {
+    None,
+    PatientScores,       // the patient's scores, in the order the controls' columns come
+    ControlMeans,        // the controls' means on the same tests
+    ControlSds,          // their standard deviations
+    ControlCorrelations, // their correlation (one number for two tests) or matrix
+    ControlCount,        // the number of controls
+};
+
 // How a form, a CSV column or a JSON field gives one value.
 struct InputSpec {
     std::string Name;    // the CSV column and the JSON key: lower case, no blanks
@@ -98,6 +111,35 @@ struct InputSpec {
     // Lists and matrices: the TextList input naming their members (a list's
     // elements; a matrix's rows and columns); empty: numbered.
     std::string MembersNamedBy;
+    SampleRole Role = SampleRole::None;
+};
+
+// Whether a test's p is two-tailed or one-tailed, and then in which direction.
+enum class TestTails {
+    Two,
+    PatientsDirection, // one-tailed, in the direction of the patient's deviation
+    Upper,             // one-tailed, the statistic's upper tail (an F or chi-square)
+};
+
+// One of an analysis's single tests, as statistics packages report a test:
+// the table's columns that hold its statistic, degrees of freedom, p,
+// estimate and interval. A column left empty is not part of the test; the
+// test is reported only when its p cell is filled.
+struct TestSpec {
+    std::string Name;                        // "deficit_x"
+    std::string Method;                      // "Deficit test on Test X"
+    std::string Statistic;                   // the statistic's column
+    std::string StatisticName;               // "t", "F"
+    std::vector<std::string> Parameters;     // the degrees of freedom's columns, in order
+    std::vector<std::string> ParameterNames; // "df", or "df1", "df2"
+    std::string P;
+    TestTails Tails = TestTails::Two;
+    std::string Estimate;     // the estimate's column
+    std::string EstimateName; // what it estimates, in words
+    std::string Lower, Upper; // the estimate's 95% limits' columns
+    // Only when the table's column Column holds one of Words (empty: always).
+    std::string WhenColumn;
+    std::vector<std::string> WhenWords;
 };
 
 // One column of the table an analysis writes.
@@ -201,6 +243,7 @@ struct Analysis {
     };
     std::vector<ExampleRow> ExampleRows;
     std::vector<OutputSpec> Outputs;
+    std::vector<TestSpec> Tests; // the single tests among the outputs
     // One sentence: what the analysis's chart shows, for the chart's caption.
     std::string ChartCaption;
     // A CSV without a header row gives the required inputs that have no

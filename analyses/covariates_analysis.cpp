@@ -326,19 +326,23 @@ Analysis Declare() {
                       "the number of tasks: 1 (a deficit) or 2 (a difference)", 1, 2, "1")),
         In("controls",
            WholeInput("m", "Number of covariates (m):", "the number of covariates", 1, 5, "1")),
-        In("controls", n),
-        In("controls", NamedBy(List("means", "Controls' means (tasks, then covariates):",
-                                    "the controls' means, the k tasks first, then the m covariates",
-                                    {"k", "m"}, "100;12.8"),
-                               "task_names")),
-        In("controls", NamedBy(sds, "task_names")),
-        In("controls", NamedBy(corr, "task_names")),
-        In("patient", NamedBy(List("case_tasks", "Patient's task scores:",
-                                   "the patient's scores on the k tasks", {"k"}, "74"),
-                              "task_names")),
-        In("patient", NamedBy(List("case_covs", "Patient's covariate values:",
-                                   "the patient's values of the m covariates", {"m"}, "10"),
-                              "covariate_names")),
+        In("controls", Holding(SampleRole::ControlCount, n)),
+        In("controls",
+           Holding(SampleRole::ControlMeans,
+                   NamedBy(List("means", "Controls' means (tasks, then covariates):",
+                                "the controls' means, the k tasks first, then the m covariates",
+                                {"k", "m"}, "100;12.8"),
+                           "task_names"))),
+        In("controls", Holding(SampleRole::ControlSds, NamedBy(sds, "task_names"))),
+        In("controls", Holding(SampleRole::ControlCorrelations, NamedBy(corr, "task_names"))),
+        In("patient", Holding(SampleRole::PatientScores,
+                              NamedBy(List("case_tasks", "Patient's task scores:",
+                                           "the patient's scores on the k tasks", {"k"}, "74"),
+                                      "task_names"))),
+        In("patient", Holding(SampleRole::PatientScores,
+                              NamedBy(List("case_covs", "Patient's covariate values:",
+                                           "the patient's values of the m covariates", {"m"}, "10"),
+                                      "covariate_names"))),
         // The names come last, so that every file made before them reads as
         // it did; a list of the tasks and covariates together (means, sds,
         // corr) takes the task names, then the covariate names.
@@ -362,6 +366,32 @@ Analysis Declare() {
            UsedWhen(SeedOption("the seed of the Bayesian tests' generator"), "test", bayes)),
     };
     a.Outputs = OutputsOf(Columns());
+    // One test a row: a deficit (one-tailed, as the patient deviates) or a
+    // difference (two-tailed); the Monte Carlo forms have no t.
+    const auto test_of = [](const char* name, const char* method, const char* p, TestTails tails,
+                            std::vector<std::string> words) {
+        TestSpec t;
+        t.Name = name;
+        t.Method = method;
+        t.Statistic = "t";
+        t.StatisticName = "t";
+        t.Parameters = {"df"};
+        t.ParameterNames = {"df"};
+        t.P = p;
+        t.Tails = tails;
+        t.Estimate = "pct";
+        t.EstimateName = "percentage of controls with the patient's covariate values";
+        t.Lower = "pct_lo";
+        t.Upper = "pct_hi";
+        t.WhenColumn = "test";
+        t.WhenWords = std::move(words);
+        return t;
+    };
+    a.Tests = {test_of("deficit", "Deficit test allowing for covariates", "p_one",
+                       TestTails::PatientsDirection, {"deficit", "deficit_bayes"}),
+               test_of("difference", "Difference test allowing for covariates", "p_two",
+                       TestTails::Two,
+                       {"difference_raw", "difference_bayes_cal", "difference_bayes_std"})};
     a.Run = RunCovariates;
     return a;
 }

@@ -234,21 +234,29 @@ Analysis Declare() {
                                   ::dissociation::DifferenceTestNames(), "rsdt"),
                      {"Revised standardized difference test", "Unstandardized difference test"})),
         controls(
-            FieldInput(Field::MeanX, InputKind::Number, "the controls' mean on Test X", "100")),
-        controls(FieldInput(Field::SdX, InputKind::Number,
-                            "the controls' standard deviation on Test X", "15")),
+            Holding(SampleRole::ControlMeans, FieldInput(Field::MeanX, InputKind::Number,
+                                                         "the controls' mean on Test X", "100"))),
+        controls(Holding(SampleRole::ControlSds,
+                         FieldInput(Field::SdX, InputKind::Number,
+                                    "the controls' standard deviation on Test X", "15"))),
         controls(
-            FieldInput(Field::MeanY, InputKind::Number, "the controls' mean on Test Y", "100")),
-        controls(FieldInput(Field::SdY, InputKind::Number,
-                            "the controls' standard deviation on Test Y", "15")),
-        controls(FieldInput(Field::Correlation, InputKind::Correlation,
-                            "the correlation between the tests in the controls", "0.6")),
+            Holding(SampleRole::ControlMeans, FieldInput(Field::MeanY, InputKind::Number,
+                                                         "the controls' mean on Test Y", "100"))),
+        controls(Holding(SampleRole::ControlSds,
+                         FieldInput(Field::SdY, InputKind::Number,
+                                    "the controls' standard deviation on Test Y", "15"))),
+        controls(Holding(SampleRole::ControlCorrelations,
+                         FieldInput(Field::Correlation, InputKind::Correlation,
+                                    "the correlation between the tests in the controls", "0.6"))),
         controls(
-            FieldInput(Field::SampleSize, InputKind::WholeNumber, "the number of controls", "20")),
+            Holding(SampleRole::ControlCount, FieldInput(Field::SampleSize, InputKind::WholeNumber,
+                                                         "the number of controls", "20"))),
         In("patient",
-           FieldInput(Field::CaseX, InputKind::Number, "the patient's score on Test X", "70")),
+           Holding(SampleRole::PatientScores, FieldInput(Field::CaseX, InputKind::Number,
+                                                         "the patient's score on Test X", "70"))),
         In("patient",
-           FieldInput(Field::CaseY, InputKind::Number, "the patient's score on Test Y", "95")),
+           Holding(SampleRole::PatientScores, FieldInput(Field::CaseY, InputKind::Number,
+                                                         "the patient's score on Test Y", "95"))),
     };
     a.Options = {
         In("options", Captioned(ChoiceOption("bayes", "Bayesian estimates:",
@@ -271,6 +279,42 @@ Analysis Declare() {
            OnlyWith(SeedOption("the seed of the Bayesian estimates' generator"), "bayes")),
     };
     a.Outputs = OutputsOf(Columns());
+    const auto deficit = [](const std::string& on) {
+        const std::string stem = "deficit_" + std::string(on == "X" ? "x" : "y");
+        TestSpec t;
+        t.Name = stem;
+        t.Method = "Deficit test on Test " + on;
+        t.Statistic = stem + "_t";
+        t.StatisticName = "t";
+        t.Parameters = {"df"};
+        t.ParameterNames = {"df"};
+        t.P = stem + "_p";
+        t.Tails = TestTails::PatientsDirection;
+        t.Estimate = stem + "_percent_below";
+        t.EstimateName = "percentage of controls below the patient";
+        t.Lower = stem + "_lower";
+        t.Upper = stem + "_upper";
+        return t;
+    };
+    TestSpec difference;
+    difference.Name = "difference";
+    difference.Method = "Revised standardized difference test";
+    difference.WhenColumn = "test";
+    difference.WhenWords = {"rsdt"};
+    difference.Statistic = "difference_t";
+    difference.StatisticName = "t";
+    difference.Parameters = {"df"};
+    difference.ParameterNames = {"df"};
+    difference.P = "difference_p";
+    difference.Tails = TestTails::Two;
+    difference.Estimate = "discrepancy_percent";
+    difference.EstimateName = "percentage of controls with a more extreme discrepancy";
+    difference.Lower = "discrepancy_lower";
+    difference.Upper = "discrepancy_upper";
+    TestSpec unstandardized = difference;
+    unstandardized.Method = "Unstandardized difference test";
+    unstandardized.WhenWords = {"udt"};
+    a.Tests = {deficit("X"), deficit("Y"), difference, unstandardized};
     a.Run = [](const Request& request) {
         const ::dissociation::AnalysisInputs inputs = DissociationInputs(request);
         ::montecarlo::BayesOptions bayesOptions;

@@ -101,6 +101,12 @@ inline InputSpec NamedBy(InputSpec spec, const char* names) {
     return spec;
 }
 
+// The same input, holding `role` of the patient or the controls.
+inline InputSpec Holding(SampleRole role, InputSpec spec) {
+    spec.Role = role;
+    return spec;
+}
+
 // An optional list of names, one for each member of a list sized by `by`:
 // blank, the members are numbered ("Test 1", "Test 2", ...).
 inline InputSpec NamesInput(const char* name, const char* caption, const char* meaning,

@@ -144,7 +144,7 @@ std::vector<InputSpec> PowerInputs() {
                                  TestCaptions())),
         In("question", alpha),
         In("question", UsedWhen(side, "test", sided)),
-        In("question", n),
+        In("question", Holding(SampleRole::ControlCount, n)),
         In("question",
            UsedWhen(NumberInput("target", "Target power:",
                                 "the power wanted, for the number of controls needed (between 0 "

@@ -284,16 +284,19 @@ Analysis Declare() {
     a.Sections = {QuestionSection(), PatientSection(), ControlsSection(), OptionsSection()};
     a.Inputs = {
         In("question", k),
-        In("controls", n),
+        In("controls", Holding(SampleRole::ControlCount, n)),
         In("controls",
-           NamedBy(ListInput("means", "Means:", "the controls' (or population's) mean on each test",
-                             "45.2;9.8;13.1"),
-                   "test_names")),
-        In("controls", NamedBy(sds, "test_names")),
-        In("controls", NamedBy(corr, "test_names")),
-        In("patient", NamedBy(ListInput("scores", "The patient's scores:",
-                                        "the patient's score on each test", "30;4;12"),
-                              "test_names")),
+           Holding(SampleRole::ControlMeans,
+                   NamedBy(ListInput("means",
+                                     "Means:", "the controls' (or population's) mean on each test",
+                                     "45.2;9.8;13.1"),
+                           "test_names"))),
+        In("controls", Holding(SampleRole::ControlSds, NamedBy(sds, "test_names"))),
+        In("controls", Holding(SampleRole::ControlCorrelations, NamedBy(corr, "test_names"))),
+        In("patient", Holding(SampleRole::PatientScores,
+                              NamedBy(ListInput("scores", "The patient's scores:",
+                                                "the patient's score on each test", "30;4;12"),
+                                      "test_names"))),
         In("question", cutoff),
         // Last, so that every file made before it reads as it did.
         In("question",
@@ -308,6 +311,29 @@ Analysis Declare() {
         In("options", SeedOption("the seed of the base rates' simulation")),
     };
     a.Outputs = OutputsOf(Columns());
+    // The F test against a control sample; against norms (no n) its cells
+    // are empty and the chi-square test is the profile's own.
+    TestSpec f;
+    f.Name = "profile_F";
+    f.Method = "Test that the patient's profile comes from the control population (F)";
+    f.Statistic = "F";
+    f.StatisticName = "F";
+    f.Parameters = {"df1", "df2"};
+    f.ParameterNames = {"df1", "df2"};
+    f.P = "p_F";
+    f.Tails = TestTails::Upper;
+    f.Estimate = "p_D";
+    f.EstimateName = "proportion of the population with a more unusual profile";
+    f.Lower = "p_D_lo";
+    f.Upper = "p_D_hi";
+    TestSpec chi;
+    chi.Name = "profile_chi";
+    chi.Method = "Test that the patient's profile comes from the population (chi-square)";
+    chi.Statistic = "lambda0";
+    chi.StatisticName = "chi-squared";
+    chi.P = "p_chi";
+    chi.Tails = TestTails::Upper;
+    a.Tests = {f, chi};
     a.Run = RunProfile;
     return a;
 }

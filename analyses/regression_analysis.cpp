@@ -272,7 +272,7 @@ Analysis Declare() {
     a.Inputs = {
         In("question", form),
         In("controls", k),
-        In("controls", n),
+        In("controls", Holding(SampleRole::ControlCount, n)),
         published(Optional(Input("intercept", "Intercept:", InputKind::Number,
                                  "the published equation's intercept (equation)", "12.3"))),
         published(SizedBy(Optional(Input("slopes", "Slopes:", InputKind::NumberList,
@@ -343,6 +343,20 @@ Analysis Declare() {
           {"case_y", "48"}}},
     };
     a.Outputs = OutputsOf(Columns());
+    TestSpec t;
+    t.Name = "discrepancy";
+    t.Method = "Test of the discrepancy from the regression equation's prediction";
+    t.Statistic = "t";
+    t.StatisticName = "t";
+    t.Parameters = {"df"};
+    t.ParameterNames = {"df"};
+    t.P = "p_one";
+    t.Tails = TestTails::PatientsDirection;
+    t.Estimate = "pct";
+    t.EstimateName = "percentage of the population with a more extreme discrepancy";
+    t.Lower = "pct_lo";
+    t.Upper = "pct_hi";
+    a.Tests = {t};
     a.Run = RunRegression;
     return a;
 }

@@ -325,4 +325,85 @@ TEST(FormModel, NamesOfTheMembersOfAList) {
     EXPECT_EQ(report.find("Task 1"), std::string::npos);
 }
 
+// The size of the inputs holding one role, as the terms of their SizedBy
+// (a single number counts as "1"), sorted: the patient's scores and the
+// controls' means and standard deviations must come in the same tests.
+std::multiset<std::string> RoleSize(const analyses::Analysis& analysis, analyses::SampleRole role) {
+    std::multiset<std::string> terms;
+    for (const analyses::InputSpec& input : analysis.Inputs) {
+        if (input.Role != role)
+            continue;
+        if (input.SizedBy.empty())
+            terms.insert("1");
+        for (const std::string& by : input.SizedBy)
+            terms.insert(by);
+    }
+    return terms;
+}
+
+// What a front end gathering the patient's scores and the controls' summary
+// under one name each relies on: the same tests in each, one count, and a
+// correlation that fits the tests (one number for two of them, else a matrix
+// of as many rows).
+TEST(FormModel, SampleRolesGatherTheSameTests) {
+    using analyses::SampleRole;
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses()) {
+        SCOPED_TRACE(analysis->Name);
+        const std::multiset<std::string> means = RoleSize(*analysis, SampleRole::ControlMeans);
+        if (!means.empty()) {
+            EXPECT_EQ(RoleSize(*analysis, SampleRole::PatientScores), means);
+            EXPECT_EQ(RoleSize(*analysis, SampleRole::ControlSds), means);
+            int correlations = 0;
+            for (const analyses::InputSpec& input : analysis->Inputs) {
+                if (input.Role != SampleRole::ControlCorrelations)
+                    continue;
+                ++correlations;
+                if (input.Kind == analyses::InputKind::Correlation) {
+                    EXPECT_EQ(means, (std::multiset<std::string>{"1", "1"}));
+                } else {
+                    EXPECT_EQ(input.Kind, analyses::InputKind::CorrelationMatrix);
+                    EXPECT_EQ(
+                        std::multiset<std::string>(input.SizedBy.begin(), input.SizedBy.end()),
+                        means);
+                }
+            }
+            EXPECT_EQ(correlations, 1);
+        }
+        int counts = 0;
+        for (const analyses::InputSpec& input : analysis->Inputs)
+            if (input.Role == SampleRole::ControlCount) {
+                ++counts;
+                EXPECT_EQ(input.Kind, analyses::InputKind::WholeNumber);
+            }
+        EXPECT_LE(counts, 1);
+    }
+}
+
+// Every column a single test names is one the table holds, with a name for
+// each degree of freedom, and the worked example fills each test it always
+// has.
+TEST(FormModel, SingleTestsNameTheTablesColumns) {
+    for (const analyses::Analysis* analysis : analyses::AllAnalyses()) {
+        std::set<std::string> columns;
+        for (const analyses::OutputSpec& output : analysis->Outputs)
+            columns.insert(output.Column);
+        for (const analyses::TestSpec& test : analysis->Tests) {
+            SCOPED_TRACE(analysis->Name + " " + test.Name);
+            EXPECT_FALSE(test.Method.empty());
+            EXPECT_EQ(test.Parameters.size(), test.ParameterNames.size());
+            std::vector<std::string> named = test.Parameters;
+            for (const std::string& column :
+                 {test.Statistic, test.P, test.Estimate, test.Lower, test.Upper, test.WhenColumn})
+                if (!column.empty())
+                    named.push_back(column);
+            for (const std::string& column : named)
+                EXPECT_EQ(columns.count(column), 1u) << column;
+            EXPECT_FALSE(test.P.empty());
+            EXPECT_EQ(test.Estimate.empty(), test.EstimateName.empty());
+        }
+    }
+    EXPECT_EQ(Named("dissociation").Tests.size(), 4u);
+    EXPECT_TRUE(Named("power").Tests.empty());
+}
+
 } // namespace
