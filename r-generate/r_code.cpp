@@ -115,28 +115,95 @@ std::string ClassName(const Analysis& analysis) {
     return "veskarn_" + RName(analysis.Name);
 }
 
+SampleInputs SampleInputsOf(const Analysis& analysis) {
+    using analyses::SampleRole;
+    SampleInputs sample;
+    for (const InputSpec& spec : analysis.Inputs) {
+        switch (spec.Role) {
+        case SampleRole::PatientScores:
+            sample.Case.push_back(&spec);
+            break;
+        case SampleRole::ControlMeans:
+            sample.Means.push_back(&spec);
+            break;
+        case SampleRole::ControlSds:
+            sample.Sds.push_back(&spec);
+            break;
+        case SampleRole::ControlCorrelations:
+            sample.Correlations.push_back(&spec);
+            break;
+        case SampleRole::ControlCount:
+            sample.Count = &spec;
+            break;
+        case SampleRole::None:
+            break;
+        }
+    }
+    if (sample.Gathered() && sample.Case.size() == 1 && sample.Case.front()->SizedBy.size() == 1) {
+        const InputSpec* length = analysis.FindInput(sample.Case.front()->SizedBy.front());
+        if (length != nullptr && length->Kind == InputKind::WholeNumber && length->Default.empty())
+            sample.CaseLength = length;
+    }
+    return sample;
+}
+
 std::vector<Argument> Arguments(const Analysis& analysis) {
     std::vector<Argument> arguments;
-    std::set<std::string> seen = {kThreadsArgument};
-    const auto add = [&](const InputSpec& spec, bool isOption) {
+    std::set<std::string> seen = {kThreadsArgument, kCaseArgument,       kControlsArgument,
+                                  kSdArgument,      kSampleSizeArgument, kNaRmArgument};
+    const SampleInputs sample = SampleInputsOf(analysis);
+    const bool gathered = sample.Gathered();
+    const auto has = [](const std::vector<const InputSpec*>& specs, const InputSpec& spec) {
+        return std::find(specs.begin(), specs.end(), &spec) != specs.end();
+    };
+    const auto check = [&](const InputSpec& spec) {
         if (!IsSyntacticName(spec.Name) || !seen.insert(spec.Name).second)
             throw std::invalid_argument("the analysis " + analysis.Name + " has an input named \"" +
                                         spec.Name + "\", which R cannot take as an argument");
+    };
+    const auto add = [&](const InputSpec& spec, ArgumentKind kind, std::string name) {
         Argument argument;
-        argument.Name = spec.Name;
+        argument.Name = std::move(name);
         argument.Spec = &spec;
-        argument.IsOption = isOption;
+        argument.Kind = kind;
         if (!spec.Default.empty())
             argument.Default = ValueLiteral(spec, spec.Default);
         else if (!spec.Required)
             argument.Default = "NULL";
+        // What the controls' own scores give, and the number of scores the
+        // patient's list holds, may be left out.
+        if (gathered &&
+            (&spec == sample.Count || &spec == sample.CaseLength || has(sample.Correlations, spec)))
+            argument.Default = "NULL";
         arguments.push_back(std::move(argument));
     };
     for (const InputSpec& spec : analysis.Inputs)
-        add(spec, false);
+        check(spec);
     for (const InputSpec& spec : analysis.Options)
-        add(spec, true);
-    arguments.push_back(Argument{kThreadsArgument, kThreadsDefault, nullptr, false});
+        check(spec);
+    if (gathered) {
+        arguments.push_back({kCaseArgument, "", nullptr, ArgumentKind::Case, sample.Case});
+        arguments.push_back({kControlsArgument, "", nullptr, ArgumentKind::Controls, sample.Means});
+        arguments.push_back({kSdArgument, "NULL", nullptr, ArgumentKind::Sd, sample.Sds});
+        if (sample.Count != nullptr)
+            add(*sample.Count, ArgumentKind::Input, kSampleSizeArgument);
+    }
+    for (const InputSpec& spec : analysis.Inputs) {
+        if (&spec == sample.Count) {
+            if (!gathered)
+                add(spec, ArgumentKind::Input, kSampleSizeArgument);
+            continue;
+        }
+        if (gathered &&
+            (has(sample.Case, spec) || has(sample.Means, spec) || has(sample.Sds, spec)))
+            continue;
+        add(spec, ArgumentKind::Input, spec.Name);
+    }
+    for (const InputSpec& spec : analysis.Options)
+        add(spec, ArgumentKind::Option, spec.Name);
+    if (gathered)
+        arguments.push_back({kNaRmArgument, "FALSE", nullptr, ArgumentKind::NaRm, {}});
+    arguments.push_back({kThreadsArgument, kThreadsDefault, nullptr, ArgumentKind::Threads, {}});
     return arguments;
 }
 
@@ -271,23 +338,84 @@ std::vector<std::string> Formals(const Analysis& analysis) {
     return formals;
 }
 
-std::string ListOf(const std::vector<InputSpec>& specs, const std::string& head,
-                   const std::string& tail) {
+// The size of a gathered input as R source: 1 for a number, the sum of its
+// SizedBy for a list; NA for the only one (it takes the whole argument).
+std::vector<std::string> PartSizes(const std::vector<const InputSpec*>& specs) {
     std::vector<std::string> pieces;
-    for (const InputSpec& spec : specs)
-        pieces.push_back(spec.Name + " = " + spec.Name);
-    return JoinWrapped(head, pieces, tail, "      ");
+    for (const InputSpec* spec : specs) {
+        std::string size;
+        if (specs.size() == 1)
+            size = "NA";
+        else if (spec->SizedBy.empty())
+            size = "1";
+        else
+            for (const std::string& by : spec->SizedBy)
+                size += (size.empty() ? "" : " + ") + by;
+        pieces.push_back(spec->Name + " = " + size);
+    }
+    return pieces;
 }
 
 } // namespace
 
 std::string FunctionSource(const Analysis& analysis) {
     const std::string name = FunctionName(analysis);
+    const SampleInputs sample = SampleInputsOf(analysis);
+    const std::vector<Argument> arguments = Arguments(analysis);
     std::string text = JoinWrapped(name + " <- function(", Formals(analysis), ") {", "    ") + "\n";
+    std::vector<std::string> inputs, options, renamed;
+    for (const Argument& argument : arguments) {
+        if (argument.Kind == ArgumentKind::Input) {
+            // What veskarn_sample() gives is not given again.
+            const bool fromSample =
+                sample.Gathered() &&
+                (argument.Spec == sample.Count ||
+                 std::find(sample.Correlations.begin(), sample.Correlations.end(), argument.Spec) !=
+                     sample.Correlations.end());
+            if (!fromSample)
+                inputs.push_back(argument.Spec->Name + " = " + argument.Name);
+            if (argument.Name != argument.Spec->Name)
+                renamed.push_back(argument.Spec->Name + " = " + StringLiteral(argument.Name));
+        } else if (argument.Kind == ArgumentKind::Option) {
+            options.push_back(argument.Spec->Name + " = " + argument.Name);
+        } else {
+            for (const InputSpec* spec : argument.Gathers)
+                renamed.push_back(spec->Name + " = " + StringLiteral(argument.Name));
+        }
+    }
+    std::string inputsHead = "    inputs = list(";
+    if (sample.Gathered()) {
+        if (sample.CaseLength != nullptr)
+            text += "  if (is.null(" + sample.CaseLength->Name + ")) " + sample.CaseLength->Name +
+                    " <- length(" + kCaseArgument + ")\n";
+        std::vector<std::string> correlations, shapes;
+        for (const InputSpec* spec : sample.Correlations) {
+            correlations.push_back(spec->Name + " = " + spec->Name);
+            shapes.push_back(spec->Name + " = " +
+                             (spec->Kind == InputKind::Correlation ? "FALSE" : "TRUE"));
+        }
+        text += std::string("  sample <- veskarn_sample(") + kCaseArgument + ", " +
+                kControlsArgument + ", " + kSdArgument + ", " +
+                (sample.Count != nullptr ? kSampleSizeArgument : "NULL") + ", " + kNaRmArgument +
+                ",\n";
+        text += JoinWrapped("    cases = list(", PartSizes(sample.Case), "),", "      ") + "\n";
+        text += JoinWrapped("    means = list(", PartSizes(sample.Means), "),", "      ") + "\n";
+        text += JoinWrapped("    sds = list(", PartSizes(sample.Sds), "),", "      ") + "\n";
+        text += JoinWrapped("    correlations = list(", correlations, "),", "      ") + "\n";
+        text += JoinWrapped("    correlation_matrix = c(", shapes, "),", "      ") + "\n";
+        text +=
+            "    count = " +
+            (sample.Count != nullptr ? StringLiteral(sample.Count->Name) : std::string("NULL")) +
+            ", analysis = " + StringLiteral(analysis.Name) + ")\n";
+        inputsHead = "    inputs = c(sample, list(";
+    }
     text += "  veskarn_compute(" + StringLiteral(analysis.Name) + ",\n";
-    text += ListOf(analysis.Inputs, "    inputs = list(", "),") + "\n";
-    text += ListOf(analysis.Options, "    options = list(", "),") + "\n";
-    text += std::string("    threads = ") + kThreadsArgument + ")\n";
+    text += JoinWrapped(inputsHead, inputs, sample.Gathered() ? "))," : "),", "      ") + "\n";
+    text += JoinWrapped("    options = list(", options, "),", "      ") + "\n";
+    text += std::string("    threads = ") + kThreadsArgument;
+    if (!renamed.empty())
+        text += ",\n" + JoinWrapped("    arguments = c(", renamed, ")", "      ");
+    text += ")\n";
     return text + "}\n";
 }
 
@@ -299,19 +427,41 @@ std::string ExampleCall(const Analysis& analysis) {
     const std::map<std::string, std::string> texts = ExampleTextsOf(analysis);
     const analyses::ChoiceWords words = analyses::ChoiceWordsOf(analysis, texts);
     std::vector<std::string> pieces;
-    const auto add = [&](const InputSpec& spec, bool isOption) {
-        const std::string& text = texts.at(spec.Name);
-        if (::numerics::Trim(text).empty() || !CountsInExample(analysis, spec, words))
-            return;
-        // An option is shown where the example sets it otherwise.
-        if (isOption && Lower(::numerics::Trim(text)) == Lower(spec.Default))
-            return;
-        pieces.push_back(spec.Name + " = " + ValueLiteral(spec, text));
+    const auto given = [&](const InputSpec& spec) {
+        return !::numerics::Trim(texts.at(spec.Name)).empty() &&
+               CountsInExample(analysis, spec, words);
     };
-    for (const InputSpec& spec : analysis.Inputs)
-        add(spec, false);
-    for (const InputSpec& spec : analysis.Options)
-        add(spec, true);
+    // The number of the patient's scores goes without saying.
+    const InputSpec* caseLength = SampleInputsOf(analysis).CaseLength;
+    for (const Argument& argument : Arguments(analysis)) {
+        if (argument.Kind == ArgumentKind::Input || argument.Kind == ArgumentKind::Option) {
+            const InputSpec& spec = *argument.Spec;
+            if (!given(spec) || &spec == caseLength)
+                continue;
+            const std::string& text = texts.at(spec.Name);
+            // An option is shown where the example sets it otherwise.
+            if (argument.Kind == ArgumentKind::Option &&
+                Lower(::numerics::Trim(text)) == Lower(spec.Default))
+                continue;
+            pieces.push_back(argument.Name + " = " + ValueLiteral(spec, text));
+        } else if (!argument.Gathers.empty()) {
+            // The gathered inputs' numbers in one vector, in order.
+            std::vector<std::string> numbers;
+            bool all = true;
+            for (const InputSpec* spec : argument.Gathers) {
+                if (!given(*spec)) {
+                    all = false;
+                    break;
+                }
+                for (const std::string& part : Split(texts.at(spec->Name)))
+                    numbers.push_back(NumberLiteral(part, InputKind::Number));
+            }
+            if (all)
+                pieces.push_back(
+                    argument.Name + " = " +
+                    (numbers.size() == 1 ? numbers.front() : "c(" + Joined(numbers) + ")"));
+        }
+    }
     return JoinWrapped("result <- " + FunctionName(analysis) + "(", pieces, ")", "  ");
 }
 

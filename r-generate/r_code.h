@@ -21,17 +21,54 @@ std::string ClassName(const analyses::Analysis& analysis);
 inline constexpr const char* kThreadsArgument = "threads";
 inline constexpr const char* kThreadsDefault = "1L";
 
-// One argument of the function: a declared input or option, or the threads.
+// The names R users of these analyses know, for the inputs an analysis
+// gathers under one argument (see Arguments).
+inline constexpr const char* kCaseArgument = "case";
+inline constexpr const char* kControlsArgument = "controls";
+inline constexpr const char* kSdArgument = "sd";
+inline constexpr const char* kSampleSizeArgument = "sample_size";
+inline constexpr const char* kNaRmArgument = "na.rm";
+
+enum class ArgumentKind {
+    Input,    // one declared input (the number of controls as sample_size)
+    Option,   // one declared option
+    Case,     // the patient's scores: every input holding them, in order
+    Controls, // the controls' means, in order, or the controls' own scores
+    Sd,       // the controls' standard deviations, in order
+    NaRm,     // whether controls' own scores with a missing value are left out
+    Threads,
+};
+
+// One argument of the function.
 struct Argument {
     std::string Name;
     std::string Default;                       // R source; empty: none
-    const analyses::InputSpec* Spec = nullptr; // nullptr for the threads
-    bool IsOption = false;
+    const analyses::InputSpec* Spec = nullptr; // Input and Option: the one it gives
+    ArgumentKind Kind = ArgumentKind::Input;
+    std::vector<const analyses::InputSpec*> Gathers; // Case, Controls, Sd: in order
 };
 
-// The inputs, then the options, in declared order, then the threads. Throws
-// std::invalid_argument for a name R cannot take as an argument (not a
-// syntactic name, a reserved word, the threads' own, or a name twice).
+// The inputs an analysis gathers by their roles, each in declared order.
+struct SampleInputs {
+    std::vector<const analyses::InputSpec*> Case, Means, Sds, Correlations;
+    const analyses::InputSpec* Count = nullptr;
+    // The whole-number input that gives the number of the patient's scores
+    // alone (a list of k scores), which R takes from length(case) when it is
+    // left NULL; nullptr when there is none.
+    const analyses::InputSpec* CaseLength = nullptr;
+    // True when the analysis gathers case, controls and sd.
+    bool Gathered() const { return !Case.empty() && !Means.empty() && !Sds.empty(); }
+};
+SampleInputs SampleInputsOf(const analyses::Analysis& analysis);
+
+// The arguments R users of these analyses expect. Where the analysis declares
+// the patient's scores and the controls' means and standard deviations: case,
+// controls, sd and sample_size first, then the other inputs and the options
+// in declared order, na.rm and the threads. Elsewhere the inputs and the
+// options in declared order (the number of controls as sample_size), then the
+// threads. Throws std::invalid_argument for a name R cannot take as an
+// argument (not a syntactic name, a reserved word, one of the names above, or
+// a name twice).
 std::vector<Argument> Arguments(const analyses::Analysis& analysis);
 
 // A number's text as an R literal: a whole number in digits (1e6 as

@@ -129,28 +129,116 @@ std::string UsedWhenText(const Analysis& analysis, const InputSpec& spec) {
     return " Used when " + text + ".";
 }
 
+// The gathered inputs, each by name and meaning: "case_x (the patient's
+// score on Test X), then case_y (...)".
+std::string PartsText(const std::vector<const InputSpec*>& specs) {
+    std::vector<std::string> parts;
+    for (const InputSpec* spec : specs)
+        parts.push_back(Code(spec->Name) + " (" + RdText(spec->Meaning) + ")");
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        text += (i == 0 ? "" : ", then ") + parts[i];
+    return text;
+}
+
+// The length of the gathered inputs together: "2", "k + m".
+std::string GatheredLength(const std::vector<const InputSpec*>& specs) {
+    std::size_t numbers = 0;
+    std::vector<std::string> terms;
+    for (const InputSpec* spec : specs) {
+        if (spec->SizedBy.empty())
+            ++numbers;
+        for (const std::string& by : spec->SizedBy)
+            terms.push_back(by);
+    }
+    if (numbers > 0)
+        terms.insert(terms.begin(), std::to_string(numbers));
+    std::string text;
+    for (const std::string& term : terms)
+        text += (text.empty() ? "" : " + ") + term;
+    return Code(text);
+}
+
 std::string ArgumentText(const Analysis& analysis, const Argument& argument) {
-    if (argument.Spec == nullptr)
+    const SampleInputs sample = SampleInputsOf(analysis);
+    switch (argument.Kind) {
+    case ArgumentKind::Threads:
         return "the number of threads a costly step may use (" + Code("1L") +
                ": the calling thread only).";
+    case ArgumentKind::Case:
+        return "The patient's scores: a numeric vector of length " +
+               GatheredLength(argument.Gathers) + ", " + PartsText(argument.Gathers) + ".";
+    case ArgumentKind::Controls:
+        return "The controls' means: a numeric vector of length " +
+               GatheredLength(argument.Gathers) + ", " + PartsText(argument.Gathers) + ", with " +
+               Code(kSdArgument) + " and " + Code(kSampleSizeArgument) +
+               ". Or the controls' own scores, when " + Code(kSdArgument) +
+               " is left out: a data frame or matrix with one row per control and one column "
+               "per score, in the order of " +
+               Code(kCaseArgument) +
+               "; the means, standard deviations, correlations and the number of controls are "
+               "then computed from them (" +
+               Code("mean") + ", " + Code("sd") + ", " + Code("cor") + ", " + Code("nrow") + ").";
+    case ArgumentKind::Sd:
+        return "The controls' standard deviations: a numeric vector of length " +
+               GatheredLength(argument.Gathers) + ", " + PartsText(argument.Gathers) +
+               ", each greater than 0. Left out (" + Code("NULL") + ") when " +
+               Code(kControlsArgument) + " holds the controls' own scores.";
+    case ArgumentKind::NaRm:
+        return "When " + Code(kControlsArgument) + " holds the controls' scores: " + Code("TRUE") +
+               " leaves out every control with a missing score (" + Code("NA") +
+               "), so that every statistic comes from the same controls; " + Code("FALSE") +
+               " (the default) refuses missing scores.";
+    case ArgumentKind::Input:
+    case ArgumentKind::Option:
+        break;
+    }
     const InputSpec& spec = *argument.Spec;
     const std::string label = Label(spec.Caption);
     std::string text = label.empty() ? std::string() : "\\emph{" + RdText(label) + "}: ";
     text += Sentence(RdText(spec.Meaning)) + " " + Takes(spec);
+    const bool fromScores =
+        sample.Gathered() &&
+        (&spec == sample.Count || std::find(sample.Correlations.begin(), sample.Correlations.end(),
+                                            &spec) != sample.Correlations.end());
+    if (fromScores)
+        text += " Left out (" + Code("NULL") + ") when " + Code(kControlsArgument) +
+                " holds the controls' own scores, which give it.";
+    else if (&spec == sample.CaseLength)
+        text += " Left out (" + Code("NULL") + "), the length of " + Code(kCaseArgument) + ".";
     if (!spec.Default.empty())
         text += " Default " + Code(argument.Default) + ".";
     else if (!spec.Required && !(spec.Kind == InputKind::Choice && !spec.BlankCaption.empty()))
         text += " Optional: left out when " + Code("NULL") + " (the default).";
+    if (argument.Name != spec.Name)
+        text += " The table's column " + Code(spec.Name) + ".";
     text += UsedWhenText(analysis, spec);
     if (!spec.OnlyWith.empty())
         text += " Matters only when " + Code(spec.OnlyWith) + " is " + Code("TRUE") + ".";
     return text;
 }
 
-std::string Names(const std::vector<const InputSpec*>& specs) {
+// The argument that gives the input: its own, or the one gathering it.
+std::string ArgumentNameOf(const std::vector<Argument>& arguments, const InputSpec* spec) {
+    for (const Argument& argument : arguments)
+        if (argument.Spec == spec || std::find(argument.Gathers.begin(), argument.Gathers.end(),
+                                               spec) != argument.Gathers.end())
+            return argument.Name;
+    return spec->Name;
+}
+
+// The arguments that give the inputs, each once, in order.
+std::string Names(const std::vector<Argument>& arguments,
+                  const std::vector<const InputSpec*>& specs) {
+    std::vector<std::string> names;
+    for (const InputSpec* spec : specs) {
+        const std::string name = ArgumentNameOf(arguments, spec);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
     std::string text;
-    for (const InputSpec* spec : specs)
-        text += (text.empty() ? "" : ", ") + Code(spec->Name);
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + Code(name);
     return text;
 }
 
@@ -158,6 +246,7 @@ std::string Names(const std::vector<const InputSpec*>& specs) {
 std::string SectionsText(const Analysis& analysis) {
     if (analysis.Sections.empty())
         return "";
+    const std::vector<Argument> arguments = Arguments(analysis);
     std::string items;
     const auto group = [&](const std::string& title, const auto& belongs) {
         std::vector<const InputSpec*> specs;
@@ -168,7 +257,7 @@ std::string SectionsText(const Analysis& analysis) {
             if (belongs(spec))
                 specs.push_back(&spec);
         if (!specs.empty())
-            items += "  \\item{" + RdText(title) + "}{" + Names(specs) + ".}\n";
+            items += "  \\item{" + RdText(title) + "}{" + Names(arguments, specs) + ".}\n";
     };
     for (const analyses::SectionSpec& section : analysis.Sections)
         group(section.Title, [&](const InputSpec& spec) { return spec.Section == section.Name; });
@@ -184,6 +273,7 @@ std::string SectionsText(const Analysis& analysis) {
 // The variants' arguments, where they differ; the options a variant alone
 // uses after its inputs.
 std::string VariantsText(const Analysis& analysis) {
+    const std::vector<Argument> arguments = Arguments(analysis);
     const std::vector<analyses::ChoiceWords> variants = analyses::Variants(analysis);
     std::vector<std::string> labels;
     std::vector<std::string> lines;
@@ -205,8 +295,8 @@ std::string VariantsText(const Analysis& analysis) {
         for (const InputSpec& option : analysis.Options)
             if (!option.UsedWhen.empty() && analyses::IsUsed(analysis, option, variant))
                 options.push_back(&option);
-        lines.push_back(Names(analyses::UsedInputs(analysis, variant)) +
-                        (options.empty() ? "" : "; options " + Names(options)));
+        lines.push_back(Names(arguments, analyses::UsedInputs(analysis, variant)) +
+                        (options.empty() ? "" : "; options " + Names(arguments, options)));
     }
     if (std::all_of(lines.begin(), lines.end(),
                     [&lines](const std::string& line) { return line == lines.front(); }))

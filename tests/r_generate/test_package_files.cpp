@@ -118,7 +118,9 @@ invisible(parse(functions))
 e <- new.env()
 sys.source(functions, envir = e)
 # A stand-in for the package's compute: the examples run against it.
-assign("veskarn_compute", function(analysis, inputs, options, threads)
+assign("veskarn_sample", function(case, controls, sd, sample_size, na.rm, ...)
+  list(case = case, controls = controls), envir = e)
+assign("veskarn_compute", function(analysis, inputs, options, threads, arguments = NULL)
   structure(list(analysis = analysis, inputs = inputs, options = options, threads = threads),
             class = "stand_in"), envir = e)
 assign("as.data.frame.stand_in", function(x, ...) data.frame(), envir = e)

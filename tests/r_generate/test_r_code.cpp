@@ -106,20 +106,36 @@ std::vector<std::string> FormalsOf(const analyses::Analysis& analysis) {
     return pieces;
 }
 
-TEST(RFunctions, ArgumentsInDeclaredOrderThenThreads) {
-    for (const analyses::Analysis* analysis : analyses::AllAnalyses()) {
-        SCOPED_TRACE(analysis->Name);
-        std::vector<std::string> declared;
-        for (const InputSpec& spec : analysis->Inputs)
-            declared.push_back(spec.Name);
-        for (const InputSpec& spec : analysis->Options)
+std::vector<std::string> ArgumentNames(const analyses::Analysis& analysis) {
+    std::vector<std::string> names;
+    for (const std::string& formal : FormalsOf(analysis))
+        names.push_back(formal.substr(0, formal.find(' ')));
+    return names;
+}
+
+TEST(RFunctions, ArgumentsInTheFieldsHabits) {
+    using Names = std::vector<std::string>;
+    // The patient's scores and the controls' summary first, by the names R
+    // users of these analyses know; the rest in declared order.
+    EXPECT_EQ(ArgumentNames(*analyses::FindAnalysis("dissociation")),
+              (Names{"case", "controls", "sd", "sample_size", "test", "r", "bayes", "prior",
+                     "iterations", "seed", "na.rm", "threads"}));
+    EXPECT_EQ(ArgumentNames(*analyses::FindAnalysis("profile")),
+              (Names{"case", "controls", "sd", "sample_size", "k", "corr", "cutoff", "test_names",
+                     "iterations", "seed", "na.rm", "threads"}));
+    // Without the controls' means, every input in its declared place, the
+    // number of controls as sample_size.
+    for (const char* name : {"regression", "power", "sample-profile"}) {
+        const analyses::Analysis& analysis = *analyses::FindAnalysis(name);
+        SCOPED_TRACE(name);
+        Names declared;
+        for (const InputSpec& spec : analysis.Inputs)
+            declared.push_back(spec.Role == analyses::SampleRole::ControlCount ? "sample_size"
+                                                                               : spec.Name);
+        for (const InputSpec& spec : analysis.Options)
             declared.push_back(spec.Name);
         declared.push_back("threads");
-        std::vector<std::string> names;
-        for (const std::string& formal : FormalsOf(*analysis))
-            names.push_back(formal.substr(0, formal.find(' ')));
-        EXPECT_EQ(names, declared);
-        EXPECT_EQ(FormalsOf(*analysis).back(), "threads = 1L");
+        EXPECT_EQ(ArgumentNames(analysis), declared);
     }
 }
 
@@ -129,15 +145,23 @@ TEST(RFunctions, DefaultsAsRLiterals) {
         const char* formal;
     } cases[] = {
         {"dissociation", "test = \"rsdt\""}, // a choice's default
-        {"dissociation", "mean_x"},          // required, no default
-        {"dissociation", "bayes = FALSE"},   // a flag
+        {"dissociation", "case"},            // required, no default
+        {"dissociation", "controls"},
+        {"dissociation", "sd = NULL"},          // left out with the controls' own scores
+        {"dissociation", "sample_size = NULL"}, // which give it, and the correlation
+        {"dissociation", "r = NULL"},
+        {"dissociation", "na.rm = FALSE"},
+        {"dissociation", "bayes = FALSE"}, // a flag
         {"dissociation", "iterations = 1000000"},
         {"dissociation", "seed = 1"},
         {"covariates", "test = NULL"},       // a blank choice: the analysis chooses
         {"covariates", "task_names = NULL"}, // optional, no default
+        {"covariates", "k"},                 // required: case holds k + m scores
+        {"profile", "k = NULL"},             // the length of case
         {"regression", "form"},
-        {"regression", "k = 1"},   // optional with a default
-        {"power", "alpha = 0.05"}, // required with a default
+        {"regression", "sample_size"}, // required, renamed
+        {"regression", "k = 1"},       // optional with a default
+        {"power", "alpha = 0.05"},     // required with a default
         {"power", "find = \"auto\""},
         {"power", "posterior_draws = 1000"},
         {"sample-profile", "heading = \"short\""},
@@ -160,15 +184,27 @@ TEST(RFunctions, HandsEveryInputAndOptionOnByItsDeclaredName) {
         const std::string source = r_generate::FunctionSource(*analysis);
         EXPECT_EQ(source.rfind(r_generate::FunctionName(*analysis) + " <- function(", 0), 0u);
         EXPECT_NE(source.find("veskarn_compute(\"" + analysis->Name + "\",\n"), std::string::npos);
-        const auto passed = [](const std::vector<InputSpec>& specs) {
-            std::string text;
-            for (const InputSpec& spec : specs)
-                text += (text.empty() ? "" : ", ") + spec.Name + " = " + spec.Name;
-            return text;
-        };
-        EXPECT_EQ(OneLine(Between(source, "inputs = list(", "),\n")), passed(analysis->Inputs));
-        EXPECT_EQ(OneLine(Between(source, "options = list(", "),\n")), passed(analysis->Options));
-        EXPECT_NE(source.find("threads = threads)\n}\n"), std::string::npos);
+        const r_generate::SampleInputs sample = r_generate::SampleInputsOf(*analysis);
+        // Each input once: by its argument in the inputs' list, or among what
+        // veskarn_sample() gathers or computes.
+        const std::string inputs = OneLine(Between(source, "inputs = ", "\n    options"));
+        const std::string gathered =
+            sample.Gathered() ? OneLine(Between(source, "veskarn_sample(", "\n  veskarn_compute"))
+                              : std::string();
+        for (const InputSpec& spec : analysis->Inputs) {
+            const bool inSample =
+                gathered.find(" " + spec.Name + " = ") != std::string::npos ||
+                gathered.find("(" + spec.Name + " = ") != std::string::npos ||
+                gathered.find("count = \"" + spec.Name + "\"") != std::string::npos;
+            const bool inList = inputs.find("(" + spec.Name + " = ") != std::string::npos ||
+                                inputs.find(" " + spec.Name + " = ") != std::string::npos;
+            EXPECT_NE(inSample, inList) << spec.Name;
+        }
+        std::string options;
+        for (const InputSpec& spec : analysis->Options)
+            options += (options.empty() ? "" : ", ") + spec.Name + " = " + spec.Name;
+        EXPECT_EQ(OneLine(Between(source, "options = list(", "),\n")), options);
+        EXPECT_NE(source.find("threads = threads"), std::string::npos);
         // Lines R's checks read without complaint.
         std::size_t start = 0;
         while (start < source.size()) {
@@ -181,8 +217,8 @@ TEST(RFunctions, HandsEveryInputAndOptionOnByItsDeclaredName) {
 
 TEST(RFunctions, NamesRCannotTakeAreRefused) {
     // Each name in the place of the sample's first input.
-    for (const char* name :
-         {"threads", "function", "TRUE", "in", "2x", "a-b", "_x", "...", "..1", ".2x", "a b", ""}) {
+    for (const char* name : {"threads", "case", "sample_size", "na.rm", "function", "TRUE", "in",
+                             "2x", "a-b", "_x", "...", "..1", ".2x", "a b", ""}) {
         analyses::Analysis analysis = analyses_test::SampleProfileAnalysis();
         analysis.Inputs.front().Name = name;
         EXPECT_THROW(r_generate::Arguments(analysis), std::invalid_argument) << name;

@@ -72,8 +72,26 @@ TEST(RdPages, WhatADeclarationSaysAboutEachArgument) {
     } cases[] = {
         // The caption as a label, the meaning, what it takes, the default.
         {"dissociation",
-         "\\item{sd_x}{\\emph{Standard deviation for the normative sample on Test X}: the "
-         "controls' standard deviation on Test X. A number greater than 0.}"},
+         "\\item{r}{\\emph{Correlation between Tests X and Y in normative sample}: the "
+         "correlation between the tests in the controls. A correlation strictly between -1 and "
+         "1."},
+        // The gathered arguments by the inputs they hold, in order.
+        {"dissociation",
+         "\\item{sd}{The controls' standard deviations: a numeric vector of length \\code{2}, "
+         "\\code{sd_x} (the controls' standard deviation on Test X), then \\code{sd_y} (the "
+         "controls' standard deviation on Test Y), each greater than 0."},
+        {"covariates", "\\item{case}{The patient's scores: a numeric vector of length "
+                       "\\code{k + m}, \\code{case_tasks} (the patient's scores on the k "
+                       "tasks), then \\code{case_covs} (the patient's values of the m "
+                       "covariates).}"},
+        {"dissociation", "Or the controls' own scores, when \\code{sd} is left out: a data frame "
+                         "or matrix with one row per control"},
+        {"dissociation", "\\item{sample_size}{\\emph{Sample size of the normative sample}: "
+                         "the number of controls. A whole number from 3 to 2147483647. Left out "
+                         "(\\code{NULL}) when \\code{controls} holds the controls' own scores, "
+                         "which give it. The table's column \\code{n}.}"},
+        {"profile", "Left out (\\code{NULL}), the length of \\code{case}."},
+        {"power", "\\item{sample_size}{\\emph{Number of controls (n)}:"},
         {"dissociation", "\\code{\"rsdt\"}: Revised standardized difference test; "
                          "\\code{\"udt\"}: Unstandardized difference test. Default "
                          "\\code{\"rsdt\"}."},
@@ -93,13 +111,20 @@ TEST(RdPages, WhatADeclarationSaysAboutEachArgument) {
         {"regression", "Used when \\code{form} is \\code{\"retest\"}."},
         // Lists and matrices by their size.
         {"covariates", "A correlation matrix of \\code{k + m} rows and columns"},
-        {"profile", "A numeric vector of length \\code{k}, each greater than 0."},
+        {"regression", "A numeric vector of length \\code{k}."},
         {"profile", "A character vector of length \\code{k}."},
         {"sample-profile", "A correlation matrix of \\code{k} rows and columns"},
     };
     for (const auto& c : cases)
         EXPECT_NE(r_generate::RdPage(Named(c.analysis)).find(c.text), std::string::npos)
             << c.analysis << ": " << c.text;
+    // A list's limits, for each of its numbers.
+    analyses::Analysis positive = analyses_test::SampleProfileAnalysis();
+    positive.Inputs[1].Minimum = 0;
+    positive.Inputs[1].MinimumIncluded = false;
+    EXPECT_NE(r_generate::RdPage(positive).find(
+                  "A numeric vector of length \\code{k}, each greater than 0."),
+              std::string::npos);
 }
 
 TEST(RdPages, SectionsVariantsAndColumns) {
@@ -109,9 +134,10 @@ TEST(RdPages, SectionsVariantsAndColumns) {
         bool present;
     } cases[] = {
         {"dissociation",
-         "\\item{The controls or norms}{\\code{mean_x}, \\code{sd_x}, \\code{mean_y}, "
-         "\\code{sd_y}, \\code{r}, \\code{n}.}",
+         "\\item{The controls or norms}{\\code{controls}, \\code{sd}, \\code{r}, "
+         "\\code{sample_size}.}",
          true},
+        {"dissociation", "\\item{The patient}{\\code{case}.}", true},
         {"dissociation",
          "\\item{Options}{\\code{bayes}, \\code{prior}, \\code{iterations}, "
          "\\code{seed}.}",
@@ -119,7 +145,8 @@ TEST(RdPages, SectionsVariantsAndColumns) {
         // Every variant of the dissociation uses the same arguments.
         {"dissociation", "The arguments each variant uses", false},
         {"regression",
-         "\\item{\\code{form = \"retest\"}}{\\code{form}, \\code{k}, \\code{n}, \\code{x_means}, "
+         "\\item{\\code{form = \"retest\"}}{\\code{form}, \\code{k}, \\code{sample_size}, "
+         "\\code{x_means}, "
          "\\code{x_sds}, \\code{y_mean}, \\code{y_sd}, \\code{corr}, \\code{retest_r}, "
          "\\code{case_x}, \\code{case_y}.}",
          true},
@@ -163,19 +190,23 @@ TEST(RdPages, ExampleFromTheTemplatesFirstRow) {
          false},
         // The Bayesian options are off: the iterations do not count.
         {"dissociation",
-         "result <- vk_dissociation(test = \"rsdt\", mean_x = 100, sd_x = 15, mean_y = 100,\n"
-         "  sd_y = 15, r = 0.6, n = 20, case_x = 70, case_y = 95)",
+         "result <- vk_dissociation(case = c(70, 95), controls = c(100, 100),\n"
+         "  sd = c(15, 15), sample_size = 20, test = \"rsdt\", r = 0.6)",
          false},
         // Only the inputs of the first row's variant, blank ones left out.
         {"regression",
-         "result <- vk_regression(form = \"equation\", k = 2, n = 230, intercept = 12.3,\n"
-         "  slopes = c(-0.18, 1.35), see = 6.2, x_means = c(55.4, 12.1),\n"
+         "result <- vk_regression(form = \"equation\", k = 2, sample_size = 230,\n"
+         "  intercept = 12.3, slopes = c(-0.18, 1.35), see = 6.2, x_means = c(55.4, 12.1),\n"
          "  x_sds = c(16.8, 3.3),\n"
          "  x_corr = matrix(c(1, -0.27, -0.27, 1), 2, 2, byrow = TRUE), case_x = c(63, 9),\n"
          "  case_y = 6)",
          false},
-        // A million simulated profiles for the base rates.
-        {"profile", "result <- vk_profile(k = 3, n = 40,", true},
+        // A million simulated profiles for the base rates; the number of
+        // tests goes without saying.
+        {"profile",
+         "result <- vk_profile(case = c(30, 4, 12), controls = c(45.2, 9.8, 13.1),\n"
+         "  sd = c(8.4, 2.9, 1.7), sample_size = 40,\n",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.analysis);
