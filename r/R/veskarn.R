@@ -4,10 +4,11 @@
 # a table of patients computed row by row as the batch command does.
 
 
-veskarn_refusal <- function(message, input, analysis) {
+veskarn_refusal <- function(message, input, analysis, argument = input) {
   structure(
     class = c("veskarn_refusal", "veskarn_error", "error", "condition"),
-    list(message = message, call = NULL, input = input, analysis = analysis)
+    list(message = message, call = NULL, input = input, argument = argument,
+         analysis = analysis)
   )
 }
 
@@ -18,14 +19,17 @@ veskarn_failure <- function(message, analysis) {
   )
 }
 
-# The words a refusal is shown with: the input's name first unless the core's
-# message already starts with it, as the batch command writes it after its
-# line number.
-refusal_words <- function(out) {
-  if (nzchar(out$refusal_input)) {
-    paste0("column ", out$refusal_input, ": ", out$message)
+# The words a refusal is shown with: the input first, as the batch command
+# names its column (a table), or as the argument that gave it (a function's
+# call), unless the core's message already starts with it.
+refusal_words <- function(out, arguments = NULL, what = "column") {
+  input <- out$refusal_input
+  if (!nzchar(input)) return(out$message)
+  argument <- if (!is.null(arguments) && !is.na(arguments[input])) arguments[[input]] else NULL
+  if (!is.null(argument)) {
+    paste0(argument, " (", input, "): ", out$message)
   } else {
-    out$message
+    paste0(what, " ", input, ": ", out$message)
   }
 }
 
@@ -56,10 +60,12 @@ cells_of <- function(out) {
 }
 
 veskarn_compute <- function(analysis, inputs, options = list(), threads = 1L,
-                            with_chart = FALSE) {
+                            with_chart = FALSE, arguments = NULL) {
   out <- run_core(analysis, inputs, options, threads, with_chart)
   if (out$status == "refused") {
-    stop(veskarn_refusal(refusal_words(out), out$refusal_input, analysis))
+    input <- out$refusal_input
+    argument <- if (!is.null(arguments) && !is.na(arguments[input])) arguments[[input]] else input
+    stop(veskarn_refusal(refusal_words(out, arguments), input, analysis, argument))
   }
   if (out$status != "ok") {
     stop(veskarn_failure(out$message, analysis))
@@ -81,6 +87,113 @@ veskarn_compute <- function(analysis, inputs, options = list(), threads = 1L,
     ),
     class = c(paste0("veskarn_", analysis), "veskarn_result")
   )
+}
+
+# A vector split into the inputs it gathers, by their sizes (NA: the only
+# one, which takes it whole).
+split_parts <- function(values, sizes, argument, analysis) {
+  if (length(sizes) == 1) return(stats::setNames(list(values), names(sizes)))
+  if (is.null(values)) return(stats::setNames(vector("list", length(sizes)), names(sizes)))
+  counts <- unlist(sizes)
+  if (!is.numeric(counts) || length(counts) != length(sizes) || anyNA(counts) ||
+      any(counts < 0) || any(counts != round(counts)) || sum(counts) != length(values)) {
+    sizes_text <- if (is.numeric(counts) && length(counts) == length(sizes)) {
+      paste0(sum(counts), " numbers (",
+             paste(counts, "for", names(sizes), collapse = ", then "), ")")
+    } else {
+      paste("one number for each of", paste(names(sizes), collapse = ", then "))
+    }
+    stop(veskarn_refusal(paste0(argument, ": needs ", sizes_text, ", not ", length(values)),
+                         names(sizes)[1], analysis, argument))
+  }
+  ends <- cumsum(counts)
+  parts <- lapply(seq_along(counts), function(i) {
+    if (counts[i] == 0) NULL else values[(ends[i] - counts[i] + 1):ends[i]]
+  })
+  stats::setNames(parts, names(sizes))
+}
+
+# The controls' own scores as a numeric matrix, one column per score.
+scores_matrix <- function(controls, analysis) {
+  refuse <- function(words) {
+    stop(veskarn_refusal(paste0("controls: ", words), "controls", analysis, "controls"))
+  }
+  if (is.data.frame(controls)) {
+    numeric <- vapply(controls, function(column) is.numeric(column) || is.logical(column) &&
+                        all(is.na(column)), TRUE)
+    if (!all(numeric)) {
+      refuse(paste0("the column ", names(controls)[!numeric][1],
+                    " is not numeric: the controls' scores must be numbers"))
+    }
+    controls <- as.matrix(controls)
+  }
+  if (!is.numeric(controls) && !(is.logical(controls) && all(is.na(controls)))) {
+    refuse("give the controls' means (with sd and sample_size) or their scores as numbers")
+  }
+  if (is.null(dim(controls))) controls <- matrix(controls, ncol = 1)
+  storage.mode(controls) <- "double"
+  controls
+}
+
+# The patient's scores and the controls' summary by the names the analysis
+# declares: case split into its inputs; controls the controls' means (with sd
+# and sample_size), or, when sd is NULL, the controls' own scores, whose
+# means, standard deviations, correlations and number are computed here as R
+# computes them (mean, sd, cor, nrow), after leaving out the controls with a
+# missing score when na.rm is TRUE.
+veskarn_sample <- function(case, controls, sd, sample_size, na.rm, cases, means, sds,
+                           correlations, correlation_matrix, count,
+                           analysis = "the analysis") {
+  values <- split_parts(case, cases, "case", analysis)
+  if (!is.null(sd) || is.null(controls)) {
+    values <- c(values, split_parts(controls, means, "controls", analysis),
+                split_parts(sd, sds, "sd", analysis), correlations)
+    if (!is.null(count)) values[[count]] <- sample_size
+    return(values)
+  }
+  x <- scores_matrix(controls, analysis)
+  refuse <- function(argument, input, words) {
+    stop(veskarn_refusal(paste0(argument, ": ", words), input, analysis, argument))
+  }
+  if (!is.null(sample_size)) {
+    refuse("sample_size", count, paste0("the number of controls is the number of rows of ",
+                                         "their scores: leave sample_size out"))
+  }
+  for (name in names(correlations)) {
+    if (!is.null(correlations[[name]])) {
+      refuse(name, name, paste0("the correlations come from the controls' scores: leave ",
+                                 name, " out"))
+    }
+  }
+  complete <- stats::complete.cases(x)
+  if (!all(complete)) {
+    if (!isTRUE(na.rm)) {
+      refuse("controls", "controls", paste0(
+        "the controls' scores hold missing values (NA) in ", sum(!complete),
+        if (sum(!complete) == 1) " row" else " rows",
+        ": give na.rm = TRUE to leave those controls out"))
+    }
+    x <- x[complete, , drop = FALSE]
+  }
+  if (nrow(x) < 2) {
+    refuse("controls", "controls", paste0("needs the scores of at least 2 controls, not ",
+                                          nrow(x)))
+  }
+  column_means <- unname(apply(x, 2, mean))
+  column_sds <- unname(apply(x, 2, stats::sd))
+  if (length(means) > 1 && ncol(x) != length(means)) {
+    refuse("controls", names(means)[1], paste0(
+      "needs one column of scores for each of ", paste(names(means), collapse = ", then "),
+      ", not ", ncol(x)))
+  }
+  r <- if (ncol(x) > 1) unname(stats::cor(x)) else matrix(1, 1, 1)
+  values <- c(values, split_parts(column_means, means, "controls", analysis),
+              split_parts(column_sds, sds, "sd", analysis))
+  for (name in names(correlations)) {
+    values[[name]] <- if (isTRUE(correlation_matrix[[name]])) r else r[1, 2]
+  }
+  if (!is.null(count)) values[[count]] <- nrow(x)
+  values
 }
 
 veskarn_analyses <- function() {
@@ -126,62 +239,92 @@ chart.veskarn_result <- function(x, file, ...) {
   invisible(file)
 }
 
-# One row's value of a column: a list column's element, NA or "" as blank.
-row_value <- function(column, i) {
-  value <- if (is.list(column)) column[[i]] else column[i]
-  if (is.factor(value)) value <- as.character(value)
-  if (length(value) == 1 && (is.na(value) || identical(value, ""))) NULL else value
-}
-
-# Columns of one kind each: doubles, texts, or a list where a column holds
-# lists; a refused row's cells are NA.
-simplify_column <- function(cells) {
-  kinds <- vapply(cells, function(v) {
-    if (is.null(v)) "none" else if (is.character(v)) "text"
-    else if (length(v) == 1) "number" else "list"
-  }, "")
-  if (all(kinds %in% c("none", "number"))) {
-    return(vapply(cells, function(v) if (is.null(v)) NA_real_ else v, 0))
-  }
-  if (all(kinds %in% c("none", "text"))) {
-    return(vapply(cells, function(v) if (is.null(v)) NA_character_ else v, ""))
-  }
-  I(lapply(cells, function(v) if (is.null(v)) NA_real_ else v))
-}
-
 veskarn_table <- function(data, analysis = "dissociation", ..., threads = 1L) {
   data <- as.data.frame(data, stringsAsFactors = FALSE)
-  options <- list(...)
+  options <- check_values(list(...), "options")
   described <- veskarn_analyses()[[analysis]]
   if (is.null(described)) {
     stop(veskarn_failure(paste0("no analysis is named \"", analysis, "\""), analysis))
   }
   given <- intersect(names(data), described$inputs)
-  rows <- lapply(seq_len(nrow(data)), function(i) {
-    inputs <- lapply(given, function(name) row_value(data[[name]], i))
-    names(inputs) <- given
-    run_core(analysis, inputs, options, threads, FALSE)
-  })
-  columns <- character(0)
-  for (out in rows) {
-    if (length(out$columns) > 0) {
-      columns <- out$columns
-      break
-    }
-  }
+  out <- .Call(`_veskarn_veskarn_table_`, as.character(analysis)[1],
+               lapply(stats::setNames(given, given), function(name) data[[name]]),
+               nrow(data), options, as.integer(threads)[1])
   table <- data.frame(row.names = seq_len(nrow(data)))
-  for (j in seq_along(columns)) {
-    cells <- lapply(rows, function(out) {
-      if (out$status != "ok") return(NULL)
-      v <- if (is.null(out$values[[j]])) out$full[[j]] else out$values[[j]]
-      if (identical(v, "")) NULL else v
-    })
-    table[[columns[j]]] <- simplify_column(cells)
+  for (name in names(out$cells)) {
+    column <- out$cells[[name]]
+    table[[name]] <- if (is.list(column)) I(column) else column
   }
-  table$message <- vapply(rows, function(out) {
-    if (out$status == "ok") "" else if (out$status == "refused") refusal_words(out) else out$message
-  }, "")
-  table$warnings <- I(lapply(rows, function(out) out$warnings))
+  table$message <- out$message
+  table$warnings <- I(out$warnings)
   rownames(table) <- NULL
   table
+}
+
+# The single tests of a result as the stats package's "htest" objects, so
+# that what works with t.test()'s result (printing it, tidying it into a data
+# frame) works with these: named by the analysis's declaration, each built
+# from the table's cells in full.
+htests <- function(x, ...) UseMethod("htests")
+
+htests.veskarn_result <- function(x, ...) {
+  declared <- veskarn_analyses()[[x$analysis]]$tests
+  cell <- function(column) {
+    if (!nzchar(column)) return(NA_real_)
+    value <- x$cells[[column]]
+    if (is.null(value) || !is.numeric(value) || length(value) != 1) NA_real_ else value
+  }
+  tests <- list()
+  # A test may be declared once for each word of the column it depends on,
+  # under one name.
+  for (i in seq_along(declared)) {
+    name <- names(declared)[i]
+    test <- declared[[i]]
+    if (nzchar(test$when_column) && !(x$cells[[test$when_column]] %in% test$when_words)) next
+    p <- cell(test$p)
+    if (is.na(p)) next
+    statistic <- cell(test$statistic)
+    alternative <- test$tails
+    if (alternative == "patient") {
+      alternative <- if (!is.na(statistic) && statistic > 0) "greater" else "less"
+    }
+    result <- list(
+      statistic = if (!is.na(statistic)) stats::setNames(statistic, test$statistic_name),
+      parameter = if (length(test$parameters) > 0) {
+        values <- vapply(test$parameters, cell, 0)
+        if (!anyNA(values)) stats::setNames(values, test$parameter_names)
+      },
+      p.value = p,
+      estimate = if (nzchar(test$estimate) && !is.na(cell(test$estimate))) {
+        stats::setNames(cell(test$estimate), test$estimate_name)
+      },
+      null.value = if (test$tails != "greater") {
+        c("difference between the patient and the controls" = 0)
+      },
+      alternative = alternative,
+      method = test$method,
+      data.name = paste0("the patient and the controls (", x$analysis, ")")
+    )
+    lower <- cell(test$lower)
+    upper <- cell(test$upper)
+    if (!is.na(lower) && !is.na(upper)) {
+      result$conf.int <- structure(c(lower, upper), conf.level = 0.95)
+    }
+    tests[[name]] <- structure(Filter(Negate(is.null), result), class = "htest")
+  }
+  tests
+}
+
+# One of them: the one named, or the first the result has.
+as_htest <- function(x, test = NULL, ...) {
+  all <- htests(x)
+  if (length(all) == 0) {
+    stop(veskarn_failure(paste0("the ", x$analysis, " result has no single test"), x$analysis))
+  }
+  if (is.null(test)) return(all[[1]])
+  if (!test %in% names(all)) {
+    stop(veskarn_failure(paste0("the ", x$analysis, " result has no test \"", test,
+                                "\"; it has ", paste(names(all), collapse = ", ")), x$analysis))
+  }
+  all[[test]]
 }

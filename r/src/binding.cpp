@@ -4,13 +4,18 @@
 // command's table cells, computed by analyses::Run. Every failure of the core
 // comes back as a status, so that R never sees a C++ exception.
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <cpp11.hpp>
@@ -124,89 +129,94 @@ cpp11::writable::strings StringsOf(const std::vector<std::string>& texts) {
     return out;
 }
 
+// A text cell that holds a count (degrees of freedom, draws): digits alone.
+bool IsCount(const std::string& text) {
+    const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > start && text.size() - start <= 15 &&
+           text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+// What R takes a cell as: a number, a list's numbers, or a text (nothing).
+enum class CellShape { Text, Number, List, Blank };
+
+CellShape ShapeOf(const analyses::Cell& cell) {
+    if (cell.IsList)
+        return CellShape::List;
+    if (cell.Decimals >= 0)
+        return CellShape::Number;
+    if (cell.Text.empty())
+        return CellShape::Blank;
+    return IsCount(cell.Text) ? CellShape::Number : CellShape::Text;
+}
+
+double NumberOf(const analyses::Cell& cell) {
+    return cell.Decimals >= 0 ? cell.Value : std::strtod(cell.Text.c_str(), nullptr);
+}
+
 // A cell's numbers as doubles (one, or a list's), or NULL for a text.
 SEXP ValuesOf(const analyses::Cell& cell) {
-    if (cell.Decimals < 0 && !cell.IsList)
+    const CellShape shape = ShapeOf(cell);
+    if (shape == CellShape::Text || shape == CellShape::Blank)
         return R_NilValue;
-    const std::vector<double> numbers = cell.IsList ? cell.Values : std::vector<double>{cell.Value};
+    const std::vector<double> numbers =
+        shape == CellShape::List ? cell.Values : std::vector<double>{NumberOf(cell)};
     cpp11::writable::doubles out(static_cast<R_xlen_t>(numbers.size()));
     for (std::size_t i = 0; i < numbers.size(); ++i)
         out[static_cast<R_xlen_t>(i)] = numbers[i];
     return out;
 }
 
+// One request's outcome in C++ alone, so that rows may run on other threads
+// than R's own.
 struct Result {
     std::string Status = "ok";
     std::vector<std::string> Report, Columns, Printed, Full, Warnings;
-    std::vector<SEXP> Values;
+    std::vector<analyses::Cell> Cells;
     std::string RefusalInput, Message, ChartSvg;
 };
 
-cpp11::writable::list ListOf(const Result& r) {
-    cpp11::writable::list values(static_cast<R_xlen_t>(r.Values.size()));
-    for (std::size_t i = 0; i < r.Values.size(); ++i)
-        values[static_cast<R_xlen_t>(i)] = r.Values[i];
-    using namespace cpp11::literals;
-    return cpp11::writable::list({
-        "status"_nm = cpp11::as_sexp(r.Status),
-        "report"_nm = StringsOf(r.Report),
-        "columns"_nm = StringsOf(r.Columns),
-        "printed"_nm = StringsOf(r.Printed),
-        "full"_nm = StringsOf(r.Full),
-        "values"_nm = values,
-        "warnings"_nm = StringsOf(r.Warnings),
-        "refusal_input"_nm = cpp11::as_sexp(r.RefusalInput),
-        "message"_nm = cpp11::as_sexp(r.Message),
-        "chart_svg"_nm = cpp11::as_sexp(r.ChartSvg),
-    });
+using Texts = std::map<std::string, std::string>;
+
+// The columns follow the options alone, so that a refused row of a table
+// still knows them.
+std::vector<std::string> ColumnsOf(const analyses::Analysis& analysis, const Texts& options) {
+    std::vector<std::string> columns;
+    std::map<std::string, analyses::InputValue> values;
+    if (!analyses::ReadOptions(analysis, options, values))
+        for (const analyses::OutputSpec* column : analyses::ColumnsFor(analysis, values))
+            columns.push_back(column->Column);
+    return columns;
 }
 
-} // namespace
-
-[[cpp11::register]] cpp11::writable::list veskarn_run_(std::string analysis, cpp11::list inputs,
-                                                       cpp11::list options, int threads,
-                                                       bool with_chart) {
+Result Compute(const analyses::Analysis& analysis, const Texts& inputs, const Texts& options,
+               int threads, bool withChart) {
     Result result;
     try {
-        const analyses::Analysis* found = analyses::FindAnalysis(analysis);
-        if (found == nullptr) {
-            result.Status = "error";
-            result.Message = "no analysis is named \"" + analysis + "\"";
-            return ListOf(result);
-        }
-        const std::map<std::string, std::string> inputTexts = TextsOf(inputs);
-        const std::map<std::string, std::string> optionTexts = TextsOf(options);
-        // The columns follow the options alone, so that a refused row of a
-        // table still knows them.
-        std::map<std::string, analyses::InputValue> optionValues;
-        if (!analyses::ReadOptions(*found, optionTexts, optionValues))
-            for (const analyses::OutputSpec* column : analyses::ColumnsFor(*found, optionValues))
-                result.Columns.push_back(column->Column);
-
+        result.Columns = ColumnsOf(analysis, options);
         analyses::RequestReading reading = analyses::ReadRequest(
-            *found, inputTexts, optionTexts, analyses::TextRules(input::FieldSource::Table));
+            analysis, inputs, options, analyses::TextRules(input::FieldSource::Table));
         if (!reading.Ok()) {
             const analyses::Refusal& refusal = *reading.Refused;
             result.Status = "refused";
             result.RefusalInput = refusal.Input;
             result.Message =
                 refusal.MessageNamesInput ? refusal.Message : numerics::OnOneLine(refusal.Message);
-            return ListOf(result);
+            return result;
         }
         analyses::Request request = std::move(reading.Read);
         request.Threads = threads < 1 ? 1 : threads;
-        request.WithChart = with_chart;
-        const analyses::Outcome outcome = analyses::Run(request);
+        request.WithChart = withChart;
+        analyses::Outcome outcome = analyses::Run(request);
         result.Warnings = outcome.Warnings;
         result.Report = outcome.ReportLines;
         result.Columns.clear();
-        for (const analyses::OutputSpec* column : analyses::ColumnsFor(*found, request.Options))
+        for (const analyses::OutputSpec* column : analyses::ColumnsFor(analysis, request.Options))
             result.Columns.push_back(column->Column);
         for (const analyses::Cell& cell : outcome.Cells) {
             result.Printed.push_back(analyses::CellText(cell, analyses::CellNumbers::Printed));
             result.Full.push_back(analyses::CellText(cell, analyses::CellNumbers::Full));
-            result.Values.push_back(ValuesOf(cell));
         }
+        result.Cells = std::move(outcome.Cells);
         if (outcome.Chart)
             result.ChartSvg = chart::ChartSvg(*outcome.Chart);
     } catch (const distrib::Error& e) {
@@ -222,7 +232,217 @@ cpp11::writable::list ListOf(const Result& r) {
         result.Status = "error";
         result.Message = e.what();
     }
-    return ListOf(result);
+    return result;
+}
+
+cpp11::writable::list ListOf(const Result& r) {
+    cpp11::writable::list values(static_cast<R_xlen_t>(r.Cells.size()));
+    for (std::size_t i = 0; i < r.Cells.size(); ++i)
+        values[static_cast<R_xlen_t>(i)] = ValuesOf(r.Cells[i]);
+    using namespace cpp11::literals;
+    return cpp11::writable::list({
+        "status"_nm = cpp11::as_sexp(r.Status),
+        "report"_nm = StringsOf(r.Report),
+        "columns"_nm = StringsOf(r.Columns),
+        "printed"_nm = StringsOf(r.Printed),
+        "full"_nm = StringsOf(r.Full),
+        "values"_nm = values,
+        "warnings"_nm = StringsOf(r.Warnings),
+        "refusal_input"_nm = cpp11::as_sexp(r.RefusalInput),
+        "message"_nm = cpp11::as_sexp(r.Message),
+        "chart_svg"_nm = cpp11::as_sexp(r.ChartSvg),
+    });
+}
+
+// One element of a data frame's column as a cell's text: a list column's
+// element as a whole value, a factor's level, NA or "" blank.
+std::string ElementText(SEXP column, R_xlen_t i) {
+    if (TYPEOF(column) == VECSXP)
+        return TextOf(VECTOR_ELT(column, i));
+    if (Rf_isFactor(column)) {
+        const int code = INTEGER(column)[i];
+        if (code == NA_INTEGER)
+            return "";
+        return Rf_translateCharUTF8(STRING_ELT(Rf_getAttrib(column, R_LevelsSymbol), code - 1));
+    }
+    switch (TYPEOF(column)) {
+    case STRSXP: {
+        SEXP s = STRING_ELT(column, i);
+        return s == NA_STRING ? std::string() : std::string(Rf_translateCharUTF8(s));
+    }
+    case REALSXP:
+        return ISNAN(REAL(column)[i]) ? std::string() : NumberText(REAL(column)[i]);
+    case INTSXP:
+        return INTEGER(column)[i] == NA_INTEGER ? std::string()
+                                                : std::to_string(INTEGER(column)[i]);
+    case LGLSXP:
+        return LOGICAL(column)[i] == NA_LOGICAL ? std::string()
+                                                : (LOGICAL(column)[i] ? "on" : "off");
+    default:
+        throw std::invalid_argument("a column of R type " +
+                                    std::string(Rf_type2char(TYPEOF(column))) +
+                                    " cannot be given to an analysis");
+    }
+}
+
+// A refused row's words, as the batch command writes them after its line.
+std::string RowMessage(const Result& r) {
+    if (r.Status == "ok")
+        return "";
+    if (r.Status == "refused" && !r.RefusalInput.empty())
+        return "column " + r.RefusalInput + ": " + r.Message;
+    return r.Message;
+}
+
+// A table's column from its rows' cells: doubles where every filled cell is
+// a number, texts where every one is a text, else a list of each row's
+// numbers; a blank or refused row's cell is NA.
+SEXP ColumnOf(const std::vector<Result>& rows, std::size_t j) {
+    bool lists = false, texts = false, numbers = false;
+    for (const Result& row : rows) {
+        if (j >= row.Cells.size())
+            continue;
+        switch (ShapeOf(row.Cells[j])) {
+        case CellShape::List:
+            lists = true;
+            break;
+        case CellShape::Text:
+            texts = true;
+            break;
+        case CellShape::Number:
+            numbers = true;
+            break;
+        case CellShape::Blank:
+            break;
+        }
+    }
+    const R_xlen_t count = static_cast<R_xlen_t>(rows.size());
+    const auto blank = [&](std::size_t i) {
+        return j >= rows[i].Cells.size() || ShapeOf(rows[i].Cells[j]) == CellShape::Blank;
+    };
+    if (texts && !lists && !numbers) {
+        cpp11::writable::strings out(count);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            out[static_cast<R_xlen_t>(i)] =
+                blank(i) ? cpp11::r_string(NA_STRING) : cpp11::r_string(rows[i].Cells[j].Text);
+        return out;
+    }
+    if (!lists && !texts) {
+        cpp11::writable::doubles out(count);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            out[static_cast<R_xlen_t>(i)] = blank(i) ? NA_REAL : NumberOf(rows[i].Cells[j]);
+        return out;
+    }
+    cpp11::writable::list out(count);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (blank(i)) {
+            out[static_cast<R_xlen_t>(i)] = cpp11::as_sexp(NA_REAL);
+        } else {
+            SEXP values = ValuesOf(rows[i].Cells[j]);
+            out[static_cast<R_xlen_t>(i)] =
+                values == R_NilValue ? cpp11::as_sexp(rows[i].Cells[j].Text) : values;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+[[cpp11::register]] cpp11::writable::list veskarn_run_(std::string analysis, cpp11::list inputs,
+                                                       cpp11::list options, int threads,
+                                                       bool with_chart) {
+    const analyses::Analysis* found = analyses::FindAnalysis(analysis);
+    if (found == nullptr) {
+        Result result;
+        result.Status = "error";
+        result.Message = "no analysis is named \"" + analysis + "\"";
+        return ListOf(result);
+    }
+    Texts inputTexts, optionTexts;
+    try {
+        inputTexts = TextsOf(inputs);
+        optionTexts = TextsOf(options);
+    } catch (const std::exception& e) {
+        Result result;
+        result.Status = "error";
+        result.Message = e.what();
+        return ListOf(result);
+    }
+    return ListOf(Compute(*found, inputTexts, optionTexts, threads, with_chart));
+}
+
+// A table's rows, each computed as the batch command computes a row, the
+// rows shared among `threads` threads (each row on one: the numbers are the
+// same bits on any number). The cells are read from R first and the columns
+// built in R after, so that no thread but R's own touches R.
+[[cpp11::register]] cpp11::writable::list veskarn_table_(std::string analysis, cpp11::list columns,
+                                                         int rows, cpp11::list options,
+                                                         int threads) {
+    const analyses::Analysis* found = analyses::FindAnalysis(analysis);
+    if (found == nullptr)
+        cpp11::stop("no analysis is named \"%s\"", analysis.c_str());
+    const std::size_t count = rows < 0 ? 0 : static_cast<std::size_t>(rows);
+    std::vector<Texts> inputTexts(count);
+    Texts optionTexts;
+    try {
+        optionTexts = TextsOf(options);
+        if (columns.size() > 0) {
+            const cpp11::strings names(columns.names());
+            for (R_xlen_t c = 0; c < columns.size(); ++c) {
+                const std::string name(names[c]);
+                SEXP column = columns[c];
+                if (Rf_xlength(column) != static_cast<R_xlen_t>(count))
+                    cpp11::stop("the column %s has %ld values, not %d", name.c_str(),
+                                static_cast<long>(Rf_xlength(column)), rows);
+                for (std::size_t i = 0; i < count; ++i)
+                    inputTexts[i][name] = ElementText(column, static_cast<R_xlen_t>(i));
+            }
+        }
+    } catch (const std::invalid_argument& e) {
+        cpp11::stop("%s", e.what());
+    }
+
+    std::vector<Result> results(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < count; i = next++)
+            results[i] = Compute(*found, inputTexts[i], optionTexts, 1, false);
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(count, threads < 1 ? 1 : static_cast<std::size_t>(threads));
+    std::vector<std::thread> pool;
+    try {
+        for (std::size_t t = 1; t < workers; ++t)
+            pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the rows still all get computed.
+    }
+    work();
+    for (std::thread& thread : pool)
+        thread.join();
+
+    std::vector<std::string> names = ColumnsOf(*found, optionTexts);
+    for (const Result& result : results)
+        if (result.Status == "ok") {
+            names = result.Columns;
+            break;
+        }
+    cpp11::writable::list cells(static_cast<R_xlen_t>(names.size()));
+    for (std::size_t j = 0; j < names.size(); ++j)
+        cells[static_cast<R_xlen_t>(j)] = ColumnOf(results, j);
+    cells.names() = StringsOf(names);
+    std::vector<std::string> messages;
+    cpp11::writable::list warnings(static_cast<R_xlen_t>(count));
+    for (std::size_t i = 0; i < count; ++i) {
+        messages.push_back(RowMessage(results[i]));
+        warnings[static_cast<R_xlen_t>(i)] = StringsOf(results[i].Warnings);
+    }
+    using namespace cpp11::literals;
+    return cpp11::writable::list({
+        "cells"_nm = cells,
+        "message"_nm = StringsOf(messages),
+        "warnings"_nm = warnings,
+    });
 }
 
 [[cpp11::register]] cpp11::writable::list veskarn_describe_() {
@@ -239,12 +459,38 @@ cpp11::writable::list ListOf(const Result& r) {
             options.push_back(option.Name);
         for (const analyses::OutputSpec& output : a.Outputs)
             outputs.push_back(output.Column);
+        cpp11::writable::list tests(static_cast<R_xlen_t>(a.Tests.size()));
+        std::vector<std::string> testNames;
+        for (std::size_t t = 0; t < a.Tests.size(); ++t) {
+            const analyses::TestSpec& test = a.Tests[t];
+            const char* tails = test.Tails == analyses::TestTails::Two     ? "two.sided"
+                                : test.Tails == analyses::TestTails::Upper ? "greater"
+                                                                           : "patient";
+            tests[static_cast<R_xlen_t>(t)] = cpp11::writable::list({
+                "method"_nm = cpp11::as_sexp(test.Method),
+                "statistic"_nm = cpp11::as_sexp(test.Statistic),
+                "statistic_name"_nm = cpp11::as_sexp(test.StatisticName),
+                "parameters"_nm = StringsOf(test.Parameters),
+                "parameter_names"_nm = StringsOf(test.ParameterNames),
+                "p"_nm = cpp11::as_sexp(test.P),
+                "tails"_nm = cpp11::as_sexp(tails),
+                "estimate"_nm = cpp11::as_sexp(test.Estimate),
+                "estimate_name"_nm = cpp11::as_sexp(test.EstimateName),
+                "lower"_nm = cpp11::as_sexp(test.Lower),
+                "upper"_nm = cpp11::as_sexp(test.Upper),
+                "when_column"_nm = cpp11::as_sexp(test.WhenColumn),
+                "when_words"_nm = StringsOf(test.WhenWords),
+            });
+            testNames.push_back(test.Name);
+        }
+        tests.names() = StringsOf(testNames);
         out[static_cast<R_xlen_t>(i)] = cpp11::writable::list({
             "name"_nm = cpp11::as_sexp(a.Name),
             "title"_nm = cpp11::as_sexp(a.Title),
             "inputs"_nm = StringsOf(inputs),
             "options"_nm = StringsOf(options),
             "outputs"_nm = StringsOf(outputs),
+            "tests"_nm = tests,
         });
         names[static_cast<R_xlen_t>(i)] = cpp11::r_string(a.Name);
     }

@@ -19,6 +19,19 @@ extern "C" SEXP _veskarn_veskarn_run_(SEXP analysis, SEXP inputs, SEXP options, 
     END_CPP11
 }
 // binding.cpp
+cpp11::writable::list veskarn_table_(std::string analysis, cpp11::list columns, int rows,
+                                     cpp11::list options, int threads);
+extern "C" SEXP _veskarn_veskarn_table_(SEXP analysis, SEXP columns, SEXP rows, SEXP options,
+                                        SEXP threads) {
+    BEGIN_CPP11
+    return cpp11::as_sexp(veskarn_table_(cpp11::as_cpp<cpp11::decay_t<std::string>>(analysis),
+                                         cpp11::as_cpp<cpp11::decay_t<cpp11::list>>(columns),
+                                         cpp11::as_cpp<cpp11::decay_t<int>>(rows),
+                                         cpp11::as_cpp<cpp11::decay_t<cpp11::list>>(options),
+                                         cpp11::as_cpp<cpp11::decay_t<int>>(threads)));
+    END_CPP11
+}
+// binding.cpp
 cpp11::writable::list veskarn_describe_();
 extern "C" SEXP _veskarn_veskarn_describe_() {
     BEGIN_CPP11
@@ -45,6 +58,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_veskarn_veskarn_describe_", Entry(&_veskarn_veskarn_describe_), 0},
     {"_veskarn_veskarn_read_numbers_", Entry(&_veskarn_veskarn_read_numbers_), 1},
     {"_veskarn_veskarn_run_", Entry(&_veskarn_veskarn_run_), 5},
+    {"_veskarn_veskarn_table_", Entry(&_veskarn_veskarn_table_), 5},
     {NULL, NULL, 0}};
 }
 

@@ -161,7 +161,8 @@ test_that("the chart is the core's SVG", {
 
 test_that("the generated function gives the generic call's result", {
   skip_if_not(exists("vk_dissociation"))
-  a <- do.call(vk_dissociation, worked_example)
+  a <- vk_dissociation(case = c(70, 95), controls = c(100, 100), sd = c(15, 15),
+                       sample_size = 20, r = 0.6)
   expect_identical(a$cells, veskarn_compute("dissociation", worked_example)$cells)
 })
 
