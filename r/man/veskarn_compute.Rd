@@ -14,7 +14,7 @@ command.
 }
 \usage{
 veskarn_compute(analysis, inputs, options = list(), threads = 1L,
-                with_chart = FALSE)
+                with_chart = FALSE, arguments = NULL)
 
 \method{print}{veskarn_result}(x, ...)
 \method{format}{veskarn_result}(x, ...)
@@ -32,6 +32,10 @@ vector's elements as a list (joined by \code{";"}); a matrix row by row;
 \item{threads}{the threads a costly step may use.}
 \item{with_chart}{lay out the chart at once (\code{\link{chart}} otherwise
 computes it again when asked).}
+\item{arguments}{a named character vector giving, for an input, the argument
+of the caller's that gave it (\code{c(sd_x = "sd")}): a refusal then names
+that argument, as the \code{vk_} functions' refusals do; \code{NULL}, the
+inputs' own names.}
 \item{x}{a result.}
 \item{row.names, optional, ...}{as for \code{\link{as.data.frame}}; unused.}
 }

@@ -11,12 +11,14 @@ veskarn_table(data, analysis = "dissociation", ..., threads = 1L)
 }
 \arguments{
 \item{data}{a data frame whose columns are named as the batch command's input
-columns; numeric or character; a list as a list column of numeric vectors or
-as a text with \code{";"} between the numbers; \code{NA} or \code{""} blank.
-Other columns are left alone.}
+columns; numeric, character or factor; a list as a list column of numeric
+vectors or as a text with \code{";"} between the numbers, a correlation matrix
+as a list column of matrices or as its numbers row by row; \code{NA} or
+\code{""} blank. Other columns are left alone.}
 \item{analysis}{the analysis's name.}
 \item{...}{the analysis's options by name, the same for every row.}
-\item{threads}{the threads a costly step of each row may use.}
+\item{threads}{the threads the rows are shared among, each row computed on
+one of them: the numbers are the same bits on any number of threads.}
 }
 \value{
 A data frame with one row per row of \code{data}: the output columns
