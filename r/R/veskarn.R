@@ -49,16 +49,6 @@ run_core <- function(analysis, inputs, options, threads, with_chart) {
         as.integer(threads)[1], isTRUE(with_chart))
 }
 
-# The cells by column: a number as a double, a list as a numeric vector, a
-# text as it is.
-cells_of <- function(out) {
-  cells <- lapply(seq_along(out$columns), function(i) {
-    if (is.null(out$values[[i]])) out$full[[i]] else out$values[[i]]
-  })
-  names(cells) <- out$columns
-  cells
-}
-
 veskarn_compute <- function(analysis, inputs, options = list(), threads = 1L,
                             with_chart = FALSE, arguments = NULL) {
   out <- run_core(analysis, inputs, options, threads, with_chart)
@@ -78,9 +68,9 @@ veskarn_compute <- function(analysis, inputs, options = list(), threads = 1L,
     list(
       analysis = analysis,
       report = out$report,
-      cells = cells_of(out),
-      printed = stats::setNames(out$printed, out$columns),
-      full = stats::setNames(out$full, out$columns),
+      cells = out$cells,
+      printed = out$printed,
+      full = out$full,
       warnings = out$warnings,
       chart_svg = if (isTRUE(with_chart)) out$chart_svg else NULL,
       call = list(inputs = inputs, options = options, threads = threads)
@@ -92,9 +82,24 @@ veskarn_compute <- function(analysis, inputs, options = list(), threads = 1L,
 # A vector split into the inputs it gathers, by their sizes (NA: the only
 # one, which takes it whole).
 split_parts <- function(values, sizes, argument, analysis) {
-  if (length(sizes) == 1) return(stats::setNames(list(values), names(sizes)))
-  if (is.null(values)) return(stats::setNames(vector("list", length(sizes)), names(sizes)))
-  counts <- unlist(sizes)
+  parts <- names(sizes)
+  if (length(sizes) == 1) {
+    values <- list(values)
+    names(values) <- parts
+    return(values)
+  }
+  if (is.null(values)) {
+    values <- vector("list", length(sizes))
+    names(values) <- parts
+    return(values)
+  }
+  counts <- unlist(sizes, use.names = FALSE)
+  # One number each, the common case, at once.
+  if (length(values) == length(counts) && is.numeric(counts) && all(counts == 1)) {
+    values <- as.list(values)
+    names(values) <- parts
+    return(values)
+  }
   if (!is.numeric(counts) || length(counts) != length(sizes) || anyNA(counts) ||
       any(counts < 0) || any(counts != round(counts)) || sum(counts) != length(values)) {
     sizes_text <- if (is.numeric(counts) && length(counts) == length(sizes)) {

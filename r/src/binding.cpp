@@ -236,17 +236,26 @@ Result Compute(const analyses::Analysis& analysis, const Texts& inputs, const Te
 }
 
 cpp11::writable::list ListOf(const Result& r) {
-    cpp11::writable::list values(static_cast<R_xlen_t>(r.Cells.size()));
-    for (std::size_t i = 0; i < r.Cells.size(); ++i)
-        values[static_cast<R_xlen_t>(i)] = ValuesOf(r.Cells[i]);
+    // Each cell as R takes it: its numbers as doubles, else its text.
+    cpp11::writable::list cells(static_cast<R_xlen_t>(r.Cells.size()));
+    for (std::size_t i = 0; i < r.Cells.size(); ++i) {
+        SEXP values = ValuesOf(r.Cells[i]);
+        cells[static_cast<R_xlen_t>(i)] = values == R_NilValue ? cpp11::as_sexp(r.Full[i]) : values;
+    }
+    cpp11::writable::strings printed = StringsOf(r.Printed), full = StringsOf(r.Full);
+    if (r.Cells.size() == r.Columns.size()) {
+        cells.names() = StringsOf(r.Columns);
+        printed.names() = StringsOf(r.Columns);
+        full.names() = StringsOf(r.Columns);
+    }
     using namespace cpp11::literals;
     return cpp11::writable::list({
         "status"_nm = cpp11::as_sexp(r.Status),
         "report"_nm = StringsOf(r.Report),
         "columns"_nm = StringsOf(r.Columns),
-        "printed"_nm = StringsOf(r.Printed),
-        "full"_nm = StringsOf(r.Full),
-        "values"_nm = values,
+        "printed"_nm = printed,
+        "full"_nm = full,
+        "cells"_nm = cells,
         "warnings"_nm = StringsOf(r.Warnings),
         "refusal_input"_nm = cpp11::as_sexp(r.RefusalInput),
         "message"_nm = cpp11::as_sexp(r.Message),
