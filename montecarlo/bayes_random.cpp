@@ -17,25 +17,58 @@ constexpr std::uint32_t kKeyStep0 = 0x9E3779B9u;
 constexpr std::uint32_t kKeyStep1 = 0xBB67AE85u;
 constexpr int kRounds = 10;
 
-constexpr double kTwoToMinus53 = 1.0 / 9007199254740992.0; // 2^-53
+} // namespace
+
+namespace {
+
+struct PhiloxState {
+    std::uint32_t c0, c1, c2, c3, k0, k1;
+
+    void Round() {
+        const std::uint64_t product0 = static_cast<std::uint64_t>(kMultiplier0) * c0;
+        const std::uint64_t product1 = static_cast<std::uint64_t>(kMultiplier1) * c2;
+        const std::uint32_t next0 = static_cast<std::uint32_t>(product1 >> 32) ^ c1 ^ k0;
+        const std::uint32_t next2 = static_cast<std::uint32_t>(product0 >> 32) ^ c3 ^ k1;
+        c1 = static_cast<std::uint32_t>(product1);
+        c3 = static_cast<std::uint32_t>(product0);
+        c0 = next0;
+        c2 = next2;
+    }
+    void NextKey() {
+        k0 += kKeyStep0;
+        k1 += kKeyStep1;
+    }
+};
 
 } // namespace
 
 std::array<std::uint32_t, 4> Philox4x32(std::array<std::uint32_t, 4> c,
                                         std::array<std::uint32_t, 2> key) {
-    for (int round = 0; round < kRounds; ++round) {
-        if (round > 0) {
-            key[0] += kKeyStep0;
-            key[1] += kKeyStep1;
-        }
-        const std::uint64_t product0 = static_cast<std::uint64_t>(kMultiplier0) * c[0];
-        const std::uint64_t product1 = static_cast<std::uint64_t>(kMultiplier1) * c[2];
-        c = {static_cast<std::uint32_t>(product1 >> 32) ^ c[1] ^ key[0],
-             static_cast<std::uint32_t>(product1),
-             static_cast<std::uint32_t>(product0 >> 32) ^ c[3] ^ key[1],
-             static_cast<std::uint32_t>(product0)};
-    }
-    return c;
+    // The rounds written out, in scalars: every draw of the Monte Carlo runs
+    // through here, and a compiler at its usual optimization (R's, say)
+    // neither unrolls the loop nor keeps the arrays in registers.
+    static_assert(kRounds == 10, "the rounds below are ten");
+    PhiloxState s{c[0], c[1], c[2], c[3], key[0], key[1]};
+    s.Round();
+    s.NextKey();
+    s.Round();
+    s.NextKey();
+    s.Round();
+    s.NextKey();
+    s.Round();
+    s.NextKey();
+    s.Round();
+    s.NextKey();
+    s.Round();
+    s.NextKey();
+    s.Round();
+    s.NextKey();
+    s.Round();
+    s.NextKey();
+    s.Round();
+    s.NextKey();
+    s.Round();
+    return {s.c0, s.c1, s.c2, s.c3};
 }
 
 // The counter: words 0 and 1 count the stream's blocks of four words, word 2
@@ -52,23 +85,6 @@ void BayesRandom::Refill() {
         ++counter_[1];
     }
     used_ = 0;
-}
-
-double BayesRandom::Uniform() {
-    // 53 bits from two words; k / 2^53 is exact. Zero, once in 2^53 draws, is
-    // drawn again, so that the logarithms below are finite.
-    for (;;) {
-        if (used_ > 2) {
-            Refill();
-        }
-        const std::uint64_t high = words_[static_cast<std::size_t>(used_)];
-        const std::uint64_t low = words_[static_cast<std::size_t>(used_ + 1)];
-        used_ += 2;
-        const std::uint64_t k = ((high << 32) | low) >> 11;
-        if (k != 0) {
-            return static_cast<double>(k) * kTwoToMinus53;
-        }
-    }
 }
 
 double BayesRandom::Normal() {

@@ -17,6 +17,7 @@
 // the digits the report prints. Within one platform the bits are fixed.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace montecarlo {
@@ -38,8 +39,23 @@ class BayesRandom {
   public:
     BayesRandom(std::uint64_t seed, std::uint32_t stream, std::uint32_t block);
 
-    // Uniform on the open interval (0, 1): 53 random bits k give (k + 1/2) / 2^53.
-    double Uniform();
+    // Uniform on the open interval (0, 1): 53 random bits k give k / 2^53, k
+    // = 0 (once in 2^53 draws) drawn again so that the logarithms of the
+    // draws are finite. Here, so that every caller has it inline.
+    double Uniform() {
+        for (;;) {
+            if (used_ > 2) {
+                Refill();
+            }
+            const std::uint64_t high = words_[static_cast<std::size_t>(used_)];
+            const std::uint64_t low = words_[static_cast<std::size_t>(used_ + 1)];
+            used_ += 2;
+            const std::uint64_t k = ((high << 32) | low) >> 11;
+            if (k != 0) {
+                return static_cast<double>(k) * (1.0 / 9007199254740992.0); // 2^-53, exact
+            }
+        }
+    }
     // Standard normal by the polar method: pairs of uniforms in the unit disc,
     // each accepted pair giving two normals (the second kept for the next call).
     double Normal();
