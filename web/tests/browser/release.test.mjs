@@ -9,8 +9,10 @@
 //  - the site of veskarn-web.zip, after one visit to a local server, opens
 //    and computes again with the server stopped and the network off (its
 //    service worker), and a site served with other files replaces it;
-//  - the page's files opened from disk, which the browser will not run, say
-//    so within seconds and name the single file instead.
+//  - a page that cannot start its module says what happened and what to do:
+//    the site's files opened from disk (the browser will not run them) name
+//    the single file; a module that fails to load, a browser without
+//    WebAssembly.
 //
 // Run: node --test web/tests/browser/   (after scripts/web.sh --release; the
 // native build in build/ gives the expected reports)
@@ -185,14 +187,56 @@ describe('the downloads', { timeout: 300000 }, () => {
     }
   });
 
-  test("the page's own files opened from disk say why they cannot start and what to open", async () => {
-    const context = await browser.newContext({ locale: 'en-US', offline: true });
-    const page = await context.newPage();
-    await page.goto(pathToFileURL(join(SERVED, 'index.html')).href);
-    // At once, by the refused script's error, not after the wait for a slow start.
-    const banner = page.getByRole('status').filter({ hasText: 'veskarn.html' });
-    await banner.waitFor();
-    assert.match(await banner.textContent(), /blocks the scripts of a page opened as a file/);
-    await context.close();
+  test('a page that cannot start its module says what happened and what to do', async (t) => {
+    const bannerOf = (page, words) => page.getByRole('status').filter({ hasText: words });
+
+    await t.test("the site's own files opened from disk name the single file", async () => {
+      const context = await browser.newContext({ locale: 'en-US', offline: true });
+      const page = await context.newPage();
+      await page.goto(pathToFileURL(join(SERVED, 'index.html')).href);
+      // At once, by the refused script's error, not after the wait for a slow start.
+      const banner = bannerOf(page, 'veskarn.html');
+      await banner.waitFor();
+      assert.match(await banner.textContent(), /blocks the scripts of a page opened as a file/);
+      await context.close();
+    });
+
+    await t.test('a module that fails to load', async () => {
+      const root = mkdtempSync(join(tmpdir(), 'veskarn-site-'));
+      cpSync(SERVED, root, { recursive: true });
+      rmSync(join(root, 'veskarn.wasm'));
+      const server = await startServer(root);
+      const context = await browser.newContext({ locale: 'en-US', serviceWorkers: 'block' });
+      try {
+        const page = await context.newPage();
+        await page.goto(`${server.origin}/`);
+        const banner = bannerOf(page, 'The calculation module could not be loaded');
+        await banner.waitFor();
+        assert.match(await banner.textContent(), /Reload the page to try again; if this stays, open the page in a current/);
+      } finally {
+        await context.close();
+        await server.close();
+        rmSync(root, { recursive: true, force: true });
+      }
+    });
+
+    await t.test('a browser without WebAssembly, the single file as the site', async () => {
+      const server = await startServer(SERVED);
+      const context = await browser.newContext({ locale: 'en-US', serviceWorkers: 'block' });
+      // As a browser that has none (or has it switched off) shows the page.
+      await context.addInitScript(() => { delete globalThis.WebAssembly; });
+      try {
+        for (const url of [pathToFileURL(SINGLE).href, `${server.origin}/`]) {
+          const page = await context.newPage();
+          await page.goto(url);
+          const banner = bannerOf(page, 'This browser cannot run the calculations: it has no WebAssembly');
+          await banner.waitFor();
+          assert.match(await banner.textContent(), /Open the page in a current Chrome, Edge, Firefox or Safari/, url);
+        }
+      } finally {
+        await context.close();
+        await server.close();
+      }
+    });
   });
 });
