@@ -4,8 +4,9 @@
 // Debian's chromium, headless:
 //  - veskarn.html, opened from disk with the network off, computes the first
 //    worked example and the template's example of every other analysis, each
-//    report saved with the native batch command's bytes, asks for nothing but
-//    its own file, and passes the accessibility audit in every view;
+//    report saved with the native batch command's bytes, computes again after
+//    a Cancel, asks for nothing but its own file, and passes the
+//    accessibility audit in every view;
 //  - the site of veskarn-web.zip, after one visit to a local server, opens
 //    and computes again with the server stopped and the network off (its
 //    service worker), and a site served with other files replaces it;
@@ -129,6 +130,23 @@ describe('the downloads', { timeout: 300000 }, () => {
       const csv = `${names.join(',')}\n${names.map((name) => row[name]).join(',')}\n`;
       assert.equal(await savedReport(page), nativeReport(analysis.name, csv), analysis.name);
     }
+
+    // Cancel starts the worker again, from the page's own text.
+    const rows = ['mean_x,sd_x,mean_y,sd_y,r,n,case_x,case_y'];
+    for (let i = 0; i < 20000; i += 1) rows.push(`100,15,100,15,.6,20,${60 + (i % 30)},95`);
+    await page.getByRole('button', { name: 'Many patients' }).click();
+    await page.getByLabel('CSV file').setInputFiles({
+      name: 'long.csv', mimeType: 'text/csv', buffer: Buffer.from(`${rows.join('\n')}\n`),
+    });
+    await page.getByRole('button', { name: 'Run' }).click();
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    await page.locator('#busy').waitFor({ state: 'hidden' });
+    await page.getByRole('button', { name: 'Results', exact: true }).click();
+    await page.getByRole('button', { name: 'Clear Results' }).click();
+    await page.getByRole('button', { name: 'Worksheet' }).click();
+    await page.getByRole('button', { name: 'Compute', exact: true }).click();
+    await page.getByRole('button', { name: 'Save Output' }).waitFor();
+    assert.equal(await savedReport(page), nativeReport('dissociation', worksheetCsv), 'after Cancel');
 
     for (const view of ['How to use', 'About']) {
       await page.getByRole('button', { name: view, exact: true }).click();
