@@ -11,6 +11,7 @@
 #   --web        only what the web page needs to be built and served:
 #                emscripten with cmake and make, the JSON library of the
 #                module's boundary (header-only), python3 for the static server
+#                and the packaging, esbuild to bundle the release's scripts
 #   --web-tests  what the web tests need besides: chromium (headless) and
 #                node with npm (the tests' npm packages are not Debian's; the
 #                test command fetches them with npm ci)
@@ -29,7 +30,7 @@ DESKTOP=(
   fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream groff-base
 )
-WEB=(emscripten cmake make python3 nlohmann-json3-dev)
+WEB=(emscripten cmake make python3 nlohmann-json3-dev esbuild)
 WEB_TESTS=(chromium ca-certificates)
 R_PACKAGE=(r-base-dev r-cran-cpp11 r-cran-testthat r-cran-knitr r-cran-rmarkdown pandoc qpdf)
 

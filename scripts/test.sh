@@ -46,7 +46,8 @@ step_done "the tests with shifted transcendental results"
 # a user drives it). The tests' npm packages (playwright-core, which drives
 # Debian's chromium; no browser is downloaded) are fetched with npm ci whenever
 # what is installed differs from what the lock file names.
-./scripts/web.sh --build
+# --release: the site as built, and the two downloads, which the browser tests open too.
+./scripts/web.sh --release
 step_done "the web build"
 if ! (cd web && node -e '
   const locked = require("./package-lock.json").packages;

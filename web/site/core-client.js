@@ -10,6 +10,21 @@ export class CancelledError extends Error {
   }
 }
 
+// Where the worker's code is: beside this script on a served site; in the
+// page itself (an inert script element) in the single-file edition, which
+// starts it from a blob, since a page opened as a file may load no script.
+// There it is a classic script: such a page may start no module worker.
+let workerLocation = null;
+function workerStart() {
+  if (!workerLocation) {
+    const inline = document.getElementById('worker-source');
+    workerLocation = inline
+      ? { url: URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })), options: {} }
+      : { url: new URL('./worker.js', import.meta.url), options: { type: 'module' } };
+  }
+  return workerLocation;
+}
+
 export class CoreClient {
   // onReady(info) runs once per worker started; onFatal(message) when the
   // core cannot be loaded.
@@ -22,7 +37,16 @@ export class CoreClient {
   }
 
   start() {
-    this.worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+    this.isReady = false;
+    try {
+      const { url, options } = workerStart();
+      this.worker = new Worker(url, options);
+    } catch (error) {
+      // A browser that refuses the worker outright (one opened as a file may).
+      this.worker = null;
+      setTimeout(() => this.onFatal(String((error && error.message) || error)));
+      return;
+    }
     this.worker.onmessage = (event) => this.receive(event.data);
     this.worker.onerror = (event) => {
       event.preventDefault();
@@ -34,11 +58,10 @@ export class CoreClient {
       }
       this.restart();
     };
-    this.isReady = false;
   }
 
   restart() {
-    this.worker.terminate();
+    if (this.worker) this.worker.terminate();
     this.start();
   }
 
@@ -80,6 +103,10 @@ export class CoreClient {
     const id = this.nextId;
     this.nextId += 1;
     return new Promise((resolve, reject) => {
+      if (!this.worker) {
+        reject(new Error('The calculation module could not be started.'));
+        return;
+      }
       this.pending.set(id, { resolve, reject, onProgress });
       this.worker.postMessage({ id, op, ...payload }, transfer);
     });

@@ -19,7 +19,7 @@ export const state = {
 };
 
 export function showView(name, { focus = true } = {}) {
-  for (const view of ['worksheet', 'analyses', 'results', 'batch']) {
+  for (const view of ['worksheet', 'analyses', 'results', 'batch', 'help', 'about']) {
     $(`view-${view}`).hidden = view !== name;
   }
   for (const button of document.querySelectorAll('.view-button')) {

@@ -15,10 +15,26 @@
 //                         { id, type: 'done', result } or { id, type: 'error', message }.
 
 import { loadCore } from './core.js';
+import { embeddedModule } from './embedded-module.js';
 
 const PROGRESS_INTERVAL_MS = 100;
 
-const corePromise = loadCore();
+// The module's options: none where the module is fetched beside this script;
+// the bytes themselves where the page carries them (the single-file edition,
+// which may not fetch anything, not even from its own folder).
+async function moduleOptions() {
+  if (!embeddedModule) return {};
+  if (typeof DecompressionStream !== 'function') {
+    throw new Error('this browser cannot unpack the module (it has no DecompressionStream)');
+  }
+  const packed = Uint8Array.from(atob(embeddedModule), (char) => char.charCodeAt(0));
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+  // locateFile: the loader then names the module's file without asking
+  // import.meta where it is (a classic worker has none).
+  return { wasmBinary: new Uint8Array(await new Response(stream).arrayBuffer()), locateFile: (name) => name };
+}
+
+const corePromise = moduleOptions().then(loadCore);
 
 corePromise.then(
   (core) => {

@@ -32,8 +32,9 @@ const TYPES = {
   '.csv': 'text/csv; charset=utf-8',
 };
 
-// Serves root on 127.0.0.1 at a free port. Returns { origin, close() }.
-export async function startServer(root = SITE) {
+// Serves root on 127.0.0.1 at a free port (or at `port`, to serve the same
+// origin again). Returns { origin, close() }.
+export async function startServer(root = SITE, port = 0) {
   const base = resolve(root);
   const server = createServer(async (request, response) => {
     try {
@@ -66,10 +67,9 @@ export async function startServer(root = SITE) {
       response.writeHead(500).end();
     }
   });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  const { port } = server.address();
+  await new Promise((done) => server.listen(port, '127.0.0.1', done));
   return {
-    origin: `http://127.0.0.1:${port}`,
+    origin: `http://127.0.0.1:${server.address().port}`,
     close: () => new Promise((done) => {
       server.closeAllConnections();
       server.close(done);
@@ -108,7 +108,9 @@ export const FIRST_EXAMPLE = ['100', '15', '100', '15', '.6', '20', '70', '95'];
 // What the accessibility audit (axe-core) finds wrong with the page as it
 // stands: each violation's rule, impact, help and the nodes it names.
 export async function axeViolations(page) {
-  await page.addScriptTag({ path: AXE_PATH });
+  // Evaluated rather than added as a script element, which a page whose
+  // policy names its own scripts by their hashes (the single file) refuses.
+  await page.evaluate(readFileSync(AXE_PATH, 'utf8'));
   return page.evaluate(async () => {
     const result = await window.axe.run(document, { resultTypes: ['violations'] });
     return result.violations.map((v) => ({
