@@ -208,6 +208,7 @@ struct Analysis {
     bool HeaderOptional = false;
     // Computes a checked request. Throws distrib::ArgumentError or
     // distrib::FloatingPointError (the statistics'), std::bad_alloc.
+    // numerics::WorkCancelled once request.Work is cancelled.
     Outcome (*Run)(const Request& request) = nullptr;
 
     const InputSpec* FindInput(const std::string& name) const;
