@@ -28,6 +28,10 @@ class WorkControl {
     void Advance(std::uint64_t units) { done_.fetch_add(units, std::memory_order_relaxed); }
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    // The units announced and counted so far: a front end that shows one
+    // step of many takes the difference from where the step began.
+    std::uint64_t Total() const { return total_.load(std::memory_order_relaxed); }
+    std::uint64_t Done() const { return done_.load(std::memory_order_relaxed); }
     // From 0 to 1; 0 before anything was announced.
     double Fraction() const {
         const std::uint64_t total = total_.load(std::memory_order_relaxed);

@@ -16,6 +16,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support_safety.h"
 
@@ -100,6 +101,53 @@ TEST_F(BatchSafety, AStoppedRunLeavesNoTemporaryFile) {
         const RunResult result = Finish(pid, "stopped");
         ::close(pipe[1]);
         EXPECT_EQ(result.Status, -signal);
+        EXPECT_EQ(Take(Work()), before);
+    }
+}
+
+// Ctrl+C in the middle of a long Monte Carlo row: the run ends by the
+// signal with a line that says it was cancelled, the old output is left as
+// it was, nothing half-written is left beside it, and standard output holds
+// nothing of the row.
+TEST_F(BatchSafety, ACancelledLongRowLeavesTheOutputAsItWas) {
+    for (const bool toFile : {true, false}) {
+        SCOPED_TRACE(toFile ? "to a file" : "to standard output");
+        fs::remove_all(Work());
+        fs::create_directories(Work());
+        WriteFile(Work() / "out.txt", "old\n");
+        const Snapshot before = Take(Work());
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        // Several rows of ten million draws, and the input kept open: the run
+        // cannot end before the signal.
+        std::string rows = kHeader;
+        for (int i = 0; i < 4; ++i)
+            rows += kRowOne;
+        ASSERT_EQ(::write(pipe[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+        std::vector<std::string> args = {"--bayes", "--iterations", "10000000", "--jobs", "2"};
+        if (toFile) {
+            args.push_back("-o");
+            args.push_back("out.txt");
+        }
+        const pid_t pid = Start(args, pipe[0], "cancelled");
+        ::close(pipe[0]);
+        if (toFile) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (Take(Work()).size() == before.size() &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(Take(Work()).size(), before.size() + 1) << "no temporary file seen";
+        }
+        // Past the opening of the files, into the rows' draws.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::kill(pid, SIGINT);
+        const RunResult result = Finish(pid, "cancelled");
+        ::close(pipe[1]);
+        EXPECT_EQ(result.Status, -SIGINT);
+        EXPECT_EQ(result.Err, toFile ? "veskarn-batch: cancelled; out.txt was not written\n"
+                                     : "veskarn-batch: cancelled; the output stops where it "
+                                       "was cut\n");
+        EXPECT_EQ(result.Out, "");
         EXPECT_EQ(Take(Work()), before);
     }
 }
