@@ -60,19 +60,28 @@ class TestComputationProgress : public QObject {
     void aShortRunShowsNoProgressWindow();
 
   private:
-    // Seven tests of norms with base rates: simulated, as many people as set.
+    // Ten tests of norms with base rates: simulated, as many people as
+    // set (ten million take seconds).
     results::AnalysisForm* BaseRatesForm(const char* iterations) {
+        constexpr int kTests = 10;
         results::AnalysisForm* form = OpenAnalysisForm(*program_, "profile");
-        SetField(form, "k", "7");
+        QStringList means;
+        QStringList sds;
+        QStringList scores;
+        QStringList corr;
+        for (int i = 0; i < kTests; ++i) {
+            means << QStringLiteral("0");
+            sds << QStringLiteral("1");
+            scores << QString::number(i % 2 == 0 ? -1 : 0.5);
+            for (int j = 0; j < kTests; ++j)
+                corr << QString(i == j ? "1" : "0.3");
+        }
+        SetField(form, "k", QString::number(kTests));
         SetField(form, "n", "");
-        SetField(form, "means", "0;0;0;0;0;0;0");
-        SetField(form, "sds", "1;1;1;1;1;1;1");
-        QString corr;
-        for (int i = 0; i < 7; ++i)
-            for (int j = 0; j < 7; ++j)
-                corr += QString(corr.isEmpty() ? "" : ";") + (i == j ? "1" : "0.5");
-        SetField(form, "corr", corr);
-        SetField(form, "scores", "-1;-2;0;1;-1.5;-0.5;0.5");
+        SetField(form, "means", means.join(';'));
+        SetField(form, "sds", sds.join(';'));
+        SetField(form, "corr", corr.join(';'));
+        SetField(form, "scores", scores.join(';'));
         SetField(form, "cutoff", "5");
         SetField(form, "iterations", iterations);
         return form;
@@ -101,8 +110,7 @@ void TestComputationProgress::cancelStopsALongRunAndKeepsTheReport() {
     const QString before = program_->Results()->ReportText();
     QVERIFY(!before.isEmpty());
 
-    // A billion simulated people: far longer than any test waits.
-    SetField(form, "iterations", "1000000000");
+    SetField(form, "iterations", "10000000");
     bool sawModal = false;
     bool sawBarMove = false;
     bool formLive = false;
