@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -150,6 +153,56 @@ TEST_F(BatchSafety, ACancelledLongRowLeavesTheOutputAsItWas) {
         EXPECT_EQ(result.Out, "");
         EXPECT_EQ(Take(Work()), before);
     }
+}
+
+// On a terminal a long Monte Carlo row shows how far its draws have come on
+// the error stream's progress line, which ends with a line end; the output
+// is the same report as off a terminal, where no such line is written.
+TEST_F(BatchSafety, ATerminalShowsTheProgressOfALongRow) {
+    const std::string input = std::string(kHeader) + kRowOne;
+    WriteFile(Work() / "one.csv", input);
+    const std::vector<std::string> options = {"--bayes", "--iterations", "10000000", "--jobs", "1"};
+    const std::string off = Expected(input, options);
+
+    int terminal = -1;
+    int side = -1;
+    ASSERT_EQ(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    std::vector<std::string> argv = {VESKARN_BATCH_EXE};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("-o");
+    argv.push_back("out.txt");
+    argv.push_back("one.csv");
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    const std::string work = Work().string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::dup2(side, 2) < 0 || ::chdir(work.c_str()) != 0)
+            ::_exit(127);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(127);
+    }
+    ::close(side);
+    std::string shown;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got <= 0)
+            break; // EIO once the run has closed its end
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(terminal);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    EXPECT_NE(shown.find("\rveskarn-batch: 0 rows done, the next "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("% done"), std::string::npos) << shown;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), '\n');
+    EXPECT_EQ(ReadFile(Work() / "out.txt"), off);
 }
 
 } // namespace
