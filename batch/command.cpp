@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -24,6 +25,7 @@
 
 #include "batch/batch_job.h"
 #include "batch/chart_files.h"
+#include "batch/column_layout.h"
 #include "batch/failures.h"
 #include "batch/output_file.h"
 #include "input/io_error.h"
@@ -32,13 +34,44 @@ namespace batch {
 
 namespace {
 
+// About how many data rows a regular input file holds, for the progress line
+// alone: its lines that are neither blank nor comments, less a first one
+// that does not start as a number does (a header). 0 when unknown (standard
+// input, a pipe).
+std::size_t EstimatedRows(const BatchOptions& options) {
+    if (options.InputPath.empty() || options.InputPath == "-")
+        return 0;
+    struct stat info {};
+    if (::stat(options.InputPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    std::ifstream file(options.InputPath, std::ios::binary);
+    std::size_t rows = 0;
+    bool first = true;
+    bool header = false;
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::size_t start = line.find_first_not_of(" \t\r\"");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        if (first) {
+            header = std::strchr(kNumberStartChars, line[start]) == nullptr;
+            first = false;
+        }
+        ++rows;
+    }
+    return header ? rows - 1 : rows;
+}
+
 // A progress line on a terminal: rows done and rows per second, redrawn at
 // most a few times a second. While rows whose cost the user chose (draws,
 // iterations, studies) are under way, a clock redraws it with how far they
 // have come, so that a long row is seen to move.
 class TerminalProgress final : public ProgressSink {
   public:
-    TerminalProgress() : start_(Clock::now()), last_(start_), clock_([this] { Tick(); }) {}
+    // `expectedRows`: about how many rows there are (0: not known).
+    explicit TerminalProgress(std::size_t expectedRows)
+        : expected_(expectedRows), start_(Clock::now()), last_(start_), clock_([this] { Tick(); }) {
+    }
 
     numerics::WorkControl* Work() { return &work_; }
 
@@ -54,10 +87,9 @@ class TerminalProgress final : public ProgressSink {
         }
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
-        char line[96];
-        std::snprintf(line, sizeof line, "veskarn-batch: %zu rows done, %.0f rows/s ", rows,
-                      seconds > 0 ? rows / seconds : 0.0);
-        Show(line);
+        char rate[48];
+        std::snprintf(rate, sizeof rate, ", %.0f rows/s ", seconds > 0 ? rows / seconds : 0.0);
+        Show("veskarn-batch: " + RowsDone(rows) + rate);
     }
 
     ~TerminalProgress() override {
@@ -91,9 +123,17 @@ class TerminalProgress final : public ProgressSink {
             const std::uint64_t done = std::min(work_.Done() - doneBefore_, total);
             const int percent =
                 static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total));
-            Show("veskarn-batch: " + std::to_string(rows_) + (rows_ == 1 ? " row" : " rows") +
-                 " done, the next " + std::to_string(percent) + "% done");
+            Show("veskarn-batch: " + RowsDone(rows_) + ", the next " + std::to_string(percent) +
+                 "% done");
         }
+    }
+
+    // "3 of 12 rows done", or "3 rows done" while the count is not known
+    // (or was an underestimate: a quoted cell across lines).
+    std::string RowsDone(std::size_t rows) const {
+        const std::size_t of = expected_ >= rows ? expected_ : 0;
+        return std::to_string(rows) + (of > 0 ? " of " + std::to_string(of) : std::string()) +
+               ((of > 0 ? of : rows) == 1 ? " row done" : " rows done");
     }
 
     // Redraws the line, blanking what a longer line left (under the lock).
@@ -107,6 +147,7 @@ class TerminalProgress final : public ProgressSink {
         shown_ = true;
     }
 
+    const std::size_t expected_;
     numerics::WorkControl work_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -205,7 +246,7 @@ std::optional<int> RunRows(const BatchOptions& options, Input& in, Output& outpu
         std::unique_ptr<TerminalProgress> progress;
         BatchOptions watched = options;
         if (isatty(STDERR_FILENO)) {
-            progress = std::make_unique<TerminalProgress>();
+            progress = std::make_unique<TerminalProgress>(EstimatedRows(options));
             watched.Work = progress->Work();
         }
         summary = RunBatch(watched, *in.Stream, *output.Stream, std::cerr, progress.get(), charts);

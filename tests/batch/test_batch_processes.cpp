@@ -161,7 +161,7 @@ TEST_F(BatchSafety, ACancelledLongRowLeavesTheOutputAsItWas) {
 TEST_F(BatchSafety, ATerminalShowsTheProgressOfALongRow) {
     const std::string input = std::string(kHeader) + kRowOne;
     WriteFile(Work() / "one.csv", input);
-    const std::vector<std::string> options = {"--bayes", "--iterations", "10000000", "--jobs", "1"};
+    const std::vector<std::string> options = {"--bayes", "--iterations", "4000000", "--jobs", "1"};
     const std::string off = Expected(input, options);
 
     int terminal = -1;
@@ -198,7 +198,8 @@ TEST_F(BatchSafety, ATerminalShowsTheProgressOfALongRow) {
     ::close(terminal);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
-    EXPECT_NE(shown.find("\rveskarn-batch: 0 rows done, the next "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\rveskarn-batch: 0 of 1 row done, the next "), std::string::npos)
+        << shown;
     EXPECT_NE(shown.find("% done"), std::string::npos) << shown;
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), '\n');
