@@ -250,7 +250,8 @@ struct Analysis {
     // default, in declared order (files made for the first analysis).
     bool HeaderOptional = false;
     // Computes a checked request. Throws distrib::ArgumentError or
-    // distrib::FloatingPointError (the statistics'), std::bad_alloc.
+    // distrib::FloatingPointError (the statistics'), std::bad_alloc, and
+    // numerics::WorkCancelled once request.Work is cancelled.
     Outcome (*Run)(const Request& request) = nullptr;
 
     const InputSpec* FindInput(const std::string& name) const;

@@ -258,6 +258,7 @@ Outcome RunCovariates(const Request& request) {
         if (draws.Seed)
             x.Settings.Seed = *draws.Seed;
         x.Settings.Threads = request.Threads;
+        x.Settings.Work = request.Work;
         const ::covariates::BayesTest test = x.Test == CovariateTest::DeficitBayes
                                                  ? ::covariates::BayesTest::Deficit
                                              : x.Test == CovariateTest::DifferenceBayesCalibrated

@@ -371,6 +371,7 @@ const Analysis& DissociationAnalysis() {
 bool DissociationBayesOptions(const Request& request, ::montecarlo::BayesOptions& options) {
     options = ::montecarlo::BayesOptions{};
     options.Threads = request.Threads;
+    options.Work = request.Work;
     ::montecarlo::ParseBayesPrior(request.Option("prior").Word, options.Prior);
     const DrawOptions draws =
         ReadDrawOptions(request, static_cast<std::uint64_t>(::montecarlo::kMaxBayesIterations));

@@ -284,6 +284,7 @@ void ReadSimulation(const Request& request, Plan& plan) {
         if (draws.Seed)
             plan.Studies.Seed = *draws.Seed;
         plan.Studies.Threads = request.Threads;
+        plan.Studies.Work = request.Work;
         plan.MinN = ::power::MinControls(s);
     } else {
         plan.MinN = ::power::MinControls(exact);

@@ -201,6 +201,7 @@ Outcome RunProfile(const Request& request) {
         x.Counts = profile::CountAbnormal(x.Z, *x.Cutoff);
         profile::BaseRateSettings settings;
         settings.Threads = request.Threads;
+        settings.Work = request.Work;
         const DrawOptions draws = ReadDrawOptions(request, UINT64_MAX);
         if (draws.Iterations)
             settings.Iterations = *draws.Iterations;

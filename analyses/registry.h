@@ -29,7 +29,9 @@ void AddAnalysis(const Analysis& analysis);
 // the analysis it names. The outcome's Warnings hold the inputs the request's
 // variant does not use (analyses/variants.h), then the statistics' warnings,
 // then the analysis's own notes. Throws what the analysis throws, and
-// distrib::ArgumentError for an analysis that does not exist.
+// distrib::ArgumentError for an analysis that does not exist. A run whose
+// request.Work was cancelled throws numerics::WorkCancelled ("Cancelled"):
+// a front end shows that as a cancelled run, never as a result.
 Outcome Run(const Request& request);
 
 } // namespace analyses

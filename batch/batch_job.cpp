@@ -92,6 +92,7 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
                 layout = HeaderlessLayout(*context.Analysis);
             }
             block.push_back(ReadRow(record, layout, context));
+            block.back().Request.Work = options.Work;
             if (block.size() >= blockSize) {
                 computeAndWrite();
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analyses/registry.h"
+#include "numerics/work_control.h"
 
 namespace batch {
 
@@ -42,6 +43,9 @@ struct BatchOptions {
     bool ListAnalyses = false; // --list-analyses
     std::string Describe;      // --describe NAME: the analysis's columns and their meaning
     std::string Template;      // --template NAME: a header and one example row
+    // Not from the command line: what watches the rows' costly steps (the
+    // progress line on a terminal); null when nothing does.
+    numerics::WorkControl* Work = nullptr;
 };
 
 // A command line that cannot be used; the message is one line.

@@ -5,21 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/command.h"
 
 #include "batch/batch_job.h"
 #include "batch/chart_files.h"
+#include "batch/column_layout.h"
 #include "batch/failures.h"
 #include "batch/output_file.h"
 #include "input/io_error.h"
@@ -28,25 +34,71 @@ namespace batch {
 
 namespace {
 
+// About how many data rows a regular input file holds, for the progress line
+// alone: its lines that are neither blank nor comments, less a first one
+// that does not start as a number does (a header). 0 when unknown (standard
+// input, a pipe).
+std::size_t EstimatedRows(const BatchOptions& options) {
+    if (options.InputPath.empty() || options.InputPath == "-")
+        return 0;
+    struct stat info {};
+    if (::stat(options.InputPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return 0;
+    std::ifstream file(options.InputPath, std::ios::binary);
+    std::size_t rows = 0;
+    bool first = true;
+    bool header = false;
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::size_t start = line.find_first_not_of(" \t\r\"");
+        if (start == std::string::npos || line[start] == '#')
+            continue;
+        if (first) {
+            header = std::strchr(kNumberStartChars, line[start]) == nullptr;
+            first = false;
+        }
+        ++rows;
+    }
+    return header ? rows - 1 : rows;
+}
+
 // A progress line on a terminal: rows done and rows per second, redrawn at
-// most a few times a second.
+// most a few times a second. While rows whose cost the user chose (draws,
+// iterations, studies) are under way, a clock redraws it with how far they
+// have come, so that a long row is seen to move.
 class TerminalProgress final : public ProgressSink {
   public:
-    TerminalProgress() : start_(Clock::now()), last_(start_) {}
+    // `expectedRows`: about how many rows there are (0: not known).
+    explicit TerminalProgress(std::size_t expectedRows)
+        : expected_(expectedRows), start_(Clock::now()), last_(start_), clock_([this] { Tick(); }) {
+    }
+
+    numerics::WorkControl* Work() { return &work_; }
 
     void RowDone(std::size_t rows) override {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        rows_ = rows;
+        // The rows still under way count from here.
+        doneBefore_ = work_.Done();
+        totalBefore_ = work_.Total();
         const auto now = Clock::now();
-        if (rows < kFewRows || now - last_ < std::chrono::milliseconds(250)) {
+        if (rows < kFewRows || now - last_ < kRedraw) {
             return;
         }
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - start_).count();
-        std::fprintf(stderr, "\rveskarn-batch: %zu rows done, %.0f rows/s ", rows,
-                     seconds > 0 ? rows / seconds : 0.0);
-        shown_ = true;
+        char rate[48];
+        std::snprintf(rate, sizeof rate, ", %.0f rows/s ", seconds > 0 ? rows / seconds : 0.0);
+        Show("veskarn-batch: " + RowsDone(rows) + rate);
     }
 
     ~TerminalProgress() override {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_all();
+        clock_.join();
         if (shown_) {
             std::fputs("\n", stderr);
         }
@@ -55,9 +107,59 @@ class TerminalProgress final : public ProgressSink {
   private:
     using Clock = std::chrono::steady_clock;
     static constexpr std::size_t kFewRows = 20;
+    static constexpr std::chrono::milliseconds kRedraw{250};
+    // A costly row shows its progress once it has run this long.
+    static constexpr std::chrono::milliseconds kFirstShown{500};
+
+    void Tick() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!wake_.wait_for(lock, kRedraw, [this] { return ending_; })) {
+            const std::uint64_t total = work_.Total() - totalBefore_;
+            const auto now = Clock::now();
+            if (total == 0 || now - start_ < kFirstShown || now - last_ < kRedraw) {
+                continue;
+            }
+            last_ = now;
+            const std::uint64_t done = std::min(work_.Done() - doneBefore_, total);
+            const int percent =
+                static_cast<int>(100.0 * static_cast<double>(done) / static_cast<double>(total));
+            Show("veskarn-batch: " + RowsDone(rows_) + ", the next " + std::to_string(percent) +
+                 "% done");
+        }
+    }
+
+    // "3 of 12 rows done", or "3 rows done" while the count is not known
+    // (or was an underestimate: a quoted cell across lines).
+    std::string RowsDone(std::size_t rows) const {
+        const std::size_t of = expected_ >= rows ? expected_ : 0;
+        return std::to_string(rows) + (of > 0 ? " of " + std::to_string(of) : std::string()) +
+               ((of > 0 ? of : rows) == 1 ? " row done" : " rows done");
+    }
+
+    // Redraws the line, blanking what a longer line left (under the lock).
+    void Show(const std::string& line) {
+        std::string text = line;
+        if (text.size() < width_)
+            text.append(width_ - text.size(), ' ');
+        width_ = line.size();
+        std::fprintf(stderr, "\r%s", text.c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+    const std::size_t expected_;
+    numerics::WorkControl work_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
     Clock::time_point start_;
     Clock::time_point last_;
+    std::size_t rows_ = 0;
+    std::uint64_t doneBefore_ = 0;
+    std::uint64_t totalBefore_ = 0;
+    std::size_t width_ = 0;
     bool shown_ = false;
+    bool ending_ = false;
+    std::thread clock_; // last: it starts once the rest is made
 };
 
 // The message for a file that could not be opened for reading.
@@ -142,9 +244,12 @@ std::optional<int> RunRows(const BatchOptions& options, Input& in, Output& outpu
                            ChartFiles* charts, BatchSummary& summary) {
     try {
         std::unique_ptr<TerminalProgress> progress;
-        if (isatty(STDERR_FILENO))
-            progress = std::make_unique<TerminalProgress>();
-        summary = RunBatch(options, *in.Stream, *output.Stream, std::cerr, progress.get(), charts);
+        BatchOptions watched = options;
+        if (isatty(STDERR_FILENO)) {
+            progress = std::make_unique<TerminalProgress>(EstimatedRows(options));
+            watched.Work = progress->Work();
+        }
+        summary = RunBatch(watched, *in.Stream, *output.Stream, std::cerr, progress.get(), charts);
     } catch (const input::IoError& e) {
         // A chart that could not be written; the output goes with its writer.
         return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
@@ -201,6 +306,8 @@ int RunCommand(int argc, char** argv) {
         }
     }
 
+    // Ctrl+C ends the run with a word on what became of the output.
+    StopSignalsEndTheRun(options.OutputPath);
     BatchSummary summary;
     if (const auto failed = RunRows(options, in, output, charts.get(), summary))
         return *failed;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -17,9 +18,18 @@ namespace {
 // Ctrl+C or kill leaves nothing behind.
 char gTemporaryPath[4096];
 
+// The lines the handler writes, made beforehand: it may only write bytes.
+char gCancelledLine[4300];
+char gStoppedLine[4300];
+
 extern "C" void RemoveTemporaryAndStop(int signal) {
     if (gTemporaryPath[0] != '\0')
         ::unlink(gTemporaryPath);
+    const char* line = signal == SIGINT ? gCancelledLine : gStoppedLine;
+    if (line[0] != '\0') {
+        const ssize_t written = ::write(STDERR_FILENO, line, std::strlen(line));
+        static_cast<void>(written); // nothing more can be done about it here
+    }
     // The handler was reset on entry: the signal ends the program as usual.
     ::raise(signal);
 }
@@ -46,10 +56,7 @@ class StopSignalsHeld {
     sigset_t previous_;
 };
 
-void RemoveTemporaryOnStop(const std::string& path) {
-    if (path.empty() || path.size() >= sizeof gTemporaryPath)
-        return;
-    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
+void HandleStopSignals() {
     struct sigaction action {};
     action.sa_handler = RemoveTemporaryAndStop;
     action.sa_flags = SA_RESETHAND;
@@ -63,6 +70,20 @@ void RemoveTemporaryOnStop(const std::string& path) {
     }
 }
 
+void RemoveTemporaryOnStop(const std::string& path) {
+    if (path.empty() || path.size() >= sizeof gTemporaryPath)
+        return;
+    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
+    HandleStopSignals();
+}
+
+// `text` into `line`, cut to fit.
+void Prepare(char (&line)[4300], const std::string& text) {
+    const std::size_t size = std::min(text.size(), sizeof line - 1);
+    std::memcpy(line, text.data(), size);
+    line[size] = '\0';
+}
+
 std::unique_ptr<input::SafeFileWriter> CreateSeenByTheHandler(const std::string& path) {
     const StopSignalsHeld held;
     auto writer = std::make_unique<input::SafeFileWriter>(path);
@@ -71,6 +92,18 @@ std::unique_ptr<input::SafeFileWriter> CreateSeenByTheHandler(const std::string&
 }
 
 } // namespace
+
+void StopSignalsEndTheRun(const std::string& outputPath) {
+    const StopSignalsHeld held;
+    // After a progress line on a terminal, the message starts a line of its own.
+    const std::string start = ::isatty(STDERR_FILENO) ? "\nveskarn-batch: " : "veskarn-batch: ";
+    const std::string fate = outputPath.empty() || outputPath == "-"
+                                 ? "the output stops where it was cut"
+                                 : outputPath + " was not written";
+    Prepare(gCancelledLine, start + "cancelled; " + fate + "\n");
+    Prepare(gStoppedLine, start + "stopped by a signal; " + fate + "\n");
+    HandleStopSignals();
+}
 
 bool IsTheInputFile(const std::string& output, bool inputKnown, const struct stat& input) {
     struct stat out {};

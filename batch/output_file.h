@@ -17,6 +17,13 @@
 
 namespace batch {
 
+// From now on Ctrl+C, kill and a closed terminal end the run at once, as the
+// signal does, with a line on the error stream that says so and what became
+// of the output (`outputPath`, empty for standard output): an OutputFile's
+// temporary file is removed, so OUTPUT is left as it was. Call it on the
+// calling thread before any worker starts.
+void StopSignalsEndTheRun(const std::string& outputPath);
+
 // True when `output` names the same regular file as the input (`input`, as
 // stat or fstat found it).
 bool IsTheInputFile(const std::string& output, bool inputKnown, const struct stat& input);

@@ -253,15 +253,19 @@ BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
 
     BayesCovariateResult out;
     BlockOutcome outcome = BlockOutcome::Done;
+    if (settings.Work != nullptr) {
+        settings.Work->Expect(static_cast<std::uint64_t>(count));
+    }
     if (test == BayesTest::Deficit) {
         out.Z = (caseTasks[0] - model.Means[0]) / model.Sds[0];
         CheckEffect(out.Z);
-        outcome = RunBlocks(count, std::max(1, settings.Threads),
-                            [&](std::uint32_t block, std::int64_t begin, std::int64_t end,
-                                const std::atomic<bool>&) {
-                                return FillDeficit(model, caseTasks[0], settings.Seed, block, begin,
-                                                   end, draws);
-                            });
+        outcome = RunBlocks(
+            count, std::max(1, settings.Threads),
+            [&](std::uint32_t block, std::int64_t begin, std::int64_t end,
+                const std::atomic<bool>&) {
+                return FillDeficit(model, caseTasks[0], settings.Seed, block, begin, end, draws);
+            },
+            settings.Work);
     } else {
         const bool calibrated = test == BayesTest::DifferenceCalibrated;
         const DifferenceModel difference(model, caseTasks, calibrated);
@@ -295,7 +299,8 @@ BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
                     qs[i] = montecarlo::NormalCdf(tailSign * z);
                 }
                 return Finished(draws, begin, end);
-            });
+            },
+            settings.Work);
     }
     switch (outcome) {
     case BlockOutcome::Done:

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "covariates/conditional_model.h"
+#include "numerics/work_control.h"
 
 namespace covariates {
 
@@ -25,6 +26,9 @@ struct BayesSettings {
     std::int64_t Draws = 1000000; // T
     std::uint64_t Seed = 1;
     int Threads = 1; // 1: the calling thread only
+    // Progress (one unit per draw) and cancellation; null when nobody
+    // watches. A cancelled estimate throws numerics::WorkCancelled.
+    numerics::WorkControl* Work = nullptr;
 };
 
 // A Monte Carlo estimate and its standard error.

@@ -162,18 +162,27 @@ std::string OptionsProblem(const BayesOptions& options) {
     return {};
 }
 
+// Whether an estimate announces its own iterations to the options' work
+// control: alone it does; the whole section announces its three estimates at
+// once, so that its progress never goes back.
+enum class Announce { Own, ByCaller };
+
 // Runs the blocks and summarizes, or says why there is nothing to summarize.
 BayesEstimate
-RunEstimate(const BayesOptions& options, const Scales& scales, double z,
+RunEstimate(const BayesOptions& options, Announce announce, const Scales& scales, double z,
             const std::function<BlockOutcome(Draws&, std::uint32_t, std::int64_t, std::int64_t,
                                              const std::atomic<bool>&)>& fillBlock) {
+    if (options.Work != nullptr && announce == Announce::Own) {
+        options.Work->Expect(static_cast<std::uint64_t>(options.Iterations));
+    }
     Draws draws;
     draws.Z.resize(static_cast<std::size_t>(options.Iterations));
     draws.P.resize(static_cast<std::size_t>(options.Iterations));
     const BlockOutcome outcome = RunBlocks(
         options.Iterations, std::max(1, options.Threads),
         [&](std::uint32_t block, std::int64_t begin, std::int64_t end,
-            const std::atomic<bool>& stop) { return fillBlock(draws, block, begin, end, stop); });
+            const std::atomic<bool>& stop) { return fillBlock(draws, block, begin, end, stop); },
+        options.Work);
     switch (outcome) {
     case BlockOutcome::Done:
         break;
@@ -287,8 +296,10 @@ double InterpolatedPercentile(double* values, std::int64_t count, double q) {
     return low + fraction * (high - low);
 }
 
-BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::int32_t n, int task,
-                                   const BayesOptions& options) {
+namespace {
+
+BayesEstimate Deficit(double score, double mean, double sd, std::int32_t n, int task,
+                      const BayesOptions& options, Announce announce) {
     if (std::string problem = OptionsProblem(options); !problem.empty()) {
         return NotAvailable(problem);
     }
@@ -310,7 +321,7 @@ BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::in
     const std::uint32_t stream = kDeficitStream + static_cast<std::uint32_t>(task != 0);
     const Scales scales{100, score < mean ? ReportedP::Mean : ReportedP::OneMinusMean};
     const double z = (score - mean) / sd;
-    return RunEstimate(options, scales, z,
+    return RunEstimate(options, announce, scales, z,
                        [&](Draws& draws, std::uint32_t block, std::int64_t begin, std::int64_t end,
                            const std::atomic<bool>&) {
                            BayesRandom random(options.Seed, stream, block);
@@ -328,8 +339,8 @@ BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::in
                        });
 }
 
-BayesEstimate EstimateBayesDifference(const AnalysisInputs& in, DifferenceTest form,
-                                      const BayesOptions& options) {
+BayesEstimate Difference(const AnalysisInputs& in, DifferenceTest form, const BayesOptions& options,
+                         Announce announce) {
     if (std::string problem = OptionsProblem(options); !problem.empty()) {
         return NotAvailable(problem);
     }
@@ -346,7 +357,7 @@ BayesEstimate EstimateBayesDifference(const AnalysisInputs& in, DifferenceTest f
     // sample's discrepancy is negative or zero, Φ(-z*) otherwise.
     const double tailSign = z <= 0 ? 1.0 : -1.0;
 
-    return RunEstimate(options, Scales{100, ReportedP::TwiceMean}, z,
+    return RunEstimate(options, announce, Scales{100, ReportedP::TwiceMean}, z,
                        [&](Draws& draws, std::uint32_t block, std::int64_t begin, std::int64_t end,
                            const std::atomic<bool>& stop) {
                            BayesRandom random(options.Seed, kDifferenceStream, block);
@@ -370,13 +381,31 @@ BayesEstimate EstimateBayesDifference(const AnalysisInputs& in, DifferenceTest f
                        });
 }
 
+} // namespace
+
+BayesEstimate EstimateBayesDeficit(double score, double mean, double sd, std::int32_t n, int task,
+                                   const BayesOptions& options) {
+    return Deficit(score, mean, sd, n, task, options, Announce::Own);
+}
+
+BayesEstimate EstimateBayesDifference(const AnalysisInputs& in, DifferenceTest form,
+                                      const BayesOptions& options) {
+    return Difference(in, form, options, Announce::Own);
+}
+
 BayesEstimates ComputeBayesEstimates(const AnalysisInputs& in, const BayesOptions& options) {
     BayesEstimates out;
     out.Options = options;
+    out.Options.Work = nullptr; // the section keeps its settings, not who watched it
     out.Form = in.Test;
-    out.DeficitX = EstimateBayesDeficit(in.CaseX, in.MeanX, in.SdX, in.SampleSize, 0, options);
-    out.DeficitY = EstimateBayesDeficit(in.CaseY, in.MeanY, in.SdY, in.SampleSize, 1, options);
-    out.Difference = EstimateBayesDifference(in, in.Test, options);
+    if (options.Work != nullptr && OptionsProblem(options).empty()) {
+        options.Work->Expect(3 * static_cast<std::uint64_t>(options.Iterations));
+    }
+    out.DeficitX =
+        Deficit(in.CaseX, in.MeanX, in.SdX, in.SampleSize, 0, options, Announce::ByCaller);
+    out.DeficitY =
+        Deficit(in.CaseY, in.MeanY, in.SdY, in.SampleSize, 1, options, Announce::ByCaller);
+    out.Difference = Difference(in, in.Test, options, Announce::ByCaller);
     out.VerdictAvailable =
         out.DeficitX.Available && out.DeficitY.Available && out.Difference.Available;
     if (out.VerdictAvailable) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dissociation/statistics.h"
+#include "numerics/work_control.h"
 
 namespace montecarlo {
 
@@ -38,6 +39,9 @@ struct BayesOptions {
     BayesPrior Prior = BayesPrior::Calibrated; // of the difference test
     int Threads = 1;                           // 1: the calling thread only (no thread is started)
     bool StandardErrors = false;               // fill BayesEstimate::Errors (costs a little time)
+    // Progress (one unit per iteration) and cancellation; null when nobody
+    // watches. A cancelled estimate throws numerics::WorkCancelled.
+    numerics::WorkControl* Work = nullptr;
 };
 
 // Monte Carlo standard errors of an estimate's numbers, from the means (and

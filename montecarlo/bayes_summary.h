@@ -14,6 +14,7 @@
 
 #include "distrib/parallel_for.h"
 #include "montecarlo/bayes_estimates.h"
+#include "numerics/work_control.h"
 
 namespace montecarlo {
 
@@ -77,7 +78,12 @@ using BlockFill = std::function<BlockOutcome(std::uint32_t block, std::int64_t b
 // block's rejection gives up, the others stop early: the estimate is then not
 // available whichever blocks ran. Non-finite draws stop nothing, so which of
 // the two reasons is reported never depends on the threads.
-inline BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockFill& fill) {
+//
+// With `work` (its iterations announced by the caller), each block is counted
+// once it is filled; a cancelled run throws numerics::WorkCancelled from the
+// next block that ends, before any summary is made of part of the draws.
+inline BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockFill& fill,
+                              numerics::WorkControl* work = nullptr) {
     const std::int64_t blocks = (iterations + kBayesBlockSize - 1) / kBayesBlockSize;
     std::atomic<bool> stop{false};
     std::atomic<bool> notFinite{false};
@@ -97,6 +103,7 @@ inline BlockOutcome RunBlocks(std::int64_t iterations, int threads, const BlockF
             stop = true;
             break;
         }
+        numerics::CountBlock(work, static_cast<std::uint64_t>(end - begin));
     });
     if (stop) {
         return BlockOutcome::TooFewAccepted;

@@ -25,9 +25,26 @@ class WorkControl {
     // before its loop; steps of one run add up).
     void Expect(std::uint64_t units) { total_.fetch_add(units, std::memory_order_relaxed); }
     // Counts units done, from any thread.
-    void Advance(std::uint64_t units) { done_.fetch_add(units, std::memory_order_relaxed); }
+    void Advance(std::uint64_t units) {
+        done_.fetch_add(units, std::memory_order_relaxed);
+        if (observer_ != nullptr) {
+            observer_(context_, *this);
+        }
+    }
+    // Told after every count, on the thread that counted: for a front end
+    // whose one thread is busy in the loop itself (the page's worker), the
+    // only moment it can pass the progress on. Set before the run starts.
+    using Observer = void (*)(void* context, const WorkControl& work);
+    void Observe(Observer observer, void* context) {
+        observer_ = observer;
+        context_ = context;
+    }
     void Cancel() { cancelled_.store(true, std::memory_order_relaxed); }
     bool Cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
+    // The units announced and counted so far: a front end that shows one
+    // step of many takes the difference from where the step began.
+    std::uint64_t Total() const { return total_.load(std::memory_order_relaxed); }
+    std::uint64_t Done() const { return done_.load(std::memory_order_relaxed); }
     // From 0 to 1; 0 before anything was announced.
     double Fraction() const {
         const std::uint64_t total = total_.load(std::memory_order_relaxed);
@@ -42,6 +59,8 @@ class WorkControl {
     std::atomic<std::uint64_t> total_{0};
     std::atomic<std::uint64_t> done_{0};
     std::atomic<bool> cancelled_{false};
+    Observer observer_ = nullptr;
+    void* context_ = nullptr;
 };
 
 // The loops' one call per block: counts the block and throws once the work

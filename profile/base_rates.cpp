@@ -496,6 +496,8 @@ BaseRates SimulateBaseRates(const numerics::SquareMatrix& r, double cutoffPercen
     constexpr std::uint64_t kBlockSize = 16384;
     const std::uint64_t blocks = (settings.Iterations + kBlockSize - 1) / kBlockSize;
     std::vector<std::vector<std::uint64_t>> counts(blocks);
+    if (settings.Work != nullptr)
+        settings.Work->Expect(settings.Iterations);
     distrib::ParallelFor(blocks, settings.Threads, [&](std::size_t block) {
         montecarlo::BayesRandom random(settings.Seed, 7u, static_cast<std::uint32_t>(block));
         const std::uint64_t first = block * kBlockSize;
@@ -518,6 +520,7 @@ BaseRates SimulateBaseRates(const numerics::SquareMatrix& r, double cutoffPercen
             ++tally[k + 1 + two];
         }
         counts[block] = std::move(tally);
+        numerics::CountBlock(settings.Work, people);
     });
     std::vector<double> oneDist(k + 1, 0.0);
     std::vector<double> twoDist(k + 1, 0.0);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "numerics/symmetric_matrix.h"
+#include "numerics/work_control.h"
 
 namespace profile {
 
@@ -28,6 +29,10 @@ struct BaseRateSettings {
     std::uint64_t Iterations = 1000000; // simulated people, beyond six tests
     std::uint64_t Seed = 1;
     int Threads = 1;
+    // Progress (one unit per simulated person) and cancellation of the
+    // simulation; null when nobody watches. Cancelled: throws
+    // numerics::WorkCancelled.
+    numerics::WorkControl* Work = nullptr;
 };
 
 struct BaseRates {

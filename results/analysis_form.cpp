@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "analyses/description.h"
 #include "analyses/registry.h"
@@ -24,6 +25,7 @@
 #include "dissociation/vocabulary.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
+#include "results/computation_progress.h"
 #include "results/matrix_entry_dialog.h"
 #include "results/results_window.h"
 
@@ -398,15 +400,17 @@ void AnalysisForm::compute() {
             return;
         }
         analyses::Request& request = reading.Read;
-        request.Threads = 2; // the window waits: a costly step may use both cores
+        request.Threads = 2; // a costly step may use both cores
         request.WithChart = true;
         request.Report.DecimalSeparator = platform::UserDecimalSeparator();
-        const analyses::Outcome outcome = [&] {
+        const std::optional<analyses::Outcome> computed = [&] {
             const platform::BusyScope busy;
-            return analyses::Run(request);
+            return RunWithProgress(this, request);
         }();
-        if (results_ == nullptr)
+        // Cancelled: the results window keeps what it showed.
+        if (!computed || results_ == nullptr)
             return;
+        const analyses::Outcome& outcome = *computed;
         results_->ShowOutcome(outcome.ReportLines, outcome.Chart, analysis_.ChartCaption);
         results_->raise();
         // The analysis's notes on its inputs, after the report they belong to,

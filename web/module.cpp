@@ -39,6 +39,7 @@
 #include "distrib/errors.h"
 #include "input/field_reading.h"
 #include "input/matrix_file.h"
+#include "numerics/work_control.h"
 #include "web/describe_json.h"
 
 namespace {
@@ -74,6 +75,16 @@ EM_JS(void, ReportBatchProgress, (double rows), {
     if (Module["onBatchProgress"])
         Module["onBatchProgress"](rows);
 });
+
+// Tells the page's worker how far a Compute's costly steps have got (0 to 1).
+EM_JS(void, ReportRunProgress, (double fraction), {
+    if (Module["onRunProgress"])
+        Module["onRunProgress"](fraction);
+});
+
+void PassRunProgress(void*, const numerics::WorkControl& work) {
+    ReportRunProgress(work.Fraction());
+}
 
 // The decimal separator a request names: ',' or '.' (anything else: '.').
 char DecimalOf(const json& request) {
@@ -175,6 +186,11 @@ json RunRequest(const json& request) {
     compute.WithChart = true;
     compute.Report.DecimalSeparator = decimal;
     compute.Threads = 1; // no threads in the page's worker
+    // The draws, iterations and studies the user chose report their progress
+    // as they go; Cancel on the page ends the worker itself.
+    numerics::WorkControl work;
+    work.Observe(PassRunProgress, nullptr);
+    compute.Work = &work;
     try {
         // The statistics' warnings, then the analysis's own notes.
         const analyses::Outcome outcome = analyses::Run(compute);
@@ -204,6 +220,8 @@ json RunRequest(const json& request) {
     } catch (const std::bad_alloc&) {
         // The estimates keep their draws: many iterations may not fit.
         return Failed("Not enough memory for the Bayesian estimates.");
+    } catch (const numerics::WorkCancelled& e) {
+        return {{"status", "cancelled"}, {"message", e.what()}};
     }
 }
 
@@ -273,7 +291,9 @@ EMSCRIPTEN_KEEPALIVE const char* veskarn_describe() {
 // it as well as the point. Answer: { status: "ok", reportLines, cells:
 // [{column, printed, full}], warnings, chartSvg } | { status: "refused",
 // refusal: {input, index, option, caption, worksheetField, message} } |
-// { status: "error", message }.
+// { status: "error", message } | { status: "cancelled", message }. While the
+// costly steps run, Module.onRunProgress(fraction) is called after each
+// block of their work.
 EMSCRIPTEN_KEEPALIVE const char* veskarn_run(const char* request) {
     const json parsed = json::parse(request, nullptr, /*allow_exceptions=*/false);
     if (!parsed.is_object())

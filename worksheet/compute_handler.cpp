@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "input/field_reading.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
+#include "results/computation_progress.h"
 #include "results/results_window.h"
 #include "worksheet/control_data_file.h"
 #include "worksheet/worksheet_window.h"
@@ -85,11 +87,16 @@ void WorksheetWindow::compute() {
         request.WithChart = true;
 
         // Everything is computed before any window changes, under the wait
-        // cursor (an error restores it before its box is shown).
-        const analyses::Outcome outcome = [&] {
+        // cursor (an error restores it before its box is shown), off the
+        // window's thread with a progress window once it runs a moment.
+        const std::optional<analyses::Outcome> computed = [&] {
             const platform::BusyScope busy;
-            return analyses::Run(request);
+            return results::RunWithProgress(this, request);
         }();
+        // Cancelled: every window keeps what it showed.
+        if (!computed)
+            return;
+        const analyses::Outcome& outcome = *computed;
         // Each warning in a box of its own, before the results appear.
         for (const std::string& warning : outcome.Warnings)
             platform::ThePlatform().ShowWarning(this, QString::fromStdString(warning));

@@ -7,7 +7,7 @@
 
 import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError, showWarnings } from './dialog.js';
-import { runBusy } from './busy.js';
+import { computeProgress, runBusy } from './busy.js';
 import { $, declarationOf, showView, state } from './page.js';
 import {
   appendReport, clearChart, setChart, setWayBack, showReportStart,
@@ -568,7 +568,7 @@ async function compute(client) {
   }
   let result;
   try {
-    result = await runBusy('Computing…', () => client.request('run', { request }));
+    result = await runBusy('Computing…', () => client.request('run', { request }, computeProgress));
   } catch (error) {
     if (error instanceof CancelledError) {
       announce('Compute cancelled.');

@@ -17,6 +17,7 @@ export async function runBusy(label, task, { immediate = false } = {}) {
   $('busy-text').textContent = label;
   const progress = $('busy-progress');
   progress.removeAttribute('value');
+  progress.removeAttribute('aria-valuetext');
   const show = () => { $('busy').hidden = false; };
   if (immediate) show();
   else busyTimer = setTimeout(show, BUSY_DELAY_MS);
@@ -31,6 +32,18 @@ export async function runBusy(label, task, { immediate = false } = {}) {
     if (hadFocus) $('main').querySelector('.view:not([hidden]) h1').focus();
   }
 }
+
+// A Compute's progress request option: the busy bar shows how much of the
+// draws, iterations or studies the user chose is done.
+export const computeProgress = {
+  onProgress: (_rows, _total, fraction) => {
+    if (typeof fraction !== 'number') return;
+    const progress = $('busy-progress');
+    progress.max = 1;
+    progress.value = Math.min(Math.max(fraction, 0), 1);
+    progress.setAttribute('aria-valuetext', `${Math.floor(progress.value * 100)}% done`);
+  },
+};
 
 export function wireBusy(client) {
   $('busy-cancel').addEventListener('click', () => client.cancel());

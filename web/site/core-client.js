@@ -79,7 +79,7 @@ export class CoreClient {
     const request = this.pending.get(message.id);
     if (!request) return;
     if (message.type === 'progress') {
-      if (request.onProgress) request.onProgress(message.rows, message.total);
+      if (request.onProgress) request.onProgress(message.rows, message.total, message.fraction);
       return;
     }
     this.pending.delete(message.id);

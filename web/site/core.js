@@ -10,10 +10,14 @@ import createVeskarnModule from './veskarn.js';
 // options: passed to the module (e.g. { wasmBinary } under node).
 export async function loadCore(options = {}) {
   let progress = null;
+  let runProgress = null;
   const module = await createVeskarnModule({
     ...options,
     onBatchProgress: (rows) => {
       if (progress) progress(rows);
+    },
+    onRunProgress: (fraction) => {
+      if (runProgress) runProgress(fraction);
     },
   });
   const call = (name, returns, types, args) => module.ccall(name, returns, types, args);
@@ -52,10 +56,16 @@ export async function loadCore(options = {}) {
     // notes: [lines], decimal, afterReport }. Answer: { status: 'ok',
     // reportLines, cells, warnings, chartSvg } | { status: 'refused', refusal:
     // { input, index, option, caption, worksheetField, message } } |
-    // { status: 'error', message }.
-    run(request) {
-      return JSON.parse(withHeapText(JSON.stringify(request), (pointer) =>
-        call('veskarn_run', 'string', ['number'], [pointer])));
+    // { status: 'error', message }. onProgress(fraction), from 0 to 1, is
+    // told as the draws, iterations or studies the user chose are done.
+    run(request, onProgress = null) {
+      runProgress = onProgress;
+      try {
+        return JSON.parse(withHeapText(JSON.stringify(request), (pointer) =>
+          call('veskarn_run', 'string', ['number'], [pointer])));
+      } finally {
+        runProgress = null;
+      }
     },
 
     // A correlation matrix file's text for a matrix of `size` rows (0: as many

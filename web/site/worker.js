@@ -12,6 +12,8 @@
 //                         the analyses' declarations and what only the core knows,
 //                         { type: 'fatal', message } when it cannot be,
 //                         { id, type: 'progress', rows, total } during a batch,
+//                         { id, type: 'progress', fraction } during a Compute's
+//                         draws, iterations or studies,
 //                         { id, type: 'done', result } or { id, type: 'error', message }.
 
 import { loadCore } from './core.js';
@@ -93,7 +95,14 @@ onmessage = async (event) => {
   try {
     let result;
     if (message.op === 'run') {
-      result = core.run(message.request);
+      let last = -Infinity;
+      result = core.run(message.request, (fraction) => {
+        const now = performance.now();
+        if (now - last >= PROGRESS_INTERVAL_MS) {
+          last = now;
+          postMessage({ id, type: 'progress', fraction });
+        }
+      });
     } else if (message.op === 'batch') {
       result = runBatch(core, id, message.bytes, message.options);
     } else if (message.op === 'readMatrix') {

@@ -3,7 +3,7 @@
 
 import { CancelledError } from './core-client.js';
 import { announce, showAlert, showError, showWarnings } from './dialog.js';
-import { runBusy } from './busy.js';
+import { computeProgress, runBusy } from './busy.js';
 import {
   $, RESTORED_FIELDS, declarationOf, nameChoices, showView, state, worksheetFields, worksheetSetting,
 } from './page.js';
@@ -200,12 +200,12 @@ async function compute(client) {
     afterReport: state.reportLines.length > 0,
     decimal,
   };
-  // The estimates take seconds and the core reports no progress while they
-  // run: the busy bar shows it working, with Cancel.
+  // The estimates take seconds: the busy bar shows how far their draws have
+  // come, with Cancel.
   const label = bayes.on ? 'Computing the Bayesian estimates…' : 'Computing…';
   let result;
   try {
-    result = await runBusy(label, () => client.request('run', { request }));
+    result = await runBusy(label, () => client.request('run', { request }, computeProgress));
   } catch (error) {
     if (error instanceof CancelledError) {
       announce('Compute cancelled.');
