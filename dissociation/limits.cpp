@@ -197,6 +197,30 @@ PercentLimits LimitsFromStatistic(std::int32_t n, double t, WarningList& warning
     return LimitsWith(distribution, n, t, method, concurrent, warnings);
 }
 
+void CheckLimitsReach(std::int32_t n, double t) {
+    constexpr Real kLeastDf = 1e6L;
+    constexpr Real kLastBracket = 32768; // the bracket past it is 65536, out of reach
+    const Real df = static_cast<Real>(n) - 1;
+    const Real size = std::fabs(static_cast<Real>(t));
+    if (!(df >= kLeastDf))
+        return;
+    // Both roots lie within 1.96 standard deviations, √(1 + t²/2ν), of t,
+    // and the one for 0.975 on its far side: beyond 4 of them the bracket
+    // certainly passes 32768.
+    if (!(size - 4 * std::sqrt(1 + size * size / (2 * df)) > kLastBracket))
+        return;
+    // Where the roots stay within reach: |t| + 1.96 of those deviations
+    // below 32768, with ν ≥ 10⁶ at most 46.
+    const Real perRootN = size / std::sqrt(static_cast<Real>(n));
+    const Real reach = (kLastBracket - 64) / perRootN;
+    const auto largest = static_cast<long long>(std::floor(reach * reach));
+    throw distrib::ArgumentError(
+        "n = " + std::to_string(n) +
+        " is too large for the confidence limits with these scores: the noncentral t "
+        "series holds them up to n = " +
+        std::to_string(std::max(largest, 1000001LL)) + " (the statistic √n·|z| below 32704)");
+}
+
 double DiscrepancyStatistic(const AnalysisInputs& in) {
     const Real sx = in.SdX;
     const Real sy = in.SdY;
@@ -216,6 +240,12 @@ double DeficitStatistic(double score, double mean, double sd, std::int32_t n) {
 void FillLimits(const AnalysisInputs& in, AnalysisResults& results, SearchMethod method,
                 bool concurrent) {
     const std::int32_t n = in.SampleSize;
+    // A search that cannot succeed is refused before any search spends its
+    // seconds, in the order the searches would meet it.
+    if (in.Test == DifferenceTest::Udt)
+        CheckLimitsReach(n, DiscrepancyStatistic(in));
+    CheckLimitsReach(n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n));
+    CheckLimitsReach(n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n));
     // One distribution object for every search on this thread.
     NoncentralTDistribution distribution(static_cast<Real>(n) - 1, 1);
     if (in.Test == DifferenceTest::Udt) {

@@ -54,6 +54,16 @@ PercentLimits LimitsFromStatistic(std::int32_t n, double t, WarningList& warning
                                   SearchMethod method = SearchMethod::Fast,
                                   bool concurrent = false);
 
+// Throws distrib::ArgumentError, naming n and the n that works, where the
+// search for the statistic t's limits with n controls would certainly reach
+// past the noncentral t series' largest noncentrality (65536: its doubling
+// brackets pass 32768 whenever a root lies beyond it), and would spend
+// seconds before failing there. Decided from the normal approximation of the
+// noncentral t, which is exact to far below the margin it keeps, and only
+// from a million controls on; below that, or nearer the edge, the search
+// runs and says what it finds.
+void CheckLimitsReach(std::int32_t n, double t);
+
 // The observed statistics the limits are built on.
 // -sqrt(N) |D| / sD, never positive (sD without the (N + 1)/N factor).
 double DiscrepancyStatistic(const AnalysisInputs& inputs);

@@ -56,7 +56,7 @@ bool Rejects(Alternative side, double alpha, bool negative, double oneTailed) {
 // values, so comparing a study's statistic with them decides as computing
 // its p would, without a t distribution per study.
 struct Critical {
-    double Value = 0; // the least |t| at which the decision changes
+    double Value = 0;  // the least |t| at which the decision changes
     bool Above = true; // whether it holds from Value up (else below Value)
     bool Holds(double x) const { return Above ? x >= Value : x < Value; }
 };
@@ -104,8 +104,7 @@ struct SidedCritical {
     }
 };
 
-template <class PValue>
-SidedCritical SidedFor(Alternative side, double alpha, PValue&& oneTailed) {
+template <class PValue> SidedCritical SidedFor(Alternative side, double alpha, PValue&& oneTailed) {
     return {FindCritical([&](double x) { return Rejects(side, alpha, true, oneTailed(x)); }),
             FindCritical([&](double x) { return Rejects(side, alpha, false, oneTailed(x)); })};
 }
@@ -306,6 +305,8 @@ SimulatedPower SimulatePower(const SimulationDesign& design, std::int64_t n,
         std::int64_t Rejections = 0, Strong = 0, Classical = 0;
     };
     std::vector<Counts> counts(static_cast<std::size_t>(blocks));
+    const bool bayesian =
+        design.Test == SimulatedTest::BayesSdt || design.Test == SimulatedTest::BayesUdt;
     if (options.Work != nullptr)
         options.Work->Expect(static_cast<std::uint64_t>(options.Studies));
     distrib::ParallelFor(
@@ -314,9 +315,15 @@ SimulatedPower SimulatePower(const SimulationDesign& design, std::int64_t n,
                                            static_cast<std::uint32_t>(block));
             const std::int64_t begin = static_cast<std::int64_t>(block) * kStudiesPerBlock;
             const std::int64_t end = std::min(options.Studies, begin + kStudiesPerBlock);
-            numerics::CountBlock(options.Work, static_cast<std::uint64_t>(end - begin));
+            // A Bayesian study costs its posterior draws, up to a million: it
+            // counts alone, so that progress moves and a stop is heard within
+            // one study.
+            if (!bayesian)
+                numerics::CountBlock(options.Work, static_cast<std::uint64_t>(end - begin));
             Counts c;
             for (std::int64_t i = begin; i < end; ++i) {
+                if (bayesian)
+                    numerics::CountBlock(options.Work, 1);
                 const int outcome =
                     simulator.Run(random, options.Seed, static_cast<std::uint64_t>(i));
                 c.Rejections += outcome > 0;

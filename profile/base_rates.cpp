@@ -431,6 +431,20 @@ std::vector<double> AtLeastFromMoments(const std::vector<double>& moments) {
         }
         result[j - 1] = 100.0 * std::max(sum, 0.0);
     }
+    // The alternating sum is exact only in exact arithmetic: where the
+    // moments nearly cancel (correlations near 1, where every set is about
+    // as likely as one task) its rounding and the quadrature's error can
+    // leave P(N ≥ j) rising in j or above what the counts allow. Neither can
+    // be true of any population, so each percentage is held, by
+    // construction, within the bounds every population keeps: at most the
+    // one before it, and at most E[N]/j (Markov's bound: for j = k, at most
+    // as common as one given task abnormal).
+    for (std::size_t j = 1; j <= k; ++j) {
+        double bound = 100.0 * std::min(1.0, moments[1] / static_cast<double>(j));
+        if (j > 1)
+            bound = std::min(bound, result[j - 2]);
+        result[j - 1] = std::min(result[j - 1], bound);
+    }
     return result;
 }
 

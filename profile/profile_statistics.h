@@ -93,6 +93,11 @@ struct NormsProfile {
     std::vector<double> DeviationPercent;  // 100·Φ(−|zdevᵢ|)
 };
 
+// The largest squared distance λ₀ of the patient's profile from the controls'
+// means that the sample's analysis takes (its noncentrality interval's cost
+// grows with it); beyond it ComputeSampleProfile refuses the scores.
+constexpr double kLargestProfileDistance = 100000;
+
 // Both need checked inputs; Sample needs a sample size.
 SampleProfile ComputeSampleProfile(const ProfileInputs& inputs);
 NormsProfile ComputeNormsProfile(const ProfileInputs& inputs);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <boost/math/distributions/non_central_t.hpp>
 #include <gtest/gtest.h>
@@ -209,4 +210,36 @@ TEST(LimitsFromStatistic, ConcurrentSearchesGiveTheSameLimitsAndErrors) {
 }
 
 } // namespace
+// Limits whose search must pass the noncentral t series' range are refused
+// up front, naming n and the n that works; wherever the search could still
+// succeed (below a million controls, or short of the edge) it runs.
+TEST(LimitsReach, RefusesOnlySearchesThatCannotSucceed) {
+    struct Case {
+        std::int32_t N;
+        double T;
+        bool Refused;
+    };
+    for (const Case& c : std::vector<Case>{{400000000, -40000, true},
+                                           {2147483647, -92681, true},
+                                           {1000000000, 63245, true},
+                                           {200000000, -28284, false},
+                                           {268000000, -32740, false},
+                                           {999999, -60000, false},
+                                           {20, -1e9, false}}) {
+        if (c.Refused) {
+            try {
+                CheckLimitsReach(c.N, c.T);
+                ADD_FAILURE() << c.N << " " << c.T << " not refused";
+            } catch (const distrib::ArgumentError& e) {
+                const std::string message = e.what();
+                EXPECT_EQ(message.rfind("n = " + std::to_string(c.N) + " is too large", 0), 0u)
+                    << message;
+                EXPECT_NE(message.find("up to n = "), std::string::npos) << message;
+            }
+        } else {
+            EXPECT_NO_THROW(CheckLimitsReach(c.N, c.T)) << c.N << " " << c.T;
+        }
+    }
+}
+
 } // namespace dissociation

@@ -316,4 +316,42 @@ TEST(BaseRates, ExactThreadsChangeNoBit) {
     EXPECT_EQ(alone.TwoTailed, shared.TwoTailed);
 }
 
+// Near-singular matrices (every correlation near 1, or the weak negative
+// edge of positive definiteness) leave the alternating sum of moments at the
+// mercy of rounding; the percentages still fall with j and stay within what
+// any population allows: P(N >= j) <= E[N]/j, so all k abnormal is at most
+// as common as one given task abnormal.
+TEST(ExactBaseRates, FallWithJAndStayWithinTheCountsAtAnyCorrelations) {
+    struct Case {
+        std::size_t K;
+        double Rho;
+    };
+    for (const Case& c : std::vector<Case>{{3, 0.999999},
+                                           {4, 0.99999999},
+                                           {5, 0.9999},
+                                           {3, 0.999999999999},
+                                           {6, -0.1999999},
+                                           {4, -0.3333333}}) {
+        SquareMatrix r(c.K);
+        for (std::size_t i = 0; i < c.K; ++i)
+            for (std::size_t j = 0; j < c.K; ++j)
+                r(i, j) = i == j ? 1.0 : c.Rho;
+        for (const double cutoff : {5.0, 1.0, 25.0}) {
+            const profile::BaseRates rates = profile::IntegrateBaseRates(r, cutoff);
+            for (const std::vector<double>* tail : {&rates.OneTailed, &rates.TwoTailed}) {
+                for (std::size_t j = 1; j <= c.K; ++j) {
+                    const double percent = (*tail)[j - 1];
+                    EXPECT_LE(percent, std::min(100.0, cutoff * c.K / j) * (1 + 1e-12))
+                        << c.K << " " << c.Rho << " " << cutoff << " j " << j;
+                    if (j > 1) {
+                        EXPECT_LE(percent, (*tail)[j - 2])
+                            << c.K << " " << c.Rho << " " << cutoff << " j " << j;
+                    }
+                }
+                EXPECT_LE(tail->back(), cutoff * (1 + 1e-12)) << c.K << " " << c.Rho;
+            }
+        }
+    }
+}
+
 } // namespace
