@@ -291,6 +291,7 @@ void ReadSimulation(const Request& request, Plan& plan) {
         if (draws.Seed)
             plan.Studies.Seed = *draws.Seed;
         plan.Studies.Threads = request.Threads;
+        plan.Studies.Work = request.Work; // the studies count their blocks to it
         plan.MinN = ::power::MinControls(s);
     } else {
         plan.MinN = ::power::MinControls(exact);
