@@ -161,6 +161,15 @@ SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
             "noncentrality: its squared distance lambda0 = " +
             Shortest(static_cast<double>(q)) + " must be at most " +
             Whole(static_cast<std::size_t>(kLargestProfileDistance)));
+    if (static_cast<long double>(n) * q > kLargestProfileNoncentrality)
+        throw distrib::ArgumentError(
+            "n = " + std::to_string(n) +
+            " is too large for the interval on the noncentrality with these scores: n*lambda0 "
+            "(here " +
+            Shortest(static_cast<double>(static_cast<long double>(n) * q)) + ") must be at most " +
+            Shortest(kLargestProfileNoncentrality) + ", which with these scores means n up to " +
+            std::to_string(static_cast<long long>(
+                std::floor(static_cast<long double>(kLargestProfileNoncentrality) / q))));
     for (std::size_t i = 0; i < k; ++i)
         dissociation::CheckLimitsReach(
             n, dissociation::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n));

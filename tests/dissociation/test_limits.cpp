@@ -217,29 +217,36 @@ TEST(LimitsReach, RefusesOnlySearchesThatCannotSucceed) {
     struct Case {
         std::int32_t N;
         double T;
+        std::int32_t From;
         bool Refused;
     };
-    for (const Case& c : std::vector<Case>{{400000000, -40000, true},
-                                           {2147483647, -92681, true},
-                                           {1000000000, 63245, true},
-                                           {200000000, -28284, false},
-                                           {268000000, -32740, false},
-                                           {999999, -60000, false},
-                                           {20, -1e9, false}}) {
+    for (const Case& c : std::vector<Case>{{400000000, -40000, kLimitsCheckedFrom, true},
+                                           {2147483647, -92681, kLimitsCheckedFrom, true},
+                                           {1000000000, 63245, kLimitsCheckedFrom, true},
+                                           {200000000, -28284, kLimitsCheckedFrom, false},
+                                           {268000000, -32740, kLimitsCheckedFrom, false},
+                                           {999999, -60000, kLimitsCheckedFrom, false},
+                                           {30000, -54772, 0, true},
+                                           {30, 40000, 0, true},
+                                           {30, -32760, 0, false}}) {
         if (c.Refused) {
             try {
-                CheckLimitsReach(c.N, c.T);
+                CheckLimitsReach(c.N, c.T, c.From);
                 ADD_FAILURE() << c.N << " " << c.T << " not refused";
             } catch (const distrib::ArgumentError& e) {
                 const std::string message = e.what();
                 EXPECT_EQ(message.rfind("n = " + std::to_string(c.N) + " is too large", 0), 0u)
                     << message;
-                EXPECT_NE(message.find("up to n = "), std::string::npos) << message;
+                EXPECT_NE(message.find("n below "), std::string::npos) << message;
             }
         } else {
-            EXPECT_NO_THROW(CheckLimitsReach(c.N, c.T)) << c.N << " " << c.T;
+            EXPECT_NO_THROW(CheckLimitsReach(c.N, c.T, c.From)) << c.N << " " << c.T;
         }
     }
+    // What the check refuses, the search cannot do either.
+    WarningList warnings;
+    EXPECT_THROW(LimitsFromStatistic(30, 33000, warnings), distrib::ArgumentError);
+    EXPECT_THROW(LimitsFromStatistic(30, -33000, warnings), distrib::ArgumentError);
 }
 
 } // namespace dissociation

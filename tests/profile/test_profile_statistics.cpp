@@ -209,12 +209,16 @@ TEST(ProfileStatistics, RefusesSamplesBeyondTheSearchesReachNamingTheColumn) {
         std::int32_t N;
         const char* Message; // empty: computed
     };
-    for (const Case& c :
-         std::vector<Case>{{identity, {-3000, 0, 0}, 30, "scores: the profile lies too far"},
-                           {identity, {-1000000, -1, -1}, 30, "must be at most 100000"},
-                           {identity, {-310, 0, 0}, 30, ""},
-                           {r3, {-1.8, -0.7, -0.1}, 1000000000, "n = 1000000000 is too large"},
-                           {r3, {-1.8, -0.7, -0.1}, 100000, ""}}) {
+    for (const Case& c : std::vector<Case>{
+             {identity, {-3000, 0, 0}, 30, "scores: the profile lies too far"},
+             {identity, {-1000000, -1, -1}, 30, "must be at most 100000"},
+             {identity, {-310, 0, 0}, 30, ""},
+             {r3, {-1.8, -0.7, -0.1}, 1000000000, "n = 1000000000 is too large"},
+             {r3, {-1.8, -0.7, -0.1}, 100000, ""},
+             {identity, {-173, 0, 0}, 10000, "n*lambda0 (here 2.9929e+08) must be at most 1e+08"},
+             {identity, {-31, 0, 0}, 1000000, "which with these scores means n up to 104058"},
+             {identity, {-31, 0, 0}, 100000, ""},
+             {identity, {-316, 0, 0}, 30000, "is too large"}}) {
         std::vector<double> scores;
         for (const double z : c.Scores)
             scores.push_back(100 + 15 * z);
