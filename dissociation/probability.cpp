@@ -43,7 +43,7 @@ double StudentTCdf(std::int32_t df, double t) {
         // The series has df/2 terms, and beyond this many their rounding
         // adds up (a relative 1e-9 at 10⁶): the incomplete beta ratio,
         // P(|T| > |t|) = I_x(ν/2, ½) with x = ν/(ν + t²), costs the same at
-        // any ν and keeps its digits.
+        // any ν and keeps twelve digits to 10⁷ (eight at 2³¹).
         if (std::isnan(t))
             return 0.0; // as the series' clamp leaves it
         if (std::isinf(t))
