@@ -72,6 +72,8 @@ std::string Whole(std::int64_t n) {
 
 namespace {
 
+constexpr int kLargestCovariateDistance = 1000;
+
 [[noreturn]] void Refuse(const std::string& message) {
     throw distrib::ArgumentError(message);
 }
@@ -208,6 +210,11 @@ void ReadExactDesign(const Request& request, Plan& plan) {
         exact.LambdaX = Value(request, "lam_x");
         if (!(exact.LambdaX >= 0) || !std::isfinite(exact.LambdaX))
             Refuse("lam_x cannot be negative");
+        // The covariates' F has noncentrality n·lam_x, and its series costs
+        // more terms as that grows: beyond this a row ran for minutes. A
+        // patient's covariates 30 Mahalanobis units out are past any study.
+        if (exact.LambdaX > kLargestCovariateDistance)
+            Refuse("lam_x must lie between 0 and " + std::to_string(kLargestCovariateDistance));
         exact.Test = ExactTest::Covariates;
         if (!plan.FindEffect)
             exact.Effect = Value(request, "delta");
@@ -284,7 +291,7 @@ void ReadSimulation(const Request& request, Plan& plan) {
         if (draws.Seed)
             plan.Studies.Seed = *draws.Seed;
         plan.Studies.Threads = request.Threads;
-        plan.Studies.Work = request.Work;
+        plan.Studies.Work = request.Work; // the studies count their blocks to it
         plan.MinN = ::power::MinControls(s);
     } else {
         plan.MinN = ::power::MinControls(exact);

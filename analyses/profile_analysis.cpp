@@ -28,6 +28,10 @@ namespace analyses {
 
 namespace {
 
+// The base rates' simulated profiles: the declaration's limit, which every
+// front end checks the option against, and the reader's.
+constexpr std::uint64_t kMaxBaseRateIterations = 1000000000;
+
 using namespace profile_internal;
 
 using Column = ::analyses::Column<Computed>;
@@ -202,7 +206,7 @@ Outcome RunProfile(const Request& request) {
         profile::BaseRateSettings settings;
         settings.Threads = request.Threads;
         settings.Work = request.Work;
-        const DrawOptions draws = ReadDrawOptions(request, UINT64_MAX);
+        const DrawOptions draws = ReadDrawOptions(request, kMaxBaseRateIterations);
         if (draws.Iterations)
             settings.Iterations = *draws.Iterations;
         if (draws.Seed)
@@ -308,7 +312,7 @@ Analysis Declare() {
         In("options", WholeOption("iterations", "Iterations:",
                                   "simulated healthy profiles for the base rates of more than 6 "
                                   "tests",
-                                  1000, 1e9, "1000000")),
+                                  1000, static_cast<double>(kMaxBaseRateIterations), "1000000")),
         In("options", SeedOption("the seed of the base rates' simulation")),
     };
     a.Outputs = OutputsOf(Columns());

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The power analysis's speed: one exact power (the covariates' integral
 // apart), a sample size, a curve of 500 points, and 10,000 simulated studies
-// of the revised standardized difference test on 2 threads.
+// of the revised standardized difference test on 2 threads; and each
+// simulated test alone on one core, a million studies of the deficit test
+// among them.
 
 #include <benchmark/benchmark.h>
 
@@ -99,5 +101,39 @@ void BM_SimulatedRsdt10000TwoThreads(benchmark::State& state) {
         benchmark::DoNotOptimize(power::SimulatePower(d, 20, options));
 }
 BENCHMARK(BM_SimulatedRsdt10000TwoThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+power::SimulationDesign SimulatedDesign(power::SimulatedTest test) {
+    power::SimulationDesign d;
+    d.Test = test;
+    d.Side = test == power::SimulatedTest::Deficit ? Alternative::Less : Alternative::TwoSided;
+    d.MeanX = d.MeanY = 100;
+    d.SdX = d.SdY = 15;
+    d.R = 0.6;
+    d.CaseX = 70;
+    d.CaseY = 95;
+    d.PosteriorDraws = 1000;
+    return d;
+}
+
+// One core, n = 20: range(0) is the test, range(1) the number of studies.
+void BM_SimulatedOneCore(benchmark::State& state) {
+    const auto d = SimulatedDesign(static_cast<power::SimulatedTest>(state.range(0)));
+    power::SimulationOptions options;
+    options.Studies = state.range(1);
+    options.Threads = 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(power::SimulatePower(d, 20, options));
+    state.SetItemsProcessed(state.iterations() * options.Studies);
+}
+BENCHMARK(BM_SimulatedOneCore)
+    ->ArgNames({"test", "studies"})
+    ->Args({static_cast<int>(power::SimulatedTest::Deficit), 1000000})
+    ->Args({static_cast<int>(power::SimulatedTest::Udt), 100000})
+    ->Args({static_cast<int>(power::SimulatedTest::Rsdt), 100000})
+    ->Args({static_cast<int>(power::SimulatedTest::Dissociation), 100000})
+    ->Args({static_cast<int>(power::SimulatedTest::DissociationUdt), 100000})
+    ->Args({static_cast<int>(power::SimulatedTest::BayesSdt), 200})
+    ->Args({static_cast<int>(power::SimulatedTest::BayesUdt), 200})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -197,6 +197,30 @@ PercentLimits LimitsFromStatistic(std::int32_t n, double t, WarningList& warning
     return LimitsWith(distribution, n, t, method, concurrent, warnings);
 }
 
+void CheckLimitsReach(std::int32_t n, double t, std::int32_t fromControls) {
+    // The bracket past 32768 is 65536, out of the series' reach.
+    constexpr Real kLastBracket = 32768;
+    if (n < fromControls)
+        return;
+    const Real size = std::fabs(static_cast<Real>(t));
+    // At noncentrality t itself, P(T <= t) = P(Z <= |t|(1 - S)) with S =
+    // sqrt(chi-square/df): about 1/2 at any df, never 0.975 nor 0.025. So the
+    // 0.975 root of a negative t lies beyond t, as does the 0.025 root of a
+    // positive one, and past 32768 the bracket must reach 65536.
+    if (!(size > kLastBracket + 1))
+        return;
+    const Real perRootN = size / std::sqrt(static_cast<Real>(n));
+    const Real reach = kLastBracket / perRootN;
+    throw distrib::ArgumentError(
+        "n = " + std::to_string(n) +
+        " is too large for the confidence limits with these scores: the statistic "
+        "sqrt(n)*|z| (here " +
+        std::to_string(static_cast<long long>(std::floor(size))) +
+        ") must stay below 32768 for the noncentral t series, which with these scores means "
+        "n below " +
+        std::to_string(static_cast<long long>(std::ceil(reach * reach))));
+}
+
 double DiscrepancyStatistic(const AnalysisInputs& in) {
     const Real sx = in.SdX;
     const Real sy = in.SdY;
@@ -216,6 +240,15 @@ double DeficitStatistic(double score, double mean, double sd, std::int32_t n) {
 void FillLimits(const AnalysisInputs& in, AnalysisResults& results, SearchMethod method,
                 bool concurrent) {
     const std::int32_t n = in.SampleSize;
+    // A search that cannot succeed is refused before any search spends its
+    // seconds, in the order the searches would meet it.
+    // Below a million controls (every sample the differential runs hold)
+    // the search itself says what it finds, as it always has.
+    constexpr std::int32_t kFrom = kLimitsCheckedFrom;
+    if (in.Test == DifferenceTest::Udt)
+        CheckLimitsReach(n, DiscrepancyStatistic(in), kFrom);
+    CheckLimitsReach(n, DeficitStatistic(in.CaseX, in.MeanX, in.SdX, n), kFrom);
+    CheckLimitsReach(n, DeficitStatistic(in.CaseY, in.MeanY, in.SdY, n), kFrom);
     // One distribution object for every search on this thread.
     NoncentralTDistribution distribution(static_cast<Real>(n) - 1, 1);
     if (in.Test == DifferenceTest::Udt) {

@@ -54,6 +54,17 @@ PercentLimits LimitsFromStatistic(std::int32_t n, double t, WarningList& warning
                                   SearchMethod method = SearchMethod::Fast,
                                   bool concurrent = false);
 
+// Throws distrib::ArgumentError, naming n and the n that works, where the
+// search for the statistic t's limits with n controls (n at least
+// fromControls; below that it never throws) would certainly reach past the
+// noncentral t series' largest noncentrality (65536: one of the two roots
+// lies beyond |t|, and the doubling bracket passes 32768 to reach it), after
+// spending seconds on the way. FillLimits checks from kLimitsCheckedFrom
+// controls on, so that below it every failing row keeps the search's own
+// message; the profile checks every sample before its costlier searches.
+inline constexpr std::int32_t kLimitsCheckedFrom = 1000001;
+void CheckLimitsReach(std::int32_t n, double t, std::int32_t fromControls = 0);
+
 // The observed statistics the limits are built on.
 // -sqrt(N) |D| / sD, never positive (sD without the (N + 1)/N factor).
 double DiscrepancyStatistic(const AnalysisInputs& inputs);

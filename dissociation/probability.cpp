@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "distrib/extended_math.h"
+#include "distrib/precise_ratios.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64 ||
                   std::numeric_limits<long double>::digits == 113,
@@ -38,6 +39,22 @@ bool StillMoving(double current, double previous) {
 } // namespace
 
 double StudentTCdf(std::int32_t df, double t) {
+    if (df > kLargestSeriesDf) {
+        // The series has df/2 terms, and beyond this many their rounding
+        // adds up (a relative 1e-9 at 10⁶): the incomplete beta ratio,
+        // P(|T| > |t|) = I_x(ν/2, ½) with x = ν/(ν + t²), costs the same at
+        // any ν and keeps twelve digits to 10⁷ (eight at 2³¹).
+        if (std::isnan(t))
+            return 0.0; // as the series' clamp leaves it
+        if (std::isinf(t))
+            return t > 0 ? 1.0 : 0.0;
+        const long double nu = df;
+        const long double square = static_cast<long double>(t) * t;
+        const long double beyond =
+            distrib::PreciseBetaRatios(nu / 2, 0.5L, nu / (nu + square), square / (nu + square))
+                .Lower;
+        return static_cast<double>(t > 0 ? 1.0L - 0.5L * beyond : 0.5L * beyond);
+    }
     const double nu = static_cast<double>(df);
     const double theta = static_cast<double>(distrib::Atan2(
         static_cast<long double>(t) / std::sqrt(static_cast<long double>(nu)), 1.0L));

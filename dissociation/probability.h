@@ -27,7 +27,11 @@ inline constexpr const char* kTooManyStepsMessage = "Too many steps";
 
 // --- Student's t ------------------------------------------------------------
 
-// P(T <= t) for Student's t with `df` (at least 1) degrees of freedom.
+// P(T <= t) for Student's t with `df` (at least 1) degrees of freedom: by the
+// closed trigonometric series up to kLargestSeriesDf degrees of freedom (the
+// bits the tests have always had), by the incomplete beta ratio beyond, where
+// the series' cost and rounding grow with df.
+inline constexpr std::int32_t kLargestSeriesDf = 1000000;
 double StudentTCdf(std::int32_t df, double t);
 
 // --- Standard normal --------------------------------------------------------

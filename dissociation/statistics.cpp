@@ -35,10 +35,14 @@ double Rounded(Real value) {
     return static_cast<double>(value);
 }
 
-DeficitTest Deficit(double score, double mean, double sd, std::int32_t n, std::int32_t df) {
+double DeficitT(double score, double mean, double sd, std::int32_t n) {
     const Real nn = n;
+    return Rounded((static_cast<Real>(score) - mean) / (sd * std::sqrt((nn + 1) / nn)));
+}
+
+DeficitTest Deficit(double t, std::int32_t df) {
     DeficitTest result;
-    result.T = Rounded((static_cast<Real>(score) - mean) / (sd * std::sqrt((nn + 1) / nn)));
+    result.T = t;
     result.P = Rounded(1.0L - StudentTCdf(df, std::fabs(result.T)));
     if (result.T >= 0) {
         result.PercentBelow = Rounded(100.0L * (1.0L - result.P));
@@ -50,15 +54,14 @@ DeficitTest Deficit(double score, double mean, double sd, std::int32_t n, std::i
 
 } // namespace
 
-AnalysisResults ComputeStatistics(const AnalysisInputs& in) {
-    AnalysisResults out;
+TestStatistics ComputeTestStatistics(const AnalysisInputs& in) {
+    TestStatistics out;
     const std::int32_t n = in.SampleSize;
     const Real nn = n;
     const Real r = in.CorrelationXY;
 
     out.ZScoreX = Rounded((static_cast<Real>(in.CaseX) - in.MeanX) / in.SdX);
     out.ZScoreY = Rounded((static_cast<Real>(in.CaseY) - in.MeanY) / in.SdY);
-    out.TestDf = n - 1;
 
     if (in.Test == DifferenceTest::Udt) {
         const double d = Rounded((static_cast<Real>(in.CaseX) - in.MeanX) -
@@ -83,16 +86,37 @@ AnalysisResults ComputeStatistics(const AnalysisInputs& in) {
         // rounded as the 80-bit real rounds it, on every platform.
         using distrib::AsX87;
         const Real discriminant = AsX87(AsX87(bb * bb) - AsX87(AsX87(4 * aa) * cc));
-        const Real numerator = AsX87(AsX87(std::sqrt(discriminant)) - bb);
-        out.DifferenceT = Rounded(AsX87(std::sqrt(AsX87(numerator / AsX87(2 * aa)))));
+        if (n > kLargestSampleOfPlainRoot) {
+            // b grows as n² and 4ac only as n, so √(b² − 4ac) − b loses
+            // every digit that b² has beyond 4ac: at n = 10⁸ the root kept
+            // four. The same root as 2|c|/(b + √(b² − 4ac)) subtracts
+            // nothing and keeps its digits at any n.
+            const Real denominator = AsX87(bb + AsX87(std::sqrt(discriminant)));
+            out.DifferenceT = Rounded(AsX87(std::sqrt(AsX87(AsX87(-2 * cc) / denominator))));
+        } else {
+            const Real numerator = AsX87(AsX87(std::sqrt(discriminant)) - bb);
+            out.DifferenceT = Rounded(AsX87(std::sqrt(AsX87(numerator / AsX87(2 * aa)))));
+        }
     }
+    out.DeficitTX = DeficitT(in.CaseX, in.MeanX, in.SdX, n);
+    out.DeficitTY = DeficitT(in.CaseY, in.MeanY, in.SdY, n);
+    return out;
+}
+
+AnalysisResults ComputeStatistics(const AnalysisInputs& in) {
+    const TestStatistics statistics = ComputeTestStatistics(in);
+    AnalysisResults out;
+    out.ZScoreX = statistics.ZScoreX;
+    out.ZScoreY = statistics.ZScoreY;
+    out.TestDf = in.SampleSize - 1;
+    out.DifferenceT = statistics.DifferenceT;
 
     const Real q = 1.0L - StudentTCdf(out.TestDf, std::fabs(out.DifferenceT));
     out.DifferenceP = Rounded(2 * q);
     out.DiscrepancyPercent = Rounded(100 * q);
 
-    out.DeficitX = Deficit(in.CaseX, in.MeanX, in.SdX, n, out.TestDf);
-    out.DeficitY = Deficit(in.CaseY, in.MeanY, in.SdY, n, out.TestDf);
+    out.DeficitX = Deficit(statistics.DeficitTX, out.TestDf);
+    out.DeficitY = Deficit(statistics.DeficitTY, out.TestDf);
 
     out.Verdict = ClassifyDissociation(out.DeficitX, out.DeficitY, out.DifferenceP);
     return out;

@@ -53,6 +53,24 @@ struct AnalysisResults {
 // Every field but the limits. No side effects.
 AnalysisResults ComputeStatistics(const AnalysisInputs& inputs);
 
+// The statistics alone, before any p value: the z scores, the difference
+// test's t (for the revised standardized test its positive root) and the two
+// deficit tests' t, the same bits as ComputeStatistics gives them. For the
+// simulations, which compare each study's statistics with critical values.
+struct TestStatistics {
+    double ZScoreX = 0;
+    double ZScoreY = 0;
+    double DifferenceT = 0;
+    double DeficitTX = 0;
+    double DeficitTY = 0;
+};
+TestStatistics ComputeTestStatistics(const AnalysisInputs& inputs);
+
+// Beyond this many controls the revised standardized test's t is the root of
+// its quadratic by the form without cancellation; up to it, by the steps that
+// have always given its bits.
+inline constexpr std::int32_t kLargestSampleOfPlainRoot = 1000000;
+
 // The verdict from the two deficit tests and the difference test's two-tailed
 // p value. The threshold 0.05 is held in extended precision and each
 // comparison is strict, so a p value equal to the double nearest 0.05 counts

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "dissociation/probability.h"
 #include "dissociation/statistics.h"
 #include "distrib/errors.h"
 #include "distrib/parallel_for.h"
@@ -47,14 +49,111 @@ bool Rejects(Alternative side, double alpha, bool negative, double oneTailed) {
     return 2.0 * oneTailed < alpha;
 }
 
+// Where a test rejects, as the analysis decides it from its p value, told
+// by its statistic alone: the p value falls as |t| grows, so each branch of
+// the decision holds on one side of one critical |t|. The critical values are
+// found once per run, by bisection over the doubles on the analysis's own p
+// values, so comparing a study's statistic with them decides as computing
+// its p would, without a t distribution per study.
+struct Critical {
+    double Value = 0;  // the least |t| at which the decision changes
+    bool Above = true; // whether it holds from Value up (else below Value)
+    bool Holds(double x) const { return Above ? x >= Value : x < Value; }
+};
+
+// The decision g(x), x = |t| ≥ 0, that is monotone in x.
+template <class Decision> Critical FindCritical(Decision&& g) {
+    const bool atZero = g(0.0);
+    const double infinity = INFINITY;
+    if (g(infinity) == atZero)
+        return {atZero ? 0.0 : infinity, true}; // the same everywhere
+    // Non-negative doubles are ordered as their bit patterns.
+    std::uint64_t lo = 0; // g(lo) == atZero
+    std::uint64_t hi = 0;
+    std::memcpy(&hi, &infinity, sizeof hi); // g(hi) != atZero
+    while (hi - lo > 1) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        double x;
+        std::memcpy(&x, &mid, sizeof x);
+        (g(x) == atZero ? lo : hi) = mid;
+    }
+    double value;
+    std::memcpy(&value, &hi, sizeof value);
+    return {value, !atZero};
+}
+
+// The p values as the two-test analysis rounds them, at |t| = x.
+double DeficitP(std::int32_t df, double x) {
+    return static_cast<double>(1.0L - dissociation::StudentTCdf(df, x));
+}
+double DifferenceP(std::int32_t df, double x) {
+    return static_cast<double>(2 * (1.0L - dissociation::StudentTCdf(df, x)));
+}
+
+// The analysis's own threshold, in extended precision, for the verdicts.
+bool BelowAlpha(double p) {
+    return static_cast<long double>(p) < 0.05L;
+}
+
+// A decision's two branches: for a statistic in the negative direction and
+// for one in the positive.
+struct SidedCritical {
+    Critical Negative, Positive;
+    bool Rejects(bool negative, double x) const {
+        return negative ? Negative.Holds(x) : Positive.Holds(x);
+    }
+};
+
+template <class PValue> SidedCritical SidedFor(Alternative side, double alpha, PValue&& oneTailed) {
+    return {FindCritical([&](double x) { return Rejects(side, alpha, true, oneTailed(x)); }),
+            FindCritical([&](double x) { return Rejects(side, alpha, false, oneTailed(x)); })};
+}
+
 class Simulator {
   public:
     Simulator(const SimulationDesign& design, std::int64_t n) : design_(design), n_(n) {
         const double r = design.R;
         // The population's Cholesky factor: X = μx + σx·u, Y = μy + σy(r·u + √(1 − r²)·v).
         rootOneMinusR2_ = std::sqrt(std::max(0.0, 1.0 - r * r));
+        const auto df = static_cast<std::int32_t>(n - 1);
+        const auto deficitP = [df](double x) { return DeficitP(df, x); };
+        const auto halfDifferenceP = [df](double x) { return DifferenceP(df, x) / 2; };
+        switch (design.Test) {
+        case SimulatedTest::Deficit:
+            sided_ = SidedFor(design.Side, design.Alpha, deficitP);
+            break;
+        case SimulatedTest::Udt:
+        case SimulatedTest::Rsdt:
+            sided_ = SidedFor(design.Side, design.Alpha, halfDifferenceP);
+            break;
+        case SimulatedTest::Dissociation:
+        case SimulatedTest::DissociationUdt:
+            deficitBelow_ = FindCritical([&](double x) { return BelowAlpha(deficitP(x)); });
+            differs_ = FindCritical([&](double x) { return BelowAlpha(DifferenceP(df, x)); });
+            break;
+        case SimulatedTest::BayesSdt:
+        case SimulatedTest::BayesUdt:
+            break;
+        }
+        const double nn = static_cast<double>(n);
+        deficitDelta_ = (design.CaseX - design.MeanX) / design.SdX;
+        rootN_ = std::sqrt(nn);
+        deficitScale_ = std::sqrt((nn + 1.0) / nn);
     }
 
+    // The deficit test's statistic in one study, in the population's units
+    // on task X: the controls' mean (normal, variance 1/n), their standard
+    // deviation (√(χ²(n − 1)/(n − 1))) and the patient's score, and nothing
+    // else.
+    double DrawDeficitT(montecarlo::BayesRandom& random) const {
+        const double df = static_cast<double>(n_) - 1.0;
+        const double mean = random.Normal() / rootN_;
+        const double sd = std::sqrt(random.ChiSquare(df) / df);
+        const double patient = deficitDelta_ + random.Normal();
+        return (patient - mean) / (sd * deficitScale_);
+    }
+
+    // The whole summary of both tasks, for the tests that use both.
     Study Draw(montecarlo::BayesRandom& random) const {
         const double nn = static_cast<double>(n_);
         const double df = nn - 1.0;
@@ -102,30 +201,33 @@ class Simulator {
         return in;
     }
 
-    // 0: no rejection; 1: rejection (for the verdicts: 1 classical, 2 strong).
-    int Apply(const Study& s, std::uint64_t studySeed) const {
+    // One study: 0, no rejection; 1, rejection (for the verdicts: 1
+    // classical, 2 strong).
+    int Run(montecarlo::BayesRandom& random, std::uint64_t seed, std::uint64_t study) const {
         using dissociation::DifferenceTest;
-        using dissociation::DissociationVerdict;
-        switch (design_.Test) {
-        case SimulatedTest::Deficit: {
-            const auto r = dissociation::ComputeStatistics(Inputs(s, DifferenceTest::Udt));
-            return Rejects(design_.Side, design_.Alpha, r.DeficitX.T < 0, r.DeficitX.P);
+        if (design_.Test == SimulatedTest::Deficit) {
+            const double t = DrawDeficitT(random);
+            return sided_.Rejects(t < 0, std::fabs(t));
         }
+        const Study s = Draw(random);
+        switch (design_.Test) {
+        case SimulatedTest::Deficit:
+            break;
         case SimulatedTest::Udt: {
-            const auto r = dissociation::ComputeStatistics(Inputs(s, DifferenceTest::Udt));
-            return Rejects(design_.Side, design_.Alpha, r.DifferenceT < 0, r.DifferenceP / 2);
+            const auto t = dissociation::ComputeTestStatistics(Inputs(s, DifferenceTest::Udt));
+            return sided_.Rejects(t.DifferenceT < 0, std::fabs(t.DifferenceT));
         }
         case SimulatedTest::Rsdt: {
             // The statistic is the positive root; the discrepancy's sign is
             // that of z_x − z_y.
-            const auto r = dissociation::ComputeStatistics(Inputs(s, DifferenceTest::Rsdt));
-            return Rejects(design_.Side, design_.Alpha, r.ZScoreX < r.ZScoreY, r.DifferenceP / 2);
+            const auto t = dissociation::ComputeTestStatistics(Inputs(s, DifferenceTest::Rsdt));
+            return sided_.Rejects(t.ZScoreX < t.ZScoreY, t.DifferenceT);
         }
         case SimulatedTest::BayesSdt:
         case SimulatedTest::BayesUdt: {
             montecarlo::BayesOptions options;
             options.Iterations = design_.PosteriorDraws;
-            options.Seed = studySeed;
+            options.Seed = StudySeed(seed, study);
             options.Prior = design_.Prior;
             options.Threads = 1;
             const DifferenceTest form = design_.Test == SimulatedTest::BayesSdt
@@ -141,10 +243,17 @@ class Simulator {
             const DifferenceTest form = design_.Test == SimulatedTest::Dissociation
                                             ? DifferenceTest::Rsdt
                                             : DifferenceTest::Udt;
-            const auto r = dissociation::ComputeStatistics(Inputs(s, form));
-            return r.Verdict == DissociationVerdict::Strong      ? 2
-                   : r.Verdict == DissociationVerdict::Classical ? 1
-                                                                 : 0;
+            // The verdict of dissociation::ClassifyDissociation, each p value
+            // against 0.05 told by its statistic.
+            const auto t = dissociation::ComputeTestStatistics(Inputs(s, form));
+            const bool x = deficitBelow_.Holds(std::fabs(t.DeficitTX));
+            const bool y = deficitBelow_.Holds(std::fabs(t.DeficitTY));
+            const bool differs = differs_.Holds(std::fabs(t.DifferenceT));
+            if (x && y && differs && t.DeficitTX < 0 && t.DeficitTY < 0)
+                return 2;
+            if ((y && !x && differs && t.DeficitTY < 0) || (x && !y && differs && t.DeficitTX < 0))
+                return 1;
+            return 0;
         }
         }
         return 0;
@@ -154,6 +263,9 @@ class Simulator {
     const SimulationDesign& design_;
     std::int64_t n_;
     double rootOneMinusR2_ = 0;
+    double deficitDelta_ = 0, rootN_ = 1, deficitScale_ = 1;
+    SidedCritical sided_;
+    Critical deficitBelow_, differs_;
 };
 
 bool IsVerdict(SimulatedTest test) {
@@ -193,17 +305,27 @@ SimulatedPower SimulatePower(const SimulationDesign& design, std::int64_t n,
         std::int64_t Rejections = 0, Strong = 0, Classical = 0;
     };
     std::vector<Counts> counts(static_cast<std::size_t>(blocks));
+    const bool bayesian =
+        design.Test == SimulatedTest::BayesSdt || design.Test == SimulatedTest::BayesUdt;
+    if (options.Work != nullptr)
+        options.Work->Expect(static_cast<std::uint64_t>(options.Studies));
     distrib::ParallelFor(
         static_cast<std::size_t>(blocks), std::max(1, options.Threads), [&](std::size_t block) {
             montecarlo::BayesRandom random(options.Seed, kStudyStream,
                                            static_cast<std::uint32_t>(block));
             const std::int64_t begin = static_cast<std::int64_t>(block) * kStudiesPerBlock;
             const std::int64_t end = std::min(options.Studies, begin + kStudiesPerBlock);
+            // A Bayesian study costs its posterior draws, up to a million: it
+            // counts alone, so that progress moves and a stop is heard within
+            // one study.
+            if (!bayesian)
+                numerics::CountBlock(options.Work, static_cast<std::uint64_t>(end - begin));
             Counts c;
             for (std::int64_t i = begin; i < end; ++i) {
-                const Study study = simulator.Draw(random);
+                if (bayesian)
+                    numerics::CountBlock(options.Work, 1);
                 const int outcome =
-                    simulator.Apply(study, StudySeed(options.Seed, static_cast<std::uint64_t>(i)));
+                    simulator.Run(random, options.Seed, static_cast<std::uint64_t>(i));
                 c.Rejections += outcome > 0;
                 c.Strong += outcome == 2;
                 c.Classical += outcome == 1;

@@ -8,7 +8,14 @@
 // deviations and correlation, so each study draws those directly from their
 // exact joint law (the means normal, the sums of squares and products a
 // Wishart matrix, by Bartlett's decomposition) rather than n pairs of scores:
-// the same studies in law, at a cost that does not grow with n.
+// the same studies in law, at a cost that does not grow with n. The deficit
+// test looks at task X alone, so its studies draw only that task's mean, its
+// standard deviation (a scaled chi-square) and the patient's score.
+//
+// A study's test is decided by its statistic against critical values found
+// once per run on the analysis's own p values (the p value falls as |t|
+// grows), which is the decision the analysis would make, without a t
+// distribution per study; the Bayesian tests alone run their estimate.
 //
 // Reproducible: studies run in blocks of kStudiesPerBlock, block b drawing
 // from its own stream (seed, b) of the counter-based generator, and the counts

@@ -20,6 +20,13 @@
 // of the grid piece moved by δ, its weights times the density's ratio
 // φ(x + δ)/φ(x) = exp(−xδ − δ²/2). Pieces are cut at ±7.5, where the normal
 // tail is below 1e-13.
+//
+// With correlations near 1 a later task's conditional probability turns
+// from 1 to 0 within a width √(1 − ρ)-like of the variable's line, a boundary
+// layer no rule of 48 nodes resolves (at ρ = 0.999999 it cost a hundredth of
+// a percentage point). On such steep levels each turn that falls inside the
+// piece is cut out and integrated by Gauss–Legendre rules on its own width;
+// ordinary matrices never reach that branch and keep their bits.
 
 #include "profile/base_rates.h"
 
@@ -45,6 +52,15 @@ constexpr int kMaxNodes = 48;
 constexpr int kDiscreteNodes = 16;
 constexpr int kMaxDiscretePieces = 8;
 constexpr double kGridStep = 0.25;
+// A later task whose loading on a variable is this many times its standard
+// deviation left after it turns from abnormal to normal within a few
+// hundredths of that variable's line: too sharp for the piece's Gauss rule
+// (correlations above about 0.998). Its turn is integrated apart.
+constexpr double kSteepLayer = 16.0;
+// A turn is Φ((y* − y)/w): beyond 10 widths it is within 1e-23 of 0 or 1.
+constexpr double kLayerHalfWidths = 10.0;
+constexpr int kLayerPieces = 4;
+constexpr int kMaxGapPieces = 8;
 
 struct LegendreRule {
     std::array<double, kDiscreteNodes> X{}; // on (−1, 1)
@@ -305,6 +321,13 @@ class AllAbnormal {
             }
             steepness_[i] = steepest;
         }
+        for (int i = 0; i < k_; ++i)
+            for (int j = i + 1; j < k_; ++j) {
+                double left = 0.0;
+                for (int l = i + 1; l <= j; ++l)
+                    left += lower(j, l) * lower(j, l);
+                spread_[i][j] = std::sqrt(left);
+            }
         if (k_ >= 2) {
             lastSd_ = std::hypot(lower(k_ - 1, k_ - 2), lower(k_ - 1, k_ - 1));
             pair_ = BivariateNormal(lower(k_ - 1, k_ - 2) / lastSd_);
@@ -320,10 +343,8 @@ class AllAbnormal {
             return Pair(shifts.data());
         // Two-tailed, the whole problem is symmetric under Y → −Y: the upper
         // tail of the first variable gives what the lower one does.
-        const Rule rule = rules_.Tail(twoTailed_ ? -cut_ : cut_, false, steepness_[0]);
         double sum = 0.0;
-        for (int q = 0; q < rule.Count; ++q)
-            sum += rule.W[q] * Below(0, shifts.data(), rule.X[q]);
+        Accumulate(sum, 0, shifts.data(), twoTailed_ ? -cut_ : cut_, false);
         return twoTailed_ ? 2.0 * sum : sum;
     }
 
@@ -343,18 +364,95 @@ class AllAbnormal {
         double sum = 0.0;
         if (twoTailed_) {
             // Below −g: y < (−g − s)/l; beyond g: y > (g − s)/l.
-            const Rule low = rules_.Tail((-cut_ - s[i]) / lii, false, steepness_[i]);
-            for (int q = 0; q < low.Count; ++q)
-                sum += low.W[q] * Below(i, s, low.X[q]);
-            const Rule high = rules_.Tail(-(cut_ - s[i]) / lii, true, steepness_[i]);
-            for (int q = 0; q < high.Count; ++q)
-                sum += high.W[q] * Below(i, s, high.X[q]);
+            Accumulate(sum, i, s, (-cut_ - s[i]) / lii, false);
+            Accumulate(sum, i, s, (cut_ - s[i]) / lii, true);
         } else {
-            const Rule low = rules_.Tail((cut_ - s[i]) / lii, false, steepness_[i]);
-            for (int q = 0; q < low.Count; ++q)
-                sum += low.W[q] * Below(i, s, low.X[q]);
+            Accumulate(sum, i, s, (cut_ - s[i]) / lii, false);
         }
         return sum;
+    }
+
+    // Adds the integral of φ(y)·Below(i, s, y) over the piece (−∞, b]
+    // (upper false) or [b, ∞) (upper true) of y_i's line to sum, node by
+    // node. Where a later task turns too sharply for the piece's rule, the
+    // piece is cut around each turn: the turns by composite Gauss–Legendre
+    // rules on their own widths, the rest of the piece by the tail rule up to
+    // the first turn and Legendre rules between.
+    void Accumulate(double& sum, int i, const double* s, double b, bool upper) const {
+        const Rule plain =
+            upper ? rules_.Tail(-b, true, steepness_[i]) : rules_.Tail(b, false, steepness_[i]);
+        if (steepness_[i] <= kSteepLayer) {
+            for (int q = 0; q < plain.Count; ++q)
+                sum += plain.W[q] * Below(i, s, plain.X[q]);
+            return;
+        }
+        const double lo = upper ? std::max(b, -kEdge) : -kEdge;
+        const double hi = upper ? kEdge : std::min(b, kEdge);
+        if (!(hi > lo))
+            return;
+        std::array<std::pair<double, double>, 2 * kMaxTests> layers{};
+        int count = 0;
+        for (int j = i + 1; j < k_; ++j) {
+            const double loading = lower_(j, i);
+            const double spread = spread_[i][j];
+            if (!(std::fabs(loading) > kSteepLayer * spread))
+                continue;
+            const double width = kLayerHalfWidths * spread / std::fabs(loading);
+            for (const double threshold : {twoTailed_ ? -cut_ : cut_, cut_}) {
+                const double turn = (threshold - s[j]) / loading;
+                const double from = std::max(lo, turn - width);
+                const double to = std::min(hi, turn + width);
+                if (to > from)
+                    layers[count++] = {from, to};
+                if (!twoTailed_)
+                    break;
+            }
+        }
+        if (count == 0) {
+            for (int q = 0; q < plain.Count; ++q)
+                sum += plain.W[q] * Below(i, s, plain.X[q]);
+            return;
+        }
+        std::sort(layers.begin(), layers.begin() + count);
+        int merged = 0;
+        for (int l = 1; l < count; ++l) {
+            if (layers[l].first <= layers[merged].second)
+                layers[merged].second = std::max(layers[merged].second, layers[l].second);
+            else
+                layers[++merged] = layers[l];
+        }
+        count = merged + 1;
+        const auto legendre = [&](double from, double to, int pieces) {
+            const LegendreRule& rule = Legendre();
+            const double width = (to - from) / pieces;
+            for (int p = 0; p < pieces; ++p)
+                for (int q = 0; q < kDiscreteNodes; ++q) {
+                    const double y = from + width * (p + 0.5 + 0.5 * rule.X[q]);
+                    sum += 0.5 * width * rule.W[q] * NormalDensity(y) * Below(i, s, y);
+                }
+        };
+        const auto gap = [&](double from, double to) {
+            if (to > from)
+                legendre(
+                    from, to,
+                    std::clamp(static_cast<int>(std::ceil((to - from) / 0.5)), 1, kMaxGapPieces));
+        };
+        // The open end's tail up to the first turn, by the tail rule there.
+        const Rule tail = upper ? rules_.Tail(-layers[count - 1].second, true, steepness_[i])
+                                : rules_.Tail(layers[0].first, false, steepness_[i]);
+        if (!upper || layers[count - 1].second < kEdge)
+            for (int q = 0; q < tail.Count; ++q)
+                sum += tail.W[q] * Below(i, s, tail.X[q]);
+        for (int l = 0; l < count; ++l) {
+            legendre(layers[l].first, layers[l].second, kLayerPieces);
+            if (l + 1 < count)
+                gap(layers[l].second, layers[l + 1].first);
+        }
+        // The closed end beyond the last turn (before the first, above).
+        if (upper)
+            gap(lo, layers[0].first);
+        else
+            gap(layers[count - 1].second, hi);
     }
 
     // The last two tasks both abnormal, given the shifts: a bivariate normal
@@ -385,6 +483,8 @@ class AllAbnormal {
     const TailRules& rules_;
     int k_;
     std::array<double, kMaxTests> steepness_{};
+    // spread_[i][j]: task j's standard deviation left after y_0 … y_i.
+    std::array<std::array<double, kMaxTests>, kMaxTests> spread_{};
     double lastSd_ = 1.0;
     BivariateNormal pair_{0.0};
     BivariateNormal pairNegated_{0.0};
@@ -430,6 +530,20 @@ std::vector<double> AtLeastFromMoments(const std::vector<double>& moments) {
             coefficient = coefficient * static_cast<double>(s) / static_cast<double>(s - j + 1);
         }
         result[j - 1] = 100.0 * std::max(sum, 0.0);
+    }
+    // The alternating sum is exact only in exact arithmetic: where the
+    // moments nearly cancel (correlations near 1, where every set is about
+    // as likely as one task) its rounding and the quadrature's error can
+    // leave P(N ≥ j) rising in j or above what the counts allow. Neither can
+    // be true of any population, so each percentage is held, by
+    // construction, within the bounds every population keeps: at most the
+    // one before it, and at most E[N]/j (Markov's bound: for j = k, at most
+    // as common as one given task abnormal).
+    for (std::size_t j = 1; j <= k; ++j) {
+        double bound = 100.0 * std::min(1.0, moments[1] / static_cast<double>(j));
+        if (j > 1)
+            bound = std::min(bound, result[j - 2]);
+        result[j - 1] = std::min(result[j - 1], bound);
     }
     return result;
 }

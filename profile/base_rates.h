@@ -9,7 +9,9 @@
 // Up to six tests the percentages are computed by numerical integration of
 // the multivariate normal probabilities: on hard matrices (weak negative or
 // strong mixed correlations, rare counts) within 2e-7 of each percentage,
-// or 2e-11 percentage points of a tiny one; closer on ordinary ones.
+// or 2e-11 percentage points of a tiny one; closer on ordinary ones; and as
+// close with correlations near 1 (0.999999 and beyond). Whatever the
+// matrix, the percentages fall with j and none exceeds E[N]/j.
 // Beyond six, by simulation: every simulated person is k normal scores with
 // correlation matrix R, drawn from the project's counter-based generator, so
 // that a seed fixes the result on any number of threads.

@@ -2,6 +2,7 @@
 #include "profile/profile_statistics.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -17,6 +18,12 @@ namespace {
 
 std::string Whole(std::size_t n) {
     return std::to_string(n);
+}
+
+std::string Shortest(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
 }
 
 } // namespace
@@ -145,6 +152,27 @@ SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
     SampleProfile out;
     const std::vector<double> z = ZScores(in);
     const long double q = numerics::InverseQuadraticForm(in.Correlations, z);
+    // The interval on the noncentrality sums a Poisson mixture whose length
+    // grows with n·λ₀; past this distance (a patient hundreds of standard
+    // deviations out) a row ran for minutes. Refused before any search.
+    if (q > kLargestProfileDistance)
+        throw distrib::ArgumentError(
+            "scores: the profile lies too far from the controls' means for the interval on its "
+            "noncentrality: its squared distance lambda0 = " +
+            Shortest(static_cast<double>(q)) + " must be at most " +
+            Whole(static_cast<std::size_t>(kLargestProfileDistance)));
+    if (static_cast<long double>(n) * q > kLargestProfileNoncentrality)
+        throw distrib::ArgumentError(
+            "n = " + std::to_string(n) +
+            " is too large for the interval on the noncentrality with these scores: n*lambda0 "
+            "(here " +
+            Shortest(static_cast<double>(static_cast<long double>(n) * q)) + ") must be at most " +
+            Shortest(kLargestProfileNoncentrality) + ", which with these scores means n up to " +
+            std::to_string(static_cast<long long>(
+                std::floor(static_cast<long double>(kLargestProfileNoncentrality) / q))));
+    for (std::size_t i = 0; i < k; ++i)
+        dissociation::CheckLimitsReach(
+            n, dissociation::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n));
     out.Lambda0 = static_cast<double>(q);
     out.T2 = static_cast<double>(nn * q / (nn + 1.0L));
     const long double f = (nn - kk) * (nn * q / (nn + 1.0L)) / (kk * (nn - 1.0L));

@@ -93,6 +93,14 @@ struct NormsProfile {
     std::vector<double> DeviationPercent;  // 100·Φ(−|zdevᵢ|)
 };
 
+// The largest squared distance λ₀ of the patient's profile from the controls'
+// means that the sample's analysis takes (its noncentrality interval's cost
+// grows with it); beyond it ComputeSampleProfile refuses the scores.
+constexpr double kLargestProfileDistance = 100000;
+// And the largest n·λ₀, the scale of the noncentrality searched for: beyond
+// it the sample's n is refused (at 10⁸ the searches take up to 2 s).
+constexpr double kLargestProfileNoncentrality = 1e8;
+
 // Both need checked inputs; Sample needs a sample size.
 SampleProfile ComputeSampleProfile(const ProfileInputs& inputs);
 NormsProfile ComputeNormsProfile(const ProfileInputs& inputs);

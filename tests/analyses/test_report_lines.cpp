@@ -2,7 +2,7 @@
 // What every analysis's report shares and what its lines must say: one
 // opening for all (the title, the notes, INPUTS), the power report's word on
 // an effect that points against the alternative, and the covariates chart's
-// name for its interval.
+// name for its interval; and the power plan's refusal of a far covariate.
 
 #include <gtest/gtest.h>
 
@@ -179,6 +179,21 @@ TEST(CovariatesChart, NamesTheIntervalOfTheTestComputed) {
                   std::string::npos)
             << texts;
     }
+}
+
+// The covariates' power sums a series whose length grows with n·lam_x: a
+// distance past any patient is refused by name, with the range that works,
+// before the series is summed; the edge of the range runs.
+TEST(PowerPlan, RefusesACovariateDistanceBeyondItsRange) {
+    for (const char* far : {"1000.5", "100000", "1000000000"}) {
+        try {
+            RunWith("power", {{"test", "covariates"}, {"m", "2"}, {"lam_x", far}});
+            ADD_FAILURE() << far << ": not refused";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), "lam_x must lie between 0 and 1000") << far;
+        }
+    }
+    EXPECT_NO_THROW(RunWith("power", {{"test", "covariates"}, {"m", "2"}, {"lam_x", "1000"}}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <boost/math/distributions/non_central_t.hpp>
 #include <gtest/gtest.h>
@@ -209,4 +210,43 @@ TEST(LimitsFromStatistic, ConcurrentSearchesGiveTheSameLimitsAndErrors) {
 }
 
 } // namespace
+// Limits whose search must pass the noncentral t series' range are refused
+// up front, naming n and the n that works; wherever the search could still
+// succeed (below a million controls, or short of the edge) it runs.
+TEST(LimitsReach, RefusesOnlySearchesThatCannotSucceed) {
+    struct Case {
+        std::int32_t N;
+        double T;
+        std::int32_t From;
+        bool Refused;
+    };
+    for (const Case& c : std::vector<Case>{{400000000, -40000, kLimitsCheckedFrom, true},
+                                           {2147483647, -92681, kLimitsCheckedFrom, true},
+                                           {1000000000, 63245, kLimitsCheckedFrom, true},
+                                           {200000000, -28284, kLimitsCheckedFrom, false},
+                                           {268000000, -32740, kLimitsCheckedFrom, false},
+                                           {999999, -60000, kLimitsCheckedFrom, false},
+                                           {30000, -54772, 0, true},
+                                           {30, 40000, 0, true},
+                                           {30, -32760, 0, false}}) {
+        if (c.Refused) {
+            try {
+                CheckLimitsReach(c.N, c.T, c.From);
+                ADD_FAILURE() << c.N << " " << c.T << " not refused";
+            } catch (const distrib::ArgumentError& e) {
+                const std::string message = e.what();
+                EXPECT_EQ(message.rfind("n = " + std::to_string(c.N) + " is too large", 0), 0u)
+                    << message;
+                EXPECT_NE(message.find("n below "), std::string::npos) << message;
+            }
+        } else {
+            EXPECT_NO_THROW(CheckLimitsReach(c.N, c.T, c.From)) << c.N << " " << c.T;
+        }
+    }
+    // What the check refuses, the search cannot do either.
+    WarningList warnings;
+    EXPECT_THROW(LimitsFromStatistic(30, 33000, warnings), distrib::ArgumentError);
+    EXPECT_THROW(LimitsFromStatistic(30, -33000, warnings), distrib::ArgumentError);
+}
+
 } // namespace dissociation

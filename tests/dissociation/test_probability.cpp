@@ -49,6 +49,34 @@ TEST(StudentTCdf, IsSymmetricAndAgreesWithAnIndependentReference) {
     }
 }
 
+// Beyond a million degrees of freedom the series' df/2 rounded terms cost
+// seconds and drift (a relative 1e-9 at 10⁶); the incomplete beta ratio that
+// takes over costs the same at any df and holds both tails to a relative
+// 1e-12 up to 10⁷ degrees of freedom, 5e-9 at the largest (its prefactor
+// loses digits as ν/2 grows).
+TEST(StudentTCdf, BeyondAMillionDegreesOfFreedomKeepsItsDigitsInBothTails) {
+    struct Case {
+        int Df;
+        double Relative;
+    };
+    for (const Case& c : std::vector<Case>{{kLargestSeriesDf + 1, 1e-12},
+                                           {10000000, 1e-12},
+                                           {400000000, 5e-10},
+                                           {2147483646, 5e-9}}) {
+        const boost::math::students_t_distribution<long double> reference(c.Df);
+        for (double t : {0.1, 1.0, 1.96, 5.0, 30.0}) {
+            const double exact = static_cast<double>(boost::math::cdf(reference, -t));
+            EXPECT_NEAR(StudentTCdf(c.Df, -t), exact, c.Relative * exact)
+                << "df " << c.Df << " t " << t;
+            EXPECT_NEAR(StudentTCdf(c.Df, t), 1 - exact, c.Relative * exact + 2e-16)
+                << "df " << c.Df << " t " << t;
+        }
+        EXPECT_EQ(StudentTCdf(c.Df, 0.0), 0.5) << "df " << c.Df;
+        EXPECT_EQ(StudentTCdf(c.Df, INFINITY), 1.0);
+        EXPECT_EQ(StudentTCdf(c.Df, -INFINITY), 0.0);
+    }
+}
+
 TEST(NormalDensity, UsesTheEightDecimalConstant) {
     EXPECT_EQ(NormalDensity(0.0), 0.39894228);
     EXPECT_NEAR(NormalDensity(1.5), 0.39894228 * std::exp(-1.125), 1e-17);

@@ -211,5 +211,48 @@ TEST(ComputeStatistics, ProbabilitiesStayWithinZeroAndOne) {
     EXPECT_GE(r.DeficitX.P, 0.0);
 }
 
+// The revised standardized test's t at huge samples: the root of its
+// quadratic by an independent long double Newton solve on the same rounded
+// coefficients, and the limit |z_x − z_y|/√(2(1 − r)) it approaches from
+// below as n grows. The plain steps lost the root's digits to cancellation
+// (1.86339, 1.86329, 1.86316 at 10⁷, 10⁸, 2·10⁸).
+TEST(RevisedStandardizedTest, ConvergesToItsLimitAtHugeSamples) {
+    const double limit = (2.0 - 1.0 / 3.0) / std::sqrt(2.0 * 0.4);
+    double before = 0;
+    for (const int n : {1000001, 10000000, 100000000, 200000000, 2147483647}) {
+        const TestStatistics t =
+            ComputeTestStatistics(Inputs(100, 15, 100, 15, 0.6, n, 70, 95, DifferenceTest::Rsdt));
+        const long double r = 0.6L, m = n - 1.0L, nn = n;
+        const long double a = static_cast<double>((1 - r * r) * (1 + r));
+        const long double b =
+            static_cast<double>((1 - r) * (4 * (1 + r) * m + 4 * m * m + (1 + r) * (5 + r)));
+        const long double dz = static_cast<long double>(t.ZScoreX) - t.ZScoreY;
+        const long double c = static_cast<double>(-2 * dz * dz * (m * m) * nn / (nn + 1));
+        long double u = -c / b;
+        for (int i = 0; i < 20; ++i)
+            u -= (a * u * u + b * u + c) / (2 * a * u + b);
+        EXPECT_NEAR(t.DifferenceT, std::sqrt(static_cast<double>(u)), 1e-14) << n;
+        EXPECT_LT(t.DifferenceT, limit) << n;
+        EXPECT_GT(t.DifferenceT, before) << n;
+        before = t.DifferenceT;
+    }
+    EXPECT_NEAR(before, limit, 2e-9); // t² falls short by about (1 + r)/n
+}
+
+// Up to a million controls the root keeps the steps that have always given
+// its bits (the worked example as the batch command printed it).
+TEST(RevisedStandardizedTest, KeepsItsBitsUpToAMillionControls) {
+    EXPECT_EQ(ComputeStatistics(Inputs(100, 15, 100, 15, 0.6, 20, 70, 95, DifferenceTest::Rsdt))
+                  .DifferenceT,
+              1.7372016982486473);
+    const AnalysisResults whole =
+        ComputeStatistics(Inputs(100, 15, 100, 15, 0.6, 1000000, 70, 95, DifferenceTest::Rsdt));
+    const TestStatistics alone =
+        ComputeTestStatistics(Inputs(100, 15, 100, 15, 0.6, 1000000, 70, 95, DifferenceTest::Rsdt));
+    EXPECT_EQ(whole.DifferenceT, alone.DifferenceT);
+    EXPECT_EQ(whole.DeficitX.T, alone.DeficitTX);
+    EXPECT_EQ(whole.DeficitY.T, alone.DeficitTY);
+}
+
 } // namespace
 } // namespace dissociation

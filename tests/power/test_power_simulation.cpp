@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "power/power_planning.h"
 #include "power/power_simulation.h"
@@ -56,19 +57,24 @@ TEST(PowerSimulation, AgreesWithTheClosedFormsWithinFourStandardErrors) {
 
 TEST(PowerSimulation, OneSeedGivesTheSameCountsOnAnyThreadsAndTwoSeedsDiffer) {
     for (const SimulatedTest test :
-         {SimulatedTest::Rsdt, SimulatedTest::Dissociation, SimulatedTest::BayesSdt}) {
+         {SimulatedTest::Deficit, SimulatedTest::Udt, SimulatedTest::Rsdt,
+          SimulatedTest::Dissociation, SimulatedTest::DissociationUdt, SimulatedTest::BayesSdt,
+          SimulatedTest::BayesUdt}) {
         power::SimulationOptions options;
-        options.Studies = test == SimulatedTest::BayesSdt ? 600 : 5000;
+        const bool bayesian = test == SimulatedTest::BayesSdt || test == SimulatedTest::BayesUdt;
+        options.Studies = bayesian ? 600 : 5000;
         options.Seed = 11;
         options.Threads = 1;
         const auto one =
             power::SimulatePower(Design(test, Alternative::TwoSided, 0.05), 15, options);
-        options.Threads = 2;
-        const auto two =
-            power::SimulatePower(Design(test, Alternative::TwoSided, 0.05), 15, options);
-        EXPECT_EQ(one.Rejections, two.Rejections);
-        EXPECT_EQ(one.Strong, two.Strong);
-        EXPECT_EQ(one.Classical, two.Classical);
+        for (const int threads : {2, 5}) {
+            options.Threads = threads;
+            const auto two =
+                power::SimulatePower(Design(test, Alternative::TwoSided, 0.05), 15, options);
+            EXPECT_EQ(one.Rejections, two.Rejections) << int(test) << " " << threads;
+            EXPECT_EQ(one.Strong, two.Strong);
+            EXPECT_EQ(one.Classical, two.Classical);
+        }
         options.Seed = 12;
         const auto other =
             power::SimulatePower(Design(test, Alternative::TwoSided, 0.05), 15, options);
@@ -106,6 +112,53 @@ TEST(PowerSimulation, BayesianDifferenceTestsHoldTheirLevelUnderNoEffect) {
 TEST(PowerSimulation, RefusesTooFewControls) {
     EXPECT_THROW(power::SimulatePower(Design(SimulatedTest::Rsdt, Alternative::Less, 0.05), 2, {}),
                  std::exception);
+}
+
+// The deficit test's studies cost the same at any n (they draw three
+// numbers and compare with a critical value found once): at 100,000 controls,
+// and on the far branch of a one-sided test at α above 1/2, the simulation
+// still agrees with the closed form.
+TEST(PowerSimulation, DeficitAgreesAtLargeSamplesAndLargeAlpha) {
+    struct Case {
+        Alternative Side;
+        double Alpha;
+        std::int64_t N;
+    };
+    for (const Case& c : std::vector<Case>{{Alternative::Less, 0.05, 100000},
+                                           {Alternative::TwoSided, 0.01, 100000},
+                                           {Alternative::Greater, 0.6, 8},
+                                           {Alternative::Less, 0.7, 2}}) {
+        power::SimulationOptions options;
+        options.Studies = 40000;
+        options.Seed = 3;
+        SimulationDesign d = Design(SimulatedTest::Deficit, c.Side, c.Alpha);
+        d.CaseX = 85; // δ = −1
+        const auto simulated = power::SimulatePower(d, c.N, options);
+        const double exact = power::DeficitPower(-1, c.N, c.Alpha, c.Side);
+        EXPECT_LE(std::fabs(simulated.Power - exact),
+                  4 * std::sqrt(exact * (1 - exact) / options.Studies))
+            << c.N << " " << c.Alpha << " " << simulated.Power << " against " << exact;
+    }
+}
+
+// A watched run announces its studies and counts them all; a cancelled one
+// returns nothing.
+TEST(PowerSimulation, CountsItsStudiesAndStopsWhenCancelled) {
+    for (const SimulatedTest test : {SimulatedTest::Deficit, SimulatedTest::BayesUdt}) {
+        numerics::WorkControl work;
+        power::SimulationOptions options;
+        options.Studies = 700;
+        options.Threads = 2;
+        options.Work = &work;
+        SimulationDesign d = Design(test, Alternative::TwoSided, 0.05);
+        d.PosteriorDraws = 100;
+        power::SimulatePower(d, 10, options);
+        EXPECT_EQ(work.Fraction(), 1.0);
+        numerics::WorkControl stopped;
+        stopped.Cancel();
+        options.Work = &stopped;
+        EXPECT_THROW(power::SimulatePower(d, 10, options), numerics::WorkCancelled);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <boost/math/distributions/binomial.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -69,6 +70,50 @@ Exact EqualCorrelationRates(std::size_t k, double rho, double cutoffPercent) {
                                         static_cast<double>(j) - 1.0));
             }
         }
+    }
+    return exact;
+}
+
+// The same integral for correlations near 1, where each task's p(f) turns
+// from 1 to 0 within √(1 − ρ) of its cut: the rule's pieces crowd around
+// every turn (30 widths each side), 200 of them between breaks.
+Exact NearOneRates(std::size_t k, double rho, double cutoffPercent) {
+    const double c = cutoffPercent / 100.0;
+    const double h = profile::NormalQuantile(c);
+    const double g = -profile::NormalQuantile(c / 2.0);
+    const double a = std::sqrt(rho);
+    const double s = std::sqrt(1.0 - rho);
+    std::vector<double> breaks = {-10.0, 10.0};
+    for (const double turn : {h / a, -g / a, g / a})
+        for (const double side : {-30.0, -3.0, 3.0, 30.0})
+            breaks.push_back(turn + side * s / a);
+    std::sort(breaks.begin(), breaks.end());
+    static const double x[] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
+                               0.9061798459386640};
+    static const double w[] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
+                               0.4786286704993665, 0.2369268850561891};
+    Exact exact{std::vector<double>(k, 0.0), std::vector<double>(k, 0.0)};
+    for (std::size_t b = 0; b + 1 < breaks.size(); ++b) {
+        const int pieces = 200;
+        const double width = (breaks[b + 1] - breaks[b]) / pieces;
+        for (int piece = 0; piece < pieces; ++piece)
+            for (int q = 0; q < 5; ++q) {
+                const double f = breaks[b] + width * (piece + 0.5 + 0.5 * x[q]);
+                const double weight = 0.5 * width * w[q] * profile::NormalDensity(f);
+                const double one = profile::NormalCdf((h - a * f) / s);
+                const double two =
+                    profile::NormalCdf((-g - a * f) / s) + profile::NormalUpper((g - a * f) / s);
+                for (std::size_t j = 1; j <= k; ++j) {
+                    exact.One[j - 1] += weight * 100.0 *
+                                        boost::math::cdf(boost::math::complement(
+                                            boost::math::binomial(static_cast<double>(k), one),
+                                            static_cast<double>(j) - 1.0));
+                    exact.Two[j - 1] += weight * 100.0 *
+                                        boost::math::cdf(boost::math::complement(
+                                            boost::math::binomial(static_cast<double>(k), two),
+                                            static_cast<double>(j) - 1.0));
+                }
+            }
     }
     return exact;
 }
@@ -314,6 +359,66 @@ TEST(BaseRates, ExactThreadsChangeNoBit) {
     const profile::BaseRates shared = profile::IntegrateBaseRates(r, 5.0, 2);
     EXPECT_EQ(alone.OneTailed, shared.OneTailed);
     EXPECT_EQ(alone.TwoTailed, shared.TwoTailed);
+}
+
+// Near-singular matrices (every correlation near 1, or the weak negative
+// edge of positive definiteness) leave the alternating sum of moments at the
+// mercy of rounding; the percentages still fall with j and stay within what
+// any population allows: P(N >= j) <= E[N]/j, so all k abnormal is at most
+// as common as one given task abnormal.
+TEST(ExactBaseRates, FallWithJAndStayWithinTheCountsAtAnyCorrelations) {
+    struct Case {
+        std::size_t K;
+        double Rho;
+    };
+    for (const Case& c : std::vector<Case>{{3, 0.999999},
+                                           {4, 0.99999999},
+                                           {5, 0.9999},
+                                           {3, 0.999999999999},
+                                           {6, -0.1999999},
+                                           {4, -0.3333333}}) {
+        SquareMatrix r(c.K);
+        for (std::size_t i = 0; i < c.K; ++i)
+            for (std::size_t j = 0; j < c.K; ++j)
+                r(i, j) = i == j ? 1.0 : c.Rho;
+        for (const double cutoff : {5.0, 1.0, 25.0}) {
+            const profile::BaseRates rates = profile::IntegrateBaseRates(r, cutoff);
+            for (const std::vector<double>* tail : {&rates.OneTailed, &rates.TwoTailed}) {
+                for (std::size_t j = 1; j <= c.K; ++j) {
+                    const double percent = (*tail)[j - 1];
+                    EXPECT_LE(percent, std::min(100.0, cutoff * c.K / j) * (1 + 1e-12))
+                        << c.K << " " << c.Rho << " " << cutoff << " j " << j;
+                    if (j > 1) {
+                        EXPECT_LE(percent, (*tail)[j - 2])
+                            << c.K << " " << c.Rho << " " << cutoff << " j " << j;
+                    }
+                }
+                EXPECT_LE(tail->back(), cutoff * (1 + 1e-12)) << c.K << " " << c.Rho;
+            }
+        }
+    }
+}
+
+// Correlations near 1: every task turns from abnormal to normal within
+// √(1 − ρ) of the others, too sharp for one Gauss rule over the piece (the
+// integration once gave 5.0174, 4.9826, 4.99996 at k = 3, ρ = 0.999999,
+// where the truth is 5.0087, 5.0000, 4.9913). Each turn is integrated on its
+// own width, and the percentages keep the accuracy of ordinary matrices.
+TEST(ExactBaseRates, CorrelationsNearOneMatchTheOneDimensionalIntegral) {
+    for (const std::size_t k : {3, 4, 6}) {
+        for (const double rho : {0.999, 0.99999, 0.999999, 0.99999999}) {
+            for (const double cutoff : {5.0, 1.0}) {
+                const Exact exact = NearOneRates(k, rho, cutoff);
+                const profile::BaseRates rates = profile::IntegrateBaseRates(Equal(k, rho), cutoff);
+                for (std::size_t j = 0; j < k; ++j) {
+                    EXPECT_NEAR(rates.OneTailed[j], exact.One[j], 2e-7 * exact.One[j])
+                        << k << " tests, rho " << rho << ", cutoff " << cutoff << ", j " << j + 1;
+                    EXPECT_NEAR(rates.TwoTailed[j], exact.Two[j], 2e-7 * exact.Two[j])
+                        << k << " tests, rho " << rho << ", cutoff " << cutoff << ", j " << j + 1;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -196,4 +196,53 @@ TEST(ProfileStatistics, CountsUseTheCutoffOnEachSide) {
     EXPECT_NEAR(counts.TwoTailedCutoff, 1.959963984540054, 1e-15);
 }
 
+// Samples whose noncentrality searches would run for minutes are refused
+// before any search, naming the column at fault and the range that works:
+// a profile hundreds of SDs out (scores), and a sample so large that the
+// deficit limits pass the noncentral t series (n). Just inside, they run.
+TEST(ProfileStatistics, RefusesSamplesBeyondTheSearchesReachNamingTheColumn) {
+    const std::vector<double> identity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const std::vector<double> r3 = {1, 0.78, 0.42, 0.78, 1, 0.47, 0.42, 0.47, 1};
+    struct Case {
+        std::vector<double> Rows;
+        std::vector<double> Scores; // in SDs from 100
+        std::int32_t N;
+        const char* Message; // empty: computed
+    };
+    for (const Case& c : std::vector<Case>{
+             {identity, {-3000, 0, 0}, 30, "scores: the profile lies too far"},
+             {identity, {-1000000, -1, -1}, 30, "must be at most 100000"},
+             {identity, {-310, 0, 0}, 30, ""},
+             {r3, {-1.8, -0.7, -0.1}, 1000000000, "n = 1000000000 is too large"},
+             {r3, {-1.8, -0.7, -0.1}, 100000, ""},
+             {identity, {-173, 0, 0}, 10000, "n*lambda0 (here 2.9929e+08) must be at most 1e+08"},
+             {identity, {-31, 0, 0}, 1000000, "which with these scores means n up to 104058"},
+             {identity, {-31, 0, 0}, 100000, ""},
+             {identity, {-316, 0, 0}, 30000, "is too large"}}) {
+        std::vector<double> scores;
+        for (const double z : c.Scores)
+            scores.push_back(100 + 15 * z);
+        profile::ProfileInputs in = Norms(c.Rows, scores);
+        in.SampleSize = c.N;
+        if (*c.Message == 0) {
+            EXPECT_NO_THROW(profile::ComputeSampleProfile(in)) << c.N;
+            continue;
+        }
+        try {
+            profile::ComputeSampleProfile(in);
+            ADD_FAILURE() << c.Message << ": not refused";
+        } catch (const distrib::ArgumentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        }
+    }
+    // Every correlation at the weak negative edge and every score one SD
+    // low: the profile is millions of units out along the matrix's thin side.
+    std::vector<double> edge(36, -0.1999999);
+    for (std::size_t i = 0; i < 6; ++i)
+        edge[i * 7] = 1;
+    profile::ProfileInputs in = Norms(edge, std::vector<double>(6, 85));
+    in.SampleSize = 30;
+    EXPECT_THROW(profile::ComputeSampleProfile(in), distrib::ArgumentError);
+}
+
 } // namespace
