@@ -324,6 +324,39 @@ void ReadControls(const Request& request, Plan& plan) {
 
 } // namespace
 
+// The covariates' F has noncentrality n·lam_x, and a power's integral costs
+// about in proportion to it (0.016 s at 10^4, 0.16 s at 10^6): a power at n
+// given stays within the first of these at the largest n the row computes
+// (n, or the curve's top); the smallest detectable effect, some sixty powers
+// at n, within the second. The search for n keeps a budget of its own.
+constexpr double kLargestCovariatesNoncentrality = 1e6;
+constexpr double kLargestCovariatesNoncentralityForEffect = 2e4;
+
+void CheckCovariatesWork(const Plan& plan) {
+    const bool findsN = plan.HasTarget && !plan.FindEffect;
+    if (plan.Exact.Test != ::power::ExactTest::Covariates || plan.Simulated || findsN)
+        return;
+    std::int64_t top = plan.N;
+    const double bound = plan.FindEffect ? kLargestCovariatesNoncentralityForEffect
+                                         : kLargestCovariatesNoncentrality;
+    if (plan.HasCurveMax)
+        top = std::max(top, plan.CurveMax);
+    else
+        top = std::min(std::max<std::int64_t>(2 * plan.N, plan.MinN + 20), ::power::kMaxControls);
+    // The curve's points are budgeted; its top counts only for the power at n.
+    const std::int64_t largest = plan.FindEffect ? plan.N : top;
+    if (static_cast<double>(largest) * plan.Exact.LambdaX <= bound)
+        return;
+    const double most = std::floor(bound / static_cast<double>(largest) * 100.0) / 100.0;
+    Refuse("lam_x = " + ::numerics::FormatFixed(plan.Exact.LambdaX, 2, '.') + " with " +
+           Whole(largest) + " controls" +
+           (plan.FindEffect ? std::string(" is beyond what the search for the effect computes")
+                            : std::string(" (up to the power curve's top) is beyond what is "
+                                          "computed")) +
+           ": n times lam_x must be at most " + ::numerics::FormatFixed(bound, 0, '.') +
+           ", so lam_x at most " + ::numerics::FormatFixed(most, 2, '.') + " here");
+}
+
 Plan ReadPlan(const Request& request) {
     Plan plan;
     plan.Test = &WordOf(request.Input("test").Word);
@@ -333,6 +366,7 @@ Plan ReadPlan(const Request& request) {
     ReadExactDesign(request, plan);
     ReadSimulation(request, plan);
     ReadControls(request, plan);
+    CheckCovariatesWork(plan);
     return plan;
 }
 

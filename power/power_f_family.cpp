@@ -97,6 +97,11 @@ long double Integrate(const F& f, long double a, long double b, int startPieces,
 
 } // namespace
 
+// The noncentrality from which the integral is taken over a window about
+// the F's centre (below it, over the wide range every earlier result came
+// from).
+constexpr long double kNarrowWindowFrom = 10000.0L;
+
 double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double alpha,
                        Alternative alternative) {
     const long double nn = static_cast<long double>(n);
@@ -131,7 +136,17 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
     // also costs ever more to evaluate.)
     const long double level = alpha;
     const long double centre = (d1 + noncentrality) / d1;
-    long double cut = std::max(20.0L, 3.0L * centre);
+    // A large noncentrality gathers the F's mass within a few of its standard
+    // deviations of the centre, a sliver of the range the cuts start from
+    // otherwise, where the quadrature would spend ever more pieces (and each
+    // density ever more terms) to find it: there the cuts start 40 standard
+    // deviations out, so that the work stays bounded at any n and lam_x.
+    const bool narrow = noncentrality > kNarrowWindowFrom;
+    const long double spread =
+        centre * std::sqrt(2.0L * (d1 + 2.0L * noncentrality) /
+                               ((d1 + noncentrality) * (d1 + noncentrality)) +
+                           2.0L / d2);
+    long double cut = narrow ? centre + 40.0L * spread : std::max(20.0L, 3.0L * centre);
     long double tail = distrib::NoncentralFUpperTail(cut, d1, d2, noncentrality);
     long double atCut = tPower(cut);
     for (int i = 0; i < 12 && tail * std::fabs(atCut - level) / 2.0L > 1e-11L; ++i) {
@@ -141,7 +156,18 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
     }
     long double outside = tail * (atCut + level) / 2.0L;
     long double low = 0.0L;
-    if (centre > 8.0L) {
+    if (narrow) {
+        const long double atZero = tPower(0.0L);
+        for (long double trial = centre - 40.0L * spread; trial > 0.0L; trial -= 40.0L * spread) {
+            const long double head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
+            const long double atTrial = tPower(trial);
+            if (head * std::fabs(atZero - atTrial) / 2.0L <= 1e-11L) {
+                low = trial;
+                outside += head * (atZero + atTrial) / 2.0L;
+                break;
+            }
+        }
+    } else if (centre > 8.0L) {
         const long double atZero = tPower(0.0L);
         for (long double trial = centre / 4.0L; trial > 1e-3L * centre; trial /= 2.0L) {
             const long double head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);

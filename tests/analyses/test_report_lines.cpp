@@ -196,4 +196,40 @@ TEST(PowerPlan, RefusesACovariateDistanceBeyondItsRange) {
     EXPECT_NO_THROW(RunWith("power", {{"test", "covariates"}, {"m", "2"}, {"lam_x", "1000"}}));
 }
 
+// Its integral costs about in proportion to n·lam_x: a power at n is refused
+// past 10^6 at the largest n the row computes (the power curve's top: twice
+// n), a smallest detectable effect (some sixty powers) past 2·10^4, each
+// with the lam_x that works; at the edge the row runs.
+TEST(PowerPlan, RefusesACovariateNoncentralityBeyondItsWork) {
+    const struct {
+        Texts changes;
+        const char* refusal; // empty: computed
+    } cases[] = {
+        {{{"n", "50000"}, {"lam_x", "10.5"}},
+         "lam_x = 10.50 with 100000 controls (up to the power curve's top) is beyond what is "
+         "computed: n times lam_x must be at most 1000000, so lam_x at most 10.00 here"},
+        {{{"n", "50000"}, {"lam_x", "10"}}, ""},
+        {{{"n", "1000"}, {"lam_x", "10.5"}, {"curve_max_n", "100000"}},
+         "lam_x = 10.50 with 100000 controls (up to the power curve's top) is beyond what is "
+         "computed: n times lam_x must be at most 1000000, so lam_x at most 10.00 here"},
+        {{{"n", "1000"}, {"lam_x", "21"}, {"target", "0.5"}, {"find", "effect"}, {"delta", ""}},
+         "lam_x = 21.00 with 1000 controls is beyond what the search for the effect computes: "
+         "n times lam_x must be at most 20000, so lam_x at most 20.00 here"},
+        {{{"n", "1000"}, {"lam_x", "20"}, {"target", "0.5"}, {"find", "effect"}, {"delta", ""}},
+         ""},
+    };
+    for (const auto& c : cases) {
+        Texts changes = {{"test", "covariates"}, {"m", "2"}};
+        for (const auto& [input, text] : c.changes)
+            changes[input] = text;
+        const std::string what = changes["n"] + " " + changes["lam_x"];
+        try {
+            RunWith("power", changes);
+            EXPECT_STREQ("", c.refusal) << what << ": not refused";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(e.what(), c.refusal) << what;
+        }
+    }
+}
+
 } // namespace
