@@ -63,7 +63,7 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header, const analyses::Analysis&
             throw InputError("line " + std::to_string(header.LineNumber) + ": the column \"" +
                              EchoedSafely(name, {name}) + "\" is not an input of " + analysis.Name +
                              "; did you mean \"" + nearest + "\"?");
-        layout.Unknown.push_back(name);
+        layout.Unknown.push_back(Trim(field));
     }
     for (const analyses::InputSpec& input : analysis.Inputs) {
         const auto found = positions.find(input.Name);

@@ -20,8 +20,9 @@ struct ColumnLayout {
     int Id = -1;           // -1: no such column
     std::size_t Width = 0; // the fields every row must have
     bool FromHeader = false;
-    // The header's names that are no input of the analysis (nor "id"), in
-    // their order: their columns are passed over, with a warning.
+    // The header's names that are no input of the analysis (nor "id"), as
+    // written and in their order: their columns are passed over, with a
+    // warning.
     std::vector<std::string> Unknown;
 };
 
