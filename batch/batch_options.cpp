@@ -293,7 +293,25 @@ std::size_t SetAnalysisArgument(BatchOptions& options, const Argument& option,
 
 } // namespace
 
+namespace {
+
+BatchOptions ReadCommandLine(const std::vector<std::string>& args);
+
+} // namespace
+
 BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
+    try {
+        return ReadCommandLine(args);
+    } catch (const UsageError& e) {
+        // The words quoted as typed: a line break or an escape sequence in
+        // one would break the message's one line or recolour the terminal.
+        throw UsageError(EchoedSafely(e.what(), args));
+    }
+}
+
+namespace {
+
+BatchOptions ReadCommandLine(const std::vector<std::string>& args) {
     BatchOptions options;
     options.Analysis = ChosenAnalysis(args);
     bool inputSeen = false;
@@ -328,5 +346,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError(SettingMessage(AnalysisNamed(options.Analysis), *refused));
     return options;
 }
+
+} // namespace
 
 } // namespace batch

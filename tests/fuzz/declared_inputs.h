@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -113,6 +114,7 @@ inline std::size_t SizeOf(const analyses::InputSpec& spec,
 
 inline std::string MatrixText(ByteReader& in, const analyses::InputSpec& spec, std::size_t size) {
     std::vector<double> m(size * size, 0.0);
+    std::vector<std::string> raw(size * size);
     const std::uint8_t mode = in.Byte() % 4;
     if (mode == 0) {
         // A Gram matrix of unit vectors: positive semi-definite, any pattern.
@@ -143,13 +145,15 @@ inline std::string MatrixText(ByteReader& in, const analyses::InputSpec& spec, s
         // Anything the reader may refuse.
         for (std::size_t i = 0; i < size; ++i)
             for (std::size_t j = 0; j < i; ++j)
-                m[i * size + j] = m[j * size + i] = std::stod(NumberText(in, spec));
+                raw[i * size + j] = raw[j * size + i] = NumberText(in, spec);
     }
     std::string text;
     for (std::size_t i = 0; i < size; ++i)
         for (std::size_t j = 0; j < size; ++j)
             text +=
-                (text.empty() ? "" : ";") + (i == j ? std::string("1") : Number17(m[i * size + j]));
+                (text.empty() ? "" : ";") + (i == j                      ? std::string("1")
+                                             : raw[i * size + j].empty() ? Number17(m[i * size + j])
+                                                                         : raw[i * size + j]);
     return text;
 }
 
@@ -228,6 +232,13 @@ inline DeclaredTexts MakeDeclaredTexts(ByteReader& in) {
     };
     fill(texts.Analysis->Inputs, texts.Inputs);
     fill(texts.Analysis->Options, texts.Options);
+    // For reviewing a finding: VESKARN_FUZZ_SHOW=1 prints the request.
+    if (std::getenv("VESKARN_FUZZ_SHOW") != nullptr) {
+        std::fprintf(stderr, "analysis %s\n", texts.Analysis->Name.c_str());
+        for (const auto* part : {&texts.Inputs, &texts.Options})
+            for (const auto& [name, text] : *part)
+                std::fprintf(stderr, "  %s = %.200s\n", name.c_str(), text.c_str());
+    }
     return texts;
 }
 

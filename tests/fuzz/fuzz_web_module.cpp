@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "declared_inputs.h"
@@ -56,6 +57,11 @@ void CheckRunAnswer(const char* answer) {
     }
 }
 
+std::string WithComma(std::string text) {
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
 json MadeRequest(fuzz::ByteReader& in) {
     const fuzz::DeclaredTexts texts = fuzz::MakeDeclaredTexts(in);
     const std::uint8_t style = in.Byte();
@@ -72,13 +78,7 @@ json MadeRequest(fuzz::ByteReader& in) {
             else if (as == 1 && (text == "on" || text == "off"))
                 object[name] = text == "on";
             else if (as == 2 && (style & 1))
-                object[name] = [&] {
-                    std::string comma = text;
-                    for (char& c : comma)
-                        if (c == '.')
-                            c = ',';
-                    return comma;
-                }();
+                object[name] = WithComma(text);
             else
                 object[name] = text;
         }
