@@ -136,6 +136,12 @@ std::optional<int> OpenOutput(const BatchOptions& options, const Input& in, Outp
     // results never replace the rows they are computed from.
     if (IsTheInputFile(options.OutputPath, in.Known, in.Identity))
         return Fail("cannot write " + options.OutputPath + ": it is the input file");
+    // A folder is refused before any row is computed (its temporary file
+    // would be made, and the run fail only at the end, where the folder
+    // cannot be replaced).
+    struct stat target {};
+    if (::stat(options.OutputPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+        return Fail("cannot write " + options.OutputPath + ": it is a folder, not a file");
     try {
         output.File = std::make_unique<OutputFile>(options.OutputPath);
     } catch (const input::IoError& e) {
