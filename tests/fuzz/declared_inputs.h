@@ -48,9 +48,9 @@ inline double Magnitude(ByteReader& in) {
     return (1 + 9 * Fraction(in)) * std::pow(10.0, exponent);
 }
 
-inline std::string NumberText(ByteReader& in, const analyses::InputSpec& spec) {
-    const double lo = spec.Minimum;
-    const double hi = spec.Maximum;
+inline std::string NumberText(ByteReader& in, const analyses::InputSpec& declared) {
+    const double lo = declared.Minimum;
+    const double hi = declared.Maximum;
     const std::uint8_t selector = in.Byte();
     switch (selector % 8) {
     case 0:
@@ -76,15 +76,15 @@ inline std::string NumberText(ByteReader& in, const analyses::InputSpec& spec) {
 }
 
 // A count whose cost the user chooses.
-inline bool ChosenCost(const analyses::InputSpec& spec) {
-    return spec.Name.find("iterations") != std::string::npos ||
-           spec.Name.find("draws") != std::string::npos;
+inline bool ChosenCost(const analyses::InputSpec& declared) {
+    return declared.Name.find("iterations") != std::string::npos ||
+           declared.Name.find("draws") != std::string::npos;
 }
 
-inline std::uint64_t WholeNumber(ByteReader& in, const analyses::InputSpec& spec) {
-    const double lo = std::max(0.0, std::ceil(spec.Minimum));
-    const double hi = std::min(spec.Maximum, 9007199254740992.0);
-    if (ChosenCost(spec))
+inline std::uint64_t WholeNumber(ByteReader& in, const analyses::InputSpec& declared) {
+    const double lo = std::max(0.0, std::ceil(declared.Minimum));
+    const double hi = std::min(declared.Maximum, 9007199254740992.0);
+    if (ChosenCost(declared))
         return static_cast<std::uint64_t>(std::min(hi, lo + in.Byte() % 200));
     const std::uint8_t selector = in.Byte();
     double value = lo;
@@ -99,10 +99,10 @@ inline std::uint64_t WholeNumber(ByteReader& in, const analyses::InputSpec& spec
     return static_cast<std::uint64_t>(std::max(lo, std::min(hi, value)));
 }
 
-inline std::size_t SizeOf(const analyses::InputSpec& spec,
+inline std::size_t SizeOf(const analyses::InputSpec& declared,
                           const std::map<std::string, std::uint64_t>& wholes) {
     std::size_t size = 0;
-    for (const std::string& by : spec.SizedBy) {
+    for (const std::string& by : declared.SizedBy) {
         if (const auto constant = analyses::SizedByConstant(by)) {
             size += *constant;
         } else if (const auto found = wholes.find(by); found != wholes.end()) {
@@ -112,7 +112,8 @@ inline std::size_t SizeOf(const analyses::InputSpec& spec,
     return size;
 }
 
-inline std::string MatrixText(ByteReader& in, const analyses::InputSpec& spec, std::size_t size) {
+inline std::string MatrixText(ByteReader& in, const analyses::InputSpec& declared,
+                              std::size_t size) {
     std::vector<double> m(size * size, 0.0);
     std::vector<std::string> raw(size * size);
     const std::uint8_t mode = in.Byte() % 4;
@@ -145,7 +146,7 @@ inline std::string MatrixText(ByteReader& in, const analyses::InputSpec& spec, s
         // Anything the reader may refuse.
         for (std::size_t i = 0; i < size; ++i)
             for (std::size_t j = 0; j < i; ++j)
-                raw[i * size + j] = raw[j * size + i] = NumberText(in, spec);
+                raw[i * size + j] = raw[j * size + i] = NumberText(in, declared);
     }
     std::string text;
     for (std::size_t i = 0; i < size; ++i)
@@ -169,35 +170,35 @@ inline std::string NameText(ByteReader& in, std::size_t index) {
     return name;
 }
 
-inline std::string TextFor(ByteReader& in, const analyses::InputSpec& spec,
+inline std::string TextFor(ByteReader& in, const analyses::InputSpec& declared,
                            std::map<std::string, std::uint64_t>& wholes) {
     using analyses::InputKind;
-    switch (spec.Kind) {
+    switch (declared.Kind) {
     case InputKind::Choice: {
-        const std::size_t choices = spec.Choices.size() + (spec.Required ? 0 : 1);
+        const std::size_t choices = declared.Choices.size() + (declared.Required ? 0 : 1);
         const std::size_t pick = choices == 0 ? 0 : in.Byte() % choices;
-        return pick < spec.Choices.size() ? spec.Choices[pick] : "";
+        return pick < declared.Choices.size() ? declared.Choices[pick] : "";
     }
     case InputKind::WholeNumber: {
-        const std::uint64_t value = WholeNumber(in, spec);
-        wholes[spec.Name] = value;
+        const std::uint64_t value = WholeNumber(in, declared);
+        wholes[declared.Name] = value;
         return std::to_string(value);
     }
     case InputKind::Number:
     case InputKind::Correlation:
-        return NumberText(in, spec);
+        return NumberText(in, declared);
     case InputKind::NumberList: {
         std::string text;
-        const std::size_t size = SizeOf(spec, wholes);
+        const std::size_t size = SizeOf(declared, wholes);
         for (std::size_t i = 0; i < size; ++i)
-            text += (i ? ";" : "") + NumberText(in, spec);
+            text += (i ? ";" : "") + NumberText(in, declared);
         return text;
     }
     case InputKind::CorrelationMatrix:
-        return MatrixText(in, spec, SizeOf(spec, wholes));
+        return MatrixText(in, declared, SizeOf(declared, wholes));
     case InputKind::TextList: {
         std::string text;
-        const std::size_t size = SizeOf(spec, wholes);
+        const std::size_t size = SizeOf(declared, wholes);
         for (std::size_t i = 0; i < size; ++i)
             text += (i ? ";" : "") + NameText(in, i);
         return text;
@@ -213,21 +214,21 @@ inline DeclaredTexts MakeDeclaredTexts(ByteReader& in) {
     DeclaredTexts texts;
     texts.Analysis = all[in.Byte() % all.size()];
     std::map<std::string, std::uint64_t> wholes;
-    const auto fill = [&](const std::vector<analyses::InputSpec>& specs,
+    const auto fill = [&](const std::vector<analyses::InputSpec>& declarations,
                           std::map<std::string, std::string>& into) {
-        for (const analyses::InputSpec& spec : specs) {
-            const bool optional = !spec.Required || !spec.Default.empty();
+        for (const analyses::InputSpec& declared : declarations) {
+            const bool optional = !declared.Required || !declared.Default.empty();
             if (optional && in.Byte() % 4 == 0) {
-                if (!spec.Default.empty() && spec.Kind == analyses::InputKind::WholeNumber)
-                    wholes[spec.Name] = std::strtoull(spec.Default.c_str(), nullptr, 10);
-                if (ChosenCost(spec) && !spec.Default.empty()) {
+                if (!declared.Default.empty() && declared.Kind == analyses::InputKind::WholeNumber)
+                    wholes[declared.Name] = std::strtoull(declared.Default.c_str(), nullptr, 10);
+                if (ChosenCost(declared) && !declared.Default.empty()) {
                     // The default count may be a million: the smallest instead.
-                    into[spec.Name] = std::to_string(
-                        static_cast<std::uint64_t>(std::max(1.0, std::ceil(spec.Minimum))));
+                    into[declared.Name] = std::to_string(
+                        static_cast<std::uint64_t>(std::max(1.0, std::ceil(declared.Minimum))));
                 }
                 continue;
             }
-            into[spec.Name] = TextFor(in, spec, wholes);
+            into[declared.Name] = TextFor(in, declared, wholes);
         }
     };
     fill(texts.Analysis->Inputs, texts.Inputs);

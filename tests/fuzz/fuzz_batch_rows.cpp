@@ -42,44 +42,44 @@ std::string RawCell(fuzz::ByteReader& in) {
     return cell;
 }
 
-bool Within(const analyses::InputSpec& spec, double v) {
-    const bool low = spec.MinimumIncluded ? v >= spec.Minimum : v > spec.Minimum;
-    const bool high = spec.MaximumIncluded ? v <= spec.Maximum : v < spec.Maximum;
+bool Within(const analyses::InputSpec& declared, double v) {
+    const bool low = declared.MinimumIncluded ? v >= declared.Minimum : v > declared.Minimum;
+    const bool high = declared.MaximumIncluded ? v <= declared.Maximum : v < declared.Maximum;
     return low && high;
 }
 
 void CheckRead(const analyses::Analysis& analysis, const analyses::Request& request) {
-    for (const analyses::InputSpec& spec : analysis.Inputs) {
-        const auto found = request.Inputs.find(spec.Name);
+    for (const analyses::InputSpec& declared : analysis.Inputs) {
+        const auto found = request.Inputs.find(declared.Name);
         FUZZ_CHECK(found != request.Inputs.end());
         const analyses::InputValue& value = found->second;
         if (value.Missing) {
-            FUZZ_CHECK(!spec.Required);
+            FUZZ_CHECK(!declared.Required);
             continue;
         }
         using analyses::InputKind;
         std::size_t size = 0;
-        for (const std::string& by : spec.SizedBy) {
+        for (const std::string& by : declared.SizedBy) {
             const auto constant = analyses::SizedByConstant(by);
             size += constant ? *constant : static_cast<std::size_t>(request.Input(by).Number());
         }
-        switch (spec.Kind) {
+        switch (declared.Kind) {
         case InputKind::Choice:
-            FUZZ_CHECK(std::find(spec.Choices.begin(), spec.Choices.end(), value.Word) !=
-                       spec.Choices.end());
+            FUZZ_CHECK(std::find(declared.Choices.begin(), declared.Choices.end(), value.Word) !=
+                       declared.Choices.end());
             break;
         case InputKind::Number:
         case InputKind::Correlation:
         case InputKind::WholeNumber:
             FUZZ_CHECK(value.Numbers.size() == 1);
             FUZZ_CHECK(std::isfinite(value.Numbers[0]));
-            if (spec.FieldCheck.empty())
-                FUZZ_CHECK(Within(spec, value.Numbers[0]));
+            if (declared.FieldCheck.empty())
+                FUZZ_CHECK(Within(declared, value.Numbers[0]));
             break;
         case InputKind::NumberList:
             FUZZ_CHECK(value.Numbers.size() == size);
             for (const double v : value.Numbers)
-                FUZZ_CHECK(std::isfinite(v) && Within(spec, v));
+                FUZZ_CHECK(std::isfinite(v) && Within(declared, v));
             break;
         case InputKind::CorrelationMatrix:
             FUZZ_CHECK(value.Numbers.size() == size * size);
@@ -87,7 +87,7 @@ void CheckRead(const analyses::Analysis& analysis, const analyses::Request& requ
                 FUZZ_CHECK(value.Numbers[i * size + i] == 1);
                 for (std::size_t j = 0; j < size; ++j) {
                     FUZZ_CHECK(value.Numbers[i * size + j] == value.Numbers[j * size + i]);
-                    FUZZ_CHECK(Within(spec, value.Numbers[i * size + j]));
+                    FUZZ_CHECK(Within(declared, value.Numbers[i * size + j]));
                 }
             }
             break;
@@ -131,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The columns: the declared inputs in an order the bytes turn, a file's
     // own column now and then, each name in any letter case.
     std::vector<std::pair<std::string, std::string>> columns;
-    for (const analyses::InputSpec& spec : analysis.Inputs) {
-        const auto found = texts.Inputs.find(spec.Name);
-        columns.emplace_back(spec.Name, found == texts.Inputs.end() ? "" : found->second);
+    for (const analyses::InputSpec& declared : analysis.Inputs) {
+        const auto found = texts.Inputs.find(declared.Name);
+        columns.emplace_back(declared.Name, found == texts.Inputs.end() ? "" : found->second);
     }
     if (layoutByte & 1)
         columns.emplace_back("id", "patient");
