@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "batch/column_layout.h"
 #include "batch/csv_reader.h"
 #include "batch/failures.h"
+#include "batch/message_text.h"
 #include "batch/row_analysis.h"
 #include "batch/row_reading.h"
 #include "batch/row_writer.h"
@@ -37,6 +39,21 @@ void ComputeOrFail(RowWork& row, const RowComputation& compute) {
             row.Fault = error;
         }
     }
+}
+
+// Columns of the file's own (notes, expected results) are passed over, but
+// never unsaid: a misspelt optional input would otherwise take its default.
+void WarnOfUnknownColumns(std::ostream& err, std::size_t line, const ColumnLayout& layout,
+                          const analyses::Analysis& analysis) {
+    if (layout.Unknown.empty())
+        return;
+    std::string names;
+    for (const std::string& name : layout.Unknown)
+        names += (names.empty() ? "\"" : ", \"") + EchoedSafely(name, {name}) + "\"";
+    err << "veskarn-batch: line " << line << ": warning: the column"
+        << (layout.Unknown.size() == 1 ? " " : "s ") << names
+        << (layout.Unknown.size() == 1 ? " is no input of " : " are no inputs of ") << analysis.Name
+        << " and " << (layout.Unknown.size() == 1 ? "is" : "are") << " passed over\n";
 }
 
 } // namespace
@@ -87,6 +104,7 @@ BatchSummary RunBatch(const BatchOptions& options, std::istream& in, std::ostrea
                 first = false;
                 if (IsHeader(record)) {
                     layout = LayoutFromHeader(record, *context.Analysis);
+                    WarnOfUnknownColumns(err, record.LineNumber, layout, *context.Analysis);
                     continue;
                 }
                 layout = HeaderlessLayout(*context.Analysis);

@@ -10,6 +10,7 @@
 #include "analyses/description.h"
 #include "batch/analysis_settings.h"
 #include "batch/cell_text.h"
+#include "batch/message_text.h"
 #include "dissociation/vocabulary.h"
 
 #ifndef VESKARN_VERSION
@@ -216,7 +217,10 @@ void SetValue(BatchOptions& options, const std::string& name, const std::string&
         options.Numbers = Choose<NumberStyle>(
             name, value, {{"printed", NumberStyle::Printed}, {"full", NumberStyle::Full}});
     } else if (name == "--notes") {
-        options.NotesLines.push_back(value);
+        // A line of the report as typed: a control character in it (a line
+        // break, an escape sequence) would break the report's lines or
+        // recolour the terminal it is shown on.
+        options.NotesLines.push_back(Escaped(value));
     } else if (name == "-o" || name == "--output") {
         options.OutputPath = value;
     } else if (name == "--charts") {
@@ -289,7 +293,25 @@ std::size_t SetAnalysisArgument(BatchOptions& options, const Argument& option,
 
 } // namespace
 
+namespace {
+
+BatchOptions ReadCommandLine(const std::vector<std::string>& args);
+
+} // namespace
+
 BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
+    try {
+        return ReadCommandLine(args);
+    } catch (const UsageError& e) {
+        // The words quoted as typed: a line break or an escape sequence in
+        // one would break the message's one line or recolour the terminal.
+        throw UsageError(EchoedSafely(e.what(), args));
+    }
+}
+
+namespace {
+
+BatchOptions ReadCommandLine(const std::vector<std::string>& args) {
     BatchOptions options;
     options.Analysis = ChosenAnalysis(args);
     bool inputSeen = false;
@@ -324,5 +346,7 @@ BatchOptions ParseCommandLine(const std::vector<std::string>& args) {
         throw UsageError(SettingMessage(AnalysisNamed(options.Analysis), *refused));
     return options;
 }
+
+} // namespace
 
 } // namespace batch

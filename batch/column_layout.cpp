@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "batch/column_layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
 
 #include "batch/batch_job.h"
 #include "batch/cell_text.h"
+#include "batch/message_text.h"
 
 namespace batch {
 
@@ -39,7 +41,7 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header, const analyses::Analysis&
         }
         if (!positions.emplace(name, i).second) {
             throw InputError("line " + std::to_string(header.LineNumber) + ": the column \"" +
-                             name + "\" is named twice");
+                             EchoedSafely(name, {name}) + "\" is named twice");
         }
     }
     ColumnLayout layout;
@@ -48,6 +50,21 @@ ColumnLayout LayoutFromHeader(const CsvRecord& header, const analyses::Analysis&
     // columns after it.
     layout.Width = header.Fields.size();
     layout.FromHeader = true;
+    // A slip of the keyboard first: it is why a required column is missing.
+    std::vector<std::string> known{"id"};
+    for (const analyses::InputSpec& input : analysis.Inputs)
+        known.push_back(input.Name);
+    for (const std::string& field : header.Fields) {
+        const std::string name = Lower(Trim(field));
+        if (name.empty() || std::find(known.begin(), known.end(), name) != known.end())
+            continue;
+        const std::string nearest = NearestName(name, known);
+        if (!nearest.empty())
+            throw InputError("line " + std::to_string(header.LineNumber) + ": the column \"" +
+                             EchoedSafely(name, {name}) + "\" is not an input of " + analysis.Name +
+                             "; did you mean \"" + nearest + "\"?");
+        layout.Unknown.push_back(Trim(field));
+    }
     for (const analyses::InputSpec& input : analysis.Inputs) {
         const auto found = positions.find(input.Name);
         if (found != positions.end()) {

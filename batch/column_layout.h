@@ -20,6 +20,10 @@ struct ColumnLayout {
     int Id = -1;           // -1: no such column
     std::size_t Width = 0; // the fields every row must have
     bool FromHeader = false;
+    // The header's names that are no input of the analysis (nor "id"), as
+    // written and in their order: their columns are passed over, with a
+    // warning.
+    std::vector<std::string> Unknown;
 };
 
 // The characters a number starts with: a first record whose first field,
@@ -29,9 +33,11 @@ inline constexpr const char* kNumberStartChars = "0123456789-.+";
 // A first record that does not start with a number is the header.
 bool IsHeader(const CsvRecord& first);
 
-// The columns the header names, in any order and letter case; columns the
-// analysis does not know are passed over. A required input's column missing
-// or a name given twice throws InputError naming the line.
+// The columns the header names, in any order and letter case. A required
+// input's column missing, a name given twice, or a name a typing slip away
+// from a known one ("tset" for "test": NearestName) throws InputError naming
+// the line; other names the analysis does not know (a file's own columns of
+// notes or expected results) are listed in Unknown.
 ColumnLayout LayoutFromHeader(const CsvRecord& header, const analyses::Analysis& analysis);
 
 // The required inputs without a default, in declared order. Throws

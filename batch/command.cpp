@@ -28,6 +28,7 @@
 #include "batch/column_layout.h"
 #include "batch/failures.h"
 #include "batch/output_file.h"
+#include "batch/path_fault.h"
 #include "input/io_error.h"
 
 namespace batch {
@@ -205,8 +206,15 @@ struct Input {
 std::optional<int> OpenInput(const BatchOptions& options, Input& in) {
     if (!options.InputPath.empty() && options.InputPath != "-") {
         in.File.open(options.InputPath, std::ios::binary);
-        if (!in.File)
-            return Fail("cannot read " + options.InputPath + ": " + ReadErrorMessage(errno));
+        if (!in.File) {
+            const int error = errno;
+            return Fail("cannot read " + options.InputPath + ": " +
+                        PathFault(options.InputPath, PathUse::ReadFile, ReadErrorMessage(error)));
+        }
+        // A folder opens for reading, and reads as an empty file.
+        struct stat info {};
+        if (::stat(options.InputPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return Fail("cannot read " + options.InputPath + ": it is a folder, not a file");
         in.Stream = &in.File;
     }
     in.Known = in.Stream == &std::cin ? ::fstat(STDIN_FILENO, &in.Identity) == 0
@@ -230,10 +238,17 @@ std::optional<int> OpenOutput(const BatchOptions& options, const Input& in, Outp
     // results never replace the rows they are computed from.
     if (IsTheInputFile(options.OutputPath, in.Known, in.Identity))
         return Fail("cannot write " + options.OutputPath + ": it is the input file");
+    // A folder is refused before any row is computed (its temporary file
+    // would be made, and the run fail only at the end, where the folder
+    // cannot be replaced).
+    struct stat target {};
+    if (::stat(options.OutputPath.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+        return Fail("cannot write " + options.OutputPath + ": it is a folder, not a file");
     try {
         output.File = std::make_unique<OutputFile>(options.OutputPath);
     } catch (const input::IoError& e) {
-        return Fail("cannot write " + options.OutputPath + ": " + e.what());
+        return Fail("cannot write " + options.OutputPath + ": " +
+                    PathFault(options.OutputPath, PathUse::WriteFile, e.what()));
     }
     output.Stream = &output.File->Stream();
     return std::nullopt;
@@ -252,7 +267,8 @@ std::optional<int> RunRows(const BatchOptions& options, Input& in, Output& outpu
         summary = RunBatch(watched, *in.Stream, *output.Stream, std::cerr, progress.get(), charts);
     } catch (const input::IoError& e) {
         // A chart that could not be written; the output goes with its writer.
-        return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
+        return Fail("cannot write charts in " + options.ChartsDir + ": " +
+                    PathFault(options.ChartsDir, PathUse::MakeFolder, e.what()));
     } catch (const InputError& e) {
         // The writer's temporary file goes with it.
         return Fail(options.InputPath.empty() ? std::string("standard input: ") + e.what()
@@ -270,7 +286,8 @@ std::optional<int> FinishOutput(const BatchOptions& options, Output& output) {
         try {
             output.File->Commit();
         } catch (const input::IoError& e) {
-            return Fail("cannot write " + options.OutputPath + ": " + e.what());
+            return Fail("cannot write " + options.OutputPath + ": " +
+                        PathFault(options.OutputPath, PathUse::WriteFile, e.what()));
         }
     } else if (!output.Stream->flush()) {
         return Fail("cannot write the output");
@@ -302,7 +319,8 @@ int RunCommand(int argc, char** argv) {
         try {
             charts = std::make_unique<ChartFiles>(options.ChartsDir);
         } catch (const input::IoError& e) {
-            return Fail("cannot write charts in " + options.ChartsDir + ": " + e.what());
+            return Fail("cannot write charts in " + options.ChartsDir + ": " +
+                        PathFault(options.ChartsDir, PathUse::MakeFolder, e.what()));
         }
     }
 

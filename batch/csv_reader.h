@@ -8,7 +8,9 @@
 // The text is UTF-8 or plain ASCII: a UTF-8 byte-order mark at the start (what
 // spreadsheets write for "CSV UTF-8") is skipped; a UTF-16 or UTF-32 file is
 // refused before its first record, since its bytes would read as columns with
-// NULs in their names.
+// NULs in their names; so is a file whose lines end in CR alone (it would read
+// as one line) and one that is not text (a control byte other than a tab, a
+// form feed or Ctrl+Z before its first record).
 
 #include <cstddef>
 #include <istream>
@@ -33,11 +35,19 @@ class CsvError : public std::runtime_error {
     std::size_t line_;
 };
 
-// A file in an encoding the reader does not take; the message names it.
+// A file the reader does not take as text: in another encoding (the message
+// names it), with lines ending in CR alone, or not text at all (a control byte
+// no text file holds, a spreadsheet's own file).
 class CsvEncodingError : public std::runtime_error {
   public:
     explicit CsvEncodingError(const std::string& encoding)
         : std::runtime_error("the file is " + encoding + "; save it as UTF-8 (or plain) CSV") {}
+    static CsvEncodingError Saying(const std::string& message) {
+        return CsvEncodingError(message, 0);
+    }
+
+  private:
+    CsvEncodingError(const std::string& message, int) : std::runtime_error(message) {}
 };
 
 class CsvReader {
@@ -46,7 +56,8 @@ class CsvReader {
 
     // Reads the next record; false at the end of the input. A quoted field
     // left open at the end of the input throws CsvError naming its line; a
-    // UTF-16 or UTF-32 file throws CsvEncodingError.
+    // UTF-16 or UTF-32 file, a file with CR line ends or one that is not text
+    // throws CsvEncodingError.
     bool Next(CsvRecord& record);
 
   private:

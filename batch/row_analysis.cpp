@@ -2,6 +2,7 @@
 #include "batch/row_analysis.h"
 
 #include "analyses/registry.h"
+#include "batch/message_text.h"
 #include "dissociation/report.h"
 
 namespace batch {
@@ -34,7 +35,7 @@ std::vector<std::string> RefusalReport(const RowWork& row, const std::string& me
         lines.emplace_back(numerics::kReportSeparator);
     lines.emplace_back("");
     lines.push_back(" Line " + std::to_string(row.Line) +
-                    (row.Patient.empty() ? "" : " (" + row.Patient + ")") +
+                    (row.Patient.empty() ? "" : " (" + Shortened(row.Patient) + ")") +
                     " was not computed: " + message);
     return lines;
 }

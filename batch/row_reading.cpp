@@ -5,6 +5,7 @@
 
 #include "analyses/request_reading.h"
 #include "batch/cell_text.h"
+#include "batch/message_text.h"
 #include "numerics/report_text.h"
 
 namespace batch {
@@ -66,7 +67,8 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowCo
     // a row of the wrong width has no column it can be trusted to be in.
     const bool hasId = layout.Id >= 0 && static_cast<std::size_t>(layout.Id) < record.Fields.size();
     if (hasId && record.Fields.size() == layout.Width)
-        row.Patient = numerics::OnOneLine(Trim(record.Fields[static_cast<std::size_t>(layout.Id)]));
+        row.Patient =
+            Escaped(numerics::OnOneLine(Trim(record.Fields[static_cast<std::size_t>(layout.Id)])));
     if (record.Fields.size() != layout.Width) {
         return refuse("",
                       std::to_string(record.Fields.size()) + " fields, " +
@@ -87,9 +89,12 @@ RowWork ReadRow(const CsvRecord& record, const ColumnLayout& layout, const RowCo
         analyses::ReadInputs(*context.Analysis, texts, input::FieldSource::Table);
     if (!reading.Ok()) {
         const analyses::Refusal& refusal = *reading.Refused;
+        std::vector<std::string> cells;
+        for (const auto& [name, text] : texts)
+            cells.push_back(text);
         if (refusal.MessageNamesInput)
-            return refuse("", refusal.Message);
-        return refuse(refusal.Input, numerics::OnOneLine(refusal.Message));
+            return refuse("", EchoedSafely(refusal.Message, cells));
+        return refuse(refusal.Input, EchoedSafely(numerics::OnOneLine(refusal.Message), cells));
     }
     row.Request = std::move(reading.Read);
     row.Request.Options = context.Options;

@@ -21,6 +21,28 @@ std::string FittedText(const std::string& text, double width, double size) {
     return utf8 + "...";
 }
 
+std::string FittedWithin(const std::string& text, double width, double room, double size,
+                         bool bold) {
+    const auto estimated = [&](const std::string& s) {
+        Text t;
+        t.Content = s;
+        t.Size = size;
+        t.Bold = bold;
+        const Box box = EstimatedBox(t);
+        return box.Right - box.Left;
+    };
+    std::string fitted = FittedText(text, width, size);
+    if (estimated(fitted) <= room)
+        return fitted;
+    std::string utf8 = Utf8Content(text);
+    while (!utf8.empty() && estimated(utf8 + "...") > room) {
+        while ((static_cast<unsigned char>(utf8.back()) & 0xC0) == 0x80 && utf8.size() > 1)
+            utf8.pop_back();
+        utf8.pop_back();
+    }
+    return utf8 + "...";
+}
+
 namespace {
 
 // The exact powers of ten a chart's ranges meet, written as literals.
@@ -73,7 +95,7 @@ bool Inside(const Box& inner, const Box& outer) {
 void AddTitleAndNotes(ChartLayout& layout, const std::string& title,
                       const std::vector<std::string>& notesLines, const TitleBand& band) {
     const double width = kWidth - 2 * kPageMargin;
-    layout.Texts.push_back({FittedText(title, width, band.TitleSize),
+    layout.Texts.push_back({FittedWithin(title, width, kWidth, band.TitleSize, true),
                             {kWidth / 2, band.TitleY},
                             Anchor::Middle,
                             band.TitleSize,
@@ -84,7 +106,7 @@ void AddTitleAndNotes(ChartLayout& layout, const std::string& title,
     std::string notes;
     for (const std::string& line : notesLines)
         notes += (notes.empty() ? "" : band.Joiner) + line;
-    layout.Texts.push_back({FittedText(notes, width, band.NotesSize),
+    layout.Texts.push_back({FittedWithin(notes, width, kWidth, band.NotesSize, false),
                             {kWidth / 2, band.NotesY},
                             Anchor::Middle,
                             band.NotesSize,

@@ -19,6 +19,14 @@ namespace chart {
 // its pictures stay as they were.
 std::string FittedText(const std::string& text, double width, double size);
 
+// `text` fitted as FittedText fits it to `width`, then, when its estimated
+// box (EstimatedBox: bold type and per cent signs wider) would still be wider
+// than `room`, cut at a character's end with "..." until that box fits: a
+// text that FittedText kept within the page keeps its bytes, and none runs
+// off it.
+std::string FittedWithin(const std::string& text, double width, double room, double size,
+                         bool bold);
+
 // The tick step of an axis spanning `range` (> 0): the smallest 1, 2 or 5
 // times a power of ten that puts at most `most` steps on it.
 double TickStep(double range, int most);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/chart_kit.h"
 #include "dissociation/report.h"
 
 namespace chart {
@@ -84,7 +85,10 @@ void HorizontalLines(ChartLayout& layout, const ProfileChartInput& in, const Sca
                 cutoffLabel = std::min(cutoffLabel, meanLabel - 15);
             }
         }
-        layout.Texts.push_back(Label(in.CutoffText, kRight + 6, cutoffLabel, Anchor::Start, 11));
+        // The cutoff as the user typed it (87.450980392156865): cut to the
+        // room beside the plot, up to the page's edge.
+        layout.Texts.push_back(Label(FittedText(in.CutoffText, kWidth - (kRight + 6), 11),
+                                     kRight + 6, cutoffLabel, Anchor::Start, 11));
     }
     layout.Lines.push_back({{kLeft, s.Y(s.Mean)}, {kRight, s.Y(s.Mean)}, 1, Stroke::Dotted});
     layout.Texts.push_back(Label("patient's mean", kRight + 6, meanLabel, Anchor::Start, 11));

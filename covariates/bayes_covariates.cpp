@@ -38,6 +38,7 @@
 #include "montecarlo/bayes_estimates.h"
 #include "montecarlo/bayes_random.h"
 #include "montecarlo/bayes_summary.h"
+#include "montecarlo/draw_memory.h"
 #include "montecarlo/posterior_draws.h"
 
 namespace covariates {
@@ -247,6 +248,7 @@ BayesCovariateResult EstimateBayesCovariates(const ConditionalModel& model,
                                              const BayesSettings& settings) {
     CheckArguments(model, caseTasks, test, settings);
     const std::int64_t count = settings.Draws;
+    const montecarlo::DrawMemory memory(2 * sizeof(double) * static_cast<std::size_t>(count));
     Draws draws;
     draws.Z.resize(static_cast<std::size_t>(count));
     draws.Q.resize(static_cast<std::size_t>(count));

@@ -39,6 +39,7 @@
 #include "distrib/parallel_for.h"
 #include "montecarlo/bayes_random.h"
 #include "montecarlo/bayes_summary.h"
+#include "montecarlo/draw_memory.h"
 #include "montecarlo/posterior_draws.h"
 #include "numerics/trim.h"
 
@@ -175,9 +176,11 @@ RunEstimate(const BayesOptions& options, Announce announce, const Scales& scales
     if (options.Work != nullptr && announce == Announce::Own) {
         options.Work->Expect(static_cast<std::uint64_t>(options.Iterations));
     }
+    const auto count = static_cast<std::size_t>(options.Iterations);
+    const DrawMemory memory(2 * sizeof(double) * count);
     Draws draws;
-    draws.Z.resize(static_cast<std::size_t>(options.Iterations));
-    draws.P.resize(static_cast<std::size_t>(options.Iterations));
+    draws.Z.resize(count);
+    draws.P.resize(count);
     const BlockOutcome outcome = RunBlocks(
         options.Iterations, std::max(1, options.Threads),
         [&](std::uint32_t block, std::int64_t begin, std::int64_t end,

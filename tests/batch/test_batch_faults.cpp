@@ -122,7 +122,7 @@ TEST_F(BatchFaults, OutputPathThatIsAFolderIsLeftAlone) {
     fs::create_directories(output);
     ASSERT_TRUE(WriteFile(output / "inside.txt", "kept"));
 
-    ExpectOneErrorLine(Run(output), "File access denied");
+    ExpectOneErrorLine(Run(output), "it is a folder, not a file");
     EXPECT_TRUE(fs::is_directory(output));
     EXPECT_EQ(ReadFile(output / "inside.txt"), "kept");
     EXPECT_FALSE(fs::exists(target_ / "reports.part"));

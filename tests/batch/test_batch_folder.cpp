@@ -142,7 +142,7 @@ TEST_F(BatchSafety, NothingLostNothingWrittenButOutput) {
          {"-o", "out.txt", "s.csv"},
          "",
          2,
-         "cannot write out.txt: File access denied",
+         "cannot write out.txt: the file is read-only",
          "",
          ""},
         {"a replaced output keeps its permissions",

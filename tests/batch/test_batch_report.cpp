@@ -380,7 +380,7 @@ TEST_F(BatchCommand, ExitStatusTwoForUnusableCommandLinesAndFiles) {
         {"bad format", "--format xml", "", "--format takes report or csv"},
         {"missing value", "--notes", "", "--notes needs a value"},
         {"two inputs", "a.csv b.csv", "", "only one INPUT"},
-        {"missing input", "'" + (dir_ / "nope.csv").string() + "'", "", "File not found"},
+        {"missing input", "'" + (dir_ / "nope.csv").string() + "'", "", "there is no such file"},
         {"missing column", "", "mean_x,sd_x,mean_y,sd_y,r,n,case_x\n", "no column \"case_y\""},
         {"unclosed quote", "", "1,2,3,4,5,6,7,\"8\n", "not closed"},
         {"no jobs", "--jobs 0", "", "--jobs takes a whole number from 1 to 256"},
@@ -392,7 +392,7 @@ TEST_F(BatchCommand, ExitStatusTwoForUnusableCommandLinesAndFiles) {
     WriteFile(dir_ / "a-file", "");
     if (!canWriteAnyway) {
         cases.push_back({"read-only output", "-o '" + (readOnly / "out.txt").string() + "'",
-                         Row(kFirstExample), "File access denied"});
+                         Row(kFirstExample), "may not be written in"});
     }
     for (const Case& c : cases) {
         const RunResult result = Run(c.args, c.input);

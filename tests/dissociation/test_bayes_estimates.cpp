@@ -7,8 +7,11 @@
 
 #include "montecarlo/bayes_estimates.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include "dissociation/report.h"
 #include "dissociation/statistics.h"
 #include "montecarlo/bayes_report.h"
+#include "montecarlo/draw_memory.h"
 
 namespace montecarlo {
 using namespace dissociation;
@@ -349,3 +353,36 @@ TEST(BayesReport, NamesTheTaskThePatientIsRelativelyWeakerOn) {
 
 } // namespace
 } // namespace montecarlo
+
+// The draws' memory: many threads reserving at once never hold more than the
+// budget together, each gets its bytes in the end, and a reservation that
+// could never fit is refused as memory that is not there.
+TEST(DrawMemory, ReservationsWaitWithinTheBudget) {
+    using montecarlo::DrawMemory;
+    using montecarlo::kDrawMemoryBudget;
+    EXPECT_THROW(DrawMemory(kDrawMemoryBudget + 1), std::bad_alloc);
+    EXPECT_EQ(DrawMemory::Held(), 0u);
+
+    constexpr int kThreads = 12;
+    std::atomic<std::size_t> mostHeld{0};
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) {
+                const DrawMemory memory(kDrawMemoryBudget / 3 + 1);
+                std::size_t held = DrawMemory::Held();
+                std::size_t most = mostHeld.load();
+                while (held > most && !mostHeld.compare_exchange_weak(most, held)) {
+                }
+            }
+            ++done;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(done.load(), kThreads);
+    EXPECT_LE(mostHeld.load(), kDrawMemoryBudget);
+    EXPECT_GE(mostHeld.load(), kDrawMemoryBudget / 3 + 1);
+    EXPECT_EQ(DrawMemory::Held(), 0u);
+}

@@ -2,7 +2,8 @@
 // Fuzz target: any text as the batch command's input. The CSV reader either
 // gives records that start on increasing lines and survive being written out
 // again, or fails with a line number inside the text, or refuses a text whose
-// lines before the first record hold a NUL or a UTF-16/32 byte-order mark. Short inputs also run
+// lines before the first record hold a control byte (a NUL, a CR inside a
+// line), a UTF-16/32 byte-order mark or a ZIP archive's signature. Short inputs also run
 // through the whole batch job: every row is done or reported as failed, the
 // table it writes reads back with the same reader, and no number in it is
 // infinite or not a number.
@@ -39,6 +40,19 @@ std::string Quoted(const std::string& field) {
     return text + "\"";
 }
 
+// A control byte that no CSV text holds (CR only where a line ends), which
+// is what the reader takes for a file in another encoding, a file with CR
+// line ends or one that is not text.
+bool HoldsWhatNoTextHolds(const std::string& text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != 0x1A) ||
+            byte == 0x7F)
+            return true;
+    }
+    return false;
+}
+
 std::vector<batch::CsvRecord> ParseOrFail(const std::string& text, bool& failed) {
     failed = false;
     try {
@@ -50,8 +64,8 @@ std::vector<batch::CsvRecord> ParseOrFail(const std::string& text, bool& failed)
         return {};
     } catch (const batch::CsvEncodingError&) {
         failed = true;
-        FUZZ_CHECK(text.find('\0') != std::string::npos || text.rfind("\xFF\xFE", 0) == 0 ||
-                   text.rfind("\xFE\xFF", 0) == 0);
+        FUZZ_CHECK(HoldsWhatNoTextHolds(text) || text.rfind("\xFF\xFE", 0) == 0 ||
+                   text.rfind("\xFE\xFF", 0) == 0 || text.rfind("PK\x03\x04", 0) == 0);
         return {};
     }
 }
@@ -106,7 +120,8 @@ void CheckBatch(const std::string& text, std::uint8_t options) {
         summary = batch::RunBatch(batchOptions, in, out, err);
     } catch (const batch::InputError& error) {
         const std::string message = error.what();
-        FUZZ_CHECK(message.rfind("line ", 0) == 0 || message.rfind("the file is UTF-", 0) == 0);
+        FUZZ_CHECK(message.rfind("line ", 0) == 0 || message.rfind("the file is ", 0) == 0 ||
+                   message.rfind("the file's lines end in CR", 0) == 0);
         return;
     }
 
