@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "numerics/nearest_name.h"
+
 namespace batch {
 
 // Cells longer than this are shortened in messages.
@@ -29,14 +31,8 @@ std::string Shortened(const std::string& cell);
 // quoted, and its control characters escaped.
 std::string EchoedSafely(const std::string& message, const std::vector<std::string>& cells);
 
-// The distance from `a` to `b` in edits (a character added, removed, changed,
-// or two neighbours swapped).
-std::size_t EditDistance(const std::string& a, const std::string& b);
-
-// The name of `known` that `name` looks like a typing slip of, or "" when
-// none is near enough to guess: one edit for names of three to five
-// characters, two for longer ones; shorter names are never guessed (one
-// letter from "k" is every other letter).
-std::string NearestName(const std::string& name, const std::vector<std::string>& known);
+// The nearest name, by the rule every front end shares.
+using numerics::EditDistance;
+using numerics::NearestName;
 
 } // namespace batch

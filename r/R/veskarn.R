@@ -252,6 +252,19 @@ veskarn_table <- function(data, analysis = "dissociation", ..., threads = 1L) {
     stop(veskarn_failure(paste0("no analysis is named \"", analysis, "\""), analysis))
   }
   given <- intersect(names(data), described$inputs)
+  # A column one edit from an input's name (two from a long one) is a
+  # misspelling, not a column of the user's own: refused, by the batch
+  # command's rule, rather than left out in silence.
+  others <- setdiff(names(data), c(described$inputs, "id"))
+  nearest <- .Call(`_veskarn_veskarn_near_inputs_`, as.character(analysis)[1], others)
+  for (i in seq_along(others)) {
+    name <- others[i]
+    near <- nearest[i]
+    if (nzchar(near)) {
+      stop(veskarn_refusal(paste0("the column \"", name, "\" is not an input of ", analysis,
+                                  "; did you mean \"", near, "\"?"), name, analysis))
+    }
+  }
   out <- .Call(`_veskarn_veskarn_table_`, as.character(analysis)[1],
                lapply(stats::setNames(given, given), function(name) data[[name]]),
                nrow(data), options, as.integer(threads)[1])

@@ -25,6 +25,7 @@
 #include "analyses/request_reading.h"
 #include "chart/chart_svg.h"
 #include "distrib/errors.h"
+#include "numerics/nearest_name.h"
 #include "numerics/report_text.h"
 
 namespace {
@@ -519,4 +520,20 @@ SEXP ColumnOf(const std::vector<Result>& rows, std::size_t j) {
         out[i] = (text.empty() || end == nullptr || *end != '\0') ? NA_REAL : x;
     }
     return out;
+}
+
+// For each name, the analysis's input it looks like a typing slip of, or "",
+// by the batch command's own rule.
+[[cpp11::register]] cpp11::writable::strings veskarn_near_inputs_(std::string analysis,
+                                                                  cpp11::strings names) {
+    std::vector<std::string> known;
+    if (const analyses::Analysis* found = analyses::FindAnalysis(analysis))
+        for (const analyses::InputSpec& input : found->Inputs)
+            known.push_back(input.Name);
+    std::vector<std::string> nearest;
+    for (R_xlen_t i = 0; i < names.size(); ++i)
+        nearest.push_back(names[i] == NA_STRING
+                              ? std::string()
+                              : numerics::NearestName(std::string(names[i]), known));
+    return StringsOf(nearest);
 }

@@ -32,6 +32,15 @@ extern "C" SEXP _veskarn_veskarn_table_(SEXP analysis, SEXP columns, SEXP rows, 
     END_CPP11
 }
 // binding.cpp
+cpp11::writable::strings veskarn_near_inputs_(std::string analysis, cpp11::strings names);
+extern "C" SEXP _veskarn_veskarn_near_inputs_(SEXP analysis, SEXP names) {
+    BEGIN_CPP11
+    return cpp11::as_sexp(
+        veskarn_near_inputs_(cpp11::as_cpp<cpp11::decay_t<std::string>>(analysis),
+                             cpp11::as_cpp<cpp11::decay_t<cpp11::strings>>(names)));
+    END_CPP11
+}
+// binding.cpp
 cpp11::writable::list veskarn_describe_();
 extern "C" SEXP _veskarn_veskarn_describe_() {
     BEGIN_CPP11
@@ -56,6 +65,7 @@ template <typename F> DL_FUNC Entry(F* function) {
 extern "C" {
 static const R_CallMethodDef CallEntries[] = {
     {"_veskarn_veskarn_describe_", Entry(&_veskarn_veskarn_describe_), 0},
+    {"_veskarn_veskarn_near_inputs_", Entry(&_veskarn_veskarn_near_inputs_), 2},
     {"_veskarn_veskarn_read_numbers_", Entry(&_veskarn_veskarn_read_numbers_), 1},
     {"_veskarn_veskarn_run_", Entry(&_veskarn_veskarn_run_), 5},
     {"_veskarn_veskarn_table_", Entry(&_veskarn_veskarn_table_), 5},

@@ -146,6 +146,13 @@ test_that("one bad row of a table never stops the others", {
   expect_identical(table$z_x[1], -2)
   expect_true(is.na(table$z_x[2]) && is.na(table$z_x[3]))
   expect_identical(table$verdict, c("neither", NA, NA))
+  # A column of the user's own is left alone; a misspelt input's is refused.
+  rows$patient <- c("A", "B", "C")
+  expect_identical(veskarn_table(rows)$z_x, table$z_x)
+  misspelt <- cbind(rows, tset = "udt")
+  e <- tryCatch(veskarn_table(misspelt), error = identity)
+  expect_s3_class(e, "veskarn_refusal")
+  expect_match(conditionMessage(e), "\"tset\" is not an input of dissociation; did you mean \"test\"")
 })
 
 test_that("the chart is the core's SVG", {
