@@ -94,7 +94,20 @@ constexpr Wide MultiplyWide(U64 a, U64 b) {
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return {static_cast<U64>(p >> 64), static_cast<U64>(p)};
 }
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// One divide instruction, where the library's 128-bit division would take
+// two calls (quotient and remainder).
+inline QuotientRemainder DivideInstruction(U64 hi, U64 lo, U64 d) {
+    U64 quotient = 0, remainder = 0;
+    __asm__("divq %4" : "=a"(quotient), "=d"(remainder) : "a"(lo), "d"(hi), "rm"(d));
+    return {quotient, remainder};
+}
+#endif
 constexpr QuotientRemainder DivideWide(U64 hi, U64 lo, U64 d) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (!__builtin_is_constant_evaluated())
+        return DivideInstruction(hi, lo, d);
+#endif
     const unsigned __int128 n = (static_cast<unsigned __int128>(hi) << 64) | lo;
     return {static_cast<U64>(n / d), static_cast<U64>(n % d)};
 }
@@ -560,6 +573,8 @@ template <typename WideOps> struct Arithmetic {
         a.Normalized(ea, ma);
         b.Normalized(eb, mb);
         int exponent = ea - eb + kBias;
+        if (mb == kTopBit) // a power of two: exact scaling
+            return S::RoundPack(negative, exponent, ma, 0);
         QuotientRemainder q;
         if (ma >= mb) {
             q = WideOps::Divide(ma >> 1, ma << 63, mb);
