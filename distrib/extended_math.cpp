@@ -15,6 +15,61 @@
 
 namespace distrib {
 
+// The series at the software real's 64 bits: fixed polynomials (Horner's
+// rule, reciprocals formed at compile time) rather than the division per
+// term and the test for its end that 113 bits need; a few units of 2^-64
+// as the series.
+namespace extended {
+
+namespace {
+
+template <int N> struct InverseFactorials {
+    SoftExtended Value[N + 1] = {};
+    constexpr InverseFactorials() {
+        SoftExtended factorial = 1;
+        for (int n = 1; n <= N; ++n) {
+            factorial = factorial * n;
+            Value[n] = SoftExtended(1) / factorial;
+        }
+    }
+};
+
+template <int N> struct OddReciprocals {
+    SoftExtended Value[N] = {};
+    constexpr OddReciprocals() {
+        for (int k = 0; k < N; ++k)
+            Value[k] = SoftExtended(1) / (2 * k + 1);
+    }
+};
+
+} // namespace
+
+// e^r − 1 for |r| ≤ ln2/2: the polynomial to degree 12 on r/16 (its terms
+// fall below 2^-72 of the sum), then four doublings.
+template <> SoftExtended ExpMinusOneReduced<SoftExtended>(SoftExtended r) {
+    static constexpr InverseFactorials<12> kInverse;
+    const SoftExtended s = r * SoftExtended(0.0625);
+    SoftExtended sum = kInverse.Value[12];
+    for (int n = 11; n >= 1; --n)
+        sum = sum * s + kInverse.Value[n];
+    sum = sum * s;
+    for (int i = 0; i < 4; ++i)
+        sum = sum * (2 + sum);
+    return sum;
+}
+
+// 2·atanh(s) for |s| ≤ 0.172: the odd series to s^29 (terms below 2^-72).
+template <> SoftExtended TwiceAtanh<SoftExtended>(SoftExtended s) {
+    static constexpr OddReciprocals<15> kOdd;
+    const SoftExtended s2 = s * s;
+    SoftExtended sum = kOdd.Value[14];
+    for (int k = 13; k >= 1; --k)
+        sum = sum * s2 + kOdd.Value[k];
+    return 2 * (s + s * (s2 * sum));
+}
+
+} // namespace extended
+
 namespace soft {
 
 namespace {

@@ -137,6 +137,16 @@ struct PortableWide {
 };
 
 constexpr U64 kTopBit = U64(1) << 63;
+
+// The common cases of the operations inline at every use, the rare ones
+// (specials, denormals) called.
+#if defined(__GNUC__) || defined(__clang__)
+#define VESKARN_SOFT_INLINE __attribute__((always_inline)) inline
+#define VESKARN_SOFT_CALLED __attribute__((noinline))
+#else
+#define VESKARN_SOFT_INLINE inline
+#define VESKARN_SOFT_CALLED
+#endif
 constexpr int kBias = 16383;
 constexpr int kMaxExponent = 0x7fff; // infinities and NaN
 
@@ -457,7 +467,7 @@ template <typename WideOps> struct Arithmetic {
         return a.IsNan() ? quiet(a) : quiet(b);
     }
 
-    static constexpr S Add(const S& a, const S& b) {
+    VESKARN_SOFT_CALLED static constexpr S AddAnyKind(const S& a, const S& b) {
         if (!a.IsFinite() || !b.IsFinite()) {
             if (a.IsNan() || b.IsNan())
                 return Nan(a, b);
@@ -519,7 +529,7 @@ template <typename WideOps> struct Arithmetic {
         return S::RoundPack(negative, ea - shift, hi, lo);
     }
 
-    static constexpr S Multiply(const S& a, const S& b) {
+    VESKARN_SOFT_CALLED static constexpr S MultiplyAnyKind(const S& a, const S& b) {
         const bool negative = a.Negative() != b.Negative();
         if (!a.IsFinite() || !b.IsFinite()) {
             if (a.IsNan() || b.IsNan())
@@ -555,7 +565,7 @@ template <typename WideOps> struct Arithmetic {
         return r == other ? kTopBit : kTopBit | (kTopBit >> 1);
     }
 
-    static constexpr S Divide(const S& a, const S& b) {
+    VESKARN_SOFT_CALLED static constexpr S DivideAnyKind(const S& a, const S& b) {
         const bool negative = a.Negative() != b.Negative();
         if (!a.IsFinite() || !b.IsFinite()) {
             if (a.IsNan() || b.IsNan())
@@ -630,7 +640,118 @@ template <typename WideOps> struct Arithmetic {
         return S::RoundPack(false, (unbiased - s) / 2 + kBias + 63, q, tail);
     }
 
-    static constexpr S Subtract(const S& a, const S& b) { return Add(a, -b); }
+    VESKARN_SOFT_INLINE static constexpr S Subtract(const S& a, const S& b) { return Add(a, -b); }
+
+    // Both operands normal and the result in the normal range: the common
+    // case, with the compiler's 128-bit integers and inline; every other
+    // case (and the portable arithmetic) takes the general code above.
+    VESKARN_SOFT_INLINE static constexpr bool BothNormal(const S& a, const S& b) {
+        return static_cast<unsigned>(a.BiasedExponent() - 1) < kMaxExponent - 1 &&
+               static_cast<unsigned>(b.BiasedExponent() - 1) < kMaxExponent - 1;
+    }
+#if defined(__SIZEOF_INT128__)
+    using U128 = unsigned __int128;
+    static constexpr bool kFast = std::is_same_v<WideOps, NativeWide>;
+    // (hi:lo) rounded, for a biased exponent known to be at least 1.
+    VESKARN_SOFT_INLINE static constexpr S RoundNormal(bool negative, int exponent, U64 hi,
+                                                       U64 lo) {
+        if (lo > kTopBit || (lo == kTopBit && (hi & 1) != 0)) {
+            if (++hi == 0) {
+                hi = kTopBit;
+                ++exponent;
+            }
+        }
+        if (exponent >= kMaxExponent)
+            return S::Infinity(negative);
+        return S::FromBits(static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | exponent), hi);
+    }
+#else
+    static constexpr bool kFast = false;
+#endif
+
+    VESKARN_SOFT_INLINE static constexpr S Add(const S& a, const S& b) {
+#if defined(__SIZEOF_INT128__)
+        if (kFast && BothNormal(a, b)) {
+            int ea = a.BiasedExponent(), eb = b.BiasedExponent();
+            U64 ma = a.significand_, mb = b.significand_;
+            bool negative = a.Negative();
+            const bool subtract = a.Negative() != b.Negative();
+            if (eb > ea || (eb == ea && mb > ma)) {
+                std::swap(ea, eb);
+                std::swap(ma, mb);
+                negative = b.Negative();
+            }
+            const int d = ea - eb;
+            if (d <= 64) {
+                const U128 big = static_cast<U128>(ma) << 64;
+                const U128 small = (static_cast<U128>(mb) << 64) >> d; // exact
+                if (!subtract) {
+                    U128 sum = big + small;
+                    if (sum < big) { // a carry out
+                        sum = (sum >> 1) | (sum & 1) | (static_cast<U128>(kTopBit) << 64);
+                        ++ea;
+                    }
+                    return RoundNormal(negative, ea, static_cast<U64>(sum >> 64),
+                                       static_cast<U64>(sum));
+                }
+                U128 difference = big - small;
+                if (difference == 0)
+                    return S::Zero(false);
+                const U64 high = static_cast<U64>(difference >> 64);
+                const int shift = high == 0 ? 64 + LeadingZeros(static_cast<U64>(difference))
+                                            : LeadingZeros(high);
+                if (ea - shift >= 1) {
+                    difference <<= shift;
+                    return RoundNormal(negative, ea - shift, static_cast<U64>(difference >> 64),
+                                       static_cast<U64>(difference));
+                }
+            } else if (d >= 66) {
+                // Less than a quarter of the unit of the larger: it stands.
+                return S::FromBits(static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | ea), ma);
+            }
+        }
+#endif
+        return AddAnyKind(a, b);
+    }
+
+    VESKARN_SOFT_INLINE static constexpr S Multiply(const S& a, const S& b) {
+#if defined(__SIZEOF_INT128__)
+        if (kFast && BothNormal(a, b)) {
+            U128 p = static_cast<U128>(a.significand_) * b.significand_;
+            int exponent = a.BiasedExponent() + b.BiasedExponent() - kBias + 1;
+            if ((static_cast<U64>(p >> 64) & kTopBit) == 0) {
+                p <<= 1;
+                --exponent;
+            }
+            if (exponent >= 1)
+                return RoundNormal(a.Negative() != b.Negative(), exponent,
+                                   static_cast<U64>(p >> 64), static_cast<U64>(p));
+        }
+#endif
+        return MultiplyAnyKind(a, b);
+    }
+
+    VESKARN_SOFT_INLINE static constexpr S Divide(const S& a, const S& b) {
+#if defined(__SIZEOF_INT128__)
+        if (kFast && BothNormal(a, b)) {
+            const U64 ma = a.significand_, mb = b.significand_;
+            int exponent = a.BiasedExponent() - b.BiasedExponent() + kBias;
+            QuotientRemainder q;
+            if (mb == kTopBit) {
+                q = {ma, 0};
+            } else if (ma >= mb) {
+                q = WideOps::Divide(ma >> 1, ma << 63, mb);
+            } else {
+                q = WideOps::Divide(ma, 0, mb);
+                --exponent;
+            }
+            if (exponent >= 1)
+                return RoundNormal(a.Negative() != b.Negative(), exponent, q.Quotient,
+                                   mb == kTopBit ? 0 : Tail(q.Remainder, mb));
+        }
+#endif
+        return DivideAnyKind(a, b);
+    }
 
     static constexpr bool Less(const S& a, const S& b) {
         if (a.IsNan() || b.IsNan() || (a.IsZero() && b.IsZero()))
