@@ -156,7 +156,11 @@ class SoftExtended;
 
 namespace soft {
 template <typename WideOps> struct Arithmetic;
+
+template <typename I> constexpr U64 Magnitude(I x) {
+    return x < 0 ? U64(0) - static_cast<U64>(x) : static_cast<U64>(x);
 }
+} // namespace soft
 
 class SoftExtended {
   public:
@@ -164,9 +168,9 @@ class SoftExtended {
 
     constexpr SoftExtended(double x) : SoftExtended(FromDouble(x)) {}
     constexpr SoftExtended(float x) : SoftExtended(FromDouble(x)) {}
-    constexpr SoftExtended(int x) : SoftExtended(FromInteger(x < 0, Magnitude(x))) {}
-    constexpr SoftExtended(long x) : SoftExtended(FromInteger(x < 0, Magnitude(x))) {}
-    constexpr SoftExtended(long long x) : SoftExtended(FromInteger(x < 0, Magnitude(x))) {}
+    constexpr SoftExtended(int x) : SoftExtended(FromInteger(x < 0, soft::Magnitude(x))) {}
+    constexpr SoftExtended(long x) : SoftExtended(FromInteger(x < 0, soft::Magnitude(x))) {}
+    constexpr SoftExtended(long long x) : SoftExtended(FromInteger(x < 0, soft::Magnitude(x))) {}
     constexpr SoftExtended(unsigned x) : SoftExtended(FromInteger(false, x)) {}
     constexpr SoftExtended(unsigned long x) : SoftExtended(FromInteger(false, x)) {}
     constexpr SoftExtended(unsigned long long x) : SoftExtended(FromInteger(false, x)) {}
@@ -331,10 +335,6 @@ class SoftExtended {
 
   private:
     template <typename WideOps> friend struct soft::Arithmetic;
-
-    template <typename I> static constexpr soft::U64 Magnitude(I x) {
-        return x < 0 ? soft::U64(0) - static_cast<soft::U64>(x) : static_cast<soft::U64>(x);
-    }
 
     static constexpr SoftExtended FromInteger(bool negative, soft::U64 magnitude) {
         if (magnitude == 0)
