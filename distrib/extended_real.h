@@ -9,7 +9,9 @@
 // forces the software real on x86-64, to test that path here.
 // VESKARN_EXTENDED_BINARY128 keeps long double where it is binary128 (the
 // page's older path: the x87's rounding applied at the steps that need it,
-// distrib::AsX87).
+// distrib::AsX87). The page takes the software real: in WebAssembly it runs
+// the exact analyses two to four times as fast as binary128 does, with the
+// native build's digits.
 //
 // Constants are written with the suffix _ext (1.5_ext, 0.975_ext): the
 // x87's value of the decimal wherever long double is something else, where
