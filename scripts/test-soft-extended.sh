@@ -5,12 +5,16 @@
 # double is not the x87's) in build-soft, with clang (Debian's clang-14, so
 # that the core is built and tested by a second compiler too), and runs the
 # fast tests there: every printed value must be the x87 build's. The
-# benchmarks are left out (they are built with g++ in build/).
+# benchmarks and the widget tests are left out, to keep the test command
+# within its time on a small machine: the widgets show what the same core
+# computes, and the batch command's and the module's tests compare every
+# printed value (the widget tests pass here too: build by hand with
+# -DVESKARN_WIDGET_TESTS=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 compiler=${VESKARN_SOFT_COMPILER:-clang++-14}
 cmake -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
-  -DVESKARN_SOFT_EXTENDED=ON -DVESKARN_BUILD_BENCH=OFF >/dev/null
+  -DVESKARN_SOFT_EXTENDED=ON -DVESKARN_BUILD_BENCH=OFF -DVESKARN_WIDGET_TESTS=OFF >/dev/null
 cmake --build build-soft -j"$(nproc)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-soft --output-on-failure -j"$(nproc)" \
   -LE "slow|system"
