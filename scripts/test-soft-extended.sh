@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # Builds everything with the software x87 real forced (VESKARN_SOFT_EXTENDED:
 # the path of Apple silicon, Microsoft's compiler and the page, where long
-# double is not the x87's) in build-soft, with clang (Debian's clang-14, so
+# double is not the x87's) in build-soft-clang, with clang (Debian's clang-14, so
 # that the core is built and tested by a second compiler too), and runs the
 # fast tests there: every printed value must be the x87 build's. The
 # benchmarks and the widget tests are left out, to keep the test command
@@ -13,8 +13,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 compiler=${VESKARN_SOFT_COMPILER:-clang++-14}
-cmake -S . -B build-soft -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
+cmake -S . -B build-soft-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$compiler" \
   -DVESKARN_SOFT_EXTENDED=ON -DVESKARN_BUILD_BENCH=OFF -DVESKARN_WIDGET_TESTS=OFF >/dev/null
-cmake --build build-soft -j"$(nproc)"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-soft --output-on-failure -j"$(nproc)" \
+cmake --build build-soft-clang -j"$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-soft-clang --output-on-failure -j"$(nproc)" \
   -LE "slow|system"
