@@ -271,7 +271,7 @@ double UnitsApart(long double expected, SoftExtended actual) {
 }
 
 // The library's own series at 64 bits against the C library's x87 functions:
-// the last bits may differ (the issue of every transcendental function),
+// the last bits may differ (as between any two makers of x87 processors),
 // never more than a few units.
 TEST(SoftExtended, TranscendentalFunctionsWithinAFewUnits) {
     std::mt19937_64 random(5);
