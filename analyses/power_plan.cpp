@@ -12,6 +12,7 @@
 #include "analyses/power_plan.h"
 #include "dissociation/report.h"
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 
 namespace analyses {
 namespace power_internal {
@@ -87,7 +88,7 @@ double Value(const Request& request, const char* name) {
 }
 
 bool IsWhole(double x) {
-    return std::isfinite(x) && x == std::floor(x);
+    return xmath::isfinite(x) && x == xmath::floor(x);
 }
 
 // The inputs each test needs, in the order they are named when missing.
@@ -188,10 +189,10 @@ void CheckGiven(const Request& request, const Plan& plan) {
         Refuse("the correlation r_xy must lie between -1 and 1");
     if (twoTasks && !(::power::DifferenceSd(Value(request, "sd_x"), Value(request, "sd_y"), r) > 0))
         Refuse("the difference between the tasks has no variance");
-    if (twoTasks && test != TestName::Difference && !(std::fabs(r) < 1))
+    if (twoTasks && test != TestName::Difference && !(xmath::fabs(r) < 1))
         Refuse("the controls' correlation must lie strictly between -1 and 1 for " +
                std::string(plan.Test->Words));
-    if (twoTasks && plan.Simulated && !(std::fabs(r) < 1))
+    if (twoTasks && plan.Simulated && !(xmath::fabs(r) < 1))
         Refuse("a simulated study needs a correlation strictly between -1 and 1");
 }
 
@@ -208,7 +209,7 @@ void ReadExactDesign(const Request& request, Plan& plan) {
             Refuse("m, the number of covariates, must be a whole number from 1 to 100");
         exact.Covariates = static_cast<int>(m);
         exact.LambdaX = Value(request, "lam_x");
-        if (!(exact.LambdaX >= 0) || !std::isfinite(exact.LambdaX))
+        if (!(exact.LambdaX >= 0) || !xmath::isfinite(exact.LambdaX))
             Refuse("lam_x cannot be negative");
         // The covariates' F has noncentrality n·lam_x, and its series costs
         // more terms as that grows: beyond this a row ran for minutes. A
@@ -226,7 +227,7 @@ void ReadExactDesign(const Request& request, Plan& plan) {
         exact.Test = ExactTest::Profile;
         if (!plan.FindEffect) {
             exact.Effect = Value(request, "delta2");
-            if (!(exact.Effect >= 0) || !std::isfinite(exact.Effect))
+            if (!(exact.Effect >= 0) || !xmath::isfinite(exact.Effect))
                 Refuse("delta2 cannot be negative");
         }
     } else if (test == TestName::Deficit || test == TestName::BayesDeficit) {
@@ -234,12 +235,12 @@ void ReadExactDesign(const Request& request, Plan& plan) {
         if (!plan.FindEffect) {
             const std::string& from = request.Input("effect_from").Word;
             plan.DeltaFromScores = from == "scores" || (from.empty() && !Given(request, "delta"));
-            exact.Effect =
-                plan.DeltaFromScores
-                    ? static_cast<double>((static_cast<long double>(Value(request, "case_x")) -
-                                           Value(request, "mean_x")) /
-                                          Value(request, "sd_x"))
-                    : Value(request, "delta");
+            exact.Effect = plan.DeltaFromScores
+                               ? static_cast<double>(
+                                     (static_cast<distrib::Extended>(Value(request, "case_x")) -
+                                      Value(request, "mean_x")) /
+                                     Value(request, "sd_x"))
+                               : Value(request, "delta");
         }
     } else {
         exact.Test = ExactTest::Difference;
@@ -248,7 +249,7 @@ void ReadExactDesign(const Request& request, Plan& plan) {
                 Value(request, "case_x"), Value(request, "mean_x"), Value(request, "sd_x"),
                 Value(request, "case_y"), Value(request, "mean_y"), Value(request, "sd_y"), r);
     }
-    if (!std::isfinite(exact.Effect))
+    if (!xmath::isfinite(exact.Effect))
         Refuse("the effect is not a finite number");
     if (IsVerdict(test) && plan.Alpha != 0.05)
         Refuse("the dissociation criteria work at the 5% level: alpha must be 0.05");

@@ -11,6 +11,7 @@
 #include "dissociation/probability.h"
 #include "dissociation/report.h"
 #include "dissociation/statistics.h"
+#include "distrib/extended_math.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ BENCHMARK_CAPTURE(BM_NormalCdf, at_100, 100.0);
 // target 0.975, 1: 0.025; the reference answers every step by a quantile.
 // CdfPerSearch counts the noncentral t Cdf evaluations of one search.
 void BM_FindNoncentrality(benchmark::State& state) {
-    const long double target = state.range(0) == 0 ? 0.975L : 0.025L;
+    const distrib::Extended target = state.range(0) == 0 ? 0.975_ext : 0.025_ext;
     for (auto _ : state) {
         benchmark::DoNotOptimize(dissociation::FindNoncentrality(19, -8.94427191, target));
     }
@@ -62,7 +63,7 @@ void BM_FindNoncentrality(benchmark::State& state) {
 BENCHMARK(BM_FindNoncentrality)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_FindNoncentralityReference(benchmark::State& state) {
-    const long double target = state.range(0) == 0 ? 0.975L : 0.025L;
+    const distrib::Extended target = state.range(0) == 0 ? 0.975_ext : 0.025_ext;
     for (auto _ : state) {
         benchmark::DoNotOptimize(dissociation::FindNoncentralityReference(19, -8.94427191, target));
     }

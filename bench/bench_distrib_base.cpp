@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "distrib/extended_math.h"
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
 
@@ -12,64 +13,64 @@ using distrib::GammaDistribution;
 using distrib::NormalDistribution;
 
 void BM_tNormal_Cdf(benchmark::State& state) {
-    const NormalDistribution normal(0.0L, 1.0L);
-    long double x = -4.0L;
+    const NormalDistribution normal(0.0_ext, 1.0_ext);
+    distrib::Extended x = -4.0_ext;
     for (auto _ : state) {
         benchmark::DoNotOptimize(normal.Cdf(x));
-        x = x < 4.0L ? x + 0.01L : -4.0L;
+        x = x < 4.0_ext ? x + 0.01_ext : -4.0_ext;
     }
 }
 BENCHMARK(BM_tNormal_Cdf);
 
 void BM_tNormal_Density(benchmark::State& state) {
-    const NormalDistribution normal(0.0L, 1.0L);
-    long double x = -4.0L;
+    const NormalDistribution normal(0.0_ext, 1.0_ext);
+    distrib::Extended x = -4.0_ext;
     for (auto _ : state) {
         benchmark::DoNotOptimize(normal.Density(x));
-        x = x < 4.0L ? x + 0.01L : -4.0L;
+        x = x < 4.0_ext ? x + 0.01_ext : -4.0_ext;
     }
 }
 BENCHMARK(BM_tNormal_Density);
 
 void BM_tNormal_Quantile(benchmark::State& state) {
-    const NormalDistribution normal(0.0L, 1.0L);
-    long double p = 0.001L;
+    const NormalDistribution normal(0.0_ext, 1.0_ext);
+    distrib::Extended p = 0.001_ext;
     for (auto _ : state) {
         benchmark::DoNotOptimize(normal.Quantile(p));
-        p = p + 0.0137L < 0.999L ? p + 0.0137L : 0.001L;
+        p = p + 0.0137_ext < 0.999_ext ? p + 0.0137_ext : 0.001_ext;
     }
 }
 BENCHMARK(BM_tNormal_Quantile);
 
 void BM_tGamma_Cdf(benchmark::State& state) {
-    const long double shape = static_cast<long double>(state.range(0)) / 10.0L;
-    const GammaDistribution gamma(shape, 1.0L);
-    long double x = 0.01L;
-    const long double step = shape / 50.0L;
+    const distrib::Extended shape = static_cast<distrib::Extended>(state.range(0)) / 10.0_ext;
+    const GammaDistribution gamma(shape, 1.0_ext);
+    distrib::Extended x = 0.01_ext;
+    const distrib::Extended step = shape / 50.0_ext;
     for (auto _ : state) {
         benchmark::DoNotOptimize(gamma.Cdf(x));
-        x = x < 4.0L * shape + 4.0L ? x + step : 0.01L;
+        x = x < 4.0_ext * shape + 4.0_ext ? x + step : 0.01_ext;
     }
 }
 BENCHMARK(BM_tGamma_Cdf)->Arg(3)->Arg(25)->Arg(500)->Arg(6000);
 
 void BM_tGamma_Density(benchmark::State& state) {
-    const GammaDistribution gamma(2.5L, 1.0L);
-    long double x = 0.01L;
+    const GammaDistribution gamma(2.5_ext, 1.0_ext);
+    distrib::Extended x = 0.01_ext;
     for (auto _ : state) {
         benchmark::DoNotOptimize(gamma.Density(x));
-        x = x < 12.0L ? x + 0.05L : 0.01L;
+        x = x < 12.0_ext ? x + 0.05_ext : 0.01_ext;
     }
 }
 BENCHMARK(BM_tGamma_Density);
 
 void BM_tGamma_Quantile(benchmark::State& state) {
-    const long double shape = static_cast<long double>(state.range(0)) / 10.0L;
-    const GammaDistribution gamma(shape, 1.0L);
-    long double p = 0.001L;
+    const distrib::Extended shape = static_cast<distrib::Extended>(state.range(0)) / 10.0_ext;
+    const GammaDistribution gamma(shape, 1.0_ext);
+    distrib::Extended p = 0.001_ext;
     for (auto _ : state) {
         benchmark::DoNotOptimize(gamma.Quantile(p));
-        p = p + 0.0137L < 0.999L ? p + 0.0137L : 0.001L;
+        p = p + 0.0137_ext < 0.999_ext ? p + 0.0137_ext : 0.001_ext;
     }
 }
 BENCHMARK(BM_tGamma_Quantile)->Arg(3)->Arg(25)->Arg(500);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "distrib/extended_math.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "distrib/student_t_distribution.h"
 
@@ -18,45 +19,45 @@ using distrib::NoncentralTDistribution;
 using distrib::StudentTDistribution;
 
 void StudentTCdf(benchmark::State& state) {
-    StudentTDistribution t(19.0L);
-    long double x = -2.1L;
+    StudentTDistribution t(19.0_ext);
+    distrib::Extended x = -2.1_ext;
     for (auto _ : state)
         benchmark::DoNotOptimize(t.Cdf(x));
 }
 BENCHMARK(StudentTCdf);
 
 void StudentTDensity(benchmark::State& state) {
-    StudentTDistribution t(19.0L);
-    long double x = -2.1L;
+    StudentTDistribution t(19.0_ext);
+    distrib::Extended x = -2.1_ext;
     for (auto _ : state)
         benchmark::DoNotOptimize(t.Density(x));
 }
 BENCHMARK(StudentTDensity);
 
 void StudentTQuantile(benchmark::State& state) {
-    StudentTDistribution t(19.0L);
-    const long double p = 0.975L;
+    StudentTDistribution t(19.0_ext);
+    const distrib::Extended p = 0.975_ext;
     for (auto _ : state)
         benchmark::DoNotOptimize(t.Quantile(p));
 }
 BENCHMARK(StudentTQuantile);
 
 struct Case {
-    long double nu, delta, t;
+    distrib::Extended nu, delta, t;
 };
-constexpr Case Small{19.0L, -8.94427191L, -9.3L};
-constexpr Case Large{19999.0L, -141.42135623731L, -141.9L};
+constexpr Case Small{19.0_ext, -8.94427191_ext, -9.3_ext};
+constexpr Case Large{19999.0_ext, -141.42135623731_ext, -141.9_ext};
 
 // Alternates δ between two neighbouring values when fresh is set.
-long double Delta(const Case& c, bool fresh, long iteration) {
-    return fresh && (iteration & 1) ? std::nextafter(c.delta, 0.0L) : c.delta;
+distrib::Extended Delta(const Case& c, bool fresh, long iteration) {
+    return fresh && (iteration & 1) ? xmath::nextafter(c.delta, 0.0_ext) : c.delta;
 }
 
 void NoncentralCdf(benchmark::State& state, Case c, bool fresh) {
     NoncentralTDistribution d(c.nu, c.delta);
     long i = 0;
     for (auto _ : state) {
-        d.SetParameters(c.nu, Delta(c, fresh, ++i), 0.0L);
+        d.SetParameters(c.nu, Delta(c, fresh, ++i), 0.0_ext);
         benchmark::DoNotOptimize(d.Cdf(c.t));
     }
 }
@@ -65,7 +66,7 @@ void NoncentralDensity(benchmark::State& state, Case c, bool fresh) {
     NoncentralTDistribution d(c.nu, c.delta);
     long i = 0;
     for (auto _ : state) {
-        d.SetParameters(c.nu, Delta(c, fresh, ++i), 0.0L);
+        d.SetParameters(c.nu, Delta(c, fresh, ++i), 0.0_ext);
         benchmark::DoNotOptimize(d.Density(c.t));
     }
 }
@@ -73,11 +74,11 @@ void NoncentralDensity(benchmark::State& state, Case c, bool fresh) {
 // One quantile as the confidence-limit search asks for it: new parameters,
 // then Quantile.
 void NoncentralQuantile(benchmark::State& state, Case c, bool fresh) {
-    NoncentralTDistribution d(c.nu, 1.0L);
-    const long double p = 0.975L;
+    NoncentralTDistribution d(c.nu, 1.0_ext);
+    const distrib::Extended p = 0.975_ext;
     long i = 0;
     for (auto _ : state) {
-        d.SetParameters(c.nu, Delta(c, fresh, ++i), 0.0L);
+        d.SetParameters(c.nu, Delta(c, fresh, ++i), 0.0_ext);
         benchmark::DoNotOptimize(d.Quantile(p));
     }
 }

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "distrib/extended_math.h"
 #include "profile/base_rates.h"
 #include "profile/profile_statistics.h"
 
@@ -35,13 +36,13 @@ profile::ProfileInputs TenTests() {
 
 void BM_ProfileIntervalTenTests(benchmark::State& state) {
     const profile::ProfileInputs in = TenTests();
-    const long double q = profile::DistanceIndex(in);
-    const long double n = 120, k = 10;
-    const long double f0 = n * (n - k) * q / (k * (n - 1));
+    const distrib::Extended q = profile::DistanceIndex(in);
+    const distrib::Extended n = 120, k = 10;
+    const distrib::Extended f0 = n * (n - k) * q / (k * (n - 1));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(profile::NoncentralityAtProbability(f0, k, n - k, 0.5L));
-        benchmark::DoNotOptimize(profile::NoncentralityAtProbability(f0, k, n - k, 0.975L));
-        benchmark::DoNotOptimize(profile::NoncentralityAtProbability(f0, k, n - k, 0.025L));
+        benchmark::DoNotOptimize(profile::NoncentralityAtProbability(f0, k, n - k, 0.5_ext));
+        benchmark::DoNotOptimize(profile::NoncentralityAtProbability(f0, k, n - k, 0.975_ext));
+        benchmark::DoNotOptimize(profile::NoncentralityAtProbability(f0, k, n - k, 0.025_ext));
     }
 }
 BENCHMARK(BM_ProfileIntervalTenTests)->Unit(benchmark::kMicrosecond);

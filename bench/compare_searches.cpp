@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dissociation/limits.h"
+#include "distrib/extended_math.h"
 #include "generated_cases.h"
 
 int main(int argc, char** argv) {
@@ -29,9 +30,9 @@ int main(int argc, char** argv) {
     double fastSeconds = 0, referenceSeconds = 0;
     using Clock = std::chrono::steady_clock;
     for (const AnalysisInputs& in : inputs) {
-        const long double df = static_cast<long double>(in.SampleSize) - 1;
+        const distrib::Extended df = static_cast<distrib::Extended>(in.SampleSize) - 1;
         for (const double t : testing::SearchedStatistics(in)) {
-            for (const long double p : {0.975L, 0.025L}) {
+            for (const distrib::Extended p : {0.975_ext, 0.025_ext}) {
                 const auto start = Clock::now();
                 const testing::SearchOutcome fast =
                     testing::RunSearch([&] { return FindNoncentrality(df, t, p, &fastCost); });
@@ -46,8 +47,9 @@ int main(int argc, char** argv) {
                     ++differences;
                     std::printf(
                         "DIFFERENT: N %d t %.17g p %.3f: fast %s%.21Lg, reference %s%.21Lg\n",
-                        in.SampleSize, t, static_cast<double>(p), fast.Message.c_str(), fast.Value,
-                        reference.Message.c_str(), reference.Value);
+                        in.SampleSize, t, static_cast<double>(p), fast.Message.c_str(),
+                        distrib::ToHostLongDouble(fast.Value), reference.Message.c_str(),
+                        distrib::ToHostLongDouble(reference.Value));
                 }
             }
         }

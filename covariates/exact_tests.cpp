@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "distrib/extended_math.h"
 #include "distrib/special_functions.h"
 #include "numerics/noncentrality_root.h"
 
@@ -17,8 +18,8 @@ ExactResult OnOneScore(double deviation, double sd, const ConditionalModel& mode
     const double h = model.Leverage;
     r.Df = model.DegreesOfFreedom;
     r.Z = deviation / sd;
-    r.T = r.Z / std::sqrt(1 + h);
-    r.POne = StudentTCdf(-std::fabs(r.T), r.Df);
+    r.T = r.Z / xmath::sqrt(1 + h);
+    r.POne = StudentTCdf(-xmath::fabs(r.T), r.Df);
     r.PTwo = 2 * r.POne;
     const numerics::EffectInterval limits = numerics::EffectLimits(r.Z, h, r.Df);
     r.ZLo = limits.Lower;
@@ -29,15 +30,17 @@ ExactResult OnOneScore(double deviation, double sd, const ConditionalModel& mode
 } // namespace
 
 double NormalCdf(double x) {
-    return 0.5 * std::erfc(-x / std::sqrt(2.0));
+    return 0.5 * xmath::erfc(-x / xmath::sqrt(2.0));
 }
 
 double StudentTCdf(double t, double nu) {
     // The incomplete beta ratio for every ν (no normal stand-in for large ν),
     // its small tail computed directly.
-    const long double n = nu;
-    const long double tail =
-        distrib::IncompleteBetaRatio(n / (n + static_cast<long double>(t) * t), n / 2, 0.5L) / 2;
+    const distrib::Extended n = nu;
+    const distrib::Extended tail =
+        distrib::IncompleteBetaRatio(n / (n + static_cast<distrib::Extended>(t) * t), n / 2,
+                                     0.5_ext) /
+        2;
     return static_cast<double>(t < 0 ? tail : 1 - tail);
 }
 
@@ -52,7 +55,7 @@ ExactResult ExactDeficit(const ConditionalModel& model, double caseTask) {
 ExactResult ExactRawDifference(const ConditionalModel& model,
                                const std::vector<double>& caseTasks) {
     const numerics::SquareMatrix& s = model.ResidualCovariance;
-    const double sd = std::sqrt(s(0, 0) + s(1, 1) - 2 * s(0, 1));
+    const double sd = xmath::sqrt(s(0, 0) + s(1, 1) - 2 * s(0, 1));
     const double deviation = (caseTasks[0] - caseTasks[1]) - (model.Means[0] - model.Means[1]);
     ExactResult r = OnOneScore(deviation, sd, model);
     r.Pct = 100 * r.POne;

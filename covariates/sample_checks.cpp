@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/number_format.h"
 #include "distrib/special_functions.h"
 
@@ -148,14 +149,14 @@ void CheckSample(const ControlSample& sample, CovariateTest test) {
 }
 
 double LeverageLimit(int sampleSize, std::size_t covariates) {
-    const long double n = sampleSize;
-    const long double a = static_cast<long double>(covariates) / 2;
-    const long double b = (n - static_cast<long double>(covariates) - 1) / 2;
+    const distrib::Extended n = sampleSize;
+    const distrib::Extended a = static_cast<distrib::Extended>(covariates) / 2;
+    const distrib::Extended b = (n - static_cast<distrib::Extended>(covariates) - 1) / 2;
     // Bisection on the incomplete beta ratio, which rises with x.
-    long double low = 0;
-    long double high = 1;
-    for (int i = 0; i < 200 && high - low > 1e-18L; ++i) {
-        const long double middle = (low + high) / 2;
+    distrib::Extended low = 0;
+    distrib::Extended high = 1;
+    for (int i = 0; i < 200 && high - low > 1e-18_ext; ++i) {
+        const distrib::Extended middle = (low + high) / 2;
         if (distrib::IncompleteBetaRatio(middle, a, b) < kLeverageQuantile)
             low = middle;
         else
@@ -177,7 +178,7 @@ std::vector<std::string> SampleWarnings(const ControlSample& sample, const Condi
     for (std::size_t i = 0; i < sample.Covariates; ++i) {
         double largest = 0;
         for (std::size_t j = 0; j < sample.Tasks; ++j)
-            largest = std::fmax(largest, std::fabs(sample.Correlations(j, sample.Tasks + i)));
+            largest = xmath::fmax(largest, xmath::fabs(sample.Correlations(j, sample.Tasks + i)));
         if (largest < kWeakCorrelation)
             warnings.push_back(
                 "covariate " + std::to_string(i + 1) + " barely correlates with " +

@@ -19,7 +19,7 @@ namespace dissociation::detail {
 
 namespace {
 
-using Real = long double;
+using Real = distrib::Extended;
 using distrib::NoncentralTDistribution;
 
 // ---------------------------------------------------------------------------
@@ -76,26 +76,26 @@ constexpr Real kEpsilon = std::numeric_limits<Real>::epsilon();
 // mass: far beyond the quantiles (|t| in the millions, where the formula
 // would pass 1e-6) the Cdf is within a hair of 0 or 1. The caps are still
 // thousands of times the largest noise measured anywhere.
-constexpr Real kPointMarginCap = 1e-6L;
-constexpr Real kBracketMarginCap = 2e-6L;
+constexpr Real kPointMarginCap = 1e-6_ext;
+constexpr Real kBracketMarginCap = 2e-6_ext;
 
 Real PointMargin(Real t, Real delta) {
-    return std::min(kPointMarginCap, 2e-11L + 2 * kEpsilon * (t * t + delta * delta));
+    return std::min(kPointMarginCap, 2e-11_ext + 2 * kEpsilon * (t * t + delta * delta));
 }
 
 Real BracketMargin(Real t, Real delta) {
     const Real lambda = delta * delta / 2;
-    const Real logLambda = lambda > 2.718281828L ? distrib::Log(lambda) : 1;
+    const Real logLambda = lambda > 2.718281828_ext ? distrib::Log(lambda) : Real(1);
     return std::min(kBracketMarginCap,
-                    1e-9L + 20 * kEpsilon * lambda * logLambda + PointMargin(t, delta));
+                    1e-9_ext + 20 * kEpsilon * lambda * logLambda + PointMargin(t, delta));
 }
 
-constexpr Real kZeroZone = 4e-6L;
+constexpr Real kZeroZone = 4e-6_ext;
 // Beyond this the series cannot be set up; the quantile answers (and fails).
-constexpr Real kSeriesLimit = 65535.0L;
+constexpr Real kSeriesLimit = 65535.0_ext;
 // A search that finishes never bisects beyond 2^15: a root farther out sends
 // the doubling to 2^16, where the library refuses the noncentrality.
-constexpr Real kReach = 32768.0L;
+constexpr Real kReach = 32768.0_ext;
 // Root-finding gives up after this many Cdf evaluations; the answers it
 // found stay valid, the rest come one by one.
 constexpr int kMaxRootEvaluations = 40;
@@ -117,17 +117,17 @@ RootStart StartingGuess(Real extendedDf, Real extendedT, Real target) {
     // E S^(j+2) = E S^j (df + j) / df); the Cornish-Fisher quantile of W to
     // third order gives delta, and its derivative the slope of G there.
     // (std::lgamma would do, but it writes the process-wide signgam.)
-    double m = std::sqrt(2 / df) *
+    double m = xmath::sqrt(2 / df) *
                static_cast<double>(distrib::Exp(distrib::LogGamma((extendedDf + 1) / 2) -
                                                 distrib::LogGamma(extendedDf / 2)));
-    if (!std::isfinite(m) || m <= 0 || m > 1) {
+    if (!xmath::isfinite(m) || m <= 0 || m > 1) {
         m = 1;
     }
     const double m2 = m * m;
     const double k3 = m * (df + 1) / df - 3 * m + 2 * m2 * m;
     const double k4 = (df + 2) / df - 4 * m2 * (df + 1) / df - 3 + 12 * m2 - 6 * m2 * m2;
     const double z = numerics::NormalQuantileGuess(static_cast<double>(target));
-    const double spread = std::sqrt(1 + t * t * (1 - m2));
+    const double spread = xmath::sqrt(1 + t * t * (1 - m2));
     const double skew = -t * t * t * k3 / (spread * spread * spread);
     const double kurtosis = t * t * t * t * k4 / (spread * spread * spread * spread);
     const double z2 = z * z;
@@ -135,9 +135,9 @@ RootStart StartingGuess(Real extendedDf, Real extendedT, Real target) {
     const double third = (z2 - 3) * z * kurtosis / 24 - (2 * z2 - 5) * z * skew * skew / 36;
     // An expansion whose last term is not the smaller one is past its use:
     // stop at second order.
-    const bool thirdOrder = std::isfinite(third) && std::fabs(third) < std::fabs(second);
+    const bool thirdOrder = xmath::isfinite(third) && xmath::fabs(third) < xmath::fabs(second);
     double guess = t * m - spread * (z + second + (thirdOrder ? third : 0));
-    if (!std::isfinite(guess)) {
+    if (!xmath::isfinite(guess)) {
         guess = t;
     }
     // dG/d(delta) = -(density of W at its quantile) = -phi(z) / (spread q'(z)).
@@ -145,12 +145,12 @@ RootStart StartingGuess(Real extendedDf, Real extendedT, Real target) {
     if (thirdOrder) {
         stretch += (z2 - 1) * kurtosis / 8 - (6 * z2 - 5) * skew * skew / 36;
     }
-    if (!(stretch > 0.1) || !std::isfinite(stretch)) {
+    if (!(stretch > 0.1) || !xmath::isfinite(stretch)) {
         stretch = 1;
     }
-    Real slope = -std::exp(-z2 / 2) / 2.5066282746310002 / spread / stretch;
-    if (!(slope < 0) || !std::isfinite(static_cast<double>(slope))) {
-        slope = -1e-3L;
+    Real slope = -xmath::exp(-z2 / 2) / 2.5066282746310002 / spread / stretch;
+    if (!(slope < 0) || !xmath::isfinite(static_cast<double>(slope))) {
+        slope = -1e-3_ext;
     }
     return {guess, slope};
 }
@@ -186,10 +186,10 @@ void FastSide::LocateRoot() {
 }
 
 Side FastSide::operator()(Real delta) {
-    if (std::fabs(delta) > kSeriesLimit) {
+    if (xmath::fabs(delta) > kSeriesLimit) {
         return ProbedQuantileSide(distribution_, df_, t_, p_, delta, cost_);
     }
-    const bool nearZero = std::fabs(delta) < kZeroZone;
+    const bool nearZero = xmath::fabs(delta) < kZeroZone;
     if (!nearZero) {
         if (haveAbove_ && delta <= above_) {
             return Side::Above;
@@ -200,7 +200,7 @@ Side FastSide::operator()(Real delta) {
     }
     // So close to the root that the Cdf could not tell: only the quantile can.
     const bool hopeless =
-        haveRoot_ && std::fabs(rootSlope_ * (delta - root_)) < PointMargin(t_, delta) / 8;
+        haveRoot_ && xmath::fabs(rootSlope_ * (delta - root_)) < PointMargin(t_, delta) / 8;
     if ((!nearZero || delta == 0) && !hopeless) {
         try {
             const Real g = Evaluate(delta);
@@ -225,7 +225,7 @@ Real FastSide::Evaluate(Real delta) {
     }
     const Real g = distribution_.Cdf(t_) - p_;
     // Once two bounds have contradicted each other, no later one is trusted.
-    if (std::fabs(delta) >= kZeroZone && !abandoned_) {
+    if (xmath::fabs(delta) >= kZeroZone && !abandoned_) {
         const Real margin = BracketMargin(t_, delta);
         if (g > margin && (!haveAbove_ || delta > above_)) {
             above_ = delta;
@@ -291,7 +291,7 @@ bool FastSide::SecantRoot(Real x, Real& slope, Real& root) {
         Real s = slope;
         if (havePrevious) {
             const Real secant = (g - gPrevious) / (x - previous);
-            if (secant < 0 && std::isfinite(static_cast<double>(secant))) {
+            if (secant < 0 && xmath::isfinite(static_cast<double>(secant))) {
                 s = slope = secant;
             }
         }
@@ -304,14 +304,14 @@ bool FastSide::SecantRoot(Real x, Real& slope, Real& root) {
                 }
             }
         } else if (havePrevious && (g > 0) == (gPrevious > 0) &&
-                   std::fabs(g) > std::fabs(gPrevious) / 2 &&
-                   std::fabs(next - x) < 2 * std::fabs(step)) {
+                   xmath::fabs(g) > xmath::fabs(gPrevious) / 2 &&
+                   xmath::fabs(next - x) < 2 * xmath::fabs(step)) {
             // Still no sign change and hardly any progress: grow the steps.
-            next = x + 2 * std::fabs(step) * (g > 0 ? 1 : -1);
+            next = x + 2 * xmath::fabs(step) * (g > 0 ? 1 : -1);
         }
         next = std::clamp<Real>(next, -kReach, kReach);
         const Real resolution = Resolution(x, next, s);
-        if (std::fabs(next - x) <= 4 * resolution) {
+        if (xmath::fabs(next - x) <= 4 * resolution) {
             root = next;
             converged = true;
             break;
@@ -342,7 +342,7 @@ bool FastSide::SecantRoot(Real x, Real& slope, Real& root) {
 void FastSide::PlaceDecisivePoints(Real root, Real slope) {
     // Decisive points a little either side of the root: G beyond the
     // bracket margin, so that every later step outside them is answered.
-    for (const Real direction : {-1.0L, 1.0L}) {
+    for (const Real direction : {-1.0_ext, 1.0_ext}) {
         Real h = Resolution(root, root, slope);
         while (!Done()) {
             const bool decided = direction < 0 ? haveAbove_ && above_ >= root - 4 * h
@@ -360,7 +360,7 @@ void FastSide::FindRoot() {
     const RootStart start = StartingGuess(df_, t_, p_);
     // A root beyond the search's reach: one evaluation at the edge tells.
     const Real x = std::clamp<Real>(start.Guess, -kReach, kReach);
-    if (std::fabs(start.Guess) >= kReach && EdgeDecides(x)) {
+    if (xmath::fabs(start.Guess) >= kReach && EdgeDecides(x)) {
         return;
     }
     Real slope = start.Slope;
@@ -375,8 +375,8 @@ void FastSide::FindRoot() {
 }
 
 Real FastSide::Resolution(Real a, Real b, Real slope) const {
-    const Real scale = std::max<Real>(1, std::max(std::fabs(a), std::fabs(b)));
-    return std::max<Real>(4 * BracketMargin(t_, scale) / -slope, scale * 1e-15L);
+    const Real scale = std::max<Real>(1, std::max(xmath::fabs(a), xmath::fabs(b)));
+    return std::max<Real>(4 * BracketMargin(t_, scale) / -slope, scale * 1e-15_ext);
 }
 
 } // namespace dissociation::detail

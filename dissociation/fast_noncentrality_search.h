@@ -5,6 +5,7 @@
 // search itself, and its reference, are in limits.cpp.
 
 #include "dissociation/search_cost.h"
+#include "distrib/extended_math.h"
 #include "distrib/noncentral_t_distribution.h"
 
 namespace dissociation::detail {
@@ -14,8 +15,9 @@ enum class Side { Below, Equal, Above, Unordered };
 
 // The quantile's own answer at delta, from its search stopped as soon as it
 // tells.
-Side ProbedQuantileSide(distrib::NoncentralTDistribution& distribution, long double df,
-                        long double t, long double p, long double delta, SearchCost* cost);
+Side ProbedQuantileSide(distrib::NoncentralTDistribution& distribution, distrib::Extended df,
+                        distrib::Extended t, distrib::Extended p, distrib::Extended delta,
+                        SearchCost* cost);
 
 // Answers, for one statistic t and target p, on which side of Quantile(p) at
 // noncentrality delta the statistic lies: from the sign of
@@ -24,8 +26,8 @@ Side ProbedQuantileSide(distrib::NoncentralTDistribution& distribution, long dou
 // quantile itself elsewhere. Every answer is the one the quantile would give.
 class FastSide {
   public:
-    FastSide(distrib::NoncentralTDistribution& distribution, long double df, long double t,
-             long double p, SearchCost* cost)
+    FastSide(distrib::NoncentralTDistribution& distribution, distrib::Extended df,
+             distrib::Extended t, distrib::Extended p, SearchCost* cost)
         : distribution_(distribution), df_(df), t_(t), p_(p), cost_(cost) {}
 
     // Locates the root of G and keeps the evaluated points that decide
@@ -33,10 +35,10 @@ class FastSide {
     // one, which meet the same failure where the reference search would.
     void LocateRoot();
 
-    Side operator()(long double delta);
+    Side operator()(distrib::Extended delta);
 
   private:
-    using Real = long double;
+    using Real = distrib::Extended;
 
     // G at delta; a decisive value outside the zone near 0 is kept as a bound
     // for later answers.

@@ -14,6 +14,7 @@
 #include "dissociation/fast_noncentrality_search.h"
 #include "dissociation/probability.h"
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "distrib/parallel_for.h"
 
@@ -21,14 +22,14 @@ namespace dissociation {
 
 namespace {
 
-using Real = long double;
+using Real = distrib::Extended;
 using detail::FastSide;
 using detail::Side;
 using distrib::NoncentralTDistribution;
 
-constexpr Real kLowerTarget = 0.975L;
-constexpr Real kUpperTarget = 0.025L;
-constexpr Real kBisectionTolerance = 1e-6L;
+constexpr Real kLowerTarget = 0.975_ext;
+constexpr Real kUpperTarget = 0.025_ext;
+constexpr Real kBisectionTolerance = 1e-6_ext;
 
 // Below this size of statistic both searches together take a millisecond or
 // so, less than a thread would save.
@@ -150,7 +151,7 @@ PercentLimits LimitsWith(NoncentralTDistribution& distribution, std::int32_t n, 
     const auto search = method == SearchMethod::Fast ? SearchFast : SearchByQuantiles;
     double deltaLower;
     double deltaUpper;
-    if (concurrent && std::fabs(t) >= kCostlyStatistic) {
+    if (concurrent && xmath::fabs(t) >= kCostlyStatistic) {
         // The two searches as two blocks side by side, the upper one with its
         // own distribution. Should both fail, the error is the lower one's, as
         // in the plain order.
@@ -169,24 +170,27 @@ PercentLimits LimitsWith(NoncentralTDistribution& distribution, std::int32_t n, 
         deltaLower = static_cast<double>(search(distribution, df, t, kLowerTarget, nullptr));
         deltaUpper = static_cast<double>(search(distribution, df, t, kUpperTarget, nullptr));
     }
-    const Real rootN = std::sqrt(static_cast<Real>(n));
+    const Real rootN = xmath::sqrt(static_cast<Real>(n));
     PercentLimits limits;
     limits.Upper = static_cast<double>(
-        100.0L * NormalCdf(static_cast<double>(static_cast<Real>(deltaUpper) / rootN), warnings));
+        100.0_ext *
+        NormalCdf(static_cast<double>(static_cast<Real>(deltaUpper) / rootN), warnings));
     limits.Lower = static_cast<double>(
-        100.0L * NormalCdf(static_cast<double>(static_cast<Real>(deltaLower) / rootN), warnings));
+        100.0_ext *
+        NormalCdf(static_cast<double>(static_cast<Real>(deltaLower) / rootN), warnings));
     return limits;
 }
 
 } // namespace
 
-long double FindNoncentralityReference(long double df, long double t, long double p,
-                                       SearchCost* cost) {
+distrib::Extended FindNoncentralityReference(distrib::Extended df, distrib::Extended t,
+                                             distrib::Extended p, SearchCost* cost) {
     NoncentralTDistribution distribution(df, 1);
     return SearchByQuantiles(distribution, df, t, p, cost);
 }
 
-long double FindNoncentrality(long double df, long double t, long double p, SearchCost* cost) {
+distrib::Extended FindNoncentrality(distrib::Extended df, distrib::Extended t, distrib::Extended p,
+                                    SearchCost* cost) {
     NoncentralTDistribution distribution(df, 1);
     return SearchFast(distribution, df, t, p, cost);
 }
@@ -227,14 +231,14 @@ double DiscrepancyStatistic(const AnalysisInputs& in) {
     const Real r = in.CorrelationXY;
     const double d = static_cast<double>((static_cast<Real>(in.CaseX) - in.MeanX) -
                                          (static_cast<Real>(in.CaseY) - in.MeanY));
-    const double sd = static_cast<double>(std::sqrt(sx * sx + sy * sy - 2 * sx * sy * r));
-    return static_cast<double>(-std::sqrt(static_cast<Real>(in.SampleSize)) *
-                               std::fabs(static_cast<Real>(d)) / sd);
+    const double sd = static_cast<double>(xmath::sqrt(sx * sx + sy * sy - 2 * sx * sy * r));
+    return static_cast<double>(-xmath::sqrt(static_cast<Real>(in.SampleSize)) *
+                               xmath::fabs(static_cast<Real>(d)) / sd);
 }
 
 double DeficitStatistic(double score, double mean, double sd, std::int32_t n) {
-    return static_cast<double>(std::sqrt(static_cast<Real>(n)) * (static_cast<Real>(score) - mean) /
-                               sd);
+    return static_cast<double>(xmath::sqrt(static_cast<Real>(n)) *
+                               (static_cast<Real>(score) - mean) / sd);
 }
 
 void FillLimits(const AnalysisInputs& in, AnalysisResults& results, SearchMethod method,

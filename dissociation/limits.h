@@ -10,6 +10,7 @@
 #include "dissociation/probability.h"
 #include "dissociation/search_cost.h"
 #include "dissociation/statistics.h"
+#include "distrib/extended_math.h"
 
 namespace dissociation {
 
@@ -25,14 +26,14 @@ namespace dissociation {
 // wherever that answer cannot differ from the quantile's (after locating the
 // root of Cdf(t) = p once), and asks the quantile itself elsewhere: its result,
 // errors and warnings are those of FindNoncentralityReference, bit for bit.
-long double FindNoncentrality(long double df, long double t, long double p,
-                              SearchCost* cost = nullptr);
+distrib::Extended FindNoncentrality(distrib::Extended df, distrib::Extended t, distrib::Extended p,
+                                    SearchCost* cost = nullptr);
 
 // The same search with every step answered by a whole quantile search: the
 // plain form of the algorithm, kept as the reference the fast search is
 // compared with.
-long double FindNoncentralityReference(long double df, long double t, long double p,
-                                       SearchCost* cost = nullptr);
+distrib::Extended FindNoncentralityReference(distrib::Extended df, distrib::Extended t,
+                                             distrib::Extended p, SearchCost* cost = nullptr);
 
 struct PercentLimits {
     double Lower = 0;

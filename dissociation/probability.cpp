@@ -13,8 +13,8 @@
 #include "distrib/extended_math.h"
 #include "distrib/precise_ratios.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64 ||
-                  std::numeric_limits<long double>::digits == 113,
+static_assert(std::numeric_limits<distrib::Extended>::digits == 64 ||
+                  std::numeric_limits<distrib::Extended>::digits == 113,
               "the statistics need an extended real: the x87 80-bit one or IEEE binary128");
 
 namespace dissociation {
@@ -23,17 +23,18 @@ namespace {
 
 // Rounded constants, deliberately not the exact values: the published numbers
 // were produced with them.
-constexpr long double kTwoOverPi = 0.636619772L;
-constexpr long double kInvSqrtTwoPi = 0.39894228L;
+constexpr distrib::Extended kTwoOverPi = 0.636619772_ext;
+constexpr distrib::Extended kInvSqrtTwoPi = 0.39894228_ext;
 
 constexpr std::int32_t kMaxStages = kMaxSimpsonStages;
-constexpr long double kRelativeTolerance = 1e-6L;
+constexpr distrib::Extended kRelativeTolerance = 1e-6_ext;
 
 // The loop's test: true while the two estimates still differ by at least the
 // relative tolerance. Never true-to-stop when both are 0.
 bool StillMoving(double current, double previous) {
-    return std::fabs(static_cast<long double>(current) - static_cast<long double>(previous)) >=
-           kRelativeTolerance * std::fabs(static_cast<long double>(previous));
+    return xmath::fabs(static_cast<distrib::Extended>(current) -
+                       static_cast<distrib::Extended>(previous)) >=
+           kRelativeTolerance * xmath::fabs(static_cast<distrib::Extended>(previous));
 }
 
 } // namespace
@@ -57,9 +58,10 @@ double StudentTCdf(std::int32_t df, double t) {
     }
     const double nu = static_cast<double>(df);
     const double theta = static_cast<double>(distrib::Atan2(
-        static_cast<long double>(t) / std::sqrt(static_cast<long double>(nu)), 1.0L));
-    const double s = static_cast<double>(distrib::Sin(static_cast<long double>(theta)));
-    const double c = static_cast<double>(distrib::Cos(static_cast<long double>(theta)));
+        static_cast<distrib::Extended>(t) / xmath::sqrt(static_cast<distrib::Extended>(nu)),
+        1.0_ext));
+    const double s = static_cast<double>(distrib::Sin(static_cast<distrib::Extended>(theta)));
+    const double c = static_cast<double>(distrib::Cos(static_cast<distrib::Extended>(theta)));
 
     double sum = 0;
     if (df >= 2) {
@@ -74,45 +76,47 @@ double StudentTCdf(std::int32_t df, double t) {
         }
         sum = term;
         while (k < df) {
-            const long double kk = k;
-            term = static_cast<double>(static_cast<long double>(term) * c * c * (kk - 1) / kk);
-            sum = static_cast<double>(static_cast<long double>(sum) + term);
+            const distrib::Extended kk = k;
+            term =
+                static_cast<double>(static_cast<distrib::Extended>(term) * c * c * (kk - 1) / kk);
+            sum = static_cast<double>(static_cast<distrib::Extended>(sum) + term);
             k += 2;
         }
-        sum = static_cast<double>(static_cast<long double>(s) * sum);
+        sum = static_cast<double>(static_cast<distrib::Extended>(s) * sum);
     }
     if (df % 2 != 0) {
-        sum = static_cast<double>((static_cast<long double>(sum) + theta) * kTwoOverPi);
+        sum = static_cast<double>((static_cast<distrib::Extended>(sum) + theta) * kTwoOverPi);
     }
     // Far in a tail of a large sample, the hundreds of thousands of rounded
     // terms can carry the sum a hair past 1 in size: a probability stays in
     // [0, 1] (else a p value would print as -0.00000).
-    return std::min(1.0, std::max(0.0, static_cast<double>((1.0L + sum) * 0.5L)));
+    return std::min(1.0, std::max(0.0, static_cast<double>((1.0_ext + sum) * 0.5_ext)));
 }
 
 double NormalDensity(double x) {
-    const long double xx = x;
-    return static_cast<double>(kInvSqrtTwoPi * distrib::Exp(-0.5L * xx * xx));
+    const distrib::Extended xx = x;
+    return static_cast<double>(kInvSqrtTwoPi * distrib::Exp(-0.5_ext * xx * xx));
 }
 
 double TrapezoidRule::TrapezoidStage(std::int32_t n, double a, double b) {
-    const long double width = static_cast<long double>(b) - a;
+    const distrib::Extended width = static_cast<distrib::Extended>(b) - a;
     double estimate;
     if (n == 1) {
         estimate = static_cast<double>(
-            width * 0.5L * (static_cast<long double>(NormalDensity(a)) + NormalDensity(b)));
+            width * 0.5_ext *
+            (static_cast<distrib::Extended>(NormalDensity(a)) + NormalDensity(b)));
         pointCount_ = 1;
     } else {
         const std::int32_t m = pointCount_;
         const double h = static_cast<double>(width / m);
-        double x = static_cast<double>(a + 0.5L * h);
+        double x = static_cast<double>(a + 0.5_ext * h);
         double sum = 0;
         for (std::int32_t j = 0; j < m; ++j) {
-            sum = static_cast<double>(static_cast<long double>(sum) + NormalDensity(x));
-            x = static_cast<double>(static_cast<long double>(x) + h);
+            sum = static_cast<double>(static_cast<distrib::Extended>(sum) + NormalDensity(x));
+            x = static_cast<double>(static_cast<distrib::Extended>(x) + h);
         }
         estimate = static_cast<double>(
-            0.5L * (static_cast<long double>(previousEstimate_) + width * sum / m));
+            0.5_ext * (static_cast<distrib::Extended>(previousEstimate_) + width * sum / m));
         pointCount_ = 2 * m;
     }
     previousEstimate_ = estimate;
@@ -131,7 +135,8 @@ SimpsonEstimate SimpsonIntegral(double a, double b) {
         const double previousTrapezoid = lastTrapezoid;
         lastTrapezoid = trapezoid.TrapezoidStage(j, a, b);
         const double estimate = static_cast<double>(
-            (4.0L * lastTrapezoid - static_cast<long double>(previousTrapezoid)) / 3.0L);
+            (4.0_ext * lastTrapezoid - static_cast<distrib::Extended>(previousTrapezoid)) /
+            3.0_ext);
         ++j;
         return estimate;
     };
@@ -165,7 +170,7 @@ double NormalCdf(double x, WarningList& warnings) {
     if (integral.UsedAllStages) {
         warnings.emplace_back(kTooManyStepsMessage);
     }
-    return static_cast<double>(0.5L + static_cast<long double>(integral.Value));
+    return static_cast<double>(0.5_ext + static_cast<distrib::Extended>(integral.Value));
 }
 
 } // namespace dissociation

@@ -18,11 +18,11 @@ namespace dissociation {
 
 namespace {
 
-using Real = long double;
+using Real = distrib::Extended;
 
 // The significance threshold, held in extended precision: the double nearest
 // to 0.05 lies above it and so does not count as significant.
-constexpr Real kAlpha = 0.05L;
+constexpr Real kAlpha = 0.05_ext;
 
 bool Below(double p) {
     return static_cast<Real>(p) < kAlpha;
@@ -45,9 +45,9 @@ DeficitTest Deficit(double t, std::int32_t df) {
     result.T = t;
     result.P = Rounded(1.0L - StudentTCdf(df, std::fabs(result.T)));
     if (result.T >= 0) {
-        result.PercentBelow = Rounded(100.0L * (1.0L - result.P));
+        result.PercentBelow = Rounded(100.0_ext * (1.0_ext - result.P));
     } else {
-        result.PercentBelow = Rounded(100.0L * result.P);
+        result.PercentBelow = Rounded(100.0_ext * result.P);
     }
     return result;
 }
@@ -69,7 +69,7 @@ TestStatistics ComputeTestStatistics(const AnalysisInputs& in) {
         const Real sx = in.SdX;
         const Real sy = in.SdY;
         const double root =
-            Rounded(std::sqrt((sx * sx + sy * sy - 2 * sx * sy * r) * (nn + 1) / nn));
+            Rounded(xmath::sqrt((sx * sx + sy * sy - 2 * sx * sy * r) * (nn + 1) / nn));
         out.DifferenceT = Rounded(static_cast<Real>(d) / root);
     } else {
         // The positive root of a*u^2 + b*u + c = 0 in u = t^2.
@@ -111,7 +111,7 @@ AnalysisResults ComputeStatistics(const AnalysisInputs& in) {
     out.TestDf = in.SampleSize - 1;
     out.DifferenceT = statistics.DifferenceT;
 
-    const Real q = 1.0L - StudentTCdf(out.TestDf, std::fabs(out.DifferenceT));
+    const Real q = 1.0_ext - StudentTCdf(out.TestDf, xmath::fabs(out.DifferenceT));
     out.DifferenceP = Rounded(2 * q);
     out.DiscrepancyPercent = Rounded(100 * q);
 
@@ -136,8 +136,8 @@ DissociationVerdict ClassifyDissociation(const DeficitTest& x, const DeficitTest
 }
 
 ControlContour ControlContourOf(double r, double coverage) {
-    const double c = -2 * std::log1p(-coverage);
-    return {coverage, std::sqrt(c * (1 + r)), std::sqrt(c * (1 - r))};
+    const double c = -2 * xmath::log1p(-coverage);
+    return {coverage, xmath::sqrt(c * (1 + r)), xmath::sqrt(c * (1 - r))};
 }
 
 } // namespace dissociation

@@ -6,19 +6,20 @@
 
 #include <cmath>
 
+#include "distrib/extended_math.h"
 #include "distrib/number_format.h"
 
 namespace distrib {
 
-bool NearlyEqual(long double a, long double b) {
-    return std::fabs(b - a) < Tolerance;
+bool NearlyEqual(distrib::Extended a, distrib::Extended b) {
+    return xmath::fabs(b - a) < Tolerance;
 }
 
-bool IsWholeNumber(long double x) {
-    return std::fabs(x) < Unbounded && NearlyEqual(x, std::round(x));
+bool IsWholeNumber(distrib::Extended x) {
+    return xmath::fabs(x) < Unbounded && NearlyEqual(x, xmath::round(x));
 }
 
-std::string FormatNumber(long double x) {
+std::string FormatNumber(distrib::Extended x) {
     std::string text = FormatFixed(x, 12, '.');
     const std::size_t point = text.find('.');
     if (point != std::string::npos) {
@@ -34,7 +35,7 @@ std::string FormatNumber(long double x) {
     return text;
 }
 
-ArgumentError ArgumentErrorWithNumber(const std::string& before, long double x,
+ArgumentError ArgumentErrorWithNumber(const std::string& before, distrib::Extended x,
                                       const std::string& after) {
     const std::string number = FormatNumber(x);
     std::vector<std::size_t> points;
@@ -96,7 +97,7 @@ bool RequireArgument(bool violated, std::int32_t identifier) {
     return true;
 }
 
-bool CheckArgumentBound(std::int32_t identifier, long double value, long double bound) {
+bool CheckArgumentBound(std::int32_t identifier, distrib::Extended value, distrib::Extended bound) {
     bool violated = false;
     switch (identifier) {
     case 1301:

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/monotone_root.h"
 #include "distrib/poisson_mixture.h"
 #include "distrib/precise_ratios.h"
@@ -14,78 +15,82 @@ namespace distrib {
 
 namespace {
 
-void CheckArguments(long double k, long double L) {
-    if (!(k > 0.0L) || !std::isfinite(k)) {
+void CheckArguments(distrib::Extended k, distrib::Extended L) {
+    if (!(k > 0.0_ext) || !xmath::isfinite(k)) {
         throw ArgumentError(
             "The degrees of freedom of the chi-square distribution must be positive");
     }
-    if (!(L >= 0.0L) || !std::isfinite(L)) {
+    if (!(L >= 0.0_ext) || !xmath::isfinite(L)) {
         throw ArgumentError("The noncentrality must be zero or positive");
     }
 }
 
-detail::MixtureSums Mixture(long double x, long double k, long double L, unsigned need) {
+detail::MixtureSums Mixture(distrib::Extended x, distrib::Extended k, distrib::Extended L,
+                            unsigned need) {
     CheckArguments(k, L);
-    const long double half = 0.5L * x;
-    const long double inverseHalf = 1.0L / half;
+    const distrib::Extended half = 0.5_ext * x;
+    const distrib::Extended inverseHalf = 1.0_ext / half;
     return detail::SumPoissonMixture(
-        0.5L * L, 0.5L * k,
-        [&](long double a) {
+        0.5_ext * L, 0.5_ext * k,
+        [&](distrib::Extended a) {
             const GammaRatios ratios = PreciseGammaRatios(a, half);
             // P(a) − P(a + 1) = (x/2)^a e^(−x/2)/Γ(a + 1).
-            const long double term =
-                std::isinf(half) ? 0.0L
-                                 : std::exp(a * std::log(half) - half - PreciseLogGamma(a + 1.0L));
+            const distrib::Extended term =
+                xmath::isinf(half)
+                    ? 0.0_ext
+                    : xmath::exp(a * xmath::log(half) - half - PreciseLogGamma(a + 1.0_ext));
             return BetaRatios{ratios.Lower, ratios.Upper, term};
         },
-        [&](long double a) { return half / (a + 1.0L); },
-        [&](long double a) { return (a + 1.0L) * inverseHalf; }, need);
+        [&](distrib::Extended a) { return half / (a + 1.0_ext); },
+        [&](distrib::Extended a) { return (a + 1.0_ext) * inverseHalf; }, need);
 }
 
 } // namespace
 
-long double ChiSquareCdf(long double x, long double k) {
-    return NoncentralChiSquareCdf(x, k, 0.0L);
+distrib::Extended ChiSquareCdf(distrib::Extended x, distrib::Extended k) {
+    return NoncentralChiSquareCdf(x, k, 0.0_ext);
 }
 
-long double ChiSquareUpperTail(long double x, long double k) {
-    return NoncentralChiSquareUpperTail(x, k, 0.0L);
+distrib::Extended ChiSquareUpperTail(distrib::Extended x, distrib::Extended k) {
+    return NoncentralChiSquareUpperTail(x, k, 0.0_ext);
 }
 
-long double ChiSquareQuantile(long double p, long double k) {
-    CheckArguments(k, 0.0L);
-    if (!(p > 0.0L && p < 1.0L)) {
+distrib::Extended ChiSquareQuantile(distrib::Extended p, distrib::Extended k) {
+    CheckArguments(k, 0.0_ext);
+    if (!(p > 0.0_ext && p < 1.0_ext)) {
         throw ArgumentError("A quantile needs a probability between 0 and 1");
     }
-    const bool lowerSide = p <= 0.5L;
-    const long double q = 1.0L - p;
-    auto gap = [&](long double x) {
+    const bool lowerSide = p <= 0.5_ext;
+    const distrib::Extended q = 1.0_ext - p;
+    auto gap = [&](distrib::Extended x) {
         return lowerSide ? ChiSquareCdf(x, k) - p : q - ChiSquareUpperTail(x, k);
     };
-    long double hi = k > 1.0L ? k : 1.0L;
-    long double lo = 0.0L;
-    while (gap(hi) < 0.0L) {
+    distrib::Extended hi = k > 1.0_ext ? k : 1.0_ext;
+    distrib::Extended lo = 0.0_ext;
+    while (gap(hi) < 0.0_ext) {
         lo = hi;
-        hi *= 2.0L;
-        if (std::isinf(hi)) {
+        hi *= 2.0_ext;
+        if (xmath::isinf(hi)) {
             return hi;
         }
     }
     return detail::SolveBracketed(gap, lo, hi);
 }
 
-long double NoncentralChiSquareCdf(long double x, long double k, long double L) {
-    if (!(x > 0.0L)) {
+distrib::Extended NoncentralChiSquareCdf(distrib::Extended x, distrib::Extended k,
+                                         distrib::Extended L) {
+    if (!(x > 0.0_ext)) {
         CheckArguments(k, L);
-        return 0.0L;
+        return 0.0_ext;
     }
     return Mixture(x, k, L, detail::kNeedLower).Lower;
 }
 
-long double NoncentralChiSquareUpperTail(long double x, long double k, long double L) {
-    if (!(x > 0.0L)) {
+distrib::Extended NoncentralChiSquareUpperTail(distrib::Extended x, distrib::Extended k,
+                                               distrib::Extended L) {
+    if (!(x > 0.0_ext)) {
         CheckArguments(k, L);
-        return 1.0L;
+        return 1.0_ext;
     }
     return Mixture(x, k, L, detail::kNeedUpper).Upper;
 }

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
+
+#include "distrib/extended_math.h"
 // The chi-square distribution with k > 0 degrees of freedom (k need not be
 // whole), central and noncentral (noncentrality L ≥ 0: the sum of squares of
 // normal variables with unit variances and means whose squares sum to L).
@@ -10,12 +12,14 @@
 
 namespace distrib {
 
-long double ChiSquareCdf(long double x, long double k);
-long double ChiSquareUpperTail(long double x, long double k);
+distrib::Extended ChiSquareCdf(distrib::Extended x, distrib::Extended k);
+distrib::Extended ChiSquareUpperTail(distrib::Extended x, distrib::Extended k);
 // The x with ChiSquareCdf(x) = p, 0 < p < 1.
-long double ChiSquareQuantile(long double p, long double k);
+distrib::Extended ChiSquareQuantile(distrib::Extended p, distrib::Extended k);
 
-long double NoncentralChiSquareCdf(long double x, long double k, long double L);
-long double NoncentralChiSquareUpperTail(long double x, long double k, long double L);
+distrib::Extended NoncentralChiSquareCdf(distrib::Extended x, distrib::Extended k,
+                                         distrib::Extended L);
+distrib::Extended NoncentralChiSquareUpperTail(distrib::Extended x, distrib::Extended k,
+                                               distrib::Extended L);
 
 } // namespace distrib

@@ -8,6 +8,7 @@
 // and the refinement are capped so that no argument can make them run forever.
 
 #include "distrib/distribution.h"
+#include "distrib/extended_math.h"
 
 #include <cmath>
 
@@ -25,7 +26,7 @@ constexpr int kRefinementCap = 2000;
 
 } // namespace
 
-void Distribution::SetParameters(long double p1, long double p2, long double p3) {
+void Distribution::SetParameters(distrib::Extended p1, distrib::Extended p2, distrib::Extended p3) {
     parameters_[0].Value = p1;
     parameters_[1].Value = p2;
     parameters_[2].Value = p3;
@@ -38,7 +39,7 @@ void Distribution::SetParameters(long double p1, long double p2, long double p3)
 
 void Distribution::CheckParameter(int i) const {
     const ParameterEntry& entry = parameters_[i - 1];
-    const long double v = entry.Value;
+    const distrib::Extended v = entry.Value;
     if (!entry.WholeNumber) {
         CheckArgumentBound(1297 + 4 * i, v, entry.LowerLimit);
         CheckArgumentBound(1303, v, entry.UpperLimit);
@@ -49,48 +50,49 @@ void Distribution::CheckParameter(int i) const {
     }
 }
 
-bool Distribution::InSupport(long double x) const {
+bool Distribution::InSupport(distrib::Extended x) const {
     return supportLower_ <= x && x <= supportUpper_;
 }
 
-long double Distribution::Density(long double) const {
-    return 0.0L;
+distrib::Extended Distribution::Density(distrib::Extended) const {
+    return 0.0_ext;
 }
 
-long double Distribution::PointProbability(long double) const {
-    return 0.0L;
+distrib::Extended Distribution::PointProbability(distrib::Extended) const {
+    return 0.0_ext;
 }
 
-long double Distribution::Cdf(long double x) const {
+distrib::Extended Distribution::Cdf(distrib::Extended x) const {
     if (x < supportLower_) {
-        return 0.0L;
+        return 0.0_ext;
     }
     if (x >= supportUpper_) {
-        return 1.0L;
+        return 1.0_ext;
     }
     return IntervalProbability(supportLower_, x);
 }
 
-long double Distribution::IntervalProbability(long double a, long double b) const {
+distrib::Extended Distribution::IntervalProbability(distrib::Extended a,
+                                                    distrib::Extended b) const {
     if (a < supportLower_) {
         a = supportLower_;
     }
     if (b > supportUpper_) {
         b = supportUpper_;
     }
-    long double r;
+    distrib::Extended r;
     if (b >= Unbounded) {
-        r = (1.0L - Cdf(a)) + PointProbability(a);
+        r = (1.0_ext - Cdf(a)) + PointProbability(a);
     } else if (a <= -Unbounded) {
         r = Cdf(b);
     } else {
         r = (Cdf(b) - Cdf(a)) + PointProbability(a);
     }
-    if (r < 0.0L) {
-        return 0.0L;
+    if (r < 0.0_ext) {
+        return 0.0_ext;
     }
-    if (r > 1.0L) {
-        return 1.0L;
+    if (r > 1.0_ext) {
+        return 1.0_ext;
     }
     return r;
 }
@@ -103,29 +105,29 @@ bool Distribution::HasVariance() const {
     return true;
 }
 
-long double Distribution::StdDev() const {
+distrib::Extended Distribution::StdDev() const {
     RequireArgument(!HasVariance(), 1363);
-    return std::sqrt(Variance());
+    return xmath::sqrt(Variance());
 }
 
-long double Distribution::RandomValue() {
-    const long double u = UniformRandom();
+distrib::Extended Distribution::RandomValue() {
+    const distrib::Extended u = UniformRandom();
     return Quantile(u);
 }
 
-long double ContinuousDistribution::Quantile(const long double& p) const {
+distrib::Extended ContinuousDistribution::Quantile(const distrib::Extended& p) const {
     return SearchQuantile(p, nullptr, nullptr);
 }
 
-long double ContinuousDistribution::TracedQuantile(const long double& p,
-                                                   QuantileTrace& trace) const {
+distrib::Extended ContinuousDistribution::TracedQuantile(const distrib::Extended& p,
+                                                         QuantileTrace& trace) const {
     return SearchQuantile(p, nullptr, &trace);
 }
 
-QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x,
-                                                          const long double& p) const {
+QuantileOrder ContinuousDistribution::CompareWithQuantile(distrib::Extended x,
+                                                          const distrib::Extended& p) const {
     Probe probe{x};
-    const long double quantile = SearchQuantile(p, &probe, nullptr);
+    const distrib::Extended quantile = SearchQuantile(p, &probe, nullptr);
     if (probe.Decided) {
         return probe.Order;
     }
@@ -138,7 +140,7 @@ QuantileOrder ContinuousDistribution::CompareWithQuantile(long double x,
     return x == quantile ? QuantileOrder::Equal : QuantileOrder::Unordered;
 }
 
-bool ContinuousDistribution::Probe::DecidedOutside(long double lo, long double hi) {
+bool ContinuousDistribution::Probe::DecidedOutside(distrib::Extended lo, distrib::Extended hi) {
     if (X < lo) {
         Order = QuantileOrder::Below;
     } else if (X > hi) {
@@ -150,29 +152,29 @@ bool ContinuousDistribution::Probe::DecidedOutside(long double lo, long double h
     return true;
 }
 
-long double ContinuousDistribution::SearchQuantile(const long double& p, Probe* probe,
-                                                   QuantileTrace* trace) const {
+distrib::Extended ContinuousDistribution::SearchQuantile(const distrib::Extended& p, Probe* probe,
+                                                         QuantileTrace* trace) const {
     QuantileTrace untraced;
     QuantileTrace& path = trace != nullptr ? *trace : untraced;
     path = QuantileTrace{};
-    CheckArgumentBound(1302, p, 0.0L);
-    if (NearlyEqual(0.0L, p)) {
+    CheckArgumentBound(1302, p, 0.0_ext);
+    if (NearlyEqual(0.0_ext, p)) {
         return supportLower_;
     }
-    CheckArgumentBound(1315, p, 1.0L);
-    if (NearlyEqual(1.0L, p)) {
+    CheckArgumentBound(1315, p, 1.0_ext);
+    if (NearlyEqual(1.0_ext, p)) {
         return supportUpper_;
     }
-    long double lo = supportLower_;
-    long double hi = supportUpper_;
+    distrib::Extended lo = supportLower_;
+    distrib::Extended hi = supportUpper_;
     StartingBracket(p, lo, hi, path);
     return RefineQuantile(p, lo, hi, probe, path);
 }
 
-void ContinuousDistribution::StartingBracket(const long double& p, long double& lo, long double& hi,
-                                             QuantileTrace& path) const {
-    const long double c = HasMean() ? Mean() : (lo + hi) / 2.0L;
-    const long double s = HasVariance() ? 2.0L * StdDev() : 8.0L;
+void ContinuousDistribution::StartingBracket(const distrib::Extended& p, distrib::Extended& lo,
+                                             distrib::Extended& hi, QuantileTrace& path) const {
+    const distrib::Extended c = HasMean() ? Mean() : (lo + hi) / 2.0_ext;
+    const distrib::Extended s = HasVariance() ? 2.0_ext * StdDev() : 8.0_ext;
     if (hi > c + s) {
         hi = c + s;
     }
@@ -189,7 +191,7 @@ void ContinuousDistribution::StartingBracket(const long double& p, long double& 
             break;
         }
         lo = hi;
-        hi = c + 8.0L * (hi - c);
+        hi = c + 8.0_ext * (hi - c);
         if (hi > supportUpper_) {
             hi = supportUpper_;
         }
@@ -206,7 +208,7 @@ void ContinuousDistribution::StartingBracket(const long double& p, long double& 
                 break;
             }
             hi = lo;
-            lo = c + 8.0L * (lo - c);
+            lo = c + 8.0_ext * (lo - c);
             if (lo < supportLower_) {
                 lo = supportLower_;
             }
@@ -217,40 +219,40 @@ void ContinuousDistribution::StartingBracket(const long double& p, long double& 
     path.StartHi = hi;
 }
 
-long double ContinuousDistribution::RefineQuantile(const long double& p, long double lo,
-                                                   long double hi, Probe* probe,
-                                                   QuantileTrace& path) const {
+distrib::Extended ContinuousDistribution::RefineQuantile(const distrib::Extended& p,
+                                                         distrib::Extended lo, distrib::Extended hi,
+                                                         Probe* probe, QuantileTrace& path) const {
     // Every point the refinement visits, and so its result, lies in [lo, hi]:
     // a Newton step is taken only when shorter than half the bracket, from a
     // bracket end, and bisection stays inside. A probe outside the bracket is
     // therefore on the same side of the result.
-    const auto decided = [probe](long double low, long double high) {
+    const auto decided = [probe](distrib::Extended low, distrib::Extended high) {
         return probe != nullptr && probe->DecidedOutside(low, high);
     };
-    long double x = (lo + hi) / 2.0L;
+    distrib::Extended x = (lo + hi) / 2.0_ext;
     if (decided(lo, hi)) {
         return x;
     }
     for (int n = 0; n < kRefinementCap; ++n) {
-        const long double d = Cdf(x) - p;
-        const long double previous = x;
+        const distrib::Extended d = Cdf(x) - p;
+        const distrib::Extended previous = x;
         ++path.Refinements;
-        if (d <= 0.0L) {
+        if (d <= 0.0_ext) {
             lo = x;
         }
-        if (d >= 0.0L) {
+        if (d >= 0.0_ext) {
             hi = x;
         }
         if (decided(lo, hi)) {
             break;
         }
-        const long double f = Density(x);
-        if (std::fabs(2.0L * d) < (hi - lo) * f) {
+        const distrib::Extended f = Density(x);
+        if (xmath::fabs(2.0_ext * d) < (hi - lo) * f) {
             x = x - d / f;
         } else {
-            x = (lo + hi) / 2.0L;
+            x = (lo + hi) / 2.0_ext;
         }
-        if (std::fabs(x - previous) < Tolerance) {
+        if (xmath::fabs(x - previous) < Tolerance) {
             break;
         }
     }

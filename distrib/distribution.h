@@ -8,15 +8,16 @@
 #include <cstdint>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/special_functions.h"
 
 namespace distrib {
 
 struct ParameterEntry {
-    long double Value = 0.0L;
+    distrib::Extended Value = 0.0_ext;
     bool WholeNumber = false;
-    long double LowerLimit = 0.0L; // the value must be strictly greater
-    long double UpperLimit = 0.0L; // the value must be strictly less
+    distrib::Extended LowerLimit = 0.0_ext; // the value must be strictly greater
+    distrib::Extended UpperLimit = 0.0_ext; // the value must be strictly less
 };
 
 class Distribution {
@@ -28,25 +29,25 @@ class Distribution {
     // Stores the parameters and checks the ones the distribution has
     // (ParameterCount) against their entries; raises ArgumentError at the
     // first that fails.
-    virtual void SetParameters(long double p1, long double p2, long double p3);
-    virtual bool InSupport(long double x) const;
-    virtual long double Density(long double x) const;
-    virtual long double PointProbability(long double x) const;
-    virtual long double Cdf(long double x) const;
-    virtual long double IntervalProbability(long double a, long double b) const;
-    virtual long double Quantile(const long double& p) const = 0;
+    virtual void SetParameters(distrib::Extended p1, distrib::Extended p2, distrib::Extended p3);
+    virtual bool InSupport(distrib::Extended x) const;
+    virtual distrib::Extended Density(distrib::Extended x) const;
+    virtual distrib::Extended PointProbability(distrib::Extended x) const;
+    virtual distrib::Extended Cdf(distrib::Extended x) const;
+    virtual distrib::Extended IntervalProbability(distrib::Extended a, distrib::Extended b) const;
+    virtual distrib::Extended Quantile(const distrib::Extended& p) const = 0;
     virtual bool HasMean() const;
     virtual bool HasVariance() const;
-    virtual long double Mean() const = 0;
-    virtual long double Variance() const = 0;
-    virtual long double StdDev() const;
-    virtual long double RandomValue();
+    virtual distrib::Extended Mean() const = 0;
+    virtual distrib::Extended Variance() const = 0;
+    virtual distrib::Extended StdDev() const;
+    virtual distrib::Extended RandomValue();
 
     std::uint8_t ParameterCount() const { return parameterCount_; }
     // i = 1, 2, 3
     const ParameterEntry& Parameter(int i) const { return parameters_[i - 1]; }
-    long double SupportLower() const { return supportLower_; }
-    long double SupportUpper() const { return supportUpper_; }
+    distrib::Extended SupportLower() const { return supportLower_; }
+    distrib::Extended SupportUpper() const { return supportUpper_; }
 
   protected:
     Distribution() = default;
@@ -56,8 +57,8 @@ class Distribution {
 
     std::uint8_t parameterCount_ = 0;
     std::array<ParameterEntry, 3> parameters_{};
-    long double supportLower_ = -Unbounded;
-    long double supportUpper_ = Unbounded;
+    distrib::Extended supportLower_ = -Unbounded;
+    distrib::Extended supportUpper_ = Unbounded;
 };
 
 // What one quantile search did: how far its bracket grew and how many
@@ -66,8 +67,8 @@ struct QuantileTrace {
     int UpwardExpansions = 0;
     int DownwardExpansions = 0;
     int Refinements = 0;
-    long double StartLo = 0.0L; // the bracket when refinement began
-    long double StartHi = 0.0L;
+    distrib::Extended StartLo = 0.0_ext; // the bracket when refinement began
+    distrib::Extended StartHi = 0.0_ext;
 };
 
 // Where a value lies against a quantile.
@@ -75,15 +76,15 @@ enum class QuantileOrder { Below, Equal, Above, Unordered };
 
 class ContinuousDistribution : public Distribution {
   public:
-    long double Quantile(const long double& p) const final;
+    distrib::Extended Quantile(const distrib::Extended& p) const final;
     // The same search, recording its path in `trace`.
-    long double TracedQuantile(const long double& p, QuantileTrace& trace) const;
+    distrib::Extended TracedQuantile(const distrib::Extended& p, QuantileTrace& trace) const;
 
     // Where x lies against Quantile(p), exactly as comparing x with
     // Quantile(p) would tell (Unordered when either is NaN), found by the same
     // search stopped as soon as x falls outside its bracket: every later
     // point of the search, and so the quantile, lies inside that bracket.
-    QuantileOrder CompareWithQuantile(long double x, const long double& p) const;
+    QuantileOrder CompareWithQuantile(distrib::Extended x, const distrib::Extended& p) const;
 
   protected:
     ContinuousDistribution() = default;
@@ -92,20 +93,21 @@ class ContinuousDistribution : public Distribution {
     // The quantile search; with a probe, it may stop early once the probe
     // lies outside the bracket, recording where.
     struct Probe {
-        long double X;
+        distrib::Extended X;
         bool Decided = false;
         QuantileOrder Order = QuantileOrder::Unordered;
         // True, with the order recorded, when X lies outside [lo, hi].
-        bool DecidedOutside(long double lo, long double hi);
+        bool DecidedOutside(distrib::Extended lo, distrib::Extended hi);
     };
-    long double SearchQuantile(const long double& p, Probe* probe, QuantileTrace* trace) const;
+    distrib::Extended SearchQuantile(const distrib::Extended& p, Probe* probe,
+                                     QuantileTrace* trace) const;
     // The bracket [lo, hi] the refinement starts from: about the mean, grown
     // by factors of 8 until it holds Cdf = p or meets the support's ends.
-    void StartingBracket(const long double& p, long double& lo, long double& hi,
+    void StartingBracket(const distrib::Extended& p, distrib::Extended& lo, distrib::Extended& hi,
                          QuantileTrace& path) const;
     // Newton steps inside the bracket, bisection where a step would leave it.
-    long double RefineQuantile(const long double& p, long double lo, long double hi, Probe* probe,
-                               QuantileTrace& path) const;
+    distrib::Extended RefineQuantile(const distrib::Extended& p, distrib::Extended lo,
+                                     distrib::Extended hi, Probe* probe, QuantileTrace& path) const;
 };
 
 } // namespace distrib

@@ -1,14 +1,265 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The library's own extended-precision functions where long double is IEEE
-// binary128 (see extended_math.h); nothing here on x86-64.
+// The library's own extended-precision functions: those of the software real
+// (compiled everywhere, so that the x86-64 build tests them against the x87's
+// C library), and the seam's where the extended real is not the x87's long
+// double (see extended_math.h).
 
 #include "distrib/extended_math.h"
 
-#if LDBL_MANT_DIG == 113
+#include <cctype>
+#include <stdexcept>
 
 #include "distrib/extended_math_series.h"
 
+#define VESKARN_SOFT_CONSTANT(text) soft::ParseDecimal(text, sizeof(text) - 1)
+
 namespace distrib {
+
+// The series at the software real's 64 bits: fixed polynomials (Horner's
+// rule, reciprocals formed at compile time) rather than the division per
+// term and the test for its end that 113 bits need; a few units of 2^-64
+// as the series.
+namespace extended {
+
+namespace {
+
+template <int N> struct InverseFactorials {
+    SoftExtended Value[N + 1] = {};
+    constexpr InverseFactorials() {
+        SoftExtended factorial = 1;
+        for (int n = 1; n <= N; ++n) {
+            factorial = factorial * n;
+            Value[n] = SoftExtended(1) / factorial;
+        }
+    }
+};
+
+template <int N> struct OddReciprocals {
+    SoftExtended Value[N] = {};
+    constexpr OddReciprocals() {
+        for (int k = 0; k < N; ++k)
+            Value[k] = SoftExtended(1) / (2 * k + 1);
+    }
+};
+
+} // namespace
+
+// e^r − 1 for |r| ≤ ln2/2: the polynomial to degree 12 on r/16 (its terms
+// fall below 2^-72 of the sum), then four doublings.
+template <> SoftExtended ExpMinusOneReduced<SoftExtended>(SoftExtended r) {
+    static constexpr InverseFactorials<12> kInverse;
+    const SoftExtended s = r * SoftExtended(0.0625);
+    SoftExtended sum = kInverse.Value[12];
+    for (int n = 11; n >= 1; --n)
+        sum = sum * s + kInverse.Value[n];
+    sum = sum * s;
+    for (int i = 0; i < 4; ++i)
+        sum = sum * (2 + sum);
+    return sum;
+}
+
+// 2·atanh(s) for |s| ≤ 0.172: the odd series to s^29 (terms below 2^-72).
+template <> SoftExtended TwiceAtanh<SoftExtended>(SoftExtended s) {
+    static constexpr OddReciprocals<15> kOdd;
+    const SoftExtended s2 = s * s;
+    SoftExtended sum = kOdd.Value[14];
+    for (int k = 13; k >= 1; --k)
+        sum = sum * s2 + kOdd.Value[k];
+    return 2 * (s + s * (s2 * sum));
+}
+
+} // namespace extended
+
+namespace soft {
+
+namespace {
+
+struct SoftOps {
+    static SoftExtended Frexp(SoftExtended x, int* e) { return distrib::Frexp(x, e); }
+    static SoftExtended Ldexp(SoftExtended x, int e) { return distrib::Ldexp(x, e); }
+};
+
+bool IsNan(const SoftExtended& x) {
+    return x.IsNan();
+}
+
+} // namespace
+
+SoftExtended Exp(SoftExtended x) {
+    return extended::Exp<SoftExtended, SoftOps>(x);
+}
+SoftExtended Log(SoftExtended x) {
+    return extended::Log<SoftExtended, SoftOps>(x);
+}
+SoftExtended Log1p(SoftExtended x) {
+    return extended::Log1p<SoftExtended, SoftOps>(x);
+}
+SoftExtended Sin(SoftExtended x) {
+    return extended::Sin(x);
+}
+SoftExtended Cos(SoftExtended x) {
+    return extended::Cos(x);
+}
+SoftExtended Atan2(SoftExtended y, SoftExtended x) {
+    return extended::Atan2(y, x);
+}
+
+SoftExtended Tan(SoftExtended x) {
+    return soft::Sin(x) / soft::Cos(x);
+}
+
+SoftExtended Atan(SoftExtended x) {
+    return soft::Atan2(x, SoftExtended(1));
+}
+
+SoftExtended Pow(SoftExtended x, SoftExtended y) {
+    if (y == 0 || x == 1)
+        return 1;
+    if (IsNan(x) || IsNan(y))
+        return x + y;
+    if (x == 0)
+        return y < 0 ? SoftExtended::Infinity(false) : SoftExtended(0);
+    if (x < 0) {
+        // A negative base has a real power only for an integral exponent.
+        if (distrib::Trunc(y) != y)
+            return std::numeric_limits<SoftExtended>::quiet_NaN();
+        const SoftExtended magnitude = soft::Exp(y * soft::Log(-x));
+        const bool odd = distrib::Trunc(y / 2) * 2 != y;
+        return odd ? -magnitude : magnitude;
+    }
+    return soft::Exp(y * soft::Log(x));
+}
+
+namespace {
+
+// Q(1/2, z) = erfc(√z) for z = x² > 0: the series of P below z = 1.5, the
+// continued fraction of Q above (each where it converges quickly).
+SoftExtended UpperGammaHalf(SoftExtended z, SoftExtended x) {
+    const SoftExtended sqrtPi = VESKARN_SOFT_CONSTANT("1.772453850905516027298167483341145183");
+    const SoftExtended end = distrib::Ldexp(SoftExtended(1), -70);
+    if (z < SoftExtended(1.5)) {
+        // P(1/2, z) = e^-z z^(1/2) / Γ(3/2) · Σ z^n / ((3/2)(5/2)…)
+        SoftExtended term = 1, sum = 1, a = SoftExtended(0.5);
+        for (int n = 1; n < 200; ++n) {
+            a += 1;
+            term *= z / a;
+            sum += term;
+            if (term < end * sum)
+                break;
+        }
+        const SoftExtended p = soft::Exp(-z) * x * sum * 2 / sqrtPi;
+        return 1 - p;
+    }
+    // Lentz's continued fraction for Q(a, z), a = 1/2.
+    const SoftExtended tiny = distrib::Ldexp(SoftExtended(1), -16000);
+    SoftExtended b = z + SoftExtended(0.5), c = 1 / tiny, d = 1 / b, h = d;
+    for (int i = 1; i < 1000; ++i) {
+        const SoftExtended an = -i * (i - SoftExtended(0.5));
+        b += 2;
+        d = an * d + b;
+        if (distrib::Abs(d) < tiny)
+            d = tiny;
+        c = b + an / c;
+        if (distrib::Abs(c) < tiny)
+            c = tiny;
+        d = 1 / d;
+        const SoftExtended delta = d * c;
+        h *= delta;
+        if (distrib::Abs(delta - 1) < end)
+            break;
+    }
+    return soft::Exp(-z) * x * h / sqrtPi;
+}
+
+} // namespace
+
+SoftExtended Erfc(SoftExtended x) {
+    if (IsNan(x))
+        return x;
+    if (x == 0)
+        return 1;
+    if (x > 107)
+        return 0;
+    if (x < -12)
+        return 2;
+    if (x < 0)
+        return 2 - UpperGammaHalf(x * x, -x);
+    return UpperGammaHalf(x * x, x);
+}
+
+SoftExtended FromString(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t start = i;
+    bool digits = false;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        digits = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            digits = true;
+        }
+    }
+    if (!digits)
+        throw std::invalid_argument("stold");
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            ++j;
+        if (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+            while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])))
+                ++j;
+            i = j;
+        }
+    }
+    const SoftExtended magnitude =
+        soft::ParseDecimal(text.data() + start, static_cast<int>(i - start));
+    return negative ? -magnitude : magnitude;
+}
+
+SoftExtended NextAfter(SoftExtended from, SoftExtended to) {
+    if (IsNan(from) || IsNan(to))
+        return from + to;
+    if (from == to)
+        return to;
+    if (from == 0)
+        return to > 0 ? std::numeric_limits<SoftExtended>::denorm_min()
+                      : -std::numeric_limits<SoftExtended>::denorm_min();
+    // Away from zero when moving in from's direction, toward it otherwise.
+    const bool away = (to > from) == (from > 0);
+    int exponent = from.BiasedExponent();
+    std::uint64_t significand = from.SignificandBits();
+    const unsigned sign = from.Negative() ? 0x8000u : 0u;
+    if (away) {
+        if (++significand == 0) {
+            significand = soft::kTopBit;
+            ++exponent;
+        } else if (exponent == 0 && significand == soft::kTopBit) {
+            exponent = 1; // from the largest denormal to the smallest normal
+        }
+    } else {
+        if (significand == soft::kTopBit && exponent > 1) {
+            significand = ~std::uint64_t(0);
+            --exponent;
+        } else {
+            --significand;
+            if (exponent == 1 && significand < soft::kTopBit)
+                exponent = 0;
+        }
+    }
+    return SoftExtended::FromBits(static_cast<std::uint16_t>(sign | exponent), significand);
+}
+
+} // namespace soft
+
+#if defined(VESKARN_EXTENDED_IS_BINARY128)
 
 namespace {
 
@@ -46,6 +297,45 @@ long double Atan2(long double y, long double x) {
     return extended::Atan2(y, x);
 }
 
-} // namespace distrib
+#elif defined(VESKARN_EXTENDED_IS_SOFT)
+
+Extended Exp(Extended x) {
+    return soft::Exp(x);
+}
+Extended Log(Extended x) {
+    return soft::Log(x);
+}
+Extended Log1p(Extended x) {
+    return soft::Log1p(x);
+}
+Extended Sin(Extended x) {
+    return soft::Sin(x);
+}
+Extended Cos(Extended x) {
+    return soft::Cos(x);
+}
+Extended Atan2(Extended y, Extended x) {
+    return soft::Atan2(y, x);
+}
+Extended Tan(Extended x) {
+    return soft::Tan(x);
+}
+Extended Atan(Extended x) {
+    return soft::Atan(x);
+}
+Extended Pow(Extended x, Extended y) {
+    return soft::Pow(x, y);
+}
+Extended Erfc(Extended x) {
+    return soft::Erfc(x);
+}
+Extended NextAfter(Extended from, Extended to) {
+    return soft::NextAfter(from, to);
+}
+Extended StringToExtended(const std::string& text) {
+    return soft::FromString(text);
+}
 
 #endif
+
+} // namespace distrib

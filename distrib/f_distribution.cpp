@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/monotone_root.h"
 #include "distrib/poisson_mixture.h"
 #include "distrib/precise_ratios.h"
@@ -15,139 +16,142 @@ namespace distrib {
 
 namespace {
 
-void CheckDegrees(long double d1, long double d2) {
-    if (!(d1 > 0.0L) || !(d2 > 0.0L) || !std::isfinite(d1) || !std::isfinite(d2)) {
+void CheckDegrees(distrib::Extended d1, distrib::Extended d2) {
+    if (!(d1 > 0.0_ext) || !(d2 > 0.0_ext) || !xmath::isfinite(d1) || !xmath::isfinite(d2)) {
         throw ArgumentError("The degrees of freedom of the F distribution must be positive");
     }
 }
 
-void CheckNoncentrality(long double L) {
-    if (!(L >= 0.0L) || !std::isfinite(L)) {
+void CheckNoncentrality(distrib::Extended L) {
+    if (!(L >= 0.0_ext) || !xmath::isfinite(L)) {
         throw ArgumentError("The noncentrality must be zero or positive");
     }
 }
 
 struct Point {
-    long double Y;
-    long double Complement;
+    distrib::Extended Y;
+    distrib::Extended Complement;
 };
 
-Point PointOf(long double x, long double d1, long double d2) {
-    if (std::isinf(x)) {
-        return Point{1.0L, 0.0L};
+Point PointOf(distrib::Extended x, distrib::Extended d1, distrib::Extended d2) {
+    if (xmath::isinf(x)) {
+        return Point{1.0_ext, 0.0_ext};
     }
-    const long double scaled = d1 * x;
+    const distrib::Extended scaled = d1 * x;
     return Point{scaled / (scaled + d2), d2 / (scaled + d2)};
 }
 
-detail::MixtureSums Mixture(long double x, long double d1, long double d2, long double L,
-                            unsigned need) {
+detail::MixtureSums Mixture(distrib::Extended x, distrib::Extended d1, distrib::Extended d2,
+                            distrib::Extended L, unsigned need) {
     CheckDegrees(d1, d2);
     CheckNoncentrality(L);
     const Point point = PointOf(x, d1, d2);
-    const long double b = 0.5L * d2;
-    const long double inverseY = 1.0L / point.Y;
+    const distrib::Extended b = 0.5_ext * d2;
+    const distrib::Extended inverseY = 1.0_ext / point.Y;
     // The central ratio bounds the lower ratios of the terms below the start.
-    const long double lowest =
-        (need & detail::kNeedLower) != 0 && L > 2.0L
-            ? PreciseBetaRatios(0.5L * d1, b, point.Y, point.Complement).Lower
-            : 1.0L;
+    const distrib::Extended lowest =
+        (need & detail::kNeedLower) != 0 && L > 2.0_ext
+            ? PreciseBetaRatios(0.5_ext * d1, b, point.Y, point.Complement).Lower
+            : 1.0_ext;
     return detail::SumPoissonMixture(
-        0.5L * L, 0.5L * d1,
-        [&](long double a) { return PreciseBetaRatios(a, b, point.Y, point.Complement); },
-        [&](long double a) { return point.Y * (a + b) / (a + 1.0L); },
-        [&](long double a) { return (a + 1.0L) * inverseY / (a + b); }, need, lowest);
+        0.5_ext * L, 0.5_ext * d1,
+        [&](distrib::Extended a) { return PreciseBetaRatios(a, b, point.Y, point.Complement); },
+        [&](distrib::Extended a) { return point.Y * (a + b) / (a + 1.0_ext); },
+        [&](distrib::Extended a) { return (a + 1.0_ext) * inverseY / (a + b); }, need, lowest);
 }
 
 } // namespace
 
-long double FCdf(long double x, long double d1, long double d2) {
-    return NoncentralFCdf(x, d1, d2, 0.0L);
+distrib::Extended FCdf(distrib::Extended x, distrib::Extended d1, distrib::Extended d2) {
+    return NoncentralFCdf(x, d1, d2, 0.0_ext);
 }
 
-long double FUpperTail(long double x, long double d1, long double d2) {
-    return NoncentralFUpperTail(x, d1, d2, 0.0L);
+distrib::Extended FUpperTail(distrib::Extended x, distrib::Extended d1, distrib::Extended d2) {
+    return NoncentralFUpperTail(x, d1, d2, 0.0_ext);
 }
 
-long double FQuantile(long double p, long double d1, long double d2) {
+distrib::Extended FQuantile(distrib::Extended p, distrib::Extended d1, distrib::Extended d2) {
     CheckDegrees(d1, d2);
-    if (!(p > 0.0L && p < 1.0L)) {
+    if (!(p > 0.0_ext && p < 1.0_ext)) {
         throw ArgumentError("A quantile needs a probability between 0 and 1");
     }
     // Solve on the tail that holds p, so that neither side loses digits.
-    const bool lowerSide = p <= 0.5L;
-    const long double q = 1.0L - p;
-    auto gap = [&](long double x) {
+    const bool lowerSide = p <= 0.5_ext;
+    const distrib::Extended q = 1.0_ext - p;
+    auto gap = [&](distrib::Extended x) {
         return lowerSide ? FCdf(x, d1, d2) - p : q - FUpperTail(x, d1, d2);
     };
-    long double hi = 1.0L;
-    while (gap(hi) < 0.0L) {
-        hi *= 4.0L;
-        if (std::isinf(hi)) {
+    distrib::Extended hi = 1.0_ext;
+    while (gap(hi) < 0.0_ext) {
+        hi *= 4.0_ext;
+        if (xmath::isinf(hi)) {
             return hi;
         }
     }
-    long double lo = 0.0L;
+    distrib::Extended lo = 0.0_ext;
     if (!lowerSide) {
-        lo = 1.0L;
-        while (gap(lo) > 0.0L && lo > 0.0L) {
+        lo = 1.0_ext;
+        while (gap(lo) > 0.0_ext && lo > 0.0_ext) {
             hi = lo;
-            lo *= 0.25L;
+            lo *= 0.25_ext;
         }
     }
     return detail::SolveBracketed(gap, lo, hi);
 }
 
-long double NoncentralFCdf(long double x, long double d1, long double d2, long double L) {
-    if (!(x > 0.0L)) {
+distrib::Extended NoncentralFCdf(distrib::Extended x, distrib::Extended d1, distrib::Extended d2,
+                                 distrib::Extended L) {
+    if (!(x > 0.0_ext)) {
         CheckDegrees(d1, d2);
         CheckNoncentrality(L);
-        return 0.0L;
+        return 0.0_ext;
     }
     return Mixture(x, d1, d2, L, detail::kNeedLower).Lower;
 }
 
-long double NoncentralFUpperTail(long double x, long double d1, long double d2, long double L) {
-    if (!(x > 0.0L)) {
+distrib::Extended NoncentralFUpperTail(distrib::Extended x, distrib::Extended d1,
+                                       distrib::Extended d2, distrib::Extended L) {
+    if (!(x > 0.0_ext)) {
         CheckDegrees(d1, d2);
         CheckNoncentrality(L);
-        return 1.0L;
+        return 1.0_ext;
     }
     return Mixture(x, d1, d2, L, detail::kNeedUpper).Upper;
 }
 
-long double NoncentralFDensity(long double x, long double d1, long double d2, long double L) {
+distrib::Extended NoncentralFDensity(distrib::Extended x, distrib::Extended d1,
+                                     distrib::Extended d2, distrib::Extended L) {
     CheckDegrees(d1, d2);
     CheckNoncentrality(L);
-    if (x < 0.0L || std::isinf(x)) {
-        return 0.0L;
+    if (x < 0.0_ext || xmath::isinf(x)) {
+        return 0.0_ext;
     }
-    if (x == 0.0L) {
+    if (x == 0.0_ext) {
         // Only the first term reaches 0: the central F(d₁, d₂) density there.
-        if (d1 > 2.0L) {
-            return 0.0L;
+        if (d1 > 2.0_ext) {
+            return 0.0_ext;
         }
-        if (d1 < 2.0L) {
+        if (d1 < 2.0_ext) {
             return INFINITY;
         }
-        return std::exp(-0.5L * L);
+        return xmath::exp(-0.5_ext * L);
     }
     // With t(a) = y^a(1 − y)^b/(a·B(a, b)), the beta density of y times dy/dx
     // is a·t(a)/x.
     return Mixture(x, d1, d2, L, detail::kNeedDensity).WeightedTerms / x;
 }
 
-TailWithSlope NoncentralFTailAndSlope(long double x, long double d1, long double d2, long double L,
-                                      bool upperTail) {
-    if (!(x > 0.0L)) {
+TailWithSlope NoncentralFTailAndSlope(distrib::Extended x, distrib::Extended d1,
+                                      distrib::Extended d2, distrib::Extended L, bool upperTail) {
+    if (!(x > 0.0_ext)) {
         CheckDegrees(d1, d2);
         CheckNoncentrality(L);
-        return TailWithSlope{upperTail ? 1.0L : 0.0L, 0.0L};
+        return TailWithSlope{upperTail ? 1.0_ext : 0.0_ext, 0.0_ext};
     }
     const detail::MixtureSums sums = Mixture(
         x, d1, d2, L, (upperTail ? detail::kNeedUpper : detail::kNeedLower) | detail::kNeedSteps);
     // dH/dλ = −Σ w_j t_j with λ = L/2.
-    const long double slope = -0.5L * sums.Steps;
+    const distrib::Extended slope = -0.5_ext * sums.Steps;
     return upperTail ? TailWithSlope{sums.Upper, -slope} : TailWithSlope{sums.Lower, slope};
 }
 

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
+
+#include "distrib/extended_math.h"
 // The F distribution with d₁ and d₂ degrees of freedom, central and
 // noncentral: the law of (U/d₁)/(V/d₂) for independent chi-squares U and V
 // with d₁ and d₂ degrees of freedom, U noncentral with noncentrality L ≥ 0
@@ -14,24 +16,27 @@
 
 namespace distrib {
 
-long double FCdf(long double x, long double d1, long double d2);
-long double FUpperTail(long double x, long double d1, long double d2);
+distrib::Extended FCdf(distrib::Extended x, distrib::Extended d1, distrib::Extended d2);
+distrib::Extended FUpperTail(distrib::Extended x, distrib::Extended d1, distrib::Extended d2);
 // The x with FCdf(x) = p, 0 < p < 1.
-long double FQuantile(long double p, long double d1, long double d2);
+distrib::Extended FQuantile(distrib::Extended p, distrib::Extended d1, distrib::Extended d2);
 
-long double NoncentralFCdf(long double x, long double d1, long double d2, long double L);
-long double NoncentralFUpperTail(long double x, long double d1, long double d2, long double L);
-long double NoncentralFDensity(long double x, long double d1, long double d2, long double L);
+distrib::Extended NoncentralFCdf(distrib::Extended x, distrib::Extended d1, distrib::Extended d2,
+                                 distrib::Extended L);
+distrib::Extended NoncentralFUpperTail(distrib::Extended x, distrib::Extended d1,
+                                       distrib::Extended d2, distrib::Extended L);
+distrib::Extended NoncentralFDensity(distrib::Extended x, distrib::Extended d1,
+                                     distrib::Extended d2, distrib::Extended L);
 
 // One tail at x (the lower, H, or the upper, 1 − H) with its slope in the
 // noncentrality, from one series: what a search for the noncentrality at a
 // probability needs. H falls as L grows, so the lower tail's slope is
 // negative and the upper tail's positive.
 struct TailWithSlope {
-    long double Tail = 0.0L;
-    long double SlopeInL = 0.0L;
+    distrib::Extended Tail = 0.0_ext;
+    distrib::Extended SlopeInL = 0.0_ext;
 };
-TailWithSlope NoncentralFTailAndSlope(long double x, long double d1, long double d2, long double L,
-                                      bool upperTail);
+TailWithSlope NoncentralFTailAndSlope(distrib::Extended x, distrib::Extended d1,
+                                      distrib::Extended d2, distrib::Extended L, bool upperTail);
 
 } // namespace distrib

@@ -15,119 +15,121 @@
 
 namespace distrib {
 
-GammaDistribution::GammaDistribution(long double shape, long double rate) {
+GammaDistribution::GammaDistribution(distrib::Extended shape, distrib::Extended rate) {
     parameterCount_ = 2;
     for (int i = 0; i < 2; ++i) {
-        parameters_[i].LowerLimit = 0.0L;
+        parameters_[i].LowerLimit = 0.0_ext;
         parameters_[i].UpperLimit = Unbounded;
         parameters_[i].WholeNumber = false;
     }
-    SetParameters(shape, rate, 0.0L);
+    SetParameters(shape, rate, 0.0_ext);
 }
 
-void GammaDistribution::SetParameters(long double p1, long double p2, long double p3) {
+void GammaDistribution::SetParameters(distrib::Extended p1, distrib::Extended p2,
+                                      distrib::Extended p3) {
     Distribution::SetParameters(p1, p2, p3);
-    const long double a = p1;
+    const distrib::Extended a = p1;
     shape_ = a;
     rate_ = p2;
     logNormaliser_ = a * Log(p2) - LogGamma(a);
-    supportLower_ = 0.0L;
+    supportLower_ = 0.0_ext;
     supportUpper_ = Unbounded;
 
     exponentialMethod_ = true;
-    if (a > 1.0L) {
-        const long double s = std::sqrt(2.0L * a - 1.0L);
+    if (a > 1.0_ext) {
+        const distrib::Extended s = xmath::sqrt(2.0_ext * a - 1.0_ext);
         // Just above 1 (a - 1 below about 3e-10) a - s rounds to zero or
         // below and the region's bounds cannot be formed; such a shape draws
         // like the exponential, which it matches to far better than any
         // sample could show.
-        if (a - s > 0.0L) {
-            const long double am1 = a - 1.0L;
-            const long double low =
-                (1.0L - s) * std::sqrt(Exp(s - 1.0L + am1 * (Log(a - s) - Log(am1))));
-            const long double high =
-                (1.0L + s) * std::sqrt(Exp(am1 * (Log(a + s) - Log(am1)) - s - 1.0L));
-            if (std::isfinite(low) && std::isfinite(high)) {
+        if (a - s > 0.0_ext) {
+            const distrib::Extended am1 = a - 1.0_ext;
+            const distrib::Extended low =
+                (1.0_ext - s) * xmath::sqrt(Exp(s - 1.0_ext + am1 * (Log(a - s) - Log(am1))));
+            const distrib::Extended high =
+                (1.0_ext + s) * xmath::sqrt(Exp(am1 * (Log(a + s) - Log(am1)) - s - 1.0_ext));
+            if (xmath::isfinite(low) && xmath::isfinite(high)) {
                 generatorC1_ = low;
                 generatorC2_ = high;
                 exponentialMethod_ = false;
             }
         }
-    } else if (a < 1.0L) {
-        const long double e = Exp(1.0L);
+    } else if (a < 1.0_ext) {
+        const distrib::Extended e = Exp(1.0_ext);
         generatorC1_ = (e + a) / e;
-        generatorC2_ = 1.0L / a;
+        generatorC2_ = 1.0_ext / a;
         exponentialMethod_ = false;
     }
 }
 
-bool GammaDistribution::InSupport(long double x) const {
-    if (shape_ >= 1.0L) {
+bool GammaDistribution::InSupport(distrib::Extended x) const {
+    if (shape_ >= 1.0_ext) {
         return Distribution::InSupport(x);
     }
-    return 0.0L < x && x <= supportUpper_;
+    return 0.0_ext < x && x <= supportUpper_;
 }
 
-long double GammaDistribution::Density(long double x) const {
-    if (InSupport(x) && x > 0.0L) {
-        return Exp(Log(x) * (shape_ - 1.0L) + logNormaliser_ - rate_ * x);
+distrib::Extended GammaDistribution::Density(distrib::Extended x) const {
+    if (InSupport(x) && x > 0.0_ext) {
+        return Exp(Log(x) * (shape_ - 1.0_ext) + logNormaliser_ - rate_ * x);
     }
-    if (NearlyEqual(1.0L, shape_) && x == 0.0L) {
+    if (NearlyEqual(1.0_ext, shape_) && x == 0.0_ext) {
         return rate_; // the exponential density at 0
     }
-    return 0.0L;
+    return 0.0_ext;
 }
 
-long double GammaDistribution::Cdf(long double x) const {
+distrib::Extended GammaDistribution::Cdf(distrib::Extended x) const {
     if (!InSupport(x)) {
-        return x <= 0.0L ? 0.0L : 1.0L;
+        return x <= 0.0_ext ? 0.0_ext : 1.0_ext;
     }
-    const long double a = shape_;
-    if (a <= 500.0L) {
+    const distrib::Extended a = shape_;
+    if (a <= 500.0_ext) {
         return IncompleteGammaRatio(rate_ * x, a);
     }
-    const long double w = RaisePower(rate_ * x / a, 1.0L / 3.0L);
-    const long double t = w - 1.0L + 1.0L / (9.0L * a);
-    const long double h = IncompleteGammaRatio(4.5L * a * t * t, 0.5L);
-    return t >= 0.0L ? (1.0L + h) / 2.0L : (1.0L - h) / 2.0L;
+    const distrib::Extended w = RaisePower(rate_ * x / a, 1.0_ext / 3.0_ext);
+    const distrib::Extended t = w - 1.0_ext + 1.0_ext / (9.0_ext * a);
+    const distrib::Extended h = IncompleteGammaRatio(4.5_ext * a * t * t, 0.5_ext);
+    return t >= 0.0_ext ? (1.0_ext + h) / 2.0_ext : (1.0_ext - h) / 2.0_ext;
 }
 
-long double GammaDistribution::Mean() const {
+distrib::Extended GammaDistribution::Mean() const {
     return shape_ / rate_;
 }
 
-long double GammaDistribution::Variance() const {
+distrib::Extended GammaDistribution::Variance() const {
     return shape_ / (rate_ * rate_);
 }
 
-long double GammaDistribution::RandomValue() {
-    const long double a = shape_;
-    long double y;
+distrib::Extended GammaDistribution::RandomValue() {
+    const distrib::Extended a = shape_;
+    distrib::Extended y;
     if (exponentialMethod_) {
         y = -Log(UniformRandom());
-    } else if (a > 1.0L) {
-        const long double am1 = a - 1.0L;
+    } else if (a > 1.0_ext) {
+        const distrib::Extended am1 = a - 1.0_ext;
         for (;;) {
-            const long double u = UniformRandom();
-            const long double v = generatorC1_ + UniformRandom() * (generatorC2_ - generatorC1_);
-            const long double x = v / u;
-            const long double w = x + am1;
-            const long double q = x * x;
-            const long double k = -2.0L * u * u + 8.0L * u - 6.0L;
+            const distrib::Extended u = UniformRandom();
+            const distrib::Extended v =
+                generatorC1_ + UniformRandom() * (generatorC2_ - generatorC1_);
+            const distrib::Extended x = v / u;
+            const distrib::Extended w = x + am1;
+            const distrib::Extended q = x * x;
+            const distrib::Extended k = -2.0_ext * u * u + 8.0_ext * u - 6.0_ext;
             bool accept;
             bool reject;
-            if (x >= 0.0L) {
+            if (x >= 0.0_ext) {
                 accept = -q * (x + w) >= w * w * k;
-                reject = -u * q <= (2.0L * u * u - 2.0L) * w;
+                reject = -u * q <= (2.0_ext * u * u - 2.0_ext) * w;
             } else {
                 accept = -q >= k * w;
-                reject = -u * q <= (2.0L * u * u - 2.0L) * am1;
+                reject = -u * q <= (2.0_ext * u * u - 2.0_ext) * am1;
             }
             if (!accept) {
-                if (reject || w <= 0.0L) {
+                if (reject || w <= 0.0_ext) {
                     continue;
                 }
-                if (!(2.0L * Log(u) + x <= am1 * Log1p(x / am1))) {
+                if (!(2.0_ext * Log(u) + x <= am1 * Log1p(x / am1))) {
                     continue;
                 }
             }
@@ -136,16 +138,16 @@ long double GammaDistribution::RandomValue() {
         }
     } else {
         for (;;) {
-            const long double p = generatorC1_ * UniformRandom();
-            const long double u2 = UniformRandom();
-            if (p <= 1.0L) {
+            const distrib::Extended p = generatorC1_ * UniformRandom();
+            const distrib::Extended u2 = UniformRandom();
+            if (p <= 1.0_ext) {
                 y = RaisePower(p, generatorC2_);
                 if (Log(u2) <= -y) {
                     break;
                 }
             } else {
                 y = -Log((generatorC1_ - p) * generatorC2_);
-                if (u2 <= RaisePower(y, a - 1.0L)) {
+                if (u2 <= RaisePower(y, a - 1.0_ext)) {
                     break;
                 }
             }

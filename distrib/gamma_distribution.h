@@ -4,37 +4,38 @@
 // scale): density lambda^a x^(a-1) e^(-lambda x) / Gamma(a) for x > 0.
 
 #include "distrib/distribution.h"
+#include "distrib/extended_math.h"
 
 namespace distrib {
 
 class GammaDistribution : public ContinuousDistribution {
   public:
-    GammaDistribution(long double shape, long double rate);
+    GammaDistribution(distrib::Extended shape, distrib::Extended rate);
 
-    void SetParameters(long double p1, long double p2, long double p3) override;
-    bool InSupport(long double x) const override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Mean() const override;
-    long double Variance() const override;
-    long double RandomValue() override;
+    void SetParameters(distrib::Extended p1, distrib::Extended p2, distrib::Extended p3) override;
+    bool InSupport(distrib::Extended x) const override;
+    distrib::Extended Density(distrib::Extended x) const override;
+    distrib::Extended Cdf(distrib::Extended x) const override;
+    distrib::Extended Mean() const override;
+    distrib::Extended Variance() const override;
+    distrib::Extended RandomValue() override;
 
     // The random generator's constants: for a shape above 1 the lowest and
     // highest second coordinate of the ratio-of-uniforms region; below 1
     // b = (e + a) / e and 1 / a. Unused (and not set) when the shape draws
     // by the exponential method.
-    long double GeneratorC1() const { return generatorC1_; }
-    long double GeneratorC2() const { return generatorC2_; }
+    distrib::Extended GeneratorC1() const { return generatorC1_; }
+    distrib::Extended GeneratorC2() const { return generatorC2_; }
     // True when RandomValue draws by -ln(u): a shape of exactly 1, or one so
     // close above 1 that the ratio-of-uniforms constants cannot be formed.
     bool UsesExponentialMethod() const { return exponentialMethod_; }
 
   private:
-    long double shape_ = 1.0L;
-    long double rate_ = 1.0L;
-    long double logNormaliser_ = 0.0L; // a ln(lambda) - ln Gamma(a)
-    long double generatorC1_ = 0.0L;
-    long double generatorC2_ = 0.0L;
+    distrib::Extended shape_ = 1.0_ext;
+    distrib::Extended rate_ = 1.0_ext;
+    distrib::Extended logNormaliser_ = 0.0_ext; // a ln(lambda) - ln Gamma(a)
+    distrib::Extended generatorC1_ = 0.0_ext;
+    distrib::Extended generatorC2_ = 0.0_ext;
     bool exponentialMethod_ = true;
 };
 

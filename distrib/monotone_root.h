@@ -7,61 +7,64 @@
 #include <cmath>
 #include <limits>
 
+#include "distrib/extended_math.h"
+
 namespace distrib::detail {
 
 // g(lo) and g(hi) of opposite signs (or zero); returns x in [lo, hi] with
 // g changing sign within a few ulps of x.
-template <typename G> long double SolveBracketed(G g, long double lo, long double hi) {
-    long double glo = g(lo);
-    long double ghi = g(hi);
-    if (glo == 0.0L) {
+template <typename G>
+distrib::Extended SolveBracketed(G g, distrib::Extended lo, distrib::Extended hi) {
+    distrib::Extended glo = g(lo);
+    distrib::Extended ghi = g(hi);
+    if (glo == 0.0_ext) {
         return lo;
     }
-    if (ghi == 0.0L) {
+    if (ghi == 0.0_ext) {
         return hi;
     }
-    constexpr long double kUlp = std::numeric_limits<long double>::epsilon();
+    constexpr distrib::Extended kUlp = std::numeric_limits<distrib::Extended>::epsilon();
     int side = 0;
-    long double width = hi - lo;
+    distrib::Extended width = hi - lo;
     for (int iteration = 0; iteration < 2000; ++iteration) {
-        if (hi - lo <= 4.0L * kUlp * std::fmax(std::fabs(lo), std::fabs(hi)) ||
-            hi - lo <= std::numeric_limits<long double>::min()) {
+        if (hi - lo <= 4.0_ext * kUlp * xmath::fmax(xmath::fabs(lo), xmath::fabs(hi)) ||
+            hi - lo <= std::numeric_limits<distrib::Extended>::min()) {
             break;
         }
-        long double x = hi - ghi * (hi - lo) / (ghi - glo);
+        distrib::Extended x = hi - ghi * (hi - lo) / (ghi - glo);
         if (iteration % 3 == 2) {
-            if (hi - lo > 0.5L * width) {
-                x = 0.5L * (lo + hi);
+            if (hi - lo > 0.5_ext * width) {
+                x = 0.5_ext * (lo + hi);
             }
             width = hi - lo;
         }
         if (!(x > lo && x < hi)) {
-            x = 0.5L * (lo + hi);
+            x = 0.5_ext * (lo + hi);
             if (!(x > lo && x < hi)) {
                 break;
             }
         }
-        const long double gx = g(x);
-        if (gx == 0.0L) {
+        const distrib::Extended gx = g(x);
+        if (gx == 0.0_ext) {
             return x;
         }
-        if ((gx < 0.0L) == (glo < 0.0L)) {
+        if ((gx < 0.0_ext) == (glo < 0.0_ext)) {
             lo = x;
             glo = gx;
             if (side == -1) {
-                ghi *= 0.5L;
+                ghi *= 0.5_ext;
             }
             side = -1;
         } else {
             hi = x;
             ghi = gx;
             if (side == 1) {
-                glo *= 0.5L;
+                glo *= 0.5_ext;
             }
             side = 1;
         }
     }
-    return std::fabs(glo) < std::fabs(ghi) ? lo : hi;
+    return xmath::fabs(glo) < xmath::fabs(ghi) ? lo : hi;
 }
 
 } // namespace distrib::detail

@@ -14,70 +14,71 @@
 namespace distrib {
 
 namespace {
-constexpr long double kTwoPi = 6.283185307179586477L;
+constexpr distrib::Extended kTwoPi = 6.283185307179586477_ext;
 }
 
-NormalDistribution::NormalDistribution(long double mean, long double variance) {
+NormalDistribution::NormalDistribution(distrib::Extended mean, distrib::Extended variance) {
     parameterCount_ = 2;
     parameters_[0].LowerLimit = -Unbounded;
     parameters_[0].UpperLimit = Unbounded;
     parameters_[0].WholeNumber = false;
-    parameters_[1].LowerLimit = 0.0L;
+    parameters_[1].LowerLimit = 0.0_ext;
     parameters_[1].UpperLimit = Unbounded;
     parameters_[1].WholeNumber = false;
     parameters_[0].Value = mean;
     parameters_[1].Value = variance;
-    SetParameters(mean, variance, 0.0L);
+    SetParameters(mean, variance, 0.0_ext);
 }
 
-void NormalDistribution::SetParameters(long double p1, long double p2, long double p3) {
+void NormalDistribution::SetParameters(distrib::Extended p1, distrib::Extended p2,
+                                       distrib::Extended p3) {
     Distribution::SetParameters(p1, p2, p3);
     storedMean_ = p1;
     storedVariance_ = p2;
-    storedStdDev_ = std::sqrt(p2);
-    logNormaliser_ = -(Log(kTwoPi) + Log(p2)) / 2.0L;
-    ratioBound_ = std::sqrt(2.0L / Exp(1.0L));
+    storedStdDev_ = xmath::sqrt(p2);
+    logNormaliser_ = -(Log(kTwoPi) + Log(p2)) / 2.0_ext;
+    ratioBound_ = xmath::sqrt(2.0_ext / Exp(1.0_ext));
 }
 
-long double NormalDistribution::Density(long double x) const {
+distrib::Extended NormalDistribution::Density(distrib::Extended x) const {
     if (!InSupport(x)) {
-        return 0.0L;
+        return 0.0_ext;
     }
-    const long double deviation = x - storedMean_;
-    return Exp(logNormaliser_ - deviation * deviation / (2.0L * storedVariance_));
+    const distrib::Extended deviation = x - storedMean_;
+    return Exp(logNormaliser_ - deviation * deviation / (2.0_ext * storedVariance_));
 }
 
-long double NormalDistribution::Cdf(long double x) const {
-    const long double z = (x - storedMean_) / storedStdDev_;
+distrib::Extended NormalDistribution::Cdf(distrib::Extended x) const {
+    const distrib::Extended z = (x - storedMean_) / storedStdDev_;
     if (!InSupport(x)) {
         return Distribution::Cdf(x);
     }
-    const long double h = IncompleteGammaRatio(z * z * 0.5L, 0.5L);
-    return z >= 0.0L ? 0.5L + 0.5L * h : 0.5L - 0.5L * h;
+    const distrib::Extended h = IncompleteGammaRatio(z * z * 0.5_ext, 0.5_ext);
+    return z >= 0.0_ext ? 0.5_ext + 0.5_ext * h : 0.5_ext - 0.5_ext * h;
 }
 
-long double NormalDistribution::Mean() const {
+distrib::Extended NormalDistribution::Mean() const {
     return storedMean_;
 }
 
-long double NormalDistribution::Variance() const {
+distrib::Extended NormalDistribution::Variance() const {
     return storedVariance_;
 }
 
-long double NormalDistribution::RandomValue() {
-    long double x;
+distrib::Extended NormalDistribution::RandomValue() {
+    distrib::Extended x;
     for (;;) {
-        const long double u = UniformRandom();
-        const long double v = (2.0L * UniformRandom() - 1.0L) * ratioBound_;
+        const distrib::Extended u = UniformRandom();
+        const distrib::Extended v = (2.0_ext * UniformRandom() - 1.0_ext) * ratioBound_;
         x = v / u;
-        const long double q = x * x;
-        if (q <= 6.0L - 8.0L * u + 2.0L * u * u) {
+        const distrib::Extended q = x * x;
+        if (q <= 6.0_ext - 8.0_ext * u + 2.0_ext * u * u) {
             break; // inside the inner squeeze
         }
-        if (q >= 2.0L / u - 2.0L * u) {
+        if (q >= 2.0_ext / u - 2.0_ext * u) {
             continue; // outside the outer squeeze
         }
-        if (q <= -4.0L * Log(u)) {
+        if (q <= -4.0_ext * Log(u)) {
             break;
         }
     }

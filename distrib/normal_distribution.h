@@ -4,26 +4,27 @@
 // parameter is the variance, not the standard deviation).
 
 #include "distrib/distribution.h"
+#include "distrib/extended_math.h"
 
 namespace distrib {
 
 class NormalDistribution : public ContinuousDistribution {
   public:
-    NormalDistribution(long double mean, long double variance);
+    NormalDistribution(distrib::Extended mean, distrib::Extended variance);
 
-    void SetParameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Mean() const override;
-    long double Variance() const override;
-    long double RandomValue() override;
+    void SetParameters(distrib::Extended p1, distrib::Extended p2, distrib::Extended p3) override;
+    distrib::Extended Density(distrib::Extended x) const override;
+    distrib::Extended Cdf(distrib::Extended x) const override;
+    distrib::Extended Mean() const override;
+    distrib::Extended Variance() const override;
+    distrib::Extended RandomValue() override;
 
   private:
-    long double storedMean_ = 0.0L;
-    long double storedVariance_ = 1.0L;
-    long double storedStdDev_ = 1.0L;
-    long double logNormaliser_ = 0.0L; // ln(1 / sqrt(2 pi variance))
-    long double ratioBound_ = 0.0L;    // sqrt(2 / e)
+    distrib::Extended storedMean_ = 0.0_ext;
+    distrib::Extended storedVariance_ = 1.0_ext;
+    distrib::Extended storedStdDev_ = 1.0_ext;
+    distrib::Extended logNormaliser_ = 0.0_ext; // ln(1 / sqrt(2 pi variance))
+    distrib::Extended ratioBound_ = 0.0_ext;    // sqrt(2 / e)
 };
 
 } // namespace distrib

@@ -8,6 +8,7 @@
 // half, one half, or above.
 
 #include "distrib/number_format.h"
+#include "distrib/extended_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +28,11 @@ constexpr int kWordBits = 32;
 // value = significand * 2^exponent for a finite value > 0. The significand's
 // words are cut from the fraction frexp leaves, 32 bits at a time; every step
 // is exact.
-void Decompose(long double value, Words& significand, int& exponent) {
-    long double fraction = std::frexp(value, &exponent); // in [0.5, 1)
+void Decompose(distrib::Extended value, Words& significand, int& exponent) {
+    distrib::Extended fraction = xmath::frexp(value, &exponent); // in [0.5, 1)
     Words mostSignificantFirst;
     while (fraction != 0) {
-        fraction *= 4294967296.0L; // 2^32
+        fraction *= 4294967296.0_ext; // 2^32
         const auto word = static_cast<std::uint32_t>(fraction);
         mostSignificantFirst.push_back(word);
         fraction -= word;
@@ -147,16 +148,16 @@ void Increment(std::string& digits) {
 // The same digits as FractionDigits and the rounding the rest calls for, for
 // the numbers most often printed: a whole part below 2^64 and at most 60 bits
 // after the binary point, each held in one 64-bit word. False for any other.
-bool OneWordDigits(long double magnitude, int decimals, std::string& digits, int& rest) {
+bool OneWordDigits(distrib::Extended magnitude, int decimals, std::string& digits, int& rest) {
     constexpr int kFractionBits = 60; // ten times the fraction stays below 2^64
     constexpr std::uint64_t kOne = std::uint64_t{1} << kFractionBits;
-    if (!(magnitude < 18446744073709551616.0L)) // 2^64
+    if (!(magnitude < 18446744073709551616.0_ext)) // 2^64
         return false;
     const auto whole = static_cast<std::uint64_t>(magnitude);
     // The fraction times 2^60: a whole number when the fraction fits.
-    const long double scaled =
-        (magnitude - static_cast<long double>(whole)) * 1152921504606846976.0L;
-    if (scaled != std::trunc(scaled))
+    const distrib::Extended scaled =
+        (magnitude - static_cast<distrib::Extended>(whole)) * 1152921504606846976.0_ext;
+    if (scaled != xmath::trunc(scaled))
         return false;
     auto fraction = static_cast<std::uint64_t>(scaled);
     digits = std::to_string(whole);
@@ -177,16 +178,16 @@ bool OneWordDigits(long double magnitude, int decimals, std::string& digits, int
 
 } // namespace
 
-std::string FormatFixed(long double value, int decimals, char separator) {
-    const bool negative = std::signbit(value);
-    if (std::isnan(value))
+std::string FormatFixed(distrib::Extended value, int decimals, char separator) {
+    const bool negative = xmath::signbit(value);
+    if (xmath::isnan(value))
         return negative ? "-nan" : "nan";
-    if (std::isinf(value))
+    if (xmath::isinf(value))
         return negative ? "-inf" : "inf";
     if (decimals < 0)
         decimals = 0;
 
-    const long double magnitude = std::fabs(value);
+    const distrib::Extended magnitude = xmath::fabs(value);
     std::string digits;
     int rest = 0;
     if (!OneWordDigits(magnitude, decimals, digits, rest)) {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "distrib/extended_math.h"
+
 namespace distrib {
 
 // `value` with `decimals` digits after `separator` (no separator when
@@ -16,6 +18,6 @@ namespace distrib {
 // value keeps its sign when it rounds to zero ("-0.000", as for -0.0 itself).
 // Infinities and NaN read "inf", "-inf", "nan" and "-nan". A negative
 // `decimals` counts as 0.
-std::string FormatFixed(long double value, int decimals, char separator);
+std::string FormatFixed(distrib::Extended value, int decimals, char separator);
 
 } // namespace distrib

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/precise_ratios.h"
 
 namespace distrib::detail {
@@ -25,17 +26,17 @@ enum MixtureNeed : unsigned {
 };
 
 struct MixtureSums {
-    long double Lower = 0.0L;
-    long double Upper = 0.0L;
+    distrib::Extended Lower = 0.0_ext;
+    distrib::Extended Upper = 0.0_ext;
     // Σ_j w_j·(a₀ + j)·t(a₀ + j), which the densities need.
-    long double WeightedTerms = 0.0L;
+    distrib::Extended WeightedTerms = 0.0_ext;
     // Σ_j w_j·t(a₀ + j): minus the lower sum's derivative in λ, since
     // dw_j/dλ = w_{j−1} − w_j.
-    long double Steps = 0.0L;
+    distrib::Extended Steps = 0.0_ext;
 };
 
 // What is left of a side may stop being summed below this share of the sum.
-constexpr long double kMixtureNegligibleShare = 1e-21L;
+constexpr distrib::Extended kMixtureNegligibleShare = 1e-21_ext;
 // The most terms one side sums upward.
 constexpr std::int64_t kMixtureTermCap = 50000000;
 
@@ -43,26 +44,27 @@ constexpr std::int64_t kMixtureTermCap = 50000000;
 // to `sums` until what is left of each needed sum is negligible.
 // Upward: R(a + 1) = R(a) − t(a), 1 − R(a + 1) = 1 − R(a) + t(a).
 template <typename UpRatio>
-void SumMixtureUpward(long double lambda, std::int64_t j0, long double w0, const BetaRatios& first,
-                      long double a0Start, UpRatio& up, unsigned need, MixtureSums& sums) {
+void SumMixtureUpward(distrib::Extended lambda, std::int64_t j0, distrib::Extended w0,
+                      const BetaRatios& first, distrib::Extended a0Start, UpRatio& up,
+                      unsigned need, MixtureSums& sums) {
     const bool wantLower = (need & kNeedLower) != 0;
     const bool wantUpper = (need & kNeedUpper) != 0;
     const bool wantDensity = (need & kNeedDensity) != 0;
     const bool wantSteps = (need & kNeedSteps) != 0;
-    long double w = w0;
-    long double lower = first.Lower;
-    long double upper = first.Upper;
-    long double t = first.Term;
-    long double a = a0Start;
+    distrib::Extended w = w0;
+    distrib::Extended lower = first.Lower;
+    distrib::Extended upper = first.Upper;
+    distrib::Extended t = first.Term;
+    distrib::Extended a = a0Start;
     for (std::int64_t j = j0 + 1; j - j0 < kMixtureTermCap; ++j) {
-        const long double jr = static_cast<long double>(j);
+        const distrib::Extended jr = static_cast<distrib::Extended>(j);
         w *= lambda / jr;
-        lower = lower > t ? lower - t : 0.0L;
-        upper = upper + t < 1.0L ? upper + t : 1.0L;
-        const long double before = a * t;
-        const long double stepBefore = t;
+        lower = lower > t ? lower - t : 0.0_ext;
+        upper = upper + t < 1.0_ext ? upper + t : 1.0_ext;
+        const distrib::Extended before = a * t;
+        const distrib::Extended stepBefore = t;
         t *= up(a);
-        a += 1.0L;
+        a += 1.0_ext;
         const bool densityFalls = a * t <= before;
         sums.Lower += w * lower;
         sums.Upper += w * upper;
@@ -72,8 +74,8 @@ void SumMixtureUpward(long double lambda, std::int64_t j0, long double w0, const
         // Weights beyond j fall at least as fast as r^i, r = λ/(j + 1) < 1:
         // what they add is below w/(1 − r) times the largest term, that is
         // w·(j + 1)/(j + 1 − λ); compared without dividing.
-        const long double left = w * (jr + 1.0L);
-        const long double kNegligible = kMixtureNegligibleShare * (jr + 1.0L - lambda);
+        const distrib::Extended left = w * (jr + 1.0_ext);
+        const distrib::Extended kNegligible = kMixtureNegligibleShare * (jr + 1.0_ext - lambda);
         if ((!wantLower || left * lower <= kNegligible * sums.Lower) &&
             (!wantUpper || left <= kNegligible * sums.Upper) &&
             (!wantDensity || (densityFalls && left * a * t <= kNegligible * sums.WeightedTerms)) &&
@@ -87,28 +89,28 @@ void SumMixtureUpward(long double lambda, std::int64_t j0, long double w0, const
 // what the lower sum can still gain.
 // Downward: R(a − 1) = R(a) + t(a − 1), t(a − 1) = t(a)/up(a − 1).
 template <typename DownRatio>
-void SumMixtureDownward(long double lambda, std::int64_t j0, long double w0,
-                        const BetaRatios& first, long double a0Start, DownRatio& down,
-                        unsigned need, long double lowestRatio, MixtureSums& sums) {
+void SumMixtureDownward(distrib::Extended lambda, std::int64_t j0, distrib::Extended w0,
+                        const BetaRatios& first, distrib::Extended a0Start, DownRatio& down,
+                        unsigned need, distrib::Extended lowestRatio, MixtureSums& sums) {
     const bool wantLower = (need & kNeedLower) != 0;
     const bool wantUpper = (need & kNeedUpper) != 0;
     const bool wantDensity = (need & kNeedDensity) != 0;
     const bool wantSteps = (need & kNeedSteps) != 0;
-    const long double inverseLambda = lambda > 0.0L ? 1.0L / lambda : 0.0L;
-    long double w = w0;
-    long double lower = first.Lower;
-    long double upper = first.Upper;
-    long double t = first.Term;
-    long double a = a0Start;
+    const distrib::Extended inverseLambda = lambda > 0.0_ext ? 1.0_ext / lambda : 0.0_ext;
+    distrib::Extended w = w0;
+    distrib::Extended lower = first.Lower;
+    distrib::Extended upper = first.Upper;
+    distrib::Extended t = first.Term;
+    distrib::Extended a = a0Start;
     for (std::int64_t j = j0 - 1; j >= 0; --j) {
-        const long double jr = static_cast<long double>(j);
-        w *= (jr + 1.0L) * inverseLambda;
-        const long double before = a * t;
-        const long double stepBefore = t;
-        a -= 1.0L;
+        const distrib::Extended jr = static_cast<distrib::Extended>(j);
+        w *= (jr + 1.0_ext) * inverseLambda;
+        const distrib::Extended before = a * t;
+        const distrib::Extended stepBefore = t;
+        a -= 1.0_ext;
         t *= down(a);
-        lower = lower + t < 1.0L ? lower + t : 1.0L;
-        upper = upper > t ? upper - t : 0.0L;
+        lower = lower + t < 1.0_ext ? lower + t : 1.0_ext;
+        upper = upper > t ? upper - t : 0.0_ext;
         sums.Lower += w * lower;
         sums.Upper += w * upper;
         sums.WeightedTerms += w * a * t;
@@ -116,8 +118,8 @@ void SumMixtureDownward(long double lambda, std::int64_t j0, long double w0,
         const bool stepsFall = t <= stepBefore;
         // Weights below j fall at least as fast as s^i, s = j/λ < 1: below
         // w·λ/(λ − j) times the largest term.
-        const long double left = w * lambda;
-        const long double kNegligible = kMixtureNegligibleShare * (lambda - jr);
+        const distrib::Extended left = w * lambda;
+        const distrib::Extended kNegligible = kMixtureNegligibleShare * (lambda - jr);
         const bool densityFalls = a * t <= before;
         if ((!wantLower || left * lowestRatio <= kNegligible * sums.Lower) &&
             (!wantUpper || left * upper <= kNegligible * sums.Upper) &&
@@ -135,27 +137,27 @@ void SumMixtureDownward(long double lambda, std::int64_t j0, long double w0,
 // what the terms below the start can add to the lower sum.
 // down(a) is t(a)/t(a + 1), 1/up(a) (given separately: it saves a division).
 template <typename Start, typename UpRatio, typename DownRatio>
-MixtureSums SumPoissonMixture(long double lambda, long double a0, Start start, UpRatio up,
-                              DownRatio down,
+MixtureSums SumPoissonMixture(distrib::Extended lambda, distrib::Extended a0, Start start,
+                              UpRatio up, DownRatio down,
                               unsigned need = kNeedLower | kNeedUpper | kNeedDensity,
-                              long double lowestRatio = 1.0L) {
-    const long double j0Real = std::floor(lambda);
-    if (!(j0Real < 4e15L)) {
+                              distrib::Extended lowestRatio = 1.0_ext) {
+    const distrib::Extended j0Real = xmath::floor(lambda);
+    if (!(j0Real < 4e15_ext)) {
         throw ArgumentError("The noncentrality is too large");
     }
     const std::int64_t j0 = static_cast<std::int64_t>(j0Real);
-    const long double w0 =
-        lambda > 0.0L
-            ? std::exp(-lambda + j0Real * std::log(lambda) - PreciseLogGamma(j0Real + 1.0L))
-            : 1.0L;
-    const long double a0Start = a0 + j0Real;
+    const distrib::Extended w0 =
+        lambda > 0.0_ext
+            ? xmath::exp(-lambda + j0Real * xmath::log(lambda) - PreciseLogGamma(j0Real + 1.0_ext))
+            : 1.0_ext;
+    const distrib::Extended a0Start = a0 + j0Real;
     const BetaRatios first = start(a0Start);
     MixtureSums sums;
     sums.Lower = w0 * first.Lower;
     sums.Upper = w0 * first.Upper;
     sums.WeightedTerms = w0 * a0Start * first.Term;
     sums.Steps = w0 * first.Term;
-    if (lambda == 0.0L) {
+    if (lambda == 0.0_ext) {
         return sums;
     }
     SumMixtureUpward(lambda, j0, w0, first, a0Start, up, need, sums);

@@ -10,105 +10,108 @@
 #include <cmath>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 
 namespace distrib {
 
 namespace {
 
-constexpr long double kConverged = 1e-22L;
+constexpr distrib::Extended kConverged = 1e-22_ext;
 constexpr int kIterationCap = 100000;
-constexpr long double kTiny = 1e-4000L;
+constexpr distrib::Extended kTiny = 1e-4000_ext;
 
-long double StirlingLogGamma(long double x) {
+distrib::Extended StirlingLogGamma(distrib::Extended x) {
     // ln Γ(x) = (x − ½)ln x − x + ½ln 2π + Σ B₂ₙ/(2n(2n − 1)x^(2n−1)).
-    static constexpr long double kCoefficients[] = {
-        1.0L / 12.0L,         -1.0L / 360.0L,        1.0L / 1260.0L, -1.0L / 1680.0L,
-        1.0L / 1188.0L,       -691.0L / 360360.0L,   1.0L / 156.0L,  -3617.0L / 122400.0L,
-        43867.0L / 244188.0L, -174611.0L / 125400.0L};
-    const long double inverse = 1.0L / x;
-    const long double inverseSquared = inverse * inverse;
-    long double series = 0.0L;
+    static constexpr distrib::Extended kCoefficients[] = {
+        1.0_ext / 12.0_ext,          -1.0_ext / 360.0_ext,       1.0_ext / 1260.0_ext,
+        -1.0_ext / 1680.0_ext,       1.0_ext / 1188.0_ext,       -691.0_ext / 360360.0_ext,
+        1.0_ext / 156.0_ext,         -3617.0_ext / 122400.0_ext, 43867.0_ext / 244188.0_ext,
+        -174611.0_ext / 125400.0_ext};
+    const distrib::Extended inverse = 1.0_ext / x;
+    const distrib::Extended inverseSquared = inverse * inverse;
+    distrib::Extended series = 0.0_ext;
     for (int i = 9; i >= 0; --i) {
         series = series * inverseSquared + kCoefficients[i];
     }
-    constexpr long double kHalfLogTwoPi = 0.918938533204672741780329736405617639861L;
-    return (x - 0.5L) * std::log(x) - x + kHalfLogTwoPi + series * inverse;
+    constexpr distrib::Extended kHalfLogTwoPi = 0.918938533204672741780329736405617639861_ext;
+    return (x - 0.5_ext) * xmath::log(x) - x + kHalfLogTwoPi + series * inverse;
 }
 
 } // namespace
 
-long double PreciseLogGamma(long double x) {
-    if (!(x > 0.0L) || !std::isfinite(x)) {
+distrib::Extended PreciseLogGamma(distrib::Extended x) {
+    if (!(x > 0.0_ext) || !xmath::isfinite(x)) {
         throw ArgumentError("The log-gamma function needs a positive finite argument");
     }
-    if (x >= 16.0L) {
+    if (x >= 16.0_ext) {
         return StirlingLogGamma(x);
     }
     // Γ(x) = Γ(x + m) / (x(x + 1)…(x + m − 1)), with x + m ≥ 16.
-    long double product = 1.0L;
-    long double shifted = x;
-    while (shifted < 16.0L) {
+    distrib::Extended product = 1.0_ext;
+    distrib::Extended shifted = x;
+    while (shifted < 16.0_ext) {
         product *= shifted;
-        shifted += 1.0L;
+        shifted += 1.0_ext;
     }
-    return StirlingLogGamma(shifted) - std::log(product);
+    return StirlingLogGamma(shifted) - xmath::log(product);
 }
 
-GammaRatios PreciseGammaRatios(long double a, long double x) {
-    if (!(a > 0.0L) || !(x >= 0.0L)) {
+GammaRatios PreciseGammaRatios(distrib::Extended a, distrib::Extended x) {
+    if (!(a > 0.0_ext) || !(x >= 0.0_ext)) {
         throw ArgumentError("The incomplete gamma ratio needs a > 0 and x ≥ 0");
     }
     GammaRatios result;
-    if (x == 0.0L) {
+    if (x == 0.0_ext) {
         return result;
     }
-    if (std::isinf(x)) {
-        return GammaRatios{1.0L, 0.0L};
+    if (xmath::isinf(x)) {
+        return GammaRatios{1.0_ext, 0.0_ext};
     }
-    const long double logFactor = a * std::log(x) - x - PreciseLogGamma(a);
-    if (x < a + 1.0L) {
+    const distrib::Extended logFactor = a * xmath::log(x) - x - PreciseLogGamma(a);
+    if (x < a + 1.0_ext) {
         // P = x^a e^(−x)/Γ(a + 1) · Σ xⁿ/((a + 1)…(a + n)).
-        long double term = 1.0L;
-        long double sum = 1.0L;
-        long double denominator = a;
+        distrib::Extended term = 1.0_ext;
+        distrib::Extended sum = 1.0_ext;
+        distrib::Extended denominator = a;
         for (int n = 0; n < kIterationCap; ++n) {
-            denominator += 1.0L;
+            denominator += 1.0_ext;
             term *= x / denominator;
             sum += term;
             if (term < kConverged * sum) {
                 break;
             }
         }
-        result.Lower = std::exp(logFactor) * sum / a;
-        result.Upper = 1.0L - result.Lower;
+        result.Lower = xmath::exp(logFactor) * sum / a;
+        result.Upper = 1.0_ext - result.Lower;
         return result;
     }
     // Q by the continued fraction 1/(x + 1 − a − 1·(1 − a)/(x + 3 − a − …)),
     // modified Lentz.
-    long double b = x + 1.0L - a;
-    long double c = 1.0L / kTiny;
-    long double d = 1.0L / b;
-    long double h = d;
+    distrib::Extended b = x + 1.0_ext - a;
+    distrib::Extended c = 1.0_ext / kTiny;
+    distrib::Extended d = 1.0_ext / b;
+    distrib::Extended h = d;
     for (int i = 1; i < kIterationCap; ++i) {
-        const long double an = -static_cast<long double>(i) * (static_cast<long double>(i) - a);
-        b += 2.0L;
+        const distrib::Extended an =
+            -static_cast<distrib::Extended>(i) * (static_cast<distrib::Extended>(i) - a);
+        b += 2.0_ext;
         d = an * d + b;
-        if (std::fabs(d) < kTiny) {
+        if (xmath::fabs(d) < kTiny) {
             d = kTiny;
         }
         c = b + an / c;
-        if (std::fabs(c) < kTiny) {
+        if (xmath::fabs(c) < kTiny) {
             c = kTiny;
         }
-        d = 1.0L / d;
-        const long double delta = d * c;
+        d = 1.0_ext / d;
+        const distrib::Extended delta = d * c;
         h *= delta;
-        if (std::fabs(delta - 1.0L) < kConverged) {
+        if (xmath::fabs(delta - 1.0_ext) < kConverged) {
             break;
         }
     }
-    result.Upper = std::exp(logFactor) * h;
-    result.Lower = 1.0L - result.Upper;
+    result.Upper = xmath::exp(logFactor) * h;
+    result.Lower = 1.0_ext - result.Upper;
     return result;
 }
 
@@ -116,42 +119,42 @@ namespace {
 
 // The continued fraction of I_x(a, b)·a·B(a, b)/(x^a(1 − x)^b), modified
 // Lentz; cx = 1 − x.
-long double BetaFraction(long double a, long double b, long double x) {
-    const long double sum = a + b;
-    long double c = 1.0L;
-    long double d = 1.0L - sum * x / (a + 1.0L);
-    if (std::fabs(d) < kTiny) {
+distrib::Extended BetaFraction(distrib::Extended a, distrib::Extended b, distrib::Extended x) {
+    const distrib::Extended sum = a + b;
+    distrib::Extended c = 1.0_ext;
+    distrib::Extended d = 1.0_ext - sum * x / (a + 1.0_ext);
+    if (xmath::fabs(d) < kTiny) {
         d = kTiny;
     }
-    d = 1.0L / d;
-    long double h = d;
+    d = 1.0_ext / d;
+    distrib::Extended h = d;
     for (int m = 1; m < kIterationCap; ++m) {
-        const long double em = static_cast<long double>(m);
-        const long double twoM = em + em;
-        long double aa = em * (b - em) * x / ((a - 1.0L + twoM) * (a + twoM));
-        d = 1.0L + aa * d;
-        if (std::fabs(d) < kTiny) {
+        const distrib::Extended em = static_cast<distrib::Extended>(m);
+        const distrib::Extended twoM = em + em;
+        distrib::Extended aa = em * (b - em) * x / ((a - 1.0_ext + twoM) * (a + twoM));
+        d = 1.0_ext + aa * d;
+        if (xmath::fabs(d) < kTiny) {
             d = kTiny;
         }
-        c = 1.0L + aa / c;
-        if (std::fabs(c) < kTiny) {
+        c = 1.0_ext + aa / c;
+        if (xmath::fabs(c) < kTiny) {
             c = kTiny;
         }
-        d = 1.0L / d;
+        d = 1.0_ext / d;
         h *= d * c;
-        aa = -(a + em) * (sum + em) * x / ((a + twoM) * (a + 1.0L + twoM));
-        d = 1.0L + aa * d;
-        if (std::fabs(d) < kTiny) {
+        aa = -(a + em) * (sum + em) * x / ((a + twoM) * (a + 1.0_ext + twoM));
+        d = 1.0_ext + aa * d;
+        if (xmath::fabs(d) < kTiny) {
             d = kTiny;
         }
-        c = 1.0L + aa / c;
-        if (std::fabs(c) < kTiny) {
+        c = 1.0_ext + aa / c;
+        if (xmath::fabs(c) < kTiny) {
             c = kTiny;
         }
-        d = 1.0L / d;
-        const long double delta = d * c;
+        d = 1.0_ext / d;
+        const distrib::Extended delta = d * c;
         h *= delta;
-        if (std::fabs(delta - 1.0L) < kConverged) {
+        if (xmath::fabs(delta - 1.0_ext) < kConverged) {
             return h;
         }
     }
@@ -160,27 +163,29 @@ long double BetaFraction(long double a, long double b, long double x) {
 
 } // namespace
 
-BetaRatios PreciseBetaRatios(long double a, long double b, long double x, long double cx) {
-    if (!(a > 0.0L) || !(b > 0.0L)) {
+BetaRatios PreciseBetaRatios(distrib::Extended a, distrib::Extended b, distrib::Extended x,
+                             distrib::Extended cx) {
+    if (!(a > 0.0_ext) || !(b > 0.0_ext)) {
         throw ArgumentError("The incomplete beta ratio needs positive parameters");
     }
     BetaRatios result;
-    if (!(x > 0.0L)) {
+    if (!(x > 0.0_ext)) {
         return result;
     }
-    if (!(cx > 0.0L)) {
-        return BetaRatios{1.0L, 0.0L, 0.0L};
+    if (!(cx > 0.0_ext)) {
+        return BetaRatios{1.0_ext, 0.0_ext, 0.0_ext};
     }
-    const long double logBeta = PreciseLogGamma(a) + PreciseLogGamma(b) - PreciseLogGamma(a + b);
-    const long double logPower = a * std::log(x) + b * std::log(cx) - logBeta;
-    const long double power = std::exp(logPower);
+    const distrib::Extended logBeta =
+        PreciseLogGamma(a) + PreciseLogGamma(b) - PreciseLogGamma(a + b);
+    const distrib::Extended logPower = a * xmath::log(x) + b * xmath::log(cx) - logBeta;
+    const distrib::Extended power = xmath::exp(logPower);
     result.Term = power / a;
-    if (x * (a + b + 2.0L) < a + 1.0L) {
+    if (x * (a + b + 2.0_ext) < a + 1.0_ext) {
         result.Lower = power * BetaFraction(a, b, x) / a;
-        result.Upper = 1.0L - result.Lower;
+        result.Upper = 1.0_ext - result.Lower;
     } else {
         result.Upper = power * BetaFraction(b, a, cx) / b;
-        result.Lower = 1.0L - result.Upper;
+        result.Lower = 1.0_ext - result.Upper;
     }
     return result;
 }

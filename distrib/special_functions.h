@@ -16,27 +16,29 @@
 
 namespace distrib {
 
-long double IntegerPower(long double base, std::int32_t n);
-long double RaisePower(long double base, long double exponent);
-std::int32_t FloorToInt(long double x);
+distrib::Extended IntegerPower(distrib::Extended base, std::int32_t n);
+distrib::Extended RaisePower(distrib::Extended base, distrib::Extended exponent);
+std::int32_t FloorToInt(distrib::Extended x);
 
-long double LogGamma(long double x);
-long double GammaSeries(long double x, long double a);
-long double GammaContinuedFraction(long double x, long double a);
-long double IncompleteGammaRatio(long double x, long double a);
-long double BetaContinuedFraction(long double x, long double a, long double b);
-long double IncompleteBetaRatio(long double x, long double a, long double b);
+distrib::Extended LogGamma(distrib::Extended x);
+distrib::Extended GammaSeries(distrib::Extended x, distrib::Extended a);
+distrib::Extended GammaContinuedFraction(distrib::Extended x, distrib::Extended a);
+distrib::Extended IncompleteGammaRatio(distrib::Extended x, distrib::Extended a);
+distrib::Extended BetaContinuedFraction(distrib::Extended x, distrib::Extended a,
+                                        distrib::Extended b);
+distrib::Extended IncompleteBetaRatio(distrib::Extended x, distrib::Extended a,
+                                      distrib::Extended b);
 
 // LogGamma(a + b), LogGamma(a) and LogGamma(b), for a caller that has them.
 struct BetaLogGammas {
-    long double OfSum;
-    long double OfA;
-    long double OfB;
+    distrib::Extended OfSum;
+    distrib::Extended OfA;
+    distrib::Extended OfB;
 };
 // The same ratio from log-gammas already at hand: bit for bit the value of
 // IncompleteBetaRatio(x, a, b) when they are LogGamma(a + b), LogGamma(a) and
 // LogGamma(b) computed exactly so.
-long double IncompleteBetaRatio(long double x, long double a, long double b,
-                                const BetaLogGammas& logGammas);
+distrib::Extended IncompleteBetaRatio(distrib::Extended x, distrib::Extended a, distrib::Extended b,
+                                      const BetaLogGammas& logGammas);
 
 } // namespace distrib

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "distrib/distribution.h"
+#include "distrib/extended_math.h"
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
 
@@ -16,32 +17,32 @@ namespace distrib {
 
 class StudentTDistribution : public ContinuousDistribution {
   public:
-    explicit StudentTDistribution(long double nu);
+    explicit StudentTDistribution(distrib::Extended nu);
     ~StudentTDistribution() override;
 
-    void SetParameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double t) const override;
-    long double Cdf(long double t) const override;
+    void SetParameters(distrib::Extended p1, distrib::Extended p2, distrib::Extended p3) override;
+    distrib::Extended Density(distrib::Extended t) const override;
+    distrib::Extended Cdf(distrib::Extended t) const override;
     bool HasMean() const override;
     bool HasVariance() const override;
-    long double Mean() const override;
-    long double Variance() const override;
-    long double RandomValue() override;
+    distrib::Extended Mean() const override;
+    distrib::Extended Variance() const override;
+    distrib::Extended RandomValue() override;
 
-    long double DegreesOfFreedom() const { return degreesOfFreedom_; }
-    long double LogNormaliser() const { return logNormaliser_; }
+    distrib::Extended DegreesOfFreedom() const { return degreesOfFreedom_; }
+    distrib::Extended LogNormaliser() const { return logNormaliser_; }
     // ln Γ((ν+1)/2) − ln Γ(ν/2) − ½·ln(νπ), as LogNormaliser holds it for ν.
-    static long double NormaliserFor(long double nu);
+    static distrib::Extended NormaliserFor(distrib::Extended nu);
     // Half-width of the ratio-of-uniforms rectangle (ν > 1), 1 at ν = 1,
     // √(ν/2) below 1. Computed from ν on each call; RandomValue keeps it
     // from its first draw until the next SetParameters.
-    long double RandomScale() const;
+    distrib::Extended RandomScale() const;
 
   private:
-    long double degreesOfFreedom_ = 0.0L;
-    long double logNormaliser_ = 0.0L;
+    distrib::Extended degreesOfFreedom_ = 0.0_ext;
+    distrib::Extended logNormaliser_ = 0.0_ext;
     bool normaliserKnown_ = false; // logNormaliser_ belongs to degreesOfFreedom_
-    long double randomScale_ = 0.0L;
+    distrib::Extended randomScale_ = 0.0_ext;
     bool randomScaleKnown_ = false;
     // Used only by the ν < 1 random values.
     std::unique_ptr<NormalDistribution> standardNormal_;

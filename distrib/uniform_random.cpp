@@ -4,6 +4,7 @@
 // Schrage's decomposition so that no product leaves 32 bits.
 
 #include "distrib/uniform_random.h"
+#include "distrib/extended_math.h"
 
 #include <chrono>
 #include <cmath>
@@ -29,8 +30,8 @@ std::int32_t FoldSeed(std::int64_t seed, std::int32_t modulus) {
 
 std::int64_t SeedFrom(std::mt19937_64& source) {
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    const long double u = uniform(source);
-    return 1 + std::llround(u * 2147483647.0L);
+    const distrib::Extended u = uniform(source);
+    return 1 + xmath::llround(u * 2147483647.0_ext);
 }
 
 struct GeneratorState {
@@ -69,7 +70,7 @@ void SeedUniformRandom(std::int32_t seed1, std::int32_t seed2) {
     gGenerator.Seed2 = seed2;
 }
 
-long double UniformRandom() {
+distrib::Extended UniformRandom() {
     std::int32_t k = gGenerator.Seed1 / 53668;
     gGenerator.Seed1 = 40014 * (gGenerator.Seed1 - k * 53668) - k * 12211;
     if (gGenerator.Seed1 < 0) {
@@ -84,7 +85,7 @@ long double UniformRandom() {
     if (z < 1) {
         z += 2147483562;
     }
-    return static_cast<long double>(z) * 4.656613e-10L;
+    return static_cast<distrib::Extended>(z) * 4.656613e-10_ext;
 }
 
 } // namespace distrib

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "distrib/extended_math.h"
+
 namespace distrib {
 
 // Uniform generator state (moduli 2147483563 and 2147483399).
@@ -19,6 +21,6 @@ void SeedUniformRandom();
 void SeedUniformRandom(std::int32_t seed1, std::int32_t seed2);
 
 // A value strictly between 0 and 1.
-long double UniformRandom();
+distrib::Extended UniformRandom();
 
 } // namespace distrib

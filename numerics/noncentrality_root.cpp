@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "distrib/extended_math.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "numerics/normal_quantile_guess.h"
 
@@ -12,7 +13,7 @@ namespace numerics {
 
 namespace {
 
-using Real = long double;
+using Real = distrib::Extended;
 
 } // namespace
 
@@ -29,14 +30,14 @@ double NoncentralityAtProbability(double t, double nu, double p) {
     // t·(1 − 1/(4ν)) − Φ⁻¹(p)·√(1 + t²/(2ν)): start there and walk outward
     // with a doubling step until the sign changes.
     const Real n = nu;
-    const Real spread = std::sqrt(1 + static_cast<Real>(t) * t / (2 * n));
+    const Real spread = xmath::sqrt(1 + static_cast<Real>(t) * t / (2 * n));
     Real a = static_cast<Real>(t) * (1 - 1 / (4 * n)) - NormalQuantileGuess(p) * spread;
     Real fa = excess(a);
     if (fa == 0)
         return static_cast<double>(a);
     // G falls with λ: above p, the root lies to the right.
     const Real direction = fa > 0 ? 1 : -1;
-    Real step = 0.03L * spread;
+    Real step = 0.03_ext * spread;
     Real b = a + direction * step;
     Real fb = excess(b);
     while ((fa > 0) == (fb > 0) && fb != 0) {
@@ -52,34 +53,34 @@ double NoncentralityAtProbability(double t, double nu, double p) {
     // 1 − f(new)/f(replaced) (by ½ when that is not positive), superlinear
     // without leaving the bracket.
     for (int iteration = 0; iteration < 200; ++iteration) {
-        const Real width = std::fabs(b - a);
+        const Real width = xmath::fabs(b - a);
         if (width <= 4 * std::numeric_limits<double>::epsilon() *
-                         std::fmax(std::fabs(a), std::fabs(b)) ||
-            width < 1e-300L)
+                         xmath::fmax(xmath::fabs(a), xmath::fabs(b)) ||
+            width < 1e-300_ext)
             break;
         Real c = (a * fb - b * fa) / (fb - fa);
-        if (!(c > std::fmin(a, b) && c < std::fmax(a, b)))
+        if (!(c > xmath::fmin(a, b) && c < xmath::fmax(a, b)))
             c = (a + b) / 2;
         const Real fc = excess(c);
         if (fc == 0)
             return static_cast<double>(c);
         if ((fc > 0) == (fb > 0)) {
             const Real scale = 1 - fc / fb;
-            fa *= scale > 0 ? scale : 0.5L;
+            fa *= scale > 0 ? scale : 0.5_ext;
             b = c;
             fb = fc;
         } else {
             const Real scale = 1 - fc / fa;
-            fb *= scale > 0 ? scale : 0.5L;
+            fb *= scale > 0 ? scale : 0.5_ext;
             a = c;
             fa = fc;
         }
     }
-    return static_cast<double>(std::fabs(fa) < std::fabs(fb) ? a : b);
+    return static_cast<double>(xmath::fabs(fa) < xmath::fabs(fb) ? a : b);
 }
 
 EffectInterval EffectLimits(double z, double h, double nu) {
-    const double rootH = std::sqrt(h);
+    const double rootH = xmath::sqrt(h);
     const double c = z / rootH;
     return EffectInterval{rootH * NoncentralityAtProbability(c, nu, 0.975),
                           rootH * NoncentralityAtProbability(c, nu, 0.025)};

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "distrib/extended_math.h"
+
 namespace power {
 
 enum class Alternative { Less, Greater, TwoSided };
@@ -16,16 +18,16 @@ enum class Alternative { Less, Greater, TwoSided };
 // t_{p,ν}, the p-quantile of Student's t with ν > 0 degrees of freedom, from
 // the incomplete beta ratio at every ν (no normal approximation for large ν),
 // by Newton's method kept inside a bracket.
-long double TQuantile(long double p, long double nu);
+distrib::Extended TQuantile(distrib::Extended p, distrib::Extended nu);
 
 // z_p = Φ⁻¹(p).
-long double NormalQuantile(long double p);
-long double NormalCdf(long double x);
+distrib::Extended NormalQuantile(distrib::Extended p);
+distrib::Extended NormalCdf(distrib::Extended x);
 
 // π(d; ν): the probability that a t test with ν degrees of freedom at level
 // alpha rejects when its statistic follows the noncentral t with
 // noncentrality d.
-double TTestPower(long double d, long double nu, double alpha, Alternative alternative);
+double TTestPower(distrib::Extended d, distrib::Extended nu, double alpha, Alternative alternative);
 
 // The same test's power when the controls' parameters are known (the z test
 // on the patient's score): the limit of π(δ√(n/(n + 1)); n − 1) as n grows.

@@ -10,6 +10,7 @@
 
 #include "distrib/chi_square_distribution.h"
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/f_distribution.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "power/power_exact.h"
@@ -20,42 +21,43 @@ namespace {
 
 // The 15-point Gauss-Kronrod rule and its embedded 7-point Gauss rule on
 // [-1, 1]: nodes (the positive half, the Gauss nodes at odd places) and weights.
-constexpr long double kKronrodNodes[8] = {
-    0.991455371120812639206854697526329L, 0.949107912342758524526189684047851L,
-    0.864864423359769072789712788640926L, 0.741531185599394439863864773280788L,
-    0.586087235467691130294144845693013L, 0.405845151377397166906606412076961L,
-    0.207784955007898467600689403773245L, 0.000000000000000000000000000000000L};
-constexpr long double kKronrodWeights[8] = {
-    0.022935322010529224963732008058970L, 0.063092092629978553290700663189204L,
-    0.104790010322250183839876322541518L, 0.140653259715525918745189590510238L,
-    0.169004726639267902826583426598550L, 0.190350578064785409913256402421014L,
-    0.204432940075298892414161999234649L, 0.209482141084727828012999174891714L};
-constexpr long double kGaussWeights[4] = {
-    0.129484966168869693270611432679082L, 0.279705391489276667901467771423780L,
-    0.381830050505118944950369775488975L, 0.417959183673469387755102040816327L};
+constexpr distrib::Extended kKronrodNodes[8] = {
+    0.991455371120812639206854697526329_ext, 0.949107912342758524526189684047851_ext,
+    0.864864423359769072789712788640926_ext, 0.741531185599394439863864773280788_ext,
+    0.586087235467691130294144845693013_ext, 0.405845151377397166906606412076961_ext,
+    0.207784955007898467600689403773245_ext, 0.000000000000000000000000000000000_ext};
+constexpr distrib::Extended kKronrodWeights[8] = {
+    0.022935322010529224963732008058970_ext, 0.063092092629978553290700663189204_ext,
+    0.104790010322250183839876322541518_ext, 0.140653259715525918745189590510238_ext,
+    0.169004726639267902826583426598550_ext, 0.190350578064785409913256402421014_ext,
+    0.204432940075298892414161999234649_ext, 0.209482141084727828012999174891714_ext};
+constexpr distrib::Extended kGaussWeights[4] = {
+    0.129484966168869693270611432679082_ext, 0.279705391489276667901467771423780_ext,
+    0.381830050505118944950369775488975_ext, 0.417959183673469387755102040816327_ext};
 
 struct Piece {
-    long double A, B, Value, Error;
+    distrib::Extended A, B, Value, Error;
     bool operator<(const Piece& other) const { return Error < other.Error; }
 };
 
-template <class F> Piece KronrodPiece(const F& f, long double a, long double b) {
-    const long double centre = (a + b) / 2.0L;
-    const long double half = (b - a) / 2.0L;
-    const long double fc = f(centre);
-    long double kronrod = kKronrodWeights[7] * fc;
-    long double gauss = kGaussWeights[3] * fc;
+template <class F> Piece KronrodPiece(const F& f, distrib::Extended a, distrib::Extended b) {
+    const distrib::Extended centre = (a + b) / 2.0_ext;
+    const distrib::Extended half = (b - a) / 2.0_ext;
+    const distrib::Extended fc = f(centre);
+    distrib::Extended kronrod = kKronrodWeights[7] * fc;
+    distrib::Extended gauss = kGaussWeights[3] * fc;
     for (int i = 0; i < 7; ++i) {
-        const long double x = half * kKronrodNodes[i];
-        const long double sum = f(centre - x) + f(centre + x);
+        const distrib::Extended x = half * kKronrodNodes[i];
+        const distrib::Extended sum = f(centre - x) + f(centre + x);
         kronrod += kKronrodWeights[i] * sum;
         if (i % 2 == 1)
             gauss += kGaussWeights[i / 2] * sum;
     }
     // The difference from the Gauss rule overstates the Kronrod rule's error
     // by far on smooth pieces; scaled as QUADPACK scales it.
-    const long double difference = std::fabs((kronrod - gauss) * half);
-    const long double error = std::min(difference, std::pow(200.0L * difference, 1.5L));
+    const distrib::Extended difference = xmath::fabs((kronrod - gauss) * half);
+    const distrib::Extended error =
+        std::min(difference, xmath::pow(200.0_ext * difference, 1.5_ext));
     return {a, b, kronrod * half, error};
 }
 
@@ -63,11 +65,11 @@ template <class F> Piece KronrodPiece(const F& f, long double a, long double b) 
 // largest error estimate is halved until the summed estimate is below
 // `tolerance` (or a generous number of pieces is reached).
 template <class F>
-long double Integrate(const F& f, long double a, long double b, int startPieces,
-                      long double tolerance) {
+distrib::Extended Integrate(const F& f, distrib::Extended a, distrib::Extended b, int startPieces,
+                            distrib::Extended tolerance) {
     std::priority_queue<Piece> pieces;
-    long double value = 0.0L;
-    long double error = 0.0L;
+    distrib::Extended value = 0.0_ext;
+    distrib::Extended error = 0.0_ext;
     for (int i = 0; i < startPieces; ++i) {
         const Piece p =
             KronrodPiece(f, a + (b - a) * i / startPieces, a + (b - a) * (i + 1) / startPieces);
@@ -78,7 +80,7 @@ long double Integrate(const F& f, long double a, long double b, int startPieces,
     for (int split = 0; split < 400 && error > tolerance; ++split) {
         const Piece worst = pieces.top();
         pieces.pop();
-        const long double middle = (worst.A + worst.B) / 2.0L;
+        const distrib::Extended middle = (worst.A + worst.B) / 2.0_ext;
         const Piece left = KronrodPiece(f, worst.A, middle);
         const Piece right = KronrodPiece(f, middle, worst.B);
         value += left.Value + right.Value - worst.Value;
@@ -87,7 +89,7 @@ long double Integrate(const F& f, long double a, long double b, int startPieces,
         pieces.push(right);
     }
     // The running sums drift; the pieces' own values are summed afresh.
-    long double total = 0.0L;
+    distrib::Extended total = 0.0_ext;
     while (!pieces.empty()) {
         total += pieces.top().Value;
         pieces.pop();
@@ -104,24 +106,25 @@ constexpr long double kNarrowWindowFrom = 10000.0L;
 
 double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double alpha,
                        Alternative alternative) {
-    const long double nn = static_cast<long double>(n);
-    const long double d1 = m;
-    const long double d2 = nn - m;
-    const long double nu = nn - m - 1.0L;
-    const long double noncentrality = nn * lamX;
+    const distrib::Extended nn = static_cast<distrib::Extended>(n);
+    const distrib::Extended d1 = m;
+    const distrib::Extended d2 = nn - m;
+    const distrib::Extended nu = nn - m - 1.0_ext;
+    const distrib::Extended noncentrality = nn * lamX;
     // The test's critical values depend on n alone: taken once.
     const bool twoSided = alternative == Alternative::TwoSided;
-    const long double c = TQuantile(twoSided ? alpha / 2.0L : static_cast<long double>(alpha), nu);
-    const long double sign = alternative == Alternative::Greater ? -1.0L : 1.0L;
-    distrib::NoncentralTDistribution t(nu, 1.0L);
-    const auto tPower = [&](long double f) {
-        const long double d = delta / std::sqrt(1.0L + 1.0L / nn + m * f / (nn * d2));
-        if (d == 0.0L)
-            return static_cast<long double>(alpha);
-        t.SetParameters(nu, sign * d, 0.0L);
-        long double p = t.Cdf(c);
+    const distrib::Extended c =
+        TQuantile(twoSided ? alpha / 2.0_ext : static_cast<distrib::Extended>(alpha), nu);
+    const distrib::Extended sign = alternative == Alternative::Greater ? -1.0_ext : 1.0_ext;
+    distrib::NoncentralTDistribution t(nu, 1.0_ext);
+    const auto tPower = [&](distrib::Extended f) {
+        const distrib::Extended d = delta / xmath::sqrt(1.0_ext + 1.0_ext / nn + m * f / (nn * d2));
+        if (d == 0.0_ext)
+            return static_cast<distrib::Extended>(alpha);
+        t.SetParameters(nu, sign * d, 0.0_ext);
+        distrib::Extended p = t.Cdf(c);
         if (twoSided) {
-            t.SetParameters(nu, -d, 0.0L);
+            t.SetParameters(nu, -d, 0.0_ext);
             p += t.Cdf(c);
         }
         return p;
@@ -174,7 +177,7 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
             const long double atTrial = tPower(trial);
             if (head * std::fabs(atZero - atTrial) / 2.0L <= 1e-11L) {
                 low = trial;
-                outside += head * (atZero + atTrial) / 2.0L;
+                outside += head * (atZero + atTrial) / 2.0_ext;
                 break;
             }
         }
@@ -182,34 +185,34 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
 
     // Between them, f = (d₂/m)·tan²θ: the density's f^(m/2 − 1) at 0 becomes a
     // finite factor for every m, and the mass spreads evenly enough in θ.
-    const long double scale = d2 / d1;
-    const auto integrand = [&](long double theta) {
-        const long double tangent = std::tan(theta);
-        const long double cosine = std::cos(theta);
-        const long double f = scale * tangent * tangent;
-        if (!(f > 0.0L))
-            return 0.0L;
-        const long double jacobian = 2.0L * scale * tangent / (cosine * cosine);
-        const long double density = distrib::NoncentralFDensity(f, d1, d2, noncentrality);
-        if (density == 0.0L)
-            return 0.0L;
+    const distrib::Extended scale = d2 / d1;
+    const auto integrand = [&](distrib::Extended theta) {
+        const distrib::Extended tangent = xmath::tan(theta);
+        const distrib::Extended cosine = xmath::cos(theta);
+        const distrib::Extended f = scale * tangent * tangent;
+        if (!(f > 0.0_ext))
+            return 0.0_ext;
+        const distrib::Extended jacobian = 2.0_ext * scale * tangent / (cosine * cosine);
+        const distrib::Extended density = distrib::NoncentralFDensity(f, d1, d2, noncentrality);
+        if (density == 0.0_ext)
+            return 0.0_ext;
         return density * jacobian * tPower(f);
     };
-    const long double bottom = std::atan(std::sqrt(low / scale));
-    const long double top = std::atan(std::sqrt(cut / scale));
-    return static_cast<double>(Integrate(integrand, bottom, top, 4, 1e-9L) + outside);
+    const distrib::Extended bottom = xmath::atan(xmath::sqrt(low / scale));
+    const distrib::Extended top = xmath::atan(xmath::sqrt(cut / scale));
+    return static_cast<double>(Integrate(integrand, bottom, top, 4, 1e-9_ext) + outside);
 }
 
 double ProfilePower(int k, double delta2, std::int64_t n, double alpha) {
-    const long double nn = static_cast<long double>(n);
-    const long double d2 = nn - k;
-    const long double critical = distrib::FQuantile(1.0L - alpha, k, d2);
+    const distrib::Extended nn = static_cast<distrib::Extended>(n);
+    const distrib::Extended d2 = nn - k;
+    const distrib::Extended critical = distrib::FQuantile(1.0_ext - alpha, k, d2);
     return static_cast<double>(
-        distrib::NoncentralFUpperTail(critical, k, d2, nn * delta2 / (nn + 1.0L)));
+        distrib::NoncentralFUpperTail(critical, k, d2, nn * delta2 / (nn + 1.0_ext)));
 }
 
 double ProfileLimit(int k, double delta2, double alpha) {
-    const long double critical = distrib::ChiSquareQuantile(1.0L - alpha, k);
+    const distrib::Extended critical = distrib::ChiSquareQuantile(1.0_ext - alpha, k);
     return static_cast<double>(distrib::NoncentralChiSquareUpperTail(critical, k, delta2));
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 
 namespace power {
 
@@ -16,10 +17,10 @@ namespace {
 // size of the noncentrality in its direction (and is α at 0), so the power at
 // every h is at most the larger of α and the power at h = 1/n.
 double CovariatesBound(const ExactDesign& design, std::int64_t n) {
-    const long double nn = static_cast<long double>(n);
-    const long double d = design.Effect / std::sqrt(1.0L + 1.0L / nn);
+    const distrib::Extended nn = static_cast<distrib::Extended>(n);
+    const distrib::Extended d = design.Effect / xmath::sqrt(1.0_ext + 1.0_ext / nn);
     return std::max(design.Alpha,
-                    TTestPower(d, nn - design.Covariates - 1.0L, design.Alpha, design.Side));
+                    TTestPower(d, nn - design.Covariates - 1.0_ext, design.Alpha, design.Side));
 }
 
 // A bound on the power at n that is known to grow with n, for the tests
@@ -35,11 +36,11 @@ bool HasGrowingBound(const ExactDesign& design) {
 }
 
 double GrowingBound(const ExactDesign& design, std::int64_t n) {
-    const long double nn = static_cast<long double>(n);
-    const long double d = design.Effect / std::sqrt(1.0L + 1.0L / nn);
+    const distrib::Extended nn = static_cast<distrib::Extended>(n);
+    const distrib::Extended d = design.Effect / xmath::sqrt(1.0_ext + 1.0_ext / nn);
     const double level = design.Side == Alternative::TwoSided ? design.Alpha : 2 * design.Alpha;
-    const long double nu =
-        nn - 1.0L - (design.Test == ExactTest::Covariates ? design.Covariates : 0);
+    const distrib::Extended nu =
+        nn - 1.0_ext - (design.Test == ExactTest::Covariates ? design.Covariates : 0);
     return std::max(design.Alpha, TTestPower(d, nu, level, Alternative::TwoSided));
 }
 
@@ -169,7 +170,7 @@ std::vector<CurvePoint> PowerCurve(const ExactDesign& design, std::int64_t from,
             ns.push_back(n);
     } else {
         for (int i = 0; i < maxPoints; ++i)
-            ns.push_back(from + static_cast<std::int64_t>(std::llround(
+            ns.push_back(from + static_cast<std::int64_t>(xmath::llround(
                                     static_cast<double>(i) * static_cast<double>(to - from) /
                                     static_cast<double>(maxPoints - 1))));
         for (const std::int64_t n : include)

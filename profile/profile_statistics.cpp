@@ -9,6 +9,7 @@
 #include "dissociation/limits.h"
 #include "distrib/chi_square_distribution.h"
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/f_distribution.h"
 #include "profile/normal_functions.h"
 
@@ -38,8 +39,8 @@ void CheckProfileInputs(const ProfileInputs& in) {
                                      "must all be given for " +
                                      Whole(k) + " tests");
     for (std::size_t i = 0; i < k; ++i) {
-        if (!std::isfinite(in.Means[i]) || !std::isfinite(in.Sds[i]) ||
-            !std::isfinite(in.Scores[i]))
+        if (!xmath::isfinite(in.Means[i]) || !xmath::isfinite(in.Sds[i]) ||
+            !xmath::isfinite(in.Scores[i]))
             throw distrib::ArgumentError("every mean, standard deviation and score must be a "
                                          "number");
         if (!(in.Sds[i] > 0))
@@ -83,26 +84,26 @@ double DistanceIndex(const ProfileInputs& in) {
     return numerics::InverseQuadraticForm(in.Correlations, ZScores(in));
 }
 
-long double NoncentralityAtProbability(long double f0, long double d1, long double d2,
-                                       long double probability) {
-    if (!(probability > 0.0L && probability < 1.0L))
+distrib::Extended NoncentralityAtProbability(distrib::Extended f0, distrib::Extended d1,
+                                             distrib::Extended d2, distrib::Extended probability) {
+    if (!(probability > 0.0_ext && probability < 1.0_ext))
         throw distrib::ArgumentError("a probability must lie between 0 and 1");
     // H falls as L grows. Solve on the tail that holds the probability:
     // gap(L) rises with L and is 0 at the root.
-    const bool upperTail = probability > 0.5L;
-    const long double target = upperTail ? 1.0L - probability : probability;
+    const bool upperTail = probability > 0.5_ext;
+    const distrib::Extended target = upperTail ? 1.0_ext - probability : probability;
     struct Point {
-        long double Gap;
-        long double Slope;
-        long double Tail;
+        distrib::Extended Gap;
+        distrib::Extended Slope;
+        distrib::Extended Tail;
     };
-    auto at = [&](long double L) {
+    auto at = [&](distrib::Extended L) {
         const distrib::TailWithSlope t = distrib::NoncentralFTailAndSlope(f0, d1, d2, L, upperTail);
         return upperTail ? Point{t.Tail - target, t.SlopeInL, t.Tail}
                          : Point{target - t.Tail, -t.SlopeInL, t.Tail};
     };
-    if (at(0.0L).Gap >= 0.0L)
-        return 0.0L;
+    if (at(0.0_ext).Gap >= 0.0_ext)
+        return 0.0_ext;
     // Newton's method from where the numerator's mean, d1 + L, meets d1·f0,
     // kept inside a bracket that every step narrows; a step that would leave
     // it bisects instead. Far from the root the step is taken on the probit
@@ -110,34 +111,35 @@ long double NoncentralityAtProbability(long double f0, long double d1, long doub
     // is an S: a few steps instead of a long crawl from the start. Near it
     // plain Newton, in long double, finishes.
     const double probitTarget = NormalQuantile(static_cast<double>(target));
-    long double low = 0.0L;
-    long double high = INFINITY;
-    long double L = std::fmax(d1 * f0 - d1, 1.0L);
+    distrib::Extended low = 0.0_ext;
+    distrib::Extended high = INFINITY;
+    distrib::Extended L = xmath::fmax(d1 * f0 - d1, 1.0_ext);
     for (int iteration = 0; iteration < 200; ++iteration) {
         const Point p = at(L);
-        if (p.Gap == 0.0L)
+        if (p.Gap == 0.0_ext)
             return L;
-        if (p.Gap < 0.0L)
+        if (p.Gap < 0.0_ext)
             low = L;
         else
             high = L;
-        long double next = p.Slope > 0.0L ? L - p.Gap / p.Slope : NAN;
+        distrib::Extended next = p.Slope > 0.0_ext ? L - p.Gap / p.Slope : distrib::Extended(NAN);
         const double tail = static_cast<double>(p.Tail);
-        if (std::fabs(p.Gap) > 1e-6L * target && tail > 0.0 && tail < 1.0 && p.Slope != 0.0L) {
+        if (xmath::fabs(p.Gap) > 1e-6_ext * target && tail > 0.0 && tail < 1.0 &&
+            p.Slope != 0.0_ext) {
             const double z = NormalQuantile(tail);
             // d Φ⁻¹(tail)/dL = (d tail/dL)/φ(z); the gap's slope has the
             // tail's sign as the gap has.
-            const long double slope = (upperTail ? p.Slope : -p.Slope) / NormalDensity(z);
-            next = L - static_cast<long double>(z - probitTarget) / slope;
+            const distrib::Extended slope = (upperTail ? p.Slope : -p.Slope) / NormalDensity(z);
+            next = L - static_cast<distrib::Extended>(z - probitTarget) / slope;
         }
         if (!(next > low && next < high))
-            next = std::isinf(high) ? 2.0L * L + 1.0L : 0.5L * (low + high);
-        if (next > 1e12L)
+            next = xmath::isinf(high) ? 2.0_ext * L + 1.0_ext : 0.5_ext * (low + high);
+        if (next > 1e12_ext)
             throw distrib::ArgumentError("the noncentrality is too large to be found");
         // The tail is good to some hundred units in the last place of a long
         // double; Newton's steps at that level are noise, and a step this
         // small leaves the double that is reported as it is.
-        if (std::fabs(next - L) <= 1e-16L * next)
+        if (xmath::fabs(next - L) <= 1e-16_ext * next)
             return next;
         L = next;
     }
@@ -147,8 +149,8 @@ long double NoncentralityAtProbability(long double f0, long double d1, long doub
 SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
     const std::size_t k = in.Means.size();
     const std::int32_t n = *in.SampleSize;
-    const long double kk = static_cast<long double>(k);
-    const long double nn = n;
+    const distrib::Extended kk = static_cast<distrib::Extended>(k);
+    const distrib::Extended nn = n;
     SampleProfile out;
     const std::vector<double> z = ZScores(in);
     const long double q = numerics::InverseQuadraticForm(in.Correlations, z);
@@ -174,20 +176,20 @@ SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
         dissociation::CheckLimitsReach(
             n, dissociation::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n));
     out.Lambda0 = static_cast<double>(q);
-    out.T2 = static_cast<double>(nn * q / (nn + 1.0L));
-    const long double f = (nn - kk) * (nn * q / (nn + 1.0L)) / (kk * (nn - 1.0L));
+    out.T2 = static_cast<double>(nn * q / (nn + 1.0_ext));
+    const distrib::Extended f = (nn - kk) * (nn * q / (nn + 1.0_ext)) / (kk * (nn - 1.0_ext));
     out.F = static_cast<double>(f);
     out.Df1 = static_cast<std::int32_t>(k);
     out.Df2 = n - static_cast<std::int32_t>(k);
-    const long double d1 = kk;
-    const long double d2 = nn - kk;
+    const distrib::Extended d1 = kk;
+    const distrib::Extended d2 = nn - kk;
     out.PF = static_cast<double>(distrib::FUpperTail(f, d1, d2));
-    out.PChi = static_cast<double>(distrib::ChiSquareUpperTail(nn * q / (nn - 1.0L), kk));
-    const long double f0 = nn * (nn - kk) * q / (kk * (nn - 1.0L));
+    out.PChi = static_cast<double>(distrib::ChiSquareUpperTail(nn * q / (nn - 1.0_ext), kk));
+    const distrib::Extended f0 = nn * (nn - kk) * q / (kk * (nn - 1.0_ext));
     out.F0 = static_cast<double>(f0);
-    const long double median = NoncentralityAtProbability(f0, d1, d2, 0.5L);
-    const long double low = NoncentralityAtProbability(f0, d1, d2, 0.975L);
-    const long double high = NoncentralityAtProbability(f0, d1, d2, 0.025L);
+    const distrib::Extended median = NoncentralityAtProbability(f0, d1, d2, 0.5_ext);
+    const distrib::Extended low = NoncentralityAtProbability(f0, d1, d2, 0.975_ext);
+    const distrib::Extended high = NoncentralityAtProbability(f0, d1, d2, 0.025_ext);
     out.NcpMedian = static_cast<double>(median);
     out.NcpLow = static_cast<double>(low);
     out.NcpHigh = static_cast<double>(high);
@@ -221,7 +223,8 @@ NormsProfile ComputeNormsProfile(const ProfileInputs& in) {
     NormsProfile out;
     out.Z = ZScores(in);
     out.D2 = numerics::InverseQuadraticForm(in.Correlations, out.Z);
-    out.PD2 = static_cast<double>(distrib::ChiSquareUpperTail(out.D2, static_cast<long double>(k)));
+    out.PD2 =
+        static_cast<double>(distrib::ChiSquareUpperTail(out.D2, static_cast<distrib::Extended>(k)));
     double sum = 0;
     for (const double v : out.Z)
         sum += v;
@@ -238,12 +241,12 @@ NormsProfile ComputeNormsProfile(const ProfileInputs& in) {
     const double grand = all / static_cast<double>(k * k);
     for (std::size_t i = 0; i < k; ++i) {
         const double d = out.Z[i] - out.MeanZ;
-        const double sd = std::sqrt(std::fmax(1.0 + grand - 2.0 * rowMean[i], 0.0));
+        const double sd = xmath::sqrt(xmath::fmax(1.0 + grand - 2.0 * rowMean[i], 0.0));
         out.Deviation.push_back(d);
         out.StandardDeviation.push_back(sd);
         const double zdev = d / sd;
         out.ZDeviation.push_back(zdev);
-        out.DeviationPercent.push_back(100.0 * NormalCdf(-std::fabs(zdev)));
+        out.DeviationPercent.push_back(100.0 * NormalCdf(-xmath::fabs(zdev)));
     }
     return out;
 }
@@ -254,7 +257,7 @@ AbnormalCounts CountAbnormal(const std::vector<double>& z, double cutoffPercent)
     counts.TwoTailedCutoff = -NormalQuantile(cutoffPercent / 200.0);
     for (const double v : z) {
         counts.OneTailed += v < counts.OneTailedCutoff ? 1 : 0;
-        counts.TwoTailed += std::fabs(v) > counts.TwoTailedCutoff ? 1 : 0;
+        counts.TwoTailed += xmath::fabs(v) > counts.TwoTailedCutoff ? 1 : 0;
     }
     return counts;
 }

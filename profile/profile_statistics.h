@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "dissociation/statistics.h"
+#include "distrib/extended_math.h"
 #include "numerics/symmetric_matrix.h"
 
 namespace profile {
@@ -53,8 +54,8 @@ double DistanceIndex(const ProfileInputs& inputs);
 // The noncentrality L ≥ 0 with H(f0; d1, d2, L) = probability, H the
 // noncentral F distribution function; 0 when H(f0; d1, d2, 0) ≤ probability
 // already. Solved until a Newton step moves it by less than 1e-16 of itself.
-long double NoncentralityAtProbability(long double f0, long double d1, long double d2,
-                                       long double probability);
+distrib::Extended NoncentralityAtProbability(distrib::Extended f0, distrib::Extended d1,
+                                             distrib::Extended d2, distrib::Extended probability);
 
 struct TestDeficit {
     double Z = 0;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/special_functions.h"
 #include "numerics/noncentrality_root.h"
 
@@ -86,17 +87,17 @@ void CheckShape(const SquareMatrix& r, const char* what, std::size_t predictorsF
 } // namespace
 
 double StandardNormalCdf(double z) {
-    return 0.5 * std::erfc(-z / std::sqrt(2.0));
+    return 0.5 * xmath::erfc(-z / xmath::sqrt(2.0));
 }
 
 double StudentTLowerTail(double t, double nu) {
     // P(T ≤ −|t|) = ½·I_x(ν/2, ½) with x = ν/(ν + t²): no cancellation in
     // the tail, and exact for any ν (no normal approximation for large ν).
-    const long double n = nu;
-    const long double tt = static_cast<long double>(t) * t;
-    if (std::isinf(tt))
+    const distrib::Extended n = nu;
+    const distrib::Extended tt = static_cast<distrib::Extended>(t) * t;
+    if (xmath::isinf(tt))
         return 0;
-    return static_cast<double>(distrib::IncompleteBetaRatio(n / (n + tt), n / 2, 0.5L) / 2);
+    return static_cast<double>(distrib::IncompleteBetaRatio(n / (n + tt), n / 2, 0.5_ext) / 2);
 }
 
 double StudentTUpperQuantile(double p, double nu) {
@@ -116,7 +117,7 @@ double StudentTUpperQuantile(double p, double nu) {
     const double guess =
         z + z * (z2 + 1) / (4 * nu) + z * ((5 * z2 + 16) * z2 + 3) / (96 * nu * nu);
     double step = 1e-3 * guess;
-    double a = std::fmax(guess - step, 0.0);
+    double a = xmath::fmax(guess - step, 0.0);
     double fa = a > 0 ? excess(a) : 0.5 - p;
     double b = guess + step;
     double fb = excess(b);
@@ -124,7 +125,7 @@ double StudentTUpperQuantile(double p, double nu) {
         b = a;
         fb = fa;
         step *= 4;
-        a = std::fmax(a - step, 0.0);
+        a = xmath::fmax(a - step, 0.0);
         fa = a > 0 ? excess(a) : 0.5 - p;
     }
     while (fb > 0) { // b is short of it
@@ -153,7 +154,7 @@ double StudentTUpperQuantile(double p, double nu) {
             fb = fc;
         }
     }
-    return std::fabs(fa) < std::fabs(fb) ? a : b;
+    return xmath::fabs(fa) < xmath::fabs(fb) ? a : b;
 }
 
 Equation BuildEquation(const RegressionCase& c, double& rSquared) {
@@ -178,7 +179,7 @@ Equation BuildEquation(const RegressionCase& c, double& rSquared) {
     }
     const double n = static_cast<double>(c.SampleSize);
     e.StandardError =
-        c.CriterionSd * std::sqrt((1 - rSquared) * (n - 1) / (n - static_cast<double>(k) - 1));
+        c.CriterionSd * xmath::sqrt((1 - rSquared) * (n - 1) / (n - static_cast<double>(k) - 1));
     return e;
 }
 
@@ -243,8 +244,8 @@ RegressionResult CompareWithEquation(const RegressionCase& c) {
     r.Df = c.SampleSize - static_cast<std::int64_t>(k) - 1;
     const double nu = static_cast<double>(r.Df);
     r.ZOp = r.Discrepancy / r.Used.StandardError;
-    r.T = r.ZOp / std::sqrt(1 + r.Leverage);
-    if (!std::isfinite(r.T))
+    r.T = r.ZOp / xmath::sqrt(1 + r.Leverage);
+    if (!xmath::isfinite(r.T))
         throw distrib::FloatingPointError("the discrepancy is too large to test (t is not finite)");
     r.POne = StudentTLowerTail(r.T, nu);
     r.PTwo = 2 * r.POne;
@@ -267,7 +268,7 @@ RegressionResult CompareWithEquation(const RegressionCase& c) {
         r.PercentUpper = 100 * StandardNormalCdf(r.ZUpper);
     }
     const double margin =
-        StudentTUpperQuantile(0.025, nu) * r.Used.StandardError * std::sqrt(1 + r.Leverage);
+        StudentTUpperQuantile(0.025, nu) * r.Used.StandardError * xmath::sqrt(1 + r.Leverage);
     r.PredictedLower = r.Predicted - margin;
     r.PredictedUpper = r.Predicted + margin;
     return r;

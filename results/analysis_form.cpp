@@ -23,6 +23,7 @@
 #include "analyses/variants.h"
 #include "dissociation/report.h"
 #include "dissociation/vocabulary.h"
+#include "distrib/extended_math.h"
 #include "platform/platform.h"
 #include "platform/program_texts.h"
 #include "results/computation_progress.h"
@@ -82,11 +83,11 @@ class WholeNumberValidator : public QValidator {
         // Beyond 20 digits no 64-bit count is meant.
         if (digits.size() > 20)
             return Invalid;
-        const long double magnitude = std::stold(digits.toStdString());
-        const long double signedValue = negative ? -magnitude : magnitude;
-        if (signedValue > static_cast<long double>(maximum_))
+        const distrib::Extended magnitude = distrib::StringToExtended(digits.toStdString());
+        const distrib::Extended signedValue = negative ? -magnitude : magnitude;
+        if (signedValue > static_cast<distrib::Extended>(maximum_))
             return Invalid;
-        return signedValue < static_cast<long double>(minimum_) ? Intermediate : Acceptable;
+        return signedValue < static_cast<distrib::Extended>(minimum_) ? Intermediate : Acceptable;
     }
 
   private:
@@ -318,7 +319,7 @@ MatrixEntryDialog* AnalysisForm::OpenMatrixEntry(const std::string& name) {
         if (bySpec == nullptr || byField == nullptr)
             return nullptr;
         const std::uint64_t low =
-            bySpec->Minimum <= 0 ? 0 : static_cast<std::uint64_t>(std::ceil(bySpec->Minimum));
+            bySpec->Minimum <= 0 ? 0 : static_cast<std::uint64_t>(xmath::ceil(bySpec->Minimum));
         const std::uint64_t high =
             bySpec->Maximum >= 1e9 ? 1000000000 : static_cast<std::uint64_t>(bySpec->Maximum);
         std::uint64_t whole = 0;

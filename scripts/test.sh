@@ -41,6 +41,13 @@ for direction in up down; do
 done
 step_done "the tests with shifted transcendental results"
 
+# The fast tests again with the software x87 real forced, as on Apple silicon,
+# with Microsoft's compiler and in the page (long double is not the x87's
+# there), built with clang-14 so that a second compiler builds and tests the
+# core: every printed value must be the x87 build's.
+./scripts/test-soft-extended.sh
+step_done "the software real's build (clang) and fast tests"
+
 # The web edition: the core compiled to WebAssembly, under node (its reports
 # against the native batch command's) and in headless chromium (the page, as
 # a user drives it). The tests' npm packages (playwright-core, which drives

@@ -15,6 +15,7 @@
 
 #include "dissociation/limits.h"
 #include "dissociation/statistics.h"
+#include "distrib/extended_math.h"
 
 namespace dissociation::testing {
 
@@ -29,9 +30,9 @@ inline std::vector<AnalysisInputs> GenerateInputs(CaseKind kind, int count, std:
     for (int i = 0; i < count; ++i) {
         AnalysisInputs in;
         in.MeanX = between(-100, 200);
-        in.SdX = std::exp(between(std::log(0.5), std::log(40.0)));
+        in.SdX = xmath::exp(between(xmath::log(0.5), xmath::log(40.0)));
         in.MeanY = between(-100, 200);
-        in.SdY = std::exp(between(std::log(0.5), std::log(40.0)));
+        in.SdY = xmath::exp(between(xmath::log(0.5), xmath::log(40.0)));
         double zx, zy;
         if (kind == CaseKind::Realistic) {
             in.SampleSize = static_cast<std::int32_t>(between(5, 201));
@@ -41,11 +42,14 @@ inline std::vector<AnalysisInputs> GenerateInputs(CaseKind kind, int count, std:
         } else {
             // Log-uniform sample sizes and scores, so that every scale shows up.
             in.SampleSize = std::min<std::int32_t>(
-                999999, static_cast<std::int32_t>(std::exp(between(std::log(3.0), std::log(1e6)))));
+                999999,
+                static_cast<std::int32_t>(xmath::exp(between(xmath::log(3.0), xmath::log(1e6)))));
             const double extremes[] = {-0.999, 0.999, between(-0.999, 0.999)};
             in.CorrelationXY = extremes[static_cast<int>(between(0, 3)) % 3];
-            zx = std::copysign(std::exp(between(std::log(1e-3), std::log(100.0))), between(-1, 1));
-            zy = std::copysign(std::exp(between(std::log(1e-3), std::log(100.0))), between(-1, 1));
+            zx = xmath::copysign(xmath::exp(between(xmath::log(1e-3), xmath::log(100.0))),
+                                 between(-1, 1));
+            zy = xmath::copysign(xmath::exp(between(xmath::log(1e-3), xmath::log(100.0))),
+                                 between(-1, 1));
         }
         in.CaseX = in.MeanX + zx * in.SdX;
         in.CaseY = in.MeanY + zy * in.SdY;
@@ -70,7 +74,7 @@ inline std::vector<double> SearchedStatistics(const AnalysisInputs& in) {
 struct SearchOutcome {
     bool Failed = false;
     std::string Message;
-    long double Value = 0;
+    distrib::Extended Value = 0;
 
     // The same error message, or the same 80 bits of the value.
     bool SameAs(const SearchOutcome& other) const {

@@ -15,12 +15,13 @@
 
 #include "dissociation/statistics.h"
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 
 namespace dissociation {
 namespace {
 
-constexpr long double kLowerTarget = 0.975L;
-constexpr long double kUpperTarget = 0.025L;
+constexpr distrib::Extended kLowerTarget = 0.975_ext;
+constexpr distrib::Extended kUpperTarget = 0.025_ext;
 
 AnalysisInputs FirstExample(DifferenceTest test) {
     return {100, 15, 100, 15, 0.6, 20, 70, 95, test};
@@ -28,7 +29,7 @@ AnalysisInputs FirstExample(DifferenceTest test) {
 
 TEST(FindNoncentrality, AStatisticOfZeroGivesTheNormalQuantiles) {
     // P(T <= 0 | delta) = Phi(-delta) for every df.
-    for (long double df : {2.0L, 19.0L, 500.0L}) {
+    for (distrib::Extended df : {2.0_ext, 19.0_ext, 500.0_ext}) {
         EXPECT_NEAR(static_cast<double>(FindNoncentrality(df, 0, kLowerTarget)), -1.959964, 2e-6)
             << "df " << static_cast<double>(df);
         EXPECT_NEAR(static_cast<double>(FindNoncentrality(df, 0, kUpperTarget)), 1.959964, 2e-6)
@@ -49,7 +50,7 @@ TEST(FindNoncentrality, RoundTripsThroughAnIndependentCdf) {
     } cases[] = {{19, -8.94427191}, {19, -1.4907}, {19, 0.3},     {29, 5.0},
                  {2, -3.0},         {199, 12.0},   {5999, -40.0}, {4, 0.0}};
     for (const Case& c : cases) {
-        for (long double p : {kLowerTarget, kUpperTarget}) {
+        for (distrib::Extended p : {kLowerTarget, kUpperTarget}) {
             const double delta = static_cast<double>(FindNoncentrality(c.df, c.t, p));
             const boost::math::non_central_t below(c.df, delta - 1e-6);
             const boost::math::non_central_t above(c.df, delta + 1e-6);

@@ -4,6 +4,7 @@
 // their rounded constants, stopping stages and the "Too many steps" warning.
 
 #include "dissociation/probability.h"
+#include "distrib/extended_math.h"
 
 #include <cmath>
 #include <string>
@@ -30,7 +31,7 @@ TEST(StudentTCdf, CauchyUsesTheRoundedTwoOverPi) {
 
 TEST(StudentTCdf, TwoDegreesOfFreedomMatchTheClosedForm) {
     for (double t : {-30.0, -2.5, -0.1, 0.3, 1.0, 4.0, 1e6}) {
-        EXPECT_NEAR(StudentTCdf(2, t), 0.5 * (1 + t / std::sqrt(2 + t * t)), 1e-15) << "t " << t;
+        EXPECT_NEAR(StudentTCdf(2, t), 0.5 * (1 + t / xmath::sqrt(2 + t * t)), 1e-15) << "t " << t;
     }
 }
 
@@ -79,7 +80,7 @@ TEST(StudentTCdf, BeyondAMillionDegreesOfFreedomKeepsItsDigitsInBothTails) {
 
 TEST(NormalDensity, UsesTheEightDecimalConstant) {
     EXPECT_EQ(NormalDensity(0.0), 0.39894228);
-    EXPECT_NEAR(NormalDensity(1.5), 0.39894228 * std::exp(-1.125), 1e-17);
+    EXPECT_NEAR(NormalDensity(1.5), 0.39894228 * xmath::exp(-1.125), 1e-17);
 }
 
 struct NormalCase {
@@ -115,7 +116,8 @@ TEST(NormalCdf, ValuesStagesAndWarnings) {
             EXPECT_EQ(integral.Stage, c.stage) << "x " << c.x;
         }
         EXPECT_EQ(integral.UsedAllStages, c.warns) << "x " << c.x;
-        EXPECT_EQ(static_cast<double>(0.5L + static_cast<long double>(integral.Value)), value)
+        EXPECT_EQ(static_cast<double>(0.5_ext + static_cast<distrib::Extended>(integral.Value)),
+                  value)
             << "x " << c.x;
         EXPECT_EQ(warnings.size(), c.warns ? 1u : 0u) << "x " << c.x;
         if (c.warns && !warnings.empty()) {

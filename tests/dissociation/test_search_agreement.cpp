@@ -9,17 +9,19 @@
 #include <gtest/gtest.h>
 
 #include "dissociation/limits.h"
+#include "distrib/extended_math.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "generated_cases.h"
 
 namespace dissociation {
 namespace {
 
-constexpr long double kTargets[] = {0.975L, 0.025L};
+constexpr distrib::Extended kTargets[] = {0.975_ext, 0.025_ext};
 
 // Both searches for one statistic and target; a difference in any bit fails.
 // Returns whether the search ended in an error.
-bool ExpectSameSearch(long double df, double t, long double p, SearchCost* fastCost = nullptr) {
+bool ExpectSameSearch(distrib::Extended df, double t, distrib::Extended p,
+                      SearchCost* fastCost = nullptr) {
     const testing::SearchOutcome fast =
         testing::RunSearch([&] { return FindNoncentrality(df, t, p, fastCost); });
     const testing::SearchOutcome reference =
@@ -38,7 +40,7 @@ bool ExpectSameSearch(long double df, double t, long double p, SearchCost* fastC
 }
 
 // A statistic whose root lies within rounding of `delta`: the quantile there.
-double StatisticWithRootAt(long double df, long double delta, long double p) {
+double StatisticWithRootAt(distrib::Extended df, distrib::Extended delta, distrib::Extended p) {
     const distrib::NoncentralTDistribution distribution(df, delta);
     return static_cast<double>(distribution.Quantile(p));
 }
@@ -47,7 +49,7 @@ TEST(SearchAgreement, CasesThatExerciseEachPhase) {
     const AnalysisInputs udt{100, 15, 100, 15, 0.6, 20, 70, 95, DifferenceTest::Udt};
     struct Row {
         const char* what;
-        long double df;
+        distrib::Extended df;
         double t;
     } rows[] = {
         {"first worked example, deficit X", 19, DeficitStatistic(70, 100, 15, 20)},
@@ -59,11 +61,11 @@ TEST(SearchAgreement, CasesThatExerciseEachPhase) {
         {"statistic 0, large df", 999998, 0},
         {"one root inside [-1, 1]", 19, 1.5},
         {"the other root inside [-1, 1]", 19, -1.2},
-        {"root on the first midpoint 0, large df", 5000, StatisticWithRootAt(5000, 0, 0.975L)},
-        {"root on a bisection point", 19, StatisticWithRootAt(19, 0.5L, 0.975L)},
-        {"root on a bisection point, below", 29, StatisticWithRootAt(29, -0.25L, 0.025L)},
-        {"root on a doubling point", 19, StatisticWithRootAt(19, 8, 0.975L)},
-        {"root on a downward doubling point", 99, StatisticWithRootAt(99, -4, 0.025L)},
+        {"root on the first midpoint 0, large df", 5000, StatisticWithRootAt(5000, 0, 0.975_ext)},
+        {"root on a bisection point", 19, StatisticWithRootAt(19, 0.5_ext, 0.975_ext)},
+        {"root on a bisection point, below", 29, StatisticWithRootAt(29, -0.25_ext, 0.025_ext)},
+        {"root on a doubling point", 19, StatisticWithRootAt(19, 8, 0.975_ext)},
+        {"root on a downward doubling point", 99, StatisticWithRootAt(99, -4, 0.025_ext)},
         {"N 3", 2, -5},
         {"N 3, far out", 2, 40},
         {"N 999999", 999998, DeficitStatistic(70, 100, 15, 999999)},
@@ -75,7 +77,7 @@ TEST(SearchAgreement, CasesThatExerciseEachPhase) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        for (const long double p : kTargets) {
+        for (const distrib::Extended p : kTargets) {
             ExpectSameSearch(row.df, row.t, p);
         }
     }
@@ -83,23 +85,23 @@ TEST(SearchAgreement, CasesThatExerciseEachPhase) {
 
 // Near a root the fast search may only ask the quantile; far from it never.
 TEST(SearchAgreement, TheQuantileIsAskedOnlyNearTheRoot) {
-    for (const long double p : kTargets) {
+    for (const distrib::Extended p : kTargets) {
         SearchCost cost;
         ExpectSameSearch(19, DeficitStatistic(70, 100, 15, 20), p, &cost);
         EXPECT_EQ(cost.QuantileCalls, 0);
         EXPECT_LE(cost.CdfEvaluations, 8);
     }
     SearchCost atMidpoint;
-    ExpectSameSearch(19, StatisticWithRootAt(19, 0.5L, 0.975L), 0.975L, &atMidpoint);
+    ExpectSameSearch(19, StatisticWithRootAt(19, 0.5_ext, 0.975_ext), 0.975_ext, &atMidpoint);
     EXPECT_GE(atMidpoint.QuantileCalls, 1);
     EXPECT_LE(atMidpoint.QuantileCalls, 3);
 }
 
 void ExpectSameSearchesFor(const std::vector<AnalysisInputs>& inputs) {
     for (const AnalysisInputs& in : inputs) {
-        const long double df = static_cast<long double>(in.SampleSize) - 1;
+        const distrib::Extended df = static_cast<distrib::Extended>(in.SampleSize) - 1;
         for (const double t : testing::SearchedStatistics(in)) {
-            for (const long double p : kTargets) {
+            for (const distrib::Extended p : kTargets) {
                 ExpectSameSearch(df, t, p);
             }
         }

@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "distrib/extended_math.h"
+
 namespace distrib_test {
 
-inline std::string Where(long double nu, long double delta, long double t) {
+inline std::string Where(distrib::Extended nu, distrib::Extended delta, distrib::Extended t) {
     char text[120];
-    std::snprintf(text, sizeof text, "nu %.10Lg delta %.10Lg t %.12Lg", nu, delta, t);
+    std::snprintf(text, sizeof text, "nu %.10Lg delta %.10Lg t %.12Lg",
+                  distrib::ToHostLongDouble(nu), distrib::ToHostLongDouble(delta),
+                  distrib::ToHostLongDouble(t));
     return text;
 }
 

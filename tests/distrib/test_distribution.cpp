@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "distrib/distribution.h"
+#include "distrib/extended_math.h"
 #include "distrib/normal_distribution.h"
 
 namespace distrib {
@@ -27,18 +28,18 @@ std::string MessageOf(const std::function<void()>& action) {
 // A standard normal that claims to have neither mean nor variance.
 class tNoMoments : public ContinuousDistribution {
   public:
-    tNoMoments() : normal_(0.0L, 1.0L) {
+    tNoMoments() : normal_(0.0_ext, 1.0_ext) {
         parameterCount_ = 0;
-        SetParameters(0.0L, 0.0L, 0.0L);
+        SetParameters(0.0_ext, 0.0_ext, 0.0_ext);
     }
-    long double Cdf(long double x) const override {
+    distrib::Extended Cdf(distrib::Extended x) const override {
         return InSupport(x) ? normal_.Cdf(x) : Distribution::Cdf(x);
     }
-    long double Density(long double x) const override { return normal_.Density(x); }
+    distrib::Extended Density(distrib::Extended x) const override { return normal_.Density(x); }
     bool HasMean() const override { return false; }
     bool HasVariance() const override { return false; }
-    long double Mean() const override { return 0.0L; }
-    long double Variance() const override { return 0.0L; }
+    distrib::Extended Mean() const override { return 0.0_ext; }
+    distrib::Extended Variance() const override { return 0.0_ext; }
 
   private:
     NormalDistribution normal_;
@@ -50,16 +51,18 @@ class tNoMoments : public ContinuousDistribution {
 // steps.
 class tCreeping : public ContinuousDistribution {
   public:
-    tCreeping() : normal_(0.0L, 1.0L) {
+    tCreeping() : normal_(0.0_ext, 1.0_ext) {
         parameterCount_ = 0;
-        SetParameters(0.0L, 0.0L, 0.0L);
+        SetParameters(0.0_ext, 0.0_ext, 0.0_ext);
     }
-    long double Cdf(long double x) const override {
+    distrib::Extended Cdf(distrib::Extended x) const override {
         return InSupport(x) ? normal_.Cdf(x) : Distribution::Cdf(x);
     }
-    long double Density(long double x) const override { return 1e6L * normal_.Density(x); }
-    long double Mean() const override { return 0.0L; }
-    long double Variance() const override { return 1.0L; }
+    distrib::Extended Density(distrib::Extended x) const override {
+        return 1e6_ext * normal_.Density(x);
+    }
+    distrib::Extended Mean() const override { return 0.0_ext; }
+    distrib::Extended Variance() const override { return 1.0_ext; }
 
   private:
     NormalDistribution normal_;
@@ -69,16 +72,18 @@ class tCreeping : public ContinuousDistribution {
 // expansion reaches the upper support end with Cdf still below p.
 class tDefective : public ContinuousDistribution {
   public:
-    tDefective() : normal_(0.0L, 1.0L) {
+    tDefective() : normal_(0.0_ext, 1.0_ext) {
         parameterCount_ = 0;
-        SetParameters(0.0L, 0.0L, 0.0L);
+        SetParameters(0.0_ext, 0.0_ext, 0.0_ext);
     }
-    long double Cdf(long double x) const override {
-        return 0.9L * normal_.Cdf(std::fmin(std::fmax(x, -50.0L), 50.0L));
+    distrib::Extended Cdf(distrib::Extended x) const override {
+        return 0.9_ext * normal_.Cdf(xmath::fmin(xmath::fmax(x, -50.0_ext), 50.0_ext));
     }
-    long double Density(long double x) const override { return 0.9L * normal_.Density(x); }
-    long double Mean() const override { return 0.0L; }
-    long double Variance() const override { return 1.0L; }
+    distrib::Extended Density(distrib::Extended x) const override {
+        return 0.9_ext * normal_.Density(x);
+    }
+    distrib::Extended Mean() const override { return 0.0_ext; }
+    distrib::Extended Variance() const override { return 1.0_ext; }
 
   private:
     NormalDistribution normal_;
@@ -86,84 +91,86 @@ class tDefective : public ContinuousDistribution {
 
 TEST(DistributionModel, SetParametersRejectsOutOfRangeValues) {
     struct Row {
-        long double mean;
-        long double variance;
+        distrib::Extended mean;
+        distrib::Extended variance;
         std::int32_t id;
         const char* bound;
     };
     const Row rows[] = {
-        {0.0L, 0.0L, 1305, "0"},
-        {0.0L, -1.0L, 1305, "0"},
-        {0.0L, 2147483647.0L, 1303, "2147483647"},
-        {2147483647.0L, 1.0L, 1303, "2147483647"},
-        {-2147483647.0L, 1.0L, 1301, "-2147483647"},
-        {-2147483647.0L, 0.0L, 1301, "-2147483647"}, // the first entry is checked first
+        {0.0_ext, 0.0_ext, 1305, "0"},
+        {0.0_ext, -1.0_ext, 1305, "0"},
+        {0.0_ext, 2147483647.0_ext, 1303, "2147483647"},
+        {2147483647.0_ext, 1.0_ext, 1303, "2147483647"},
+        {-2147483647.0_ext, 1.0_ext, 1301, "-2147483647"},
+        {-2147483647.0_ext, 0.0_ext, 1301, "-2147483647"}, // the first entry is checked first
     };
     for (const Row& row : rows) {
-        NormalDistribution normal(10.0L, 4.0L);
+        NormalDistribution normal(10.0_ext, 4.0_ext);
         const std::string message =
-            MessageOf([&] { normal.SetParameters(row.mean, row.variance, 7.0L); });
+            MessageOf([&] { normal.SetParameters(row.mean, row.variance, 7.0_ext); });
         EXPECT_EQ(message, ArgumentErrorText(row.id) + row.bound);
         // The entries hold the rejected values; everything derived from the
         // parameters still describes the last accepted ones.
         EXPECT_EQ(normal.Parameter(1).Value, row.mean);
         EXPECT_EQ(normal.Parameter(2).Value, row.variance);
-        EXPECT_EQ(normal.Parameter(3).Value, 7.0L);
-        EXPECT_EQ(normal.Mean(), 10.0L);
-        EXPECT_EQ(normal.Variance(), 4.0L);
-        EXPECT_EQ(normal.StdDev(), 2.0L);
-        EXPECT_NEAR(static_cast<double>(normal.Density(10.0L)), 0.19947114020071635, 1e-15);
-        EXPECT_EQ(normal.Cdf(10.0L), 0.5L);
+        EXPECT_EQ(normal.Parameter(3).Value, 7.0_ext);
+        EXPECT_EQ(normal.Mean(), 10.0_ext);
+        EXPECT_EQ(normal.Variance(), 4.0_ext);
+        EXPECT_EQ(normal.StdDev(), 2.0_ext);
+        EXPECT_NEAR(static_cast<double>(normal.Density(10.0_ext)), 0.19947114020071635, 1e-15);
+        EXPECT_EQ(normal.Cdf(10.0_ext), 0.5_ext);
         EXPECT_EQ(normal.SupportLower(), -Unbounded);
         EXPECT_EQ(normal.SupportUpper(), Unbounded);
         // Valid values make it usable again.
-        EXPECT_NO_THROW(normal.SetParameters(0.0L, 1.0L, 0.0L));
-        EXPECT_EQ(normal.StdDev(), 1.0L);
+        EXPECT_NO_THROW(normal.SetParameters(0.0_ext, 1.0_ext, 0.0_ext));
+        EXPECT_EQ(normal.StdDev(), 1.0_ext);
     }
-    EXPECT_EQ(MessageOf([] { NormalDistribution bad(0.0L, 0.0L); }), ArgumentErrorText(1305) + "0");
+    EXPECT_EQ(MessageOf([] { NormalDistribution bad(0.0_ext, 0.0_ext); }),
+              ArgumentErrorText(1305) + "0");
 
-    const NormalDistribution normal(1.0L, 2.0L);
+    const NormalDistribution normal(1.0_ext, 2.0_ext);
     EXPECT_EQ(normal.ParameterCount(), 2);
     EXPECT_EQ(normal.Parameter(1).LowerLimit, -Unbounded);
-    EXPECT_EQ(normal.Parameter(2).LowerLimit, 0.0L);
+    EXPECT_EQ(normal.Parameter(2).LowerLimit, 0.0_ext);
     EXPECT_EQ(normal.Parameter(2).UpperLimit, Unbounded);
     EXPECT_FALSE(normal.Parameter(1).WholeNumber);
 }
 
 TEST(DistributionModel, SupportCdfAndIntervalProbability) {
-    const NormalDistribution normal(0.0L, 1.0L);
+    const NormalDistribution normal(0.0_ext, 1.0_ext);
     EXPECT_TRUE(normal.InSupport(-Unbounded));
     EXPECT_TRUE(normal.InSupport(Unbounded));
-    EXPECT_FALSE(normal.InSupport(std::nextafter(Unbounded, 3e9L)));
-    EXPECT_EQ(normal.Cdf(-3e9L), 0.0L);
-    EXPECT_EQ(normal.Cdf(3e9L), 1.0L);
-    EXPECT_EQ(normal.Density(3e9L), 0.0L);
-    EXPECT_EQ(normal.PointProbability(0.0L), 0.0L);
+    EXPECT_FALSE(normal.InSupport(xmath::nextafter(Unbounded, 3e9_ext)));
+    EXPECT_EQ(normal.Cdf(-3e9_ext), 0.0_ext);
+    EXPECT_EQ(normal.Cdf(3e9_ext), 1.0_ext);
+    EXPECT_EQ(normal.Density(3e9_ext), 0.0_ext);
+    EXPECT_EQ(normal.PointProbability(0.0_ext), 0.0_ext);
 
     struct Row {
-        long double a;
-        long double b;
-        long double expected;
+        distrib::Extended a;
+        distrib::Extended b;
+        distrib::Extended expected;
     };
     const Row rows[] = {
-        {1.0L, -1.0L, 0.0L}, // reversed ends
-        {-1.0L, 1.0L, normal.Cdf(1.0L) - normal.Cdf(-1.0L)},
-        {1.5L, 2147483647.0L, 1.0L - normal.Cdf(1.5L)},
-        {1.5L, 5e9L, 1.0L - normal.Cdf(1.5L)}, // clipped to the support
-        {-2147483647.0L, 0.7L, normal.Cdf(0.7L)},
-        {-5e9L, 0.7L, normal.Cdf(0.7L)},
-        {2.0L, 2.0L, 0.0L},
+        {1.0_ext, -1.0_ext, 0.0_ext}, // reversed ends
+        {-1.0_ext, 1.0_ext, normal.Cdf(1.0_ext) - normal.Cdf(-1.0_ext)},
+        {1.5_ext, 2147483647.0_ext, 1.0_ext - normal.Cdf(1.5_ext)},
+        {1.5_ext, 5e9_ext, 1.0_ext - normal.Cdf(1.5_ext)}, // clipped to the support
+        {-2147483647.0_ext, 0.7_ext, normal.Cdf(0.7_ext)},
+        {-5e9_ext, 0.7_ext, normal.Cdf(0.7_ext)},
+        {2.0_ext, 2.0_ext, 0.0_ext},
     };
     for (const Row& row : rows) {
-        const long double r = normal.IntervalProbability(row.a, row.b);
+        const distrib::Extended r = normal.IntervalProbability(row.a, row.b);
         EXPECT_EQ(r, row.expected)
             << static_cast<double>(row.a) << " " << static_cast<double>(row.b);
-        EXPECT_GE(r, 0.0L);
-        EXPECT_LE(r, 1.0L);
+        EXPECT_GE(r, 0.0_ext);
+        EXPECT_LE(r, 1.0_ext);
     }
     // The whole support asks for the normal's Cdf at -2147483647, which lies
     // inside the support but too far out for the incomplete gamma ratio.
-    EXPECT_EQ(MessageOf([&] { normal.IntervalProbability(-5e9L, 5e9L); }), ArgumentErrorText(1361));
+    EXPECT_EQ(MessageOf([&] { normal.IntervalProbability(-5e9_ext, 5e9_ext); }),
+              ArgumentErrorText(1361));
 }
 
 TEST(DistributionModel, StdDevNeedsAVariance) {
@@ -172,20 +179,21 @@ TEST(DistributionModel, StdDevNeedsAVariance) {
 }
 
 TEST(Quantile, ArgumentChecksAndSupportEnds) {
-    const NormalDistribution normal(0.0L, 1.0L);
-    EXPECT_EQ(MessageOf([&] { normal.Quantile(-0.1L); }), ArgumentErrorText(1302) + "0");
-    EXPECT_EQ(MessageOf([&] { normal.Quantile(1.5L); }), ArgumentErrorText(1315) + "1");
+    const NormalDistribution normal(0.0_ext, 1.0_ext);
+    EXPECT_EQ(MessageOf([&] { normal.Quantile(-0.1_ext); }), ArgumentErrorText(1302) + "0");
+    EXPECT_EQ(MessageOf([&] { normal.Quantile(1.5_ext); }), ArgumentErrorText(1315) + "1");
     // The sign checks come before the tolerance tests.
-    EXPECT_EQ(MessageOf([&] { normal.Quantile(-4.9e-12L); }), ArgumentErrorText(1302) + "0");
-    EXPECT_EQ(MessageOf([&] { normal.Quantile(1.0L + 4.9e-12L); }), ArgumentErrorText(1315) + "1");
+    EXPECT_EQ(MessageOf([&] { normal.Quantile(-4.9e-12_ext); }), ArgumentErrorText(1302) + "0");
+    EXPECT_EQ(MessageOf([&] { normal.Quantile(1.0_ext + 4.9e-12_ext); }),
+              ArgumentErrorText(1315) + "1");
 
     struct Row {
-        long double p;
-        long double expected;
+        distrib::Extended p;
+        distrib::Extended expected;
     };
     const Row rows[] = {
-        {0.0L, -Unbounded}, {4.9e-12L, -Unbounded},       {1e-300L, -Unbounded},
-        {1.0L, Unbounded},  {1.0L - 4.9e-12L, Unbounded},
+        {0.0_ext, -Unbounded}, {4.9e-12_ext, -Unbounded},          {1e-300_ext, -Unbounded},
+        {1.0_ext, Unbounded},  {1.0_ext - 4.9e-12_ext, Unbounded},
     };
     for (const Row& row : rows) {
         QuantileTrace trace;
@@ -195,26 +203,26 @@ TEST(Quantile, ArgumentChecksAndSupportEnds) {
 }
 
 TEST(Quantile, SearchPaths) {
-    const NormalDistribution standard(0.0L, 1.0L);
+    const NormalDistribution standard(0.0_ext, 1.0_ext);
     struct Row {
-        long double p;
-        long double expected;
+        distrib::Extended p;
+        distrib::Extended expected;
         double tolerance;
         int up;
         int down;
-        long double lo;
-        long double hi;
+        distrib::Extended lo;
+        distrib::Extended hi;
     };
     const Row rows[] = {
-        {0.5L, 0.0L, 0.0, 0, 0, -2.0L, 2.0L},
-        {0.975L, 1.959963984540054L, 5e-10, 0, 0, -2.0L, 2.0L},
-        {0.000001L, -4.753424308822899L, 1e-9, 0, 1, -16.0L, -2.0L},
-        {0.999999L, 4.753424308822899L, 1e-9, 1, 0, 2.0L, 16.0L},
-        {0.3L, -0.5244005127080407L, 5e-10, 0, 0, -2.0L, 2.0L},
+        {0.5_ext, 0.0_ext, 0.0, 0, 0, -2.0_ext, 2.0_ext},
+        {0.975_ext, 1.959963984540054_ext, 5e-10, 0, 0, -2.0_ext, 2.0_ext},
+        {0.000001_ext, -4.753424308822899_ext, 1e-9, 0, 1, -16.0_ext, -2.0_ext},
+        {0.999999_ext, 4.753424308822899_ext, 1e-9, 1, 0, 2.0_ext, 16.0_ext},
+        {0.3_ext, -0.5244005127080407_ext, 5e-10, 0, 0, -2.0_ext, 2.0_ext},
     };
     for (const Row& row : rows) {
         QuantileTrace trace;
-        const long double x = standard.TracedQuantile(row.p, trace);
+        const distrib::Extended x = standard.TracedQuantile(row.p, trace);
         EXPECT_EQ(x, standard.Quantile(row.p));
         EXPECT_NEAR(static_cast<double>(x), static_cast<double>(row.expected), row.tolerance)
             << static_cast<double>(row.p);
@@ -225,34 +233,35 @@ TEST(Quantile, SearchPaths) {
     }
     // Cdf(0) is exactly 0.5, so the first refinement lands on 0 and stops.
     QuantileTrace atHalf;
-    EXPECT_EQ(standard.TracedQuantile(0.5L, atHalf), 0.0L);
+    EXPECT_EQ(standard.TracedQuantile(0.5_ext, atHalf), 0.0_ext);
     EXPECT_EQ(atHalf.Refinements, 1);
-    EXPECT_EQ(std::round(standard.Quantile(0.975L) * 1e9L) / 1e9L,
-              std::round(1.959963985L * 1e9L) / 1e9L);
+    EXPECT_EQ(xmath::round(standard.Quantile(0.975_ext) * 1e9_ext) / 1e9_ext,
+              xmath::round(1.959963985_ext * 1e9_ext) / 1e9_ext);
 
-    const NormalDistribution shifted(10.0L, 4.0L);
-    EXPECT_EQ(shifted.StdDev(), 2.0L);
-    EXPECT_NEAR(static_cast<double>(shifted.Quantile(0.5L)), 10.0, 1e-12);
-    EXPECT_NEAR(static_cast<double>(shifted.Quantile(0.975L)), 13.91992797, 1e-8);
+    const NormalDistribution shifted(10.0_ext, 4.0_ext);
+    EXPECT_EQ(shifted.StdDev(), 2.0_ext);
+    EXPECT_NEAR(static_cast<double>(shifted.Quantile(0.5_ext)), 10.0, 1e-12);
+    EXPECT_NEAR(static_cast<double>(shifted.Quantile(0.975_ext)), 13.91992797, 1e-8);
 
     // Without a mean and a variance the search starts at the middle of the
     // support with step 8.
     const tNoMoments none;
     QuantileTrace middle;
-    EXPECT_NEAR(static_cast<double>(none.TracedQuantile(0.975L, middle)), 1.959963984540054, 5e-10);
-    EXPECT_EQ(middle.StartLo, -8.0L);
-    EXPECT_EQ(middle.StartHi, 8.0L);
+    EXPECT_NEAR(static_cast<double>(none.TracedQuantile(0.975_ext, middle)), 1.959963984540054,
+                5e-10);
+    EXPECT_EQ(middle.StartLo, -8.0_ext);
+    EXPECT_EQ(middle.StartHi, 8.0_ext);
 }
 
 TEST(Quantile, FarFromZeroTheDownwardSearchStillRuns) {
     // At 1e9 the spacing of 80-bit values (about 1e-10) exceeds the tolerance:
     // the bracket's width cannot be compared with 2s to 5e-12, yet the
     // downward expansion must still happen.
-    const NormalDistribution narrow(1e9L, 1e-6L);
+    const NormalDistribution narrow(1e9_ext, 1e-6_ext);
     QuantileTrace trace;
-    const long double x = narrow.TracedQuantile(0.000001L, trace);
+    const distrib::Extended x = narrow.TracedQuantile(0.000001_ext, trace);
     EXPECT_EQ(trace.DownwardExpansions, 1);
-    EXPECT_NEAR(static_cast<double>(x - 1e9L), -4.753424308822899e-3, 1e-9);
+    EXPECT_NEAR(static_cast<double>(x - 1e9_ext), -4.753424308822899e-3, 1e-9);
 }
 
 TEST(Quantile, EveryLoopEnds) {
@@ -260,16 +269,16 @@ TEST(Quantile, EveryLoopEnds) {
     // and returns the current x, inside the bracket.
     const tCreeping creeping;
     QuantileTrace trace;
-    const long double x = creeping.TracedQuantile(0.975L, trace);
+    const distrib::Extended x = creeping.TracedQuantile(0.975_ext, trace);
     EXPECT_EQ(trace.Refinements, 2000);
-    EXPECT_GT(x, 0.0L);
-    EXPECT_LT(x, 2.0L);
+    EXPECT_GT(x, 0.0_ext);
+    EXPECT_LT(x, 2.0_ext);
 
     // A probability the Cdf never reaches stops the expansion at the upper
     // support end instead of spinning on a collapsed bracket.
     const tDefective defective;
     QuantileTrace collapsed;
-    const long double top = defective.TracedQuantile(0.95L, collapsed);
+    const distrib::Extended top = defective.TracedQuantile(0.95_ext, collapsed);
     EXPECT_EQ(collapsed.StartHi, Unbounded);
     EXPECT_LT(collapsed.StartLo, Unbounded);
     EXPECT_NEAR(static_cast<double>(top), static_cast<double>(Unbounded), 1e-6);
@@ -281,11 +290,11 @@ TEST(DistributionModel, RandomValueByInversion) {
     const tNoMoments reference;
     tNoMoments none;
     SeedUniformRandom(12345, 67890);
-    const long double u = UniformRandom();
+    const distrib::Extended u = UniformRandom();
     SeedUniformRandom(12345, 67890);
     EXPECT_EQ(none.RandomValue(), reference.Quantile(u));
     for (int i = 0; i < 200; ++i) {
-        const long double x = none.RandomValue();
+        const distrib::Extended x = none.RandomValue();
         EXPECT_GT(x, -Unbounded);
         EXPECT_LT(x, Unbounded);
     }

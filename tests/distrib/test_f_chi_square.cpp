@@ -19,17 +19,24 @@
 
 #include "distrib/chi_square_distribution.h"
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/f_distribution.h"
 #include "distrib/precise_ratios.h"
+#include "support_reference.h"
 
 namespace {
 
+using testing_reference::FromReference;
+using testing_reference::Reference;
+using testing_reference::ToReference;
+
 using Big = boost::multiprecision::cpp_bin_float_50;
 
-void ExpectRelative(long double mine, const Big& exact, double tolerance, const std::string& what) {
-    const long double reference = static_cast<long double>(exact);
-    const long double scale = std::fabs(reference);
-    EXPECT_LE(std::fabs(mine - reference), tolerance * scale)
+void ExpectRelative(distrib::Extended mine, const Big& exact, double tolerance,
+                    const std::string& what) {
+    const distrib::Extended reference = FromReference(static_cast<Reference>(exact));
+    const distrib::Extended scale = xmath::fabs(reference);
+    EXPECT_LE(xmath::fabs(mine - reference), tolerance * scale)
         << what << ": " << static_cast<double>(mine) << " vs " << static_cast<double>(reference);
 }
 
@@ -73,7 +80,7 @@ TEST(FDistribution, BothTailsAgreeWithBoost) {
             boost::math::non_central_f_distribution<Big> f(c.D1, c.D2, c.L);
             lower = boost::math::cdf(f, Big(c.X));
             upper = boost::math::cdf(boost::math::complement(f, Big(c.X)));
-            const long double density = distrib::NoncentralFDensity(c.X, c.D1, c.D2, c.L);
+            const distrib::Extended density = distrib::NoncentralFDensity(c.X, c.D1, c.D2, c.L);
             ExpectRelative(density, boost::math::pdf(f, Big(c.X)), 1e-12, what + " density");
         }
         ExpectRelative(distrib::NoncentralFCdf(c.X, c.D1, c.D2, c.L), lower, 1e-14, what + " cdf");
@@ -136,9 +143,10 @@ TEST(ChiSquareDistribution, QuantileInvertsEitherTail) {
 TEST(PreciseRatios, LogGammaAgreesWithBoost) {
     // Absolute near the zeros at 1 and 2, relative elsewhere.
     for (const double x : {1e-6, 0.5, 1.0, 1.5, 2.0, 2.5, 15.999, 16.0, 123.25, 1e5}) {
-        const long double exact = static_cast<long double>(boost::math::lgamma(Big(x)));
-        EXPECT_LE(std::fabs(distrib::PreciseLogGamma(x) - exact),
-                  1e-17L * std::fmax(1.0L, std::fabs(exact)))
+        const distrib::Extended exact =
+            FromReference(static_cast<Reference>(boost::math::lgamma(Big(x))));
+        EXPECT_LE(xmath::fabs(distrib::PreciseLogGamma(x) - exact),
+                  1e-17_ext * xmath::fmax(1.0_ext, xmath::fabs(exact)))
             << Describe("lgamma", {x});
     }
 }
@@ -152,9 +160,9 @@ TEST(FAndChiSquare, RefuseImpossibleArguments) {
     EXPECT_THROW(distrib::NoncentralChiSquareUpperTail(1, 2, NAN), distrib::ArgumentError);
     EXPECT_THROW(distrib::ChiSquareQuantile(0.0, 2), distrib::ArgumentError);
     // Outside the support the tails are exact.
-    EXPECT_EQ(distrib::NoncentralFCdf(-1, 3, 3, 4), 0.0L);
-    EXPECT_EQ(distrib::NoncentralFUpperTail(0, 3, 3, 4), 1.0L);
-    EXPECT_EQ(distrib::ChiSquareUpperTail(INFINITY, 3), 0.0L);
+    EXPECT_EQ(distrib::NoncentralFCdf(-1, 3, 3, 4), 0.0_ext);
+    EXPECT_EQ(distrib::NoncentralFUpperTail(0, 3, 3, 4), 1.0_ext);
+    EXPECT_EQ(distrib::ChiSquareUpperTail(INFINITY, 3), 0.0_ext);
 }
 
 } // namespace

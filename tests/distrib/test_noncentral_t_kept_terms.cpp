@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "distrib/student_t_distribution.h"
 #include "support_noncentral_t.h"
@@ -20,29 +21,30 @@ using distrib_test::Where;
 // that has been through other parameters and points give identical bits.
 TEST(NoncentralT, ResultsDoNotDependOnEarlierCalls) {
     struct Point {
-        long double nu, delta, t;
+        distrib::Extended nu, delta, t;
     };
     const Point points[] = {
-        {19.0L, -8.94427191L, -9.3L}, {19.0L, -8.94427191L, -7.0L}, {19.0L, 3.0L, 2.0L},
-        {19999.0L, -141.4L, -140.0L}, {19.0L, -8.94427191L, -9.3L}, {7.0L, 0.5L, 0.0L},
+        {19.0_ext, -8.94427191_ext, -9.3_ext}, {19.0_ext, -8.94427191_ext, -7.0_ext},
+        {19.0_ext, 3.0_ext, 2.0_ext},          {19999.0_ext, -141.4_ext, -140.0_ext},
+        {19.0_ext, -8.94427191_ext, -9.3_ext}, {7.0_ext, 0.5_ext, 0.0_ext},
     };
-    NoncentralTDistribution reused(3.0L, 1.0L);
+    NoncentralTDistribution reused(3.0_ext, 1.0_ext);
     for (int pass = 0; pass < 2; ++pass) {
         for (const Point& p : points) {
             NoncentralTDistribution fresh(p.nu, p.delta);
-            reused.SetParameters(p.nu, p.delta, 0.0L);
+            reused.SetParameters(p.nu, p.delta, 0.0_ext);
             EXPECT_EQ(reused.Cdf(p.t), fresh.Cdf(p.t)) << Where(p.nu, p.delta, p.t);
             EXPECT_EQ(reused.Density(p.t), NoncentralTDistribution(p.nu, p.delta).Density(p.t));
-            EXPECT_EQ(reused.Density(p.t + 0.25L),
-                      NoncentralTDistribution(p.nu, p.delta).Density(p.t + 0.25L));
-            EXPECT_EQ(reused.Cdf(p.t - 0.5L),
-                      NoncentralTDistribution(p.nu, p.delta).Cdf(p.t - 0.5L));
+            EXPECT_EQ(reused.Density(p.t + 0.25_ext),
+                      NoncentralTDistribution(p.nu, p.delta).Density(p.t + 0.25_ext));
+            EXPECT_EQ(reused.Cdf(p.t - 0.5_ext),
+                      NoncentralTDistribution(p.nu, p.delta).Cdf(p.t - 0.5_ext));
         }
     }
 }
 
 // The same 80 bits (not just equal values: +0 and -0 differ here).
-bool SameBits(long double a, long double b) {
+bool SameBits(distrib::Extended a, distrib::Extended b) {
     return std::memcmp(&a, &b, 10) == 0;
 }
 
@@ -54,35 +56,36 @@ bool SameBits(long double a, long double b) {
 // moving, and with ν changing in between.
 TEST(NoncentralT, KeptTermsGiveTheBitsOfAFreshObject) {
     struct Walk {
-        long double nu, t, delta, step;
+        distrib::Extended nu, t, delta, step;
     };
     const Walk walks[] = {
-        {19.0L, -9.3L, -8.94427191L, 1e-7L},
-        {19.0L, -9.3L, -8.9L, 0.05L},
-        {19.0L, -8.94427191L, -11.5L, 0.37L},
-        {19.0L, 2.0L, 3.0L, -0.8L},
-        {2.5L, 0.0L, 0.7L, -0.3L},
-        {2.5L, -40.0L, -30.0L, 1e-9L},
-        {150.0L, 12.0L, 11.8L, 2e-6L},
-        {1500.0L, -3.0L, -2.9L, 0.25L},
-        {19999.0L, -141.9L, -141.4L, 1e-5L},
-        {19999.0L, -141.9L, -141.4L, 0.3L},
-        {19.0L, -9.3L, 5e-6L, -2e-6L},
-        {19.0L, 1e6L, 40.0L, 7.0L},
+        {19.0_ext, -9.3_ext, -8.94427191_ext, 1e-7_ext},
+        {19.0_ext, -9.3_ext, -8.9_ext, 0.05_ext},
+        {19.0_ext, -8.94427191_ext, -11.5_ext, 0.37_ext},
+        {19.0_ext, 2.0_ext, 3.0_ext, -0.8_ext},
+        {2.5_ext, 0.0_ext, 0.7_ext, -0.3_ext},
+        {2.5_ext, -40.0_ext, -30.0_ext, 1e-9_ext},
+        {150.0_ext, 12.0_ext, 11.8_ext, 2e-6_ext},
+        {1500.0_ext, -3.0_ext, -2.9_ext, 0.25_ext},
+        {19999.0_ext, -141.9_ext, -141.4_ext, 1e-5_ext},
+        {19999.0_ext, -141.9_ext, -141.4_ext, 0.3_ext},
+        {19.0_ext, -9.3_ext, 5e-6_ext, -2e-6_ext},
+        {19.0_ext, 1e6_ext, 40.0_ext, 7.0_ext},
         // ν alone changes: the start index and t stay.
-        {19.0L, 2.0L, 3.2L, 1e-3L},
-        {20.0L, 2.0L, 3.2L, 1e-3L},
-        {19.5L, 2.0L, 3.2L, 1e-3L},
+        {19.0_ext, 2.0_ext, 3.2_ext, 1e-3_ext},
+        {20.0_ext, 2.0_ext, 3.2_ext, 1e-3_ext},
+        {19.5_ext, 2.0_ext, 3.2_ext, 1e-3_ext},
     };
-    NoncentralTDistribution reused(3.0L, 1.0L);
+    NoncentralTDistribution reused(3.0_ext, 1.0_ext);
     int compared = 0;
     for (int pass = 0; pass < 2; ++pass) {
         for (const Walk& w : walks) {
             for (int i = 0; i < 12; ++i) {
-                const long double delta = w.delta + static_cast<long double>(i) * w.step;
-                reused.SetParameters(w.nu, delta, 0.0L);
+                const distrib::Extended delta =
+                    w.delta + static_cast<distrib::Extended>(i) * w.step;
+                reused.SetParameters(w.nu, delta, 0.0_ext);
                 // Each δ starts at the t the one before ended with.
-                for (const long double t : {w.t, w.t, -w.t, w.t + 0.5L, w.t}) {
+                for (const distrib::Extended t : {w.t, w.t, -w.t, w.t + 0.5_ext, w.t}) {
                     const NoncentralTDistribution fresh(w.nu, delta);
                     EXPECT_TRUE(SameBits(reused.Cdf(t), fresh.Cdf(t))) << Where(w.nu, delta, t);
                     EXPECT_TRUE(SameBits(reused.Density(t),
@@ -99,16 +102,17 @@ TEST(NoncentralT, KeptTermsGiveTheBitsOfAFreshObject) {
 // The central t keeps its normaliser while ν stays: a reused object gives the
 // bits of a fresh one, also after a rejected ν.
 TEST(NoncentralT, CentralTKeptWhileNuStaysGivesTheBitsOfAFreshObject) {
-    distrib::StudentTDistribution reused(19.0L);
-    for (const long double nu : {19.0L, 19.0L, 0.4L, 0.4L, 2.5L, 1500.0L, 19.0L, 19.0L}) {
-        reused.SetParameters(nu, 0.0L, 0.0L);
+    distrib::StudentTDistribution reused(19.0_ext);
+    for (const distrib::Extended nu :
+         {19.0_ext, 19.0_ext, 0.4_ext, 0.4_ext, 2.5_ext, 1500.0_ext, 19.0_ext, 19.0_ext}) {
+        reused.SetParameters(nu, 0.0_ext, 0.0_ext);
         const distrib::StudentTDistribution fresh(nu);
         EXPECT_TRUE(SameBits(reused.LogNormaliser(), fresh.LogNormaliser())) << nu;
-        for (const long double t : {-9.3L, -1.0L, 0.0L, 0.25L, 3.0L}) {
+        for (const distrib::Extended t : {-9.3_ext, -1.0_ext, 0.0_ext, 0.25_ext, 3.0_ext}) {
             EXPECT_TRUE(SameBits(reused.Cdf(t), fresh.Cdf(t))) << nu << " " << t;
             EXPECT_TRUE(SameBits(reused.Density(t), fresh.Density(t))) << nu << " " << t;
         }
-        EXPECT_THROW(reused.SetParameters(-1.0L, 0.0L, 0.0L), ArgumentError);
+        EXPECT_THROW(reused.SetParameters(-1.0_ext, 0.0_ext, 0.0_ext), ArgumentError);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "distrib/extended_math.h"
 #include "distrib/number_format.h"
 
 namespace {
@@ -22,33 +23,33 @@ using distrib::FormatFixed;
 
 struct Row {
     const char* name;
-    long double value;
+    distrib::Extended value;
     int decimals;
     char separator;
     const char* text;
 };
 
 TEST(NumberFormat, TableOfValues) {
-    const long double twoToMinus61 = std::ldexp(1.0L, -61);
+    const distrib::Extended twoToMinus61 = xmath::ldexp(1.0_ext, -61);
     const Row rows[] = {
         // Exact ties go to the even digit; values just off a tie go their way.
-        {"tie down to even", 0.125L, 2, '.', "0.12"},
-        {"tie up to even", 0.375L, 2, '.', "0.38"},
-        {"tie at the units down", 2.5L, 0, '.', "2"},
-        {"tie at the units up", 3.5L, 0, '.', "4"},
-        {"negative tie", -2.5L, 0, '.', "-2"},
-        {"tie carries through nines", 9.5L, 0, '.', "10"},
-        {"tie of five decimals", 0.015625L, 5, '.', "0.01562"},
+        {"tie down to even", 0.125_ext, 2, '.', "0.12"},
+        {"tie up to even", 0.375_ext, 2, '.', "0.38"},
+        {"tie at the units down", 2.5_ext, 0, '.', "2"},
+        {"tie at the units up", 3.5_ext, 0, '.', "4"},
+        {"negative tie", -2.5_ext, 0, '.', "-2"},
+        {"tie carries through nines", 9.5_ext, 0, '.', "10"},
+        {"tie of five decimals", 0.015625_ext, 5, '.', "0.01562"},
         {"binary just below 2.675", 2.675, 2, '.', "2.67"},
         {"binary just below 1.0005", 1.0005, 3, '.', "1.000"},
         {"binary just above 0.0000005", 0.0000005001, 6, '.', "0.000001"},
         {"carry into a new digit", 99.9999996, 6, '.', "100.000000"},
         {"report's z", -1.9515, 3, '.', "-1.952"},
         // The sign stays on what rounds to zero, as the report prints it.
-        {"negative zero", -0.0L, 3, '.', "-0.000"},
+        {"negative zero", -0.0_ext, 3, '.', "-0.000"},
         {"negative rounding to zero", -0.0004, 3, '.', "-0.000"},
-        {"zero", 0.0L, 3, '.', "0.000"},
-        {"zero decimals", 0.0L, 0, '.', "0"},
+        {"zero", 0.0_ext, 3, '.', "0.000"},
+        {"zero decimals", 0.0_ext, 0, '.', "0"},
         {"tiny p", 4.239544e-10, 6, '.', "0.000000"},
         // Fractions longer than one word, ties among them.
         {"long fraction tie to even", twoToMinus61, 60, '.',
@@ -59,11 +60,11 @@ TEST(NumberFormat, TableOfValues) {
          "0.0000000000000000013010426069826053208089433610439300537109375"},
         {"whole and long fraction", 1 + twoToMinus61, 60, '.',
          "1.000000000000000000433680868994201773602981120347976684570312"},
-        {"extended third", 1.0L / 3.0L, 12, '.', "0.333333333333"},
+        {"extended third", 1.0_ext / 3.0_ext, 12, '.', "0.333333333333"},
         {"exact expansion of 0.1", 0.1, 25, '.', "0.1000000000000000055511151"},
         // Large values: whole parts of one word and of many.
         {"below 2^64", 18446744073709549568.0, 0, '.', "18446744073709549568"},
-        {"2^64", 18446744073709551616.0L, 3, '.', "18446744073709551616.000"},
+        {"2^64", 18446744073709551616.0_ext, 3, '.', "18446744073709551616.000"},
         {"above 2^64", 18446744073709555712.0, 1, '.', "18446744073709555712.0"},
         {"1e22", 1e22, 3, '.', "10000000000000000000000.000"},
         {"largest double", std::numeric_limits<double>::max(), 1, '.',
@@ -77,10 +78,11 @@ TEST(NumberFormat, TableOfValues) {
         {"point", 0.08479, 5, '.', "0.08479"},
         {"no separator without decimals", 19.0, 0, ',', "19"},
         // What cannot be written as digits.
-        {"infinity", std::numeric_limits<long double>::infinity(), 3, ',', "inf"},
-        {"negative infinity", -std::numeric_limits<long double>::infinity(), 3, ',', "-inf"},
-        {"not a number", std::numeric_limits<long double>::quiet_NaN(), 3, ',', "nan"},
-        {"negative not a number", -std::numeric_limits<long double>::quiet_NaN(), 3, ',', "-nan"},
+        {"infinity", std::numeric_limits<distrib::Extended>::infinity(), 3, ',', "inf"},
+        {"negative infinity", -std::numeric_limits<distrib::Extended>::infinity(), 3, ',', "-inf"},
+        {"not a number", std::numeric_limits<distrib::Extended>::quiet_NaN(), 3, ',', "nan"},
+        {"negative not a number", -std::numeric_limits<distrib::Extended>::quiet_NaN(), 3, ',',
+         "-nan"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(FormatFixed(row.value, row.decimals, row.separator), row.text) << row.name;
@@ -91,9 +93,9 @@ TEST(NumberFormat, TableOfValues) {
 // random bit patterns reach every exponent and every path.
 TEST(NumberFormat, AgreesWithPrintfOnRandomValues) {
     std::mt19937_64 random(20240522);
-    const auto expect = [](long double value, int decimals) {
+    const auto expect = [](distrib::Extended value, int decimals) {
         char buffer[6000];
-        std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
+        std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, distrib::ToHostLongDouble(value));
         return std::string(buffer);
     };
     int disagreements = 0;
@@ -102,13 +104,13 @@ TEST(NumberFormat, AgreesWithPrintfOnRandomValues) {
         double value = 0;
         std::memcpy(&value, &bits, sizeof value);
         const int decimals = static_cast<int>(random() % 21);
-        if (std::isfinite(value)) {
+        if (xmath::isfinite(value)) {
             const std::string text = FormatFixed(value, decimals, '.');
             EXPECT_EQ(text, expect(value, decimals)) << ++disagreements;
         }
         // Extended values with a full 64-bit significand around the report's range.
-        const long double extended =
-            std::ldexp(static_cast<long double>(random()), static_cast<int>(random() % 140) - 130);
+        const distrib::Extended extended = xmath::ldexp(static_cast<distrib::Extended>(random()),
+                                                        static_cast<int>(random() % 140) - 130);
         const std::string text = FormatFixed(extended, decimals, '.');
         EXPECT_EQ(text, expect(extended, decimals)) << ++disagreements;
     }

@@ -13,17 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "distrib/extended_math.h"
 #include "distrib/gamma_distribution.h"
 #include "distrib/normal_distribution.h"
 #include "distrib/special_functions.h"
 #include "distrib/student_t_distribution.h"
+#include "support_reference.h"
 
 namespace {
+
+using testing_reference::FromReference;
+using testing_reference::Reference;
+using testing_reference::ToReference;
 
 using distrib::ArgumentError;
 using distrib::StudentTDistribution;
 
-constexpr long double Pi = 3.14159265358979323851L;
+constexpr distrib::Extended Pi = 3.14159265358979323851_ext;
 
 // The message an argument error carries: identifier text, then the bound.
 std::string MessageOf(std::int32_t identifier, const std::string& bound = "") {
@@ -41,10 +47,11 @@ template <typename F> std::string ArgumentErrorMessage(F&& f) {
 
 TEST(StudentT, CdfAtZeroIsHalfAndCdfIsSymmetric) {
     // 0.5 and 1000 use the incomplete beta; 1001 and 1e6 the normal approximation.
-    for (long double nu : {0.5L, 1.0L, 2.0L, 7.5L, 1000.0L, 1001.0L, 1e6L}) {
+    for (distrib::Extended nu :
+         {0.5_ext, 1.0_ext, 2.0_ext, 7.5_ext, 1000.0_ext, 1001.0_ext, 1e6_ext}) {
         StudentTDistribution t(nu);
-        EXPECT_EQ(t.Cdf(0.0L), 0.5L) << "nu " << static_cast<double>(nu);
-        for (long double x : {0.01L, 0.7L, 1.96L, 4.0L, 30.0L, 6e4L}) {
+        EXPECT_EQ(t.Cdf(0.0_ext), 0.5_ext) << "nu " << static_cast<double>(nu);
+        for (distrib::Extended x : {0.01_ext, 0.7_ext, 1.96_ext, 4.0_ext, 30.0_ext, 6e4_ext}) {
             EXPECT_NEAR(static_cast<double>(t.Cdf(-x) + t.Cdf(x)), 1.0, 1e-18)
                 << "nu " << static_cast<double>(nu) << " t " << static_cast<double>(x);
         }
@@ -52,49 +59,49 @@ TEST(StudentT, CdfAtZeroIsHalfAndCdfIsSymmetric) {
 }
 
 TEST(StudentT, DensityAtZeroIsTheNormaliser) {
-    for (long double nu : {0.3L, 1.0L, 4.0L, 250.0L}) {
+    for (distrib::Extended nu : {0.3_ext, 1.0_ext, 4.0_ext, 250.0_ext}) {
         StudentTDistribution t(nu);
-        EXPECT_EQ(t.Density(0.0L), std::exp(t.LogNormaliser()));
+        EXPECT_EQ(t.Density(0.0_ext), xmath::exp(t.LogNormaliser()));
     }
-    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1.0L).Density(0.0L)),
-                static_cast<double>(1.0L / Pi), 1e-10);
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1.0_ext).Density(0.0_ext)),
+                static_cast<double>(1.0_ext / Pi), 1e-10);
 }
 
 TEST(StudentT, NormalApproximationStartsAbove1000DegreesOfFreedom) {
-    const long double x = 1.96L;
-    const long double beta =
-        distrib::IncompleteBetaRatio(1000.0L / (1000.0L + x * x), 500.0L, 0.5L);
-    EXPECT_EQ(StudentTDistribution(1000.0L).Cdf(x), 1.0L - beta / 2.0L);
-    EXPECT_EQ(StudentTDistribution(1000.0L).Cdf(-x), beta / 2.0L);
+    const distrib::Extended x = 1.96_ext;
+    const distrib::Extended beta =
+        distrib::IncompleteBetaRatio(1000.0_ext / (1000.0_ext + x * x), 500.0_ext, 0.5_ext);
+    EXPECT_EQ(StudentTDistribution(1000.0_ext).Cdf(x), 1.0_ext - beta / 2.0_ext);
+    EXPECT_EQ(StudentTDistribution(1000.0_ext).Cdf(-x), beta / 2.0_ext);
 
-    const long double p = distrib::IncompleteGammaRatio(x * x / 2.0L, 0.5L);
-    EXPECT_EQ(StudentTDistribution(1001.0L).Cdf(x), (1.0L + p) / 2.0L);
-    EXPECT_EQ(StudentTDistribution(1001.0L).Cdf(-x), (1.0L - p) / 2.0L);
-    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1001.0L).Cdf(x)), 0.9750021048517795,
+    const distrib::Extended p = distrib::IncompleteGammaRatio(x * x / 2.0_ext, 0.5_ext);
+    EXPECT_EQ(StudentTDistribution(1001.0_ext).Cdf(x), (1.0_ext + p) / 2.0_ext);
+    EXPECT_EQ(StudentTDistribution(1001.0_ext).Cdf(-x), (1.0_ext - p) / 2.0_ext);
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(1001.0_ext).Cdf(x)), 0.9750021048517795,
                 1e-11);
 }
 
 TEST(StudentT, SupportEnds) {
-    StudentTDistribution t(3.0L);
-    const long double below = -2147483648.0L, above = 2147483648.0L;
-    EXPECT_EQ(t.Density(below), 0.0L);
-    EXPECT_EQ(t.Density(above), 0.0L);
-    EXPECT_EQ(t.Cdf(below), 0.0L);
-    EXPECT_EQ(t.Cdf(above), 1.0L);
-    EXPECT_TRUE(t.InSupport(-2147483647.0L));
-    EXPECT_TRUE(t.InSupport(2147483647.0L));
+    StudentTDistribution t(3.0_ext);
+    const distrib::Extended below = -2147483648.0_ext, above = 2147483648.0_ext;
+    EXPECT_EQ(t.Density(below), 0.0_ext);
+    EXPECT_EQ(t.Density(above), 0.0_ext);
+    EXPECT_EQ(t.Cdf(below), 0.0_ext);
+    EXPECT_EQ(t.Cdf(above), 1.0_ext);
+    EXPECT_TRUE(t.InSupport(-2147483647.0_ext));
+    EXPECT_TRUE(t.InSupport(2147483647.0_ext));
 }
 
 TEST(StudentT, MomentsAndTheirExistence) {
     struct Row {
-        long double nu;
+        distrib::Extended nu;
         bool hasMean, hasVariance;
         double variance; // when it exists
     };
     const Row rows[] = {
-        {0.5L, false, false, 0}, {1.0L, false, false, 0},        {1.0001L, true, false, 0},
-        {2.0L, true, false, 0},  {2.0001L, true, true, 20001.0}, {3.0L, true, true, 3.0},
-        {4.0L, true, true, 2.0}, {102.0L, true, true, 1.02},
+        {0.5_ext, false, false, 0}, {1.0_ext, false, false, 0},        {1.0001_ext, true, false, 0},
+        {2.0_ext, true, false, 0},  {2.0001_ext, true, true, 20001.0}, {3.0_ext, true, true, 3.0},
+        {4.0_ext, true, true, 2.0}, {102.0_ext, true, true, 1.02},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<double>(r.nu));
@@ -102,12 +109,13 @@ TEST(StudentT, MomentsAndTheirExistence) {
         EXPECT_EQ(t.HasMean(), r.hasMean);
         EXPECT_EQ(t.HasVariance(), r.hasVariance);
         if (r.hasMean)
-            EXPECT_EQ(t.Mean(), 0.0L);
+            EXPECT_EQ(t.Mean(), 0.0_ext);
         else
             EXPECT_EQ(ArgumentErrorMessage([&] { t.Mean(); }), MessageOf(1362));
         if (r.hasVariance) {
             EXPECT_NEAR(static_cast<double>(t.Variance()), r.variance, 1e-12 * r.variance);
-            EXPECT_NEAR(static_cast<double>(t.StdDev()), std::sqrt(r.variance), 1e-12 * r.variance);
+            EXPECT_NEAR(static_cast<double>(t.StdDev()), xmath::sqrt(r.variance),
+                        1e-12 * r.variance);
         } else {
             EXPECT_EQ(ArgumentErrorMessage([&] { t.Variance(); }), MessageOf(1363));
             EXPECT_EQ(ArgumentErrorMessage([&] { t.StdDev(); }), MessageOf(1363));
@@ -116,76 +124,79 @@ TEST(StudentT, MomentsAndTheirExistence) {
 }
 
 TEST(StudentT, RandomScale) {
-    EXPECT_EQ(StudentTDistribution(1.0L).RandomScale(), 1.0L);
-    EXPECT_EQ(StudentTDistribution(0.5L).RandomScale(), 0.5L);
-    EXPECT_EQ(StudentTDistribution(0.02L).RandomScale(), std::sqrt(0.01L));
+    EXPECT_EQ(StudentTDistribution(1.0_ext).RandomScale(), 1.0_ext);
+    EXPECT_EQ(StudentTDistribution(0.5_ext).RandomScale(), 0.5_ext);
+    EXPECT_EQ(StudentTDistribution(0.02_ext).RandomScale(), xmath::sqrt(0.01_ext));
     // ν = 5: √10 · 4 / 6^(3/2).
-    EXPECT_NEAR(static_cast<double>(StudentTDistribution(5.0L).RandomScale()),
-                std::sqrt(10.0) * 4.0 / std::pow(6.0, 1.5), 1e-15);
+    EXPECT_NEAR(static_cast<double>(StudentTDistribution(5.0_ext).RandomScale()),
+                xmath::sqrt(10.0) * 4.0 / xmath::pow(6.0, 1.5), 1e-15);
     // The direct form overflows from about ν = 5297; above 4096 the bound is
     // formed from log1p(±1/ν) and is stated to be within 8·2⁻⁶⁴ relative of the
     // true value. The reference is the direct form at 50 digits, where the
     // cancellation of its terms near 1e10 still leaves 40.
     using Big = boost::multiprecision::cpp_bin_float_50;
-    const auto trueScale = [](long double nu) {
-        const Big n(nu);
+    const auto trueScale = [](distrib::Extended nu) {
+        const Big n(ToReference(nu));
         return exp((n - 1) / 4 * log(n - 1) + log(2 * n) / 2 - (n + 1) / 4 * log(n + 1));
     };
-    const long double statedError = 8.0L * std::ldexp(1.0L, -64);
-    for (long double nu : {4096.5L, 4097.0L, 5297.0L, 123456.789L, 1e6L, 2147483646.0L}) {
-        const long double scale = StudentTDistribution(nu).RandomScale();
+    const distrib::Extended statedError = 8.0_ext * xmath::ldexp(1.0_ext, -64);
+    for (distrib::Extended nu :
+         {4096.5_ext, 4097.0_ext, 5297.0_ext, 123456.789_ext, 1e6_ext, 2147483646.0_ext}) {
+        const distrib::Extended scale = StudentTDistribution(nu).RandomScale();
         const Big truth = trueScale(nu);
-        const long double relative = static_cast<long double>(abs(Big(scale) - truth) / truth);
+        const distrib::Extended relative =
+            FromReference(static_cast<Reference>(abs(Big(ToReference(scale)) - truth) / truth));
         EXPECT_LE(relative, statedError) << static_cast<double>(nu);
     }
     // Where both forms are finite they agree (the direct one loses about 13
     // bits to its large powers here).
-    const long double nu = 4096.5L;
-    const long double direct = distrib::RaisePower(nu - 1.0L, (nu - 1.0L) / 4.0L) *
-                               std::sqrt(2.0L * nu) /
-                               distrib::RaisePower(nu + 1.0L, (nu + 1.0L) / 4.0L);
+    const distrib::Extended nu = 4096.5_ext;
+    const distrib::Extended direct = distrib::RaisePower(nu - 1.0_ext, (nu - 1.0_ext) / 4.0_ext) *
+                                     xmath::sqrt(2.0_ext * nu) /
+                                     distrib::RaisePower(nu + 1.0_ext, (nu + 1.0_ext) / 4.0_ext);
     EXPECT_NEAR(static_cast<double>(StudentTDistribution(nu).RandomScale() / direct), 1.0, 1e-14);
-    EXPECT_EQ(StudentTDistribution(4000.0L).RandomScale(),
-              distrib::RaisePower(3999.0L, 3999.0L / 4.0L) * std::sqrt(8000.0L) /
-                  distrib::RaisePower(4001.0L, 4001.0L / 4.0L));
+    EXPECT_EQ(StudentTDistribution(4000.0_ext).RandomScale(),
+              distrib::RaisePower(3999.0_ext, 3999.0_ext / 4.0_ext) * xmath::sqrt(8000.0_ext) /
+                  distrib::RaisePower(4001.0_ext, 4001.0_ext / 4.0_ext));
 }
 
 // Each branch of RandomValue, replayed from the same uniform stream.
 TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom) {
     using distrib::SeedUniformRandom;
     using distrib::UniformRandom;
-    auto polar = [](long double nu) {
+    auto polar = [](distrib::Extended nu) {
         for (;;) {
-            const long double u1 = 2.0L * UniformRandom() - 1.0L;
-            const long double u2 = 2.0L * UniformRandom() - 1.0L;
-            if (u1 * u1 + u2 * u2 <= 1.0L)
-                return nu == 1.0L ? u2 / u1 : std::sqrt(3.0L) * u2 / (u1 + 1.0L);
+            const distrib::Extended u1 = 2.0_ext * UniformRandom() - 1.0_ext;
+            const distrib::Extended u2 = 2.0_ext * UniformRandom() - 1.0_ext;
+            if (u1 * u1 + u2 * u2 <= 1.0_ext)
+                return nu == 1.0_ext ? u2 / u1 : xmath::sqrt(3.0_ext) * u2 / (u1 + 1.0_ext);
         }
     };
-    auto ratioOfUniforms = [](long double nu, long double scale) {
+    auto ratioOfUniforms = [](distrib::Extended nu, distrib::Extended scale) {
         for (;;) {
-            const long double u = UniformRandom();
-            const long double x = (2.0L * UniformRandom() - 1.0L) * scale / u;
-            if ((distrib::RaisePower(u, -4.0L / (nu + 1.0L)) - 1.0L) * nu >= x * x)
+            const distrib::Extended u = UniformRandom();
+            const distrib::Extended x = (2.0_ext * UniformRandom() - 1.0_ext) * scale / u;
+            if ((distrib::RaisePower(u, -4.0_ext / (nu + 1.0_ext)) - 1.0_ext) * nu >= x * x)
                 return x;
         }
     };
-    for (long double nu : {1.0L, 3.0L, 1.0000001L, 1.5L, 2.9999999L, 8.0L, 0.5L, 0.9999999L}) {
+    for (distrib::Extended nu : {1.0_ext, 3.0_ext, 1.0000001_ext, 1.5_ext, 2.9999999_ext, 8.0_ext,
+                                 0.5_ext, 0.9999999_ext}) {
         SCOPED_TRACE(static_cast<double>(nu));
         StudentTDistribution t(nu);
         for (int seed = 1; seed <= 5; ++seed) {
             SeedUniformRandom(12345 * seed, 67890 + seed);
-            long double expected;
-            if (nu == 1.0L || nu == 3.0L) {
+            distrib::Extended expected;
+            if (nu == 1.0_ext || nu == 3.0_ext) {
                 expected = polar(nu);
-            } else if (nu > 1.0L) {
+            } else if (nu > 1.0_ext) {
                 expected = ratioOfUniforms(nu, t.RandomScale());
             } else {
-                distrib::NormalDistribution normal(0.0L, 1.0L);
-                distrib::GammaDistribution gamma(nu / 2.0L, 1.0L);
-                const long double z = normal.RandomValue();
-                const long double g = gamma.RandomValue();
-                expected = z * std::sqrt(nu / 2.0L) / std::sqrt(g);
+                distrib::NormalDistribution normal(0.0_ext, 1.0_ext);
+                distrib::GammaDistribution gamma(nu / 2.0_ext, 1.0_ext);
+                const distrib::Extended z = normal.RandomValue();
+                const distrib::Extended g = gamma.RandomValue();
+                expected = z * xmath::sqrt(nu / 2.0_ext) / xmath::sqrt(g);
             }
             const std::int32_t s1 = distrib::Seed1(), s2 = distrib::Seed2();
             SeedUniformRandom(12345 * seed, 67890 + seed);
@@ -198,35 +209,35 @@ TEST(StudentT, RandomValueTakesTheBranchForItsDegreesOfFreedom) {
 
 TEST(StudentT, RandomSamplesFollowTheDistribution) {
     constexpr int n = 20000;
-    for (long double nu : {0.5L, 1.0L, 1.5L, 3.0L, 10.0L, 40.0L}) {
+    for (distrib::Extended nu : {0.5_ext, 1.0_ext, 1.5_ext, 3.0_ext, 10.0_ext, 40.0_ext}) {
         SCOPED_TRACE(static_cast<double>(nu));
         distrib::SeedUniformRandom(271828, 314159);
         StudentTDistribution t(nu);
-        std::vector<long double> sample(n);
+        std::vector<distrib::Extended> sample(n);
         for (auto& x : sample)
             x = t.RandomValue();
         // Fractions below a few points: within 4.5 standard errors.
-        for (long double x : {-2.0L, -0.5L, 0.3L, 1.5L}) {
-            long double below = 0;
-            for (long double v : sample)
+        for (distrib::Extended x : {-2.0_ext, -0.5_ext, 0.3_ext, 1.5_ext}) {
+            distrib::Extended below = 0;
+            for (distrib::Extended v : sample)
                 below += v <= x;
             const double expected = static_cast<double>(t.Cdf(x));
             EXPECT_NEAR(static_cast<double>(below / n), expected,
-                        4.5 * std::sqrt(expected * (1 - expected) / n));
+                        4.5 * xmath::sqrt(expected * (1 - expected) / n));
         }
-        if (nu > 4.0L) { // mean and variance with a finite fourth moment
-            long double sum = 0, squares = 0;
-            for (long double v : sample) {
+        if (nu > 4.0_ext) { // mean and variance with a finite fourth moment
+            distrib::Extended sum = 0, squares = 0;
+            for (distrib::Extended v : sample) {
                 sum += v;
                 squares += v * v;
             }
-            const long double mean = sum / n;
-            const long double variance = squares / n - mean * mean;
-            const double sd = std::sqrt(static_cast<double>(t.Variance()));
-            EXPECT_NEAR(static_cast<double>(mean), 0.0, 4.5 * sd / std::sqrt(n));
+            const distrib::Extended mean = sum / n;
+            const distrib::Extended variance = squares / n - mean * mean;
+            const double sd = xmath::sqrt(static_cast<double>(t.Variance()));
+            EXPECT_NEAR(static_cast<double>(mean), 0.0, 4.5 * sd / xmath::sqrt(n));
             const double kurtosisExcess = 6.0 / (static_cast<double>(nu) - 4.0);
             EXPECT_NEAR(static_cast<double>(variance / t.Variance()), 1.0,
-                        4.5 * std::sqrt((2.0 + kurtosisExcess) / n));
+                        4.5 * xmath::sqrt((2.0 + kurtosisExcess) / n));
         }
     }
 }
@@ -236,12 +247,12 @@ TEST(StudentT, RandomSamplesFollowTheDistribution) {
 // instead of returning NaN.
 TEST(StudentT, TinyDegreesOfFreedomNeverGiveNaN) {
     distrib::SeedUniformRandom(11, 13);
-    StudentTDistribution t(2e-5L);
+    StudentTDistribution t(2e-5_ext);
     int finite = 0, failed = 0;
     for (int i = 0; i < 1000; ++i) {
         try {
-            const long double x = t.RandomValue();
-            ASSERT_TRUE(std::isfinite(x));
+            const distrib::Extended x = t.RandomValue();
+            ASSERT_TRUE(xmath::isfinite(x));
             ++finite;
         } catch (const distrib::FloatingPointError&) {
             ++failed;
@@ -252,20 +263,22 @@ TEST(StudentT, TinyDegreesOfFreedomNeverGiveNaN) {
 }
 
 TEST(StudentT, RejectedParametersLeaveThePreviousDegreesOfFreedom) {
-    StudentTDistribution t(4.0L);
-    const long double cdf = t.Cdf(1.3L), density = t.Density(1.3L), scale = t.RandomScale();
-    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(0.0L, 0.0L, 0.0L); }),
+    StudentTDistribution t(4.0_ext);
+    const distrib::Extended cdf = t.Cdf(1.3_ext), density = t.Density(1.3_ext),
+                            scale = t.RandomScale();
+    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(0.0_ext, 0.0_ext, 0.0_ext); }),
               MessageOf(1301, "0"));
-    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(2147483647.0L, 0.0L, 0.0L); }),
+    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(2147483647.0_ext, 0.0_ext, 0.0_ext); }),
               MessageOf(1303, "2147483647"));
-    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(-3.0L, 0.0L, 0.0L); }),
+    EXPECT_EQ(ArgumentErrorMessage([&] { t.SetParameters(-3.0_ext, 0.0_ext, 0.0_ext); }),
               MessageOf(1301, "0"));
-    EXPECT_EQ(t.Parameter(1).Value, -3.0L);
-    EXPECT_EQ(t.DegreesOfFreedom(), 4.0L);
-    EXPECT_EQ(t.Cdf(1.3L), cdf);
-    EXPECT_EQ(t.Density(1.3L), density);
+    EXPECT_EQ(t.Parameter(1).Value, -3.0_ext);
+    EXPECT_EQ(t.DegreesOfFreedom(), 4.0_ext);
+    EXPECT_EQ(t.Cdf(1.3_ext), cdf);
+    EXPECT_EQ(t.Density(1.3_ext), density);
     EXPECT_EQ(t.RandomScale(), scale);
-    EXPECT_EQ(ArgumentErrorMessage([] { StudentTDistribution bad(0.0L); }), MessageOf(1301, "0"));
+    EXPECT_EQ(ArgumentErrorMessage([] { StudentTDistribution bad(0.0_ext); }),
+              MessageOf(1301, "0"));
 }
 
 // Accuracy against Boost where the Cdf is exact (ν ≤ 1000), and what the
@@ -273,19 +286,23 @@ TEST(StudentT, RejectedParametersLeaveThePreviousDegreesOfFreedom) {
 // about 1e-10 in ln Γ; its errors largely cancel in the normaliser and the
 // incomplete beta, which leaves a few 1e-11 relative.
 TEST(StudentT, AgreesWithBoost) {
-    const long double nus[] = {0.3L, 1.0L, 2.0L, 2.5L, 5.0L, 12.0L, 30.0L, 117.0L, 1000.0L};
-    const long double ts[] = {-300.0L, -25.0L, -4.0L, -1.5L, -0.2L, 0.05L, 0.9L, 2.2L, 6.0L, 80.0L};
+    const distrib::Extended nus[] = {0.3_ext,  1.0_ext,  2.0_ext,   2.5_ext,   5.0_ext,
+                                     12.0_ext, 30.0_ext, 117.0_ext, 1000.0_ext};
+    const distrib::Extended ts[] = {-300.0_ext, -25.0_ext, -4.0_ext, -1.5_ext, -0.2_ext,
+                                    0.05_ext,   0.9_ext,   2.2_ext,  6.0_ext,  80.0_ext};
     double worstCdf = 0, worstDensity = 0;
-    for (long double nu : nus) {
-        boost::math::students_t_distribution<long double> ref(nu);
+    for (distrib::Extended nu : nus) {
+        boost::math::students_t_distribution<Reference> ref(ToReference(nu));
         StudentTDistribution t(nu);
-        for (long double x : ts) {
+        for (distrib::Extended x : ts) {
             // The lower tail, where the values are small, is compared relatively.
-            const long double expected = boost::math::cdf(ref, x);
-            const double cdfError = static_cast<double>(std::fabs(t.Cdf(x) - expected) / expected);
-            const long double expectedDensity = boost::math::pdf(ref, x);
+            const distrib::Extended expected = FromReference(boost::math::cdf(ref, ToReference(x)));
+            const double cdfError =
+                static_cast<double>(xmath::fabs(t.Cdf(x) - expected) / expected);
+            const distrib::Extended expectedDensity =
+                FromReference(boost::math::pdf(ref, ToReference(x)));
             const double densityError =
-                static_cast<double>(std::fabs(t.Density(x) - expectedDensity) / expectedDensity);
+                static_cast<double>(xmath::fabs(t.Density(x) - expectedDensity) / expectedDensity);
             EXPECT_LT(cdfError, 5e-11)
                 << "nu " << static_cast<double>(nu) << " t " << static_cast<double>(x);
             EXPECT_LT(densityError, 2e-11)
@@ -300,12 +317,12 @@ TEST(StudentT, AgreesWithBoost) {
     // Above 1000 degrees of freedom the Cdf is the normal probability: off by
     // O(1/ν) from the t distribution.
     double worstApprox = 0;
-    for (long double nu : {1001.0L, 1e4L, 1e6L}) {
-        boost::math::students_t_distribution<long double> ref(nu);
+    for (distrib::Extended nu : {1001.0_ext, 1e4_ext, 1e6_ext}) {
+        boost::math::students_t_distribution<Reference> ref(ToReference(nu));
         StudentTDistribution t(nu);
-        for (long double x : {-4.0L, -1.0L, 0.5L, 2.0L, 3.5L}) {
-            const double error =
-                static_cast<double>(std::fabs(t.Cdf(x) - boost::math::cdf(ref, x)));
+        for (distrib::Extended x : {-4.0_ext, -1.0_ext, 0.5_ext, 2.0_ext, 3.5_ext}) {
+            const double error = static_cast<double>(
+                xmath::fabs(t.Cdf(x) - FromReference(boost::math::cdf(ref, ToReference(x)))));
             EXPECT_LT(error, 0.2 / static_cast<double>(nu));
             worstApprox = std::max(worstApprox, error * static_cast<double>(nu));
         }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
+#include "../distrib/support_reference.h"
+#include "distrib/extended_math.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "numerics/noncentrality_root.h"
 
@@ -10,6 +12,10 @@
 namespace numerics {
 namespace {
 
+using testing_reference::FromReference;
+using testing_reference::Reference;
+using testing_reference::ToReference;
+
 // The root against Boost's noncentral t, from mild statistics to ones whose
 // limits need noncentralities far beyond 40.
 TEST(NoncentralityRoot, SolvesTheDistributionFunction) {
@@ -20,7 +26,7 @@ TEST(NoncentralityRoot, SolvesTheDistributionFunction) {
                           {-45, 208, 0.975}, {-45, 208, 0.025}, {12, 7, 0.025},  {-150, 9, 0.975}};
     for (const Case& c : cases) {
         const double lambda = NoncentralityAtProbability(c.T, c.Nu, c.P);
-        const boost::math::non_central_t_distribution<long double> reference(c.Nu, lambda);
+        const boost::math::non_central_t_distribution<Reference> reference(c.Nu, lambda);
         // Boost agrees to about 1e-11 here; the library's own function is
         // solved to rounding.
         EXPECT_NEAR(static_cast<double>(boost::math::cdf(reference, c.T)), c.P, 1e-10)
@@ -34,8 +40,8 @@ TEST(NoncentralityRoot, SolvesTheDistributionFunction) {
 TEST(NoncentralityRoot, EffectLimitsNarrowToTheNormalOnes) {
     const double h = 0.01;
     const EffectInterval limits = EffectLimits(-2.0, h, 1e7);
-    EXPECT_NEAR(limits.Lower, -2.0 - 1.959963984540054 * std::sqrt(h), 1e-5);
-    EXPECT_NEAR(limits.Upper, -2.0 + 1.959963984540054 * std::sqrt(h), 1e-5);
+    EXPECT_NEAR(limits.Lower, -2.0 - 1.959963984540054 * xmath::sqrt(h), 1e-5);
+    EXPECT_NEAR(limits.Upper, -2.0 + 1.959963984540054 * xmath::sqrt(h), 1e-5);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/f_distribution.h"
 #include "profile/normal_functions.h"
 #include "profile/profile_statistics.h"
@@ -31,7 +32,7 @@ double BivariateByQuadrature(double a, double b, double r) {
     const double from = -12.0;
     const int pieces = 4000;
     const double width = (a - from) / pieces;
-    const double s = std::sqrt((1 - r) * (1 + r));
+    const double s = xmath::sqrt((1 - r) * (1 + r));
     double sum = 0;
     for (int p = 0; p < pieces; ++p)
         for (int q = 0; q < 5; ++q) {
@@ -64,7 +65,7 @@ TEST(ProfileNormal, QuantileAndTailsAgreeWithBoost) {
     const boost::math::normal normal;
     for (const double p : {1e-300, 1e-20, 1e-5, 0.025, 0.3, 0.5, 0.7, 0.975, 1 - 1e-12}) {
         const double expected = boost::math::quantile(normal, p);
-        EXPECT_NEAR(profile::NormalQuantile(p), expected, 1e-15 * std::fabs(expected)) << p;
+        EXPECT_NEAR(profile::NormalQuantile(p), expected, 1e-15 * xmath::fabs(expected)) << p;
     }
     // erfc's argument x/√2 is rounded: a relative error growing as x².
     for (const double x : {-30.0, -5.0, -1.0, 0.0, 2.0, 8.0}) {
@@ -83,27 +84,28 @@ TEST(ProfileNormal, QuantileAndTailsAgreeWithBoost) {
 
 TEST(ProfileStatistics, NoncentralityReachesItsProbability) {
     struct Case {
-        long double F0, D1, D2, P;
+        distrib::Extended F0, D1, D2, P;
     };
     // Sizes of the limits: noncentralities from a few to thousands.
-    const Case cases[] = {{358.022833747775L, 6, 114, 0.5L},
-                          {358.022833747775L, 6, 114, 0.975L},
-                          {358.022833747775L, 6, 114, 0.025L},
-                          {95.609497697583L, 3, 12, 0.025L},
-                          {43.58L, 2, 23, 0.975L},
-                          {0.659L, 5, 1, 0.025L}};
+    const Case cases[] = {{358.022833747775_ext, 6, 114, 0.5_ext},
+                          {358.022833747775_ext, 6, 114, 0.975_ext},
+                          {358.022833747775_ext, 6, 114, 0.025_ext},
+                          {95.609497697583_ext, 3, 12, 0.025_ext},
+                          {43.58_ext, 2, 23, 0.975_ext},
+                          {0.659_ext, 5, 1, 0.025_ext}};
     for (const Case& c : cases) {
-        const long double L = profile::NoncentralityAtProbability(c.F0, c.D1, c.D2, c.P);
-        ASSERT_GT(L, 0.0L);
-        const long double reached = c.P <= 0.5L
-                                        ? distrib::NoncentralFCdf(c.F0, c.D1, c.D2, L)
-                                        : 1.0L - distrib::NoncentralFUpperTail(c.F0, c.D1, c.D2, L);
+        const distrib::Extended L = profile::NoncentralityAtProbability(c.F0, c.D1, c.D2, c.P);
+        ASSERT_GT(L, 0.0_ext);
+        const distrib::Extended reached =
+            c.P <= 0.5_ext ? distrib::NoncentralFCdf(c.F0, c.D1, c.D2, L)
+                           : 1.0_ext - distrib::NoncentralFUpperTail(c.F0, c.D1, c.D2, L);
         EXPECT_NEAR(static_cast<double>(reached), static_cast<double>(c.P), 1e-15)
             << static_cast<double>(c.F0) << " " << static_cast<double>(c.P);
     }
     // Already at or below the probability without noncentrality: 0.
-    EXPECT_EQ(profile::NoncentralityAtProbability(0.0973L, 4, 8, 0.5L), 0.0L);
-    EXPECT_THROW(profile::NoncentralityAtProbability(2.0L, 4, 8, 1.0L), distrib::ArgumentError);
+    EXPECT_EQ(profile::NoncentralityAtProbability(0.0973_ext, 4, 8, 0.5_ext), 0.0_ext);
+    EXPECT_THROW(profile::NoncentralityAtProbability(2.0_ext, 4, 8, 1.0_ext),
+                 distrib::ArgumentError);
 }
 
 profile::ProfileInputs Norms(const std::vector<double>& rows, const std::vector<double>& scores) {
@@ -131,7 +133,7 @@ TEST(ProfileStatistics, DeviationStandardDeviationIsThatOfTheDeviation) {
                 const double cb = (b == i ? 1.0 : 0.0) - 1.0 / k;
                 variance += ca * cb * in.Correlations(a, b);
             }
-        EXPECT_NEAR(out.StandardDeviation[i], std::sqrt(variance), 1e-14);
+        EXPECT_NEAR(out.StandardDeviation[i], xmath::sqrt(variance), 1e-14);
         EXPECT_NEAR(out.ZDeviation[i] * out.StandardDeviation[i], out.Deviation[i], 1e-14);
     }
     double sum = 0;

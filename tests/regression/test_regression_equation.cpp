@@ -12,6 +12,7 @@
 
 #include "covariates/conditional_model.h"
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 
 namespace regression {
 namespace {
@@ -63,7 +64,7 @@ TEST(RegressionEquation, TheBuiltEquationIsTheConditionalModelOfTheCovariateTest
         sample.Correlations = c.Correlations;
         const covariates::ConditionalModel model = covariates::FitConditional(sample, c.CaseX);
         const RegressionResult r = CompareWithEquation(c);
-        EXPECT_NEAR(r.Predicted, model.Means[0], 1e-10 * std::fabs(model.Means[0])) << k;
+        EXPECT_NEAR(r.Predicted, model.Means[0], 1e-10 * xmath::fabs(model.Means[0])) << k;
         EXPECT_NEAR(r.Used.StandardError, model.Sds[0], 1e-12 * model.Sds[0]) << k;
         EXPECT_NEAR(r.Leverage, model.Leverage, 1e-14) << k;
         EXPECT_EQ(r.Df, c.SampleSize - static_cast<std::int64_t>(k) - 1);
@@ -79,14 +80,14 @@ TEST(RegressionEquation, OnePredictorInClosedForm) {
     EXPECT_NEAR(r.Used.Slopes[0], b, 1e-14);
     EXPECT_NEAR(r.Used.Intercept, 51 - b * 48.3, 1e-12);
     EXPECT_NEAR(r.RSquared, .78 * .78, 1e-15);
-    const double see = 9.6 * std::sqrt((1 - .78 * .78) * 41 / 40);
+    const double see = 9.6 * xmath::sqrt((1 - .78 * .78) * 41 / 40);
     EXPECT_NEAR(r.Used.StandardError, see, 1e-13);
     const double z = (52 - 48.3) / 9.1;
     const double h = 1.0 / 42 + z * z / 41;
     EXPECT_NEAR(r.Leverage, h, 1e-15);
     const double zop = (38 - (51 - b * 48.3 + b * 52)) / see;
     EXPECT_NEAR(r.ZOp, zop, 1e-12);
-    EXPECT_NEAR(r.T, zop / std::sqrt(1 + h), 1e-12);
+    EXPECT_NEAR(r.T, zop / xmath::sqrt(1 + h), 1e-12);
 }
 
 // A published equation given with the coefficients, SEE and predictor
@@ -110,7 +111,7 @@ TEST(RegressionEquation, ThePublishedRouteAgreesWithTheBuiltOne) {
           {"z_hi", r.ZUpper, fromSummary.ZUpper},
           {"pct_lo", r.PercentLower, fromSummary.PercentLower},
           {"pct_hi", r.PercentUpper, fromSummary.PercentUpper}})
-        EXPECT_NEAR(a, b, 1e-12 * std::fabs(b)) << name;
+        EXPECT_NEAR(a, b, 1e-12 * xmath::fabs(b)) << name;
 
     RegressionCase retest = Summary(1, 28, {24.2}, {5.6}, 26.9, 5.9, {1, .64, .64, 1}, {18}, 31);
     const RegressionResult summary = CompareWithEquation(retest);
@@ -147,7 +148,7 @@ TEST(RegressionEquation, TheLimitsAreTheNoncentralTRoots) {
         Summary(1, 210, {101.2}, {13.1}, 100.4, 14.6, {1, .71, .71, 1}, {118}, 62);
     for (const RegressionCase& c : {ThreePredictors(), severe}) {
         const RegressionResult r = CompareWithEquation(c);
-        const double root = std::sqrt(r.Leverage);
+        const double root = xmath::sqrt(r.Leverage);
         const double t = r.ZOp / root;
         const double nu = static_cast<double>(r.Df);
         const boost::math::non_central_t_distribution<double> lo(nu, r.ZLower / root);
@@ -165,8 +166,9 @@ TEST(RegressionEquation, TailProbabilitiesAgainstBoost) {
         double t, nu;
     } cases[] = {{-1.43, 138}, {3.87, 58}, {-12, 6}, {-5.2, 5000}, {2.5, 250000}, {0, 40}};
     for (const auto& c : cases) {
-        const double expected = static_cast<double>(boost::math::cdf(
-            boost::math::students_t_distribution<long double>(c.nu), -std::fabs(c.t)));
+        const double expected = static_cast<double>(
+            boost::math::cdf(boost::math::students_t_distribution<distrib::HostLongDouble>(c.nu),
+                             -xmath::fabs(c.t)));
         EXPECT_NEAR(StudentTLowerTail(c.t, c.nu), expected, 1e-10 * expected)
             << c.t << ", " << c.nu;
     }
