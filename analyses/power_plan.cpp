@@ -348,7 +348,7 @@ void CheckCovariatesWork(const Plan& plan) {
     const std::int64_t largest = plan.FindEffect ? plan.N : top;
     if (static_cast<double>(largest) * plan.Exact.LambdaX <= bound)
         return;
-    const double most = std::floor(bound / static_cast<double>(largest) * 100.0) / 100.0;
+    const double most = xmath::floor(bound / static_cast<double>(largest) * 100.0) / 100.0;
     Refuse("lam_x = " + ::numerics::FormatFixed(plan.Exact.LambdaX, 2, '.') + " with " +
            Whole(largest) + " controls" +
            (plan.FindEffect ? std::string(" is beyond what the search for the effect computes")

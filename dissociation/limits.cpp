@@ -206,23 +206,23 @@ void CheckLimitsReach(std::int32_t n, double t, std::int32_t fromControls) {
     constexpr Real kLastBracket = 32768;
     if (n < fromControls)
         return;
-    const Real size = std::fabs(static_cast<Real>(t));
+    const Real size = xmath::fabs(static_cast<Real>(t));
     // At noncentrality t itself, P(T <= t) = P(Z <= |t|(1 - S)) with S =
     // sqrt(chi-square/df): about 1/2 at any df, never 0.975 nor 0.025. So the
     // 0.975 root of a negative t lies beyond t, as does the 0.025 root of a
     // positive one, and past 32768 the bracket must reach 65536.
     if (!(size > kLastBracket + 1))
         return;
-    const Real perRootN = size / std::sqrt(static_cast<Real>(n));
+    const Real perRootN = size / xmath::sqrt(static_cast<Real>(n));
     const Real reach = kLastBracket / perRootN;
     throw distrib::ArgumentError(
         "n = " + std::to_string(n) +
         " is too large for the confidence limits with these scores: the statistic "
         "sqrt(n)*|z| (here " +
-        std::to_string(static_cast<long long>(std::floor(size))) +
+        std::to_string(static_cast<long long>(xmath::floor(size))) +
         ") must stay below 32768 for the noncentral t series, which with these scores means "
         "n below " +
-        std::to_string(static_cast<long long>(std::ceil(reach * reach))));
+        std::to_string(static_cast<long long>(xmath::ceil(reach * reach))));
 }
 
 double DiscrepancyStatistic(const AnalysisInputs& in) {

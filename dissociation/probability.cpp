@@ -45,16 +45,16 @@ double StudentTCdf(std::int32_t df, double t) {
         // adds up (a relative 1e-9 at 10⁶): the incomplete beta ratio,
         // P(|T| > |t|) = I_x(ν/2, ½) with x = ν/(ν + t²), costs the same at
         // any ν and keeps twelve digits to 10⁷ (eight at 2³¹).
-        if (std::isnan(t))
+        if (xmath::isnan(t))
             return 0.0; // as the series' clamp leaves it
-        if (std::isinf(t))
+        if (xmath::isinf(t))
             return t > 0 ? 1.0 : 0.0;
-        const long double nu = df;
-        const long double square = static_cast<long double>(t) * t;
-        const long double beyond =
-            distrib::PreciseBetaRatios(nu / 2, 0.5L, nu / (nu + square), square / (nu + square))
+        const distrib::Extended nu = df;
+        const distrib::Extended square = static_cast<distrib::Extended>(t) * t;
+        const distrib::Extended beyond =
+            distrib::PreciseBetaRatios(nu / 2, 0.5_ext, nu / (nu + square), square / (nu + square))
                 .Lower;
-        return static_cast<double>(t > 0 ? 1.0L - 0.5L * beyond : 0.5L * beyond);
+        return static_cast<double>(t > 0 ? 1.0_ext - 0.5_ext * beyond : 0.5_ext * beyond);
     }
     const double nu = static_cast<double>(df);
     const double theta = static_cast<double>(distrib::Atan2(

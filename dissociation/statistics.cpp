@@ -37,13 +37,13 @@ double Rounded(Real value) {
 
 double DeficitT(double score, double mean, double sd, std::int32_t n) {
     const Real nn = n;
-    return Rounded((static_cast<Real>(score) - mean) / (sd * std::sqrt((nn + 1) / nn)));
+    return Rounded((static_cast<Real>(score) - mean) / (sd * xmath::sqrt((nn + 1) / nn)));
 }
 
 DeficitTest Deficit(double t, std::int32_t df) {
     DeficitTest result;
     result.T = t;
-    result.P = Rounded(1.0L - StudentTCdf(df, std::fabs(result.T)));
+    result.P = Rounded(1.0_ext - StudentTCdf(df, xmath::fabs(result.T)));
     if (result.T >= 0) {
         result.PercentBelow = Rounded(100.0_ext * (1.0_ext - result.P));
     } else {
@@ -91,11 +91,11 @@ TestStatistics ComputeTestStatistics(const AnalysisInputs& in) {
             // every digit that b² has beyond 4ac: at n = 10⁸ the root kept
             // four. The same root as 2|c|/(b + √(b² − 4ac)) subtracts
             // nothing and keeps its digits at any n.
-            const Real denominator = AsX87(bb + AsX87(std::sqrt(discriminant)));
-            out.DifferenceT = Rounded(AsX87(std::sqrt(AsX87(AsX87(-2 * cc) / denominator))));
+            const Real denominator = AsX87(bb + AsX87(xmath::sqrt(discriminant)));
+            out.DifferenceT = Rounded(AsX87(xmath::sqrt(AsX87(AsX87(-2 * cc) / denominator))));
         } else {
-            const Real numerator = AsX87(AsX87(std::sqrt(discriminant)) - bb);
-            out.DifferenceT = Rounded(AsX87(std::sqrt(AsX87(numerator / AsX87(2 * aa)))));
+            const Real numerator = AsX87(AsX87(xmath::sqrt(discriminant)) - bb);
+            out.DifferenceT = Rounded(AsX87(xmath::sqrt(AsX87(numerator / AsX87(2 * aa)))));
         }
     }
     out.DeficitTX = DeficitT(in.CaseX, in.MeanX, in.SdX, n);

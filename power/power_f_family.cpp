@@ -102,7 +102,7 @@ distrib::Extended Integrate(const F& f, distrib::Extended a, distrib::Extended b
 // The noncentrality from which the integral is taken over a window about
 // the F's centre (below it, over the wide range every earlier result came
 // from).
-constexpr long double kNarrowWindowFrom = 10000.0L;
+constexpr distrib::Extended kNarrowWindowFrom = 10000.0_ext;
 
 double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double alpha,
                        Alternative alternative) {
@@ -137,45 +137,48 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
     // between its values at 0 and at f_0 in the same way. Each cut moves out
     // until its part is known within 1e-11. (Far out in the tail the density
     // also costs ever more to evaluate.)
-    const long double level = alpha;
-    const long double centre = (d1 + noncentrality) / d1;
+    const distrib::Extended level = alpha;
+    const distrib::Extended centre = (d1 + noncentrality) / d1;
     // A large noncentrality gathers the F's mass within a few of its standard
     // deviations of the centre, a sliver of the range the cuts start from
     // otherwise, where the quadrature would spend ever more pieces (and each
     // density ever more terms) to find it: there the cuts start 40 standard
     // deviations out, so that the work stays bounded at any n and lam_x.
     const bool narrow = noncentrality > kNarrowWindowFrom;
-    const long double spread =
-        centre * std::sqrt(2.0L * (d1 + 2.0L * noncentrality) /
-                               ((d1 + noncentrality) * (d1 + noncentrality)) +
-                           2.0L / d2);
-    long double cut = narrow ? centre + 40.0L * spread : std::max(20.0L, 3.0L * centre);
-    long double tail = distrib::NoncentralFUpperTail(cut, d1, d2, noncentrality);
-    long double atCut = tPower(cut);
-    for (int i = 0; i < 12 && tail * std::fabs(atCut - level) / 2.0L > 1e-11L; ++i) {
-        cut *= 4.0L;
+    const distrib::Extended spread =
+        centre * xmath::sqrt(2.0_ext * (d1 + 2.0_ext * noncentrality) /
+                                 ((d1 + noncentrality) * (d1 + noncentrality)) +
+                             2.0_ext / d2);
+    distrib::Extended cut =
+        narrow ? centre + 40.0_ext * spread : std::max(20.0_ext, 3.0_ext * centre);
+    distrib::Extended tail = distrib::NoncentralFUpperTail(cut, d1, d2, noncentrality);
+    distrib::Extended atCut = tPower(cut);
+    for (int i = 0; i < 12 && tail * xmath::fabs(atCut - level) / 2.0_ext > 1e-11_ext; ++i) {
+        cut *= 4.0_ext;
         tail = distrib::NoncentralFUpperTail(cut, d1, d2, noncentrality);
         atCut = tPower(cut);
     }
-    long double outside = tail * (atCut + level) / 2.0L;
-    long double low = 0.0L;
+    distrib::Extended outside = tail * (atCut + level) / 2.0_ext;
+    distrib::Extended low = 0.0_ext;
     if (narrow) {
-        const long double atZero = tPower(0.0L);
-        for (long double trial = centre - 40.0L * spread; trial > 0.0L; trial -= 40.0L * spread) {
-            const long double head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
-            const long double atTrial = tPower(trial);
-            if (head * std::fabs(atZero - atTrial) / 2.0L <= 1e-11L) {
+        const distrib::Extended atZero = tPower(0.0_ext);
+        for (distrib::Extended trial = centre - 40.0_ext * spread; trial > 0.0_ext;
+             trial -= 40.0_ext * spread) {
+            const distrib::Extended head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
+            const distrib::Extended atTrial = tPower(trial);
+            if (head * xmath::fabs(atZero - atTrial) / 2.0_ext <= 1e-11_ext) {
                 low = trial;
-                outside += head * (atZero + atTrial) / 2.0L;
+                outside += head * (atZero + atTrial) / 2.0_ext;
                 break;
             }
         }
-    } else if (centre > 8.0L) {
-        const long double atZero = tPower(0.0L);
-        for (long double trial = centre / 4.0L; trial > 1e-3L * centre; trial /= 2.0L) {
-            const long double head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
-            const long double atTrial = tPower(trial);
-            if (head * std::fabs(atZero - atTrial) / 2.0L <= 1e-11L) {
+    } else if (centre > 8.0_ext) {
+        const distrib::Extended atZero = tPower(0.0_ext);
+        for (distrib::Extended trial = centre / 4.0_ext; trial > 1e-3_ext * centre;
+             trial /= 2.0_ext) {
+            const distrib::Extended head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
+            const distrib::Extended atTrial = tPower(trial);
+            if (head * xmath::fabs(atZero - atTrial) / 2.0_ext <= 1e-11_ext) {
                 low = trial;
                 outside += head * (atZero + atTrial) / 2.0_ext;
                 break;

@@ -10,6 +10,7 @@
 #include "dissociation/probability.h"
 #include "dissociation/statistics.h"
 #include "distrib/errors.h"
+#include "distrib/extended_math.h"
 #include "distrib/parallel_for.h"
 #include "montecarlo/bayes_random.h"
 
@@ -84,15 +85,15 @@ template <class Decision> Critical FindCritical(Decision&& g) {
 
 // The p values as the two-test analysis rounds them, at |t| = x.
 double DeficitP(std::int32_t df, double x) {
-    return static_cast<double>(1.0L - dissociation::StudentTCdf(df, x));
+    return static_cast<double>(1.0_ext - dissociation::StudentTCdf(df, x));
 }
 double DifferenceP(std::int32_t df, double x) {
-    return static_cast<double>(2 * (1.0L - dissociation::StudentTCdf(df, x)));
+    return static_cast<double>(2 * (1.0_ext - dissociation::StudentTCdf(df, x)));
 }
 
 // The analysis's own threshold, in extended precision, for the verdicts.
 bool BelowAlpha(double p) {
-    return static_cast<long double>(p) < 0.05L;
+    return static_cast<distrib::Extended>(p) < 0.05_ext;
 }
 
 // A decision's two branches: for a statistic in the negative direction and
@@ -114,7 +115,7 @@ class Simulator {
     Simulator(const SimulationDesign& design, std::int64_t n) : design_(design), n_(n) {
         const double r = design.R;
         // The population's Cholesky factor: X = μx + σx·u, Y = μy + σy(r·u + √(1 − r²)·v).
-        rootOneMinusR2_ = std::sqrt(std::max(0.0, 1.0 - r * r));
+        rootOneMinusR2_ = xmath::sqrt(std::max(0.0, 1.0 - r * r));
         const auto df = static_cast<std::int32_t>(n - 1);
         const auto deficitP = [df](double x) { return DeficitP(df, x); };
         const auto halfDifferenceP = [df](double x) { return DifferenceP(df, x) / 2; };
@@ -137,8 +138,8 @@ class Simulator {
         }
         const double nn = static_cast<double>(n);
         deficitDelta_ = (design.CaseX - design.MeanX) / design.SdX;
-        rootN_ = std::sqrt(nn);
-        deficitScale_ = std::sqrt((nn + 1.0) / nn);
+        rootN_ = xmath::sqrt(nn);
+        deficitScale_ = xmath::sqrt((nn + 1.0) / nn);
     }
 
     // The deficit test's statistic in one study, in the population's units
@@ -148,7 +149,7 @@ class Simulator {
     double DrawDeficitT(montecarlo::BayesRandom& random) const {
         const double df = static_cast<double>(n_) - 1.0;
         const double mean = random.Normal() / rootN_;
-        const double sd = std::sqrt(random.ChiSquare(df) / df);
+        const double sd = xmath::sqrt(random.ChiSquare(df) / df);
         const double patient = deficitDelta_ + random.Normal();
         return (patient - mean) / (sd * deficitScale_);
     }
@@ -161,24 +162,24 @@ class Simulator {
         // Means: the population's plus N(0, Σ/n).
         const double u = random.Normal();
         const double v = random.Normal();
-        const double rootN = std::sqrt(nn);
+        const double rootN = xmath::sqrt(nn);
         s.MeanX = design_.MeanX + design_.SdX * u / rootN;
         s.MeanY = design_.MeanY + design_.SdY * (design_.R * u + rootOneMinusR2_ * v) / rootN;
         // (n − 1)S = L·A·Aᵀ·Lᵀ, A lower triangular with √χ²(n − 1), √χ²(n − 2)
         // on its diagonal and a standard normal below (Bartlett); in the
         // standardized scale L = [[1, 0], [r, √(1 − r²)]].
-        const double a11 = std::sqrt(random.ChiSquare(df));
+        const double a11 = xmath::sqrt(random.ChiSquare(df));
         const double a21 = random.Normal();
-        const double a22 = df > 1.0 ? std::sqrt(random.ChiSquare(df - 1.0)) : 0.0;
+        const double a22 = df > 1.0 ? xmath::sqrt(random.ChiSquare(df - 1.0)) : 0.0;
         // B = L·A = [[a11, 0], [r·a11 + c·a21, c·a22]], c = √(1 − r²); W = B·Bᵀ.
         const double b21 = design_.R * a11 + rootOneMinusR2_ * a21;
         const double b22 = rootOneMinusR2_ * a22;
         const double w11 = a11 * a11;
         const double w12 = a11 * b21;
         const double w22 = b21 * b21 + b22 * b22;
-        s.SdX = design_.SdX * std::sqrt(w11 / df);
-        s.SdY = design_.SdY * std::sqrt(w22 / df);
-        s.R = w12 / std::sqrt(w11 * w22);
+        s.SdX = design_.SdX * xmath::sqrt(w11 / df);
+        s.SdY = design_.SdY * xmath::sqrt(w22 / df);
+        s.R = w12 / xmath::sqrt(w11 * w22);
         // The patient: the population shifted to the expected scores.
         const double p = random.Normal();
         const double q = random.Normal();
@@ -207,7 +208,7 @@ class Simulator {
         using dissociation::DifferenceTest;
         if (design_.Test == SimulatedTest::Deficit) {
             const double t = DrawDeficitT(random);
-            return sided_.Rejects(t < 0, std::fabs(t));
+            return sided_.Rejects(t < 0, xmath::fabs(t));
         }
         const Study s = Draw(random);
         switch (design_.Test) {
@@ -215,7 +216,7 @@ class Simulator {
             break;
         case SimulatedTest::Udt: {
             const auto t = dissociation::ComputeTestStatistics(Inputs(s, DifferenceTest::Udt));
-            return sided_.Rejects(t.DifferenceT < 0, std::fabs(t.DifferenceT));
+            return sided_.Rejects(t.DifferenceT < 0, xmath::fabs(t.DifferenceT));
         }
         case SimulatedTest::Rsdt: {
             // The statistic is the positive root; the discrepancy's sign is
@@ -246,9 +247,9 @@ class Simulator {
             // The verdict of dissociation::ClassifyDissociation, each p value
             // against 0.05 told by its statistic.
             const auto t = dissociation::ComputeTestStatistics(Inputs(s, form));
-            const bool x = deficitBelow_.Holds(std::fabs(t.DeficitTX));
-            const bool y = deficitBelow_.Holds(std::fabs(t.DeficitTY));
-            const bool differs = differs_.Holds(std::fabs(t.DifferenceT));
+            const bool x = deficitBelow_.Holds(xmath::fabs(t.DeficitTX));
+            const bool y = deficitBelow_.Holds(xmath::fabs(t.DeficitTY));
+            const bool differs = differs_.Holds(xmath::fabs(t.DifferenceT));
             if (x && y && differs && t.DeficitTX < 0 && t.DeficitTY < 0)
                 return 2;
             if ((y && !x && differs && t.DeficitTY < 0) || (x && !y && differs && t.DeficitTX < 0))
@@ -343,7 +344,7 @@ SimulatedPower SimulatePower(const SimulationDesign& design, std::int64_t n,
         out.Strong = out.Classical = 0;
     const double t = static_cast<double>(out.Studies);
     out.Power = static_cast<double>(out.Rejections) / t;
-    out.StandardError = std::sqrt(out.Power * (1.0 - out.Power) / t);
+    out.StandardError = xmath::sqrt(out.Power * (1.0 - out.Power) / t);
     return out;
 }
 

@@ -153,7 +153,7 @@ SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
     const distrib::Extended nn = n;
     SampleProfile out;
     const std::vector<double> z = ZScores(in);
-    const long double q = numerics::InverseQuadraticForm(in.Correlations, z);
+    const distrib::Extended q = numerics::InverseQuadraticForm(in.Correlations, z);
     // The interval on the noncentrality sums a Poisson mixture whose length
     // grows with n·λ₀; past this distance (a patient hundreds of standard
     // deviations out) a row ran for minutes. Refused before any search.
@@ -163,15 +163,16 @@ SampleProfile ComputeSampleProfile(const ProfileInputs& in) {
             "noncentrality: its squared distance lambda0 = " +
             Shortest(static_cast<double>(q)) + " must be at most " +
             Whole(static_cast<std::size_t>(kLargestProfileDistance)));
-    if (static_cast<long double>(n) * q > kLargestProfileNoncentrality)
+    if (static_cast<distrib::Extended>(n) * q > kLargestProfileNoncentrality)
         throw distrib::ArgumentError(
             "n = " + std::to_string(n) +
             " is too large for the interval on the noncentrality with these scores: n*lambda0 "
             "(here " +
-            Shortest(static_cast<double>(static_cast<long double>(n) * q)) + ") must be at most " +
-            Shortest(kLargestProfileNoncentrality) + ", which with these scores means n up to " +
+            Shortest(static_cast<double>(static_cast<distrib::Extended>(n) * q)) +
+            ") must be at most " + Shortest(kLargestProfileNoncentrality) +
+            ", which with these scores means n up to " +
             std::to_string(static_cast<long long>(
-                std::floor(static_cast<long double>(kLargestProfileNoncentrality) / q))));
+                xmath::floor(static_cast<distrib::Extended>(kLargestProfileNoncentrality) / q))));
     for (std::size_t i = 0; i < k; ++i)
         dissociation::CheckLimitsReach(
             n, dissociation::DeficitStatistic(in.Scores[i], in.Means[i], in.Sds[i], n));

@@ -60,11 +60,19 @@ TEST(StudentTCdf, BeyondAMillionDegreesOfFreedomKeepsItsDigitsInBothTails) {
         int Df;
         double Relative;
     };
-    for (const Case& c : std::vector<Case>{{kLargestSeriesDf + 1, 1e-12},
-                                           {10000000, 1e-12},
+#if VESKARN_EXTENDED_IS_SOFT
+    // The software real's logarithm and Γ are off by a few units in its last
+    // place, not the x87's one half, and the prefactor's logarithms of some
+    // 10⁷ carry that into the twelfth digit.
+    constexpr double kNearAMillion = 5e-11;
+#else
+    constexpr double kNearAMillion = 1e-12;
+#endif
+    for (const Case& c : std::vector<Case>{{kLargestSeriesDf + 1, kNearAMillion},
+                                           {10000000, kNearAMillion},
                                            {400000000, 5e-10},
                                            {2147483646, 5e-9}}) {
-        const boost::math::students_t_distribution<long double> reference(c.Df);
+        const boost::math::students_t_distribution<distrib::HostLongDouble> reference(c.Df);
         for (double t : {0.1, 1.0, 1.96, 5.0, 30.0}) {
             const double exact = static_cast<double>(boost::math::cdf(reference, -t));
             EXPECT_NEAR(StudentTCdf(c.Df, -t), exact, c.Relative * exact)

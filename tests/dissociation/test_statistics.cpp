@@ -12,6 +12,7 @@
 
 #include "dissociation/probability.h"
 #include "dissociation/report.h"
+#include "distrib/extended_math.h"
 
 namespace dissociation {
 namespace {
@@ -123,7 +124,7 @@ TEST(ComputeStatistics, SwappingTheTasksKeepsTheStandardizedStatistic) {
 
 TEST(ClassifyDissociation, TheThresholdIsTheExtendedPrecisionFivePercent) {
     const double at = 0.05; // the double nearest 0.05, just above 0.05 itself
-    const double below = std::nextafter(at, 0.0);
+    const double below = xmath::nextafter(at, 0.0);
     const DeficitTest deficit{-3.0, 0.001, 0.1, 0, 0};
     using V = DissociationVerdict;
     // Y's p exactly at the double 0.05: not a deficit, yet within normal limits.
@@ -149,12 +150,13 @@ TEST(ComputeStatistics, LargeSamplesFollowTheFormulasWithoutWrapping) {
         const AnalysisResults rsdt =
             ComputeStatistics(Inputs(100, 15, 100, 15, 0.6, n, 70, 95, DifferenceTest::Rsdt));
         const double dz = -2.0 - (-1.0 / 3.0);
-        EXPECT_NEAR(rsdt.DifferenceT, std::fabs(dz) / std::sqrt(2 * 0.4), 2e-4 * 50000 / n)
+        EXPECT_NEAR(rsdt.DifferenceT, xmath::fabs(dz) / xmath::sqrt(2 * 0.4), 2e-4 * 50000 / n)
             << "N " << n;
         EXPECT_EQ(rsdt.TestDf, n - 1);
         const AnalysisResults udt =
             ComputeStatistics(Inputs(100, 15, 100, 15, 0.6, n, 70, 95, DifferenceTest::Udt));
-        EXPECT_NEAR(udt.DifferenceT, -25.0 / std::sqrt(450 - 270.0), 1e-4 * 50000 / n) << "N " << n;
+        EXPECT_NEAR(udt.DifferenceT, -25.0 / xmath::sqrt(450 - 270.0), 1e-4 * 50000 / n)
+            << "N " << n;
     }
 }
 
@@ -217,21 +219,21 @@ TEST(ComputeStatistics, ProbabilitiesStayWithinZeroAndOne) {
 // below as n grows. The plain steps lost the root's digits to cancellation
 // (1.86339, 1.86329, 1.86316 at 10⁷, 10⁸, 2·10⁸).
 TEST(RevisedStandardizedTest, ConvergesToItsLimitAtHugeSamples) {
-    const double limit = (2.0 - 1.0 / 3.0) / std::sqrt(2.0 * 0.4);
+    const double limit = (2.0 - 1.0 / 3.0) / xmath::sqrt(2.0 * 0.4);
     double before = 0;
     for (const int n : {1000001, 10000000, 100000000, 200000000, 2147483647}) {
         const TestStatistics t =
             ComputeTestStatistics(Inputs(100, 15, 100, 15, 0.6, n, 70, 95, DifferenceTest::Rsdt));
-        const long double r = 0.6L, m = n - 1.0L, nn = n;
-        const long double a = static_cast<double>((1 - r * r) * (1 + r));
-        const long double b =
+        const distrib::Extended r = 0.6_ext, m = n - 1.0_ext, nn = n;
+        const distrib::Extended a = static_cast<double>((1 - r * r) * (1 + r));
+        const distrib::Extended b =
             static_cast<double>((1 - r) * (4 * (1 + r) * m + 4 * m * m + (1 + r) * (5 + r)));
-        const long double dz = static_cast<long double>(t.ZScoreX) - t.ZScoreY;
-        const long double c = static_cast<double>(-2 * dz * dz * (m * m) * nn / (nn + 1));
-        long double u = -c / b;
+        const distrib::Extended dz = static_cast<distrib::Extended>(t.ZScoreX) - t.ZScoreY;
+        const distrib::Extended c = static_cast<double>(-2 * dz * dz * (m * m) * nn / (nn + 1));
+        distrib::Extended u = -c / b;
         for (int i = 0; i < 20; ++i)
             u -= (a * u * u + b * u + c) / (2 * a * u + b);
-        EXPECT_NEAR(t.DifferenceT, std::sqrt(static_cast<double>(u)), 1e-14) << n;
+        EXPECT_NEAR(t.DifferenceT, xmath::sqrt(static_cast<double>(u)), 1e-14) << n;
         EXPECT_LT(t.DifferenceT, limit) << n;
         EXPECT_GT(t.DifferenceT, before) << n;
         before = t.DifferenceT;
