@@ -53,21 +53,18 @@ TEST(StudentTCdf, IsSymmetricAndAgreesWithAnIndependentReference) {
 // Beyond a million degrees of freedom the series' df/2 rounded terms cost
 // seconds and drift (a relative 1e-9 at 10⁶); the incomplete beta ratio that
 // takes over costs the same at any df and holds both tails to a relative
-// 1e-12 up to 10⁷ degrees of freedom, 5e-9 at the largest (its prefactor
+// 5e-11 up to 10⁷ degrees of freedom, 5e-9 at the largest (its prefactor
 // loses digits as ν/2 grows).
 TEST(StudentTCdf, BeyondAMillionDegreesOfFreedomKeepsItsDigitsInBothTails) {
     struct Case {
         int Df;
         double Relative;
     };
-#if VESKARN_EXTENDED_IS_SOFT
-    // The software real's logarithm and Γ are off by a few units in its last
-    // place, not the x87's one half, and the prefactor's logarithms of some
-    // 10⁷ carry that into the twelfth digit.
+    // The prefactor takes logarithms of Γ at some 10⁶ and subtracts them, so a
+    // logarithm one unit off in its last place (another processor's, or the
+    // software real's few units) moves the twelfth digit: 5e-11 holds for
+    // each, where the series it replaces had drifted by 1e-9.
     constexpr double kNearAMillion = 5e-11;
-#else
-    constexpr double kNearAMillion = 1e-12;
-#endif
     for (const Case& c : std::vector<Case>{{kLargestSeriesDf + 1, kNearAMillion},
                                            {10000000, kNearAMillion},
                                            {400000000, 5e-10},
