@@ -20,22 +20,6 @@ namespace {
 constexpr int kMaxExactCurvePoints = 500;
 constexpr int kMaxSimulatedCurvePoints = 8;
 
-// The covariates' power costs about in proportion to its noncentrality
-// n·lam_x: a curve whose points are dear takes fewer of them, the
-// noncentralities of all its points summing to about this (a second or so),
-// but never fewer points than a simulated curve has.
-constexpr double kCovariatesCurveBudget = 7.5e5;
-constexpr int kFewestCurvePoints = kMaxSimulatedCurvePoints;
-
-int ExactCurvePoints(const Plan& plan, std::int64_t top) {
-    if (plan.Exact.Test != ::power::ExactTest::Covariates)
-        return kMaxExactCurvePoints;
-    const double mean = static_cast<double>(plan.MinN + top) / 2.0 * plan.Exact.LambdaX;
-    if (mean * kMaxExactCurvePoints <= kCovariatesCurveBudget)
-        return kMaxExactCurvePoints;
-    return std::max(kFewestCurvePoints, static_cast<int>(kCovariatesCurveBudget / mean));
-}
-
 Cell NumberIf(bool has, double value, int decimals) {
     return has ? Cell::Number(value, decimals) : Cell::Of("");
 }
@@ -132,7 +116,7 @@ chart::ChartLayout PowerChart(const Plan& plan, const Result& r, const Request& 
         if (found && r.Size.HasBelow)
             include.push_back(anchor - 1);
         for (const auto& p :
-             ::power::PowerCurve(design, plan.MinN, top, ExactCurvePoints(plan, top), include))
+             ::power::PowerCurve(design, plan.MinN, top, kMaxExactCurvePoints, include))
             curve.Points.push_back({static_cast<double>(p.N), p.Power, 0});
     } else {
         for (const std::int64_t n : SimulatedCurveNs(plan.MinN, top, plan.N)) {

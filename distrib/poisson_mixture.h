@@ -15,6 +15,19 @@
 #include "distrib/extended_math.h"
 #include "distrib/precise_ratios.h"
 
+namespace distrib {
+
+// The terms the Poisson mixtures have summed on this thread: the one
+// deterministic measure of their work (the same on any machine), for the
+// budgets of the searches whose every step sums one.
+inline thread_local std::uint64_t tMixtureTerms = 0;
+
+inline std::uint64_t MixtureTermsSoFar() {
+    return tMixtureTerms;
+}
+
+} // namespace distrib
+
 namespace distrib::detail {
 
 // Which sums a caller needs: the series stops as soon as those are complete.
@@ -57,6 +70,7 @@ void SumMixtureUpward(distrib::Extended lambda, std::int64_t j0, distrib::Extend
     distrib::Extended t = first.Term;
     distrib::Extended a = a0Start;
     for (std::int64_t j = j0 + 1; j - j0 < kMixtureTermCap; ++j) {
+        ++tMixtureTerms;
         const distrib::Extended jr = static_cast<distrib::Extended>(j);
         w *= lambda / jr;
         lower = lower > t ? lower - t : 0.0_ext;
@@ -103,6 +117,7 @@ void SumMixtureDownward(distrib::Extended lambda, std::int64_t j0, distrib::Exte
     distrib::Extended t = first.Term;
     distrib::Extended a = a0Start;
     for (std::int64_t j = j0 - 1; j >= 0; --j) {
+        ++tMixtureTerms;
         const distrib::Extended jr = static_cast<distrib::Extended>(j);
         w *= (jr + 1.0_ext) * inverseLambda;
         const distrib::Extended before = a * t;

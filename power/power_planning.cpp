@@ -3,13 +3,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
 
 #include "distrib/errors.h"
 #include "distrib/extended_math.h"
+#include "distrib/poisson_mixture.h"
 
 namespace power {
 
 namespace {
+
+// The power with covariates sums a Poisson mixture of about √(n·lam_x) terms
+// at every point of its integral, and a search or a curve computes many such
+// powers: each keeps to this many terms (about a second and a half here, 27
+// ns a term), counted rather than timed, so that the same row computes or is
+// refused alike on every machine.
+constexpr std::uint64_t kCovariatesTermBudget = 50000000;
+
+// Counts a covariates search's or curve's terms from its start.
+class CovariatesBudget {
+  public:
+    explicit CovariatesBudget(const ExactDesign& design)
+        : active_(design.Test == ExactTest::Covariates), start_(distrib::MixtureTermsSoFar()) {}
+    std::uint64_t Spent() const { return distrib::MixtureTermsSoFar() - start_; }
+    bool Exceeded() const { return active_ && Spent() > kCovariatesTermBudget; }
+
+  private:
+    bool active_;
+    std::uint64_t start_;
+};
+
+// A power as a message gives it: four decimals, as the reports print powers.
+std::string PowerText(double p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", p);
+    return text;
+}
 
 // An upper bound on the power of the test with covariates at n, cheap to
 // compute: given the controls' covariates the test is a t test with
@@ -148,9 +180,16 @@ SampleSize FindSampleSize(const ExactDesign& design, double target) {
     if (HasGrowingBound(design))
         start =
             FirstReaching(first, [&](std::int64_t m) { return GrowingBound(design, m) >= target; });
+    const CovariatesBudget budget(design);
     for (std::int64_t n = start; n <= kMaxControls; ++n) {
         if (design.Test == ExactTest::Covariates && CovariatesBound(design, n) < target)
             continue;
+        if (budget.Exceeded())
+            throw distrib::ArgumentError(
+                "target: no n up to " + std::to_string(n - 1) + " reaches a power of " +
+                PowerText(target) + " with covariates (its limit is " + PowerText(limit) +
+                "), and searching further costs more than a row may take: give a lower target, "
+                "or n and read the power curve");
         const double p = PowerAt(design, n);
         if (p >= target)
             return Found(design, n, p, limit);
@@ -165,6 +204,21 @@ std::vector<CurvePoint> PowerCurve(const ExactDesign& design, std::int64_t from,
     const std::int64_t count = to - from + 1;
     if (count <= 0)
         return {};
+    // With covariates, a curve whose points are dear takes fewer of them:
+    // the dearer of its two ends, computed first, sets how many fit the
+    // budget (never fewer than a simulated curve's 8).
+    std::map<std::int64_t, double> known;
+    if (design.Test == ExactTest::Covariates && count > 8 && maxPoints > 8) {
+        std::uint64_t dearest = 1;
+        for (const std::int64_t n : {from, to}) {
+            const std::uint64_t before = distrib::MixtureTermsSoFar();
+            known[n] = PowerAt(design, n);
+            dearest = std::max<std::uint64_t>(dearest, distrib::MixtureTermsSoFar() - before);
+        }
+        const std::uint64_t fit = kCovariatesTermBudget / dearest;
+        if (fit < static_cast<std::uint64_t>(maxPoints))
+            maxPoints = static_cast<int>(std::max<std::uint64_t>(8, fit));
+    }
     if (count <= maxPoints || maxPoints < 2) {
         for (std::int64_t n = from; n <= to; ++n)
             ns.push_back(n);
@@ -182,7 +236,7 @@ std::vector<CurvePoint> PowerCurve(const ExactDesign& design, std::int64_t from,
     std::vector<CurvePoint> curve;
     curve.reserve(ns.size());
     for (const std::int64_t n : ns)
-        curve.push_back({n, PowerAt(design, n)});
+        curve.push_back({n, known.count(n) != 0 ? known.at(n) : PowerAt(design, n)});
     return curve;
 }
 
@@ -192,7 +246,13 @@ double DetectableEffect(const ExactDesign& design, std::int64_t n, double target
     const double sign =
         design.Test != ExactTest::Profile && design.Side == Alternative::Less ? -1.0 : 1.0;
     ExactDesign trial = design;
+    const CovariatesBudget budget(design);
     const auto powerOf = [&](double size) {
+        if (budget.Exceeded())
+            throw distrib::ArgumentError(
+                "target: the smallest effect with covariates that reaches a power of " +
+                PowerText(target) + " with n = " + std::to_string(n) +
+                " costs more than a row may take: give a smaller lam_x or n");
         trial.Effect = sign * size;
         return PowerAt(trial, n);
     };

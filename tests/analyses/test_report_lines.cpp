@@ -215,8 +215,11 @@ TEST(PowerPlan, RefusesACovariateNoncentralityBeyondItsWork) {
         {{{"n", "1000"}, {"lam_x", "21"}, {"target", "0.5"}, {"find", "effect"}, {"delta", ""}},
          "lam_x = 21.00 with 1000 controls is beyond what the search for the effect computes: "
          "n times lam_x must be at most 20000, so lam_x at most 20.00 here"},
+        {{{"n", "1000"}, {"lam_x", "1"}, {"target", "0.5"}, {"find", "effect"}, {"delta", ""}}, ""},
+        // Within the bound, a search whose powers are dear keeps to its budget.
         {{{"n", "1000"}, {"lam_x", "20"}, {"target", "0.5"}, {"find", "effect"}, {"delta", ""}},
-         ""},
+         "target: the smallest effect with covariates that reaches a power of 0.5000 with n = "
+         "1000 costs more than a row may take: give a smaller lam_x or n"},
     };
     for (const auto& c : cases) {
         Texts changes = {{"test", "covariates"}, {"m", "2"}};

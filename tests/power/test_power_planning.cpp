@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "power/power_planning.h"
 
@@ -94,6 +96,53 @@ TEST(PowerPlanning, DetectableEffectGivesTheTargetPowerInTheTestsDirection) {
         EXPECT_LT(power::PowerAt(at, c.n), c.target);
     }
     EXPECT_EQ(power::DetectableEffect(Deficit(Alternative::Less, 0.05, 0), 20, 0.05), 0);
+}
+
+ExactDesign Covariates(double lamX, double delta = -2) {
+    ExactDesign d = Deficit(Alternative::Less, 0.05, delta);
+    d.Test = ExactTest::Covariates;
+    d.Covariates = 2;
+    d.LambdaX = lamX;
+    return d;
+}
+
+// The power with covariates sums ever more terms as n·lam_x grows: its
+// searches and curves keep to a budget of terms, counted, so that a row
+// takes about the same time at any input and computes or is refused alike
+// on every machine. A cheap curve keeps all its points; a dear one fewer
+// (never under 8), each the power at its n; a search past the budget is
+// refused naming the target, and one within it finds what it found before.
+TEST(PowerPlanning, CovariatesSearchesAndCurvesKeepToABudgetOfWork) {
+    const ExactDesign cheap = Covariates(1);
+    EXPECT_EQ(power::PowerCurve(cheap, 20, 200, 500, {}).size(), 181u);
+    const ExactDesign dear = Covariates(10);
+    const auto curve = power::PowerCurve(dear, 4, 100000, 500, {50000});
+    EXPECT_GE(curve.size(), 8u);
+    EXPECT_LT(curve.size(), 100u);
+    EXPECT_EQ(curve.front().N, 4);
+    EXPECT_EQ(curve.back().N, 100000);
+    EXPECT_EQ(curve.back().Power, power::PowerAt(dear, 100000));
+    bool marked = false;
+    for (const auto& point : curve)
+        marked = marked || (point.N == 50000 && point.Power == power::PowerAt(dear, 50000));
+    EXPECT_TRUE(marked);
+
+    const power::SampleSize found = power::FindSampleSize(cheap, 0.6);
+    ASSERT_EQ(found.Status, power::SampleSizeStatus::Found);
+    EXPECT_GE(found.PowerAtN, 0.6);
+    try {
+        power::FindSampleSize(cheap, 0.6387);
+        ADD_FAILURE() << "a target next to the limit searched past the budget";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("target: no n up to ", 0), 0u) << e.what();
+    }
+    try {
+        power::DetectableEffect(Covariates(1000), 5, 0.5);
+        ADD_FAILURE() << "a dear detectable effect searched past the budget";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("target: the smallest effect with covariates", 0), 0u)
+            << e.what();
+    }
 }
 
 } // namespace
