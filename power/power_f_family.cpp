@@ -160,30 +160,28 @@ double CovariatesPower(double delta, int m, double lamX, std::int64_t n, double 
     }
     distrib::Extended outside = tail * (atCut + level) / 2.0_ext;
     distrib::Extended low = 0.0_ext;
+    // The lower cut at `trial` when its part below is known within 1e-11.
+    const auto cutsBelow = [&](distrib::Extended atZero, distrib::Extended trial) {
+        const distrib::Extended head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
+        const distrib::Extended atTrial = tPower(trial);
+        if (head * xmath::fabs(atZero - atTrial) / 2.0_ext > 1e-11_ext)
+            return false;
+        low = trial;
+        outside += head * (atZero + atTrial) / 2.0_ext;
+        return true;
+    };
     if (narrow) {
         const distrib::Extended atZero = tPower(0.0_ext);
         for (distrib::Extended trial = centre - 40.0_ext * spread; trial > 0.0_ext;
-             trial -= 40.0_ext * spread) {
-            const distrib::Extended head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
-            const distrib::Extended atTrial = tPower(trial);
-            if (head * xmath::fabs(atZero - atTrial) / 2.0_ext <= 1e-11_ext) {
-                low = trial;
-                outside += head * (atZero + atTrial) / 2.0_ext;
+             trial -= 40.0_ext * spread)
+            if (cutsBelow(atZero, trial))
                 break;
-            }
-        }
     } else if (centre > 8.0_ext) {
         const distrib::Extended atZero = tPower(0.0_ext);
         for (distrib::Extended trial = centre / 4.0_ext; trial > 1e-3_ext * centre;
-             trial /= 2.0_ext) {
-            const distrib::Extended head = distrib::NoncentralFCdf(trial, d1, d2, noncentrality);
-            const distrib::Extended atTrial = tPower(trial);
-            if (head * xmath::fabs(atZero - atTrial) / 2.0_ext <= 1e-11_ext) {
-                low = trial;
-                outside += head * (atZero + atTrial) / 2.0_ext;
+             trial /= 2.0_ext)
+            if (cutsBelow(atZero, trial))
                 break;
-            }
-        }
     }
 
     // Between them, f = (d₂/m)·tan²θ: the density's f^(m/2 − 1) at 0 becomes a
