@@ -371,19 +371,9 @@ Analysis Declare() {
     // difference (two-tailed); the Monte Carlo forms have no t.
     const auto test_of = [](const char* name, const char* method, const char* p, TestTails tails,
                             std::vector<std::string> words) {
-        TestSpec t;
-        t.Name = name;
-        t.Method = method;
-        t.Statistic = "t";
-        t.StatisticName = "t";
-        t.Parameters = {"df"};
-        t.ParameterNames = {"df"};
-        t.P = p;
-        t.Tails = tails;
-        t.Estimate = "pct";
-        t.EstimateName = "percentage of controls with the patient's covariate values";
-        t.Lower = "pct_lo";
-        t.Upper = "pct_hi";
+        TestSpec t =
+            TTest(name, method, "t", p, tails, "pct",
+                  "percentage of controls with the patient's covariate values", "pct_lo", "pct_hi");
         t.WhenColumn = "test";
         t.WhenWords = std::move(words);
         return t;

@@ -281,36 +281,17 @@ Analysis Declare() {
     a.Outputs = OutputsOf(Columns());
     const auto deficit = [](const std::string& on) {
         const std::string stem = "deficit_" + std::string(on == "X" ? "x" : "y");
-        TestSpec t;
-        t.Name = stem;
-        t.Method = "Deficit test on Test " + on;
-        t.Statistic = stem + "_t";
-        t.StatisticName = "t";
-        t.Parameters = {"df"};
-        t.ParameterNames = {"df"};
-        t.P = stem + "_p";
-        t.Tails = TestTails::PatientsDirection;
-        t.Estimate = stem + "_percent_below";
-        t.EstimateName = "percentage of controls below the patient";
-        t.Lower = stem + "_lower";
-        t.Upper = stem + "_upper";
-        return t;
+        return TTest(stem, "Deficit test on Test " + on, stem + "_t", stem + "_p",
+                     TestTails::PatientsDirection, stem + "_percent_below",
+                     "percentage of controls below the patient", stem + "_lower", stem + "_upper");
     };
-    TestSpec difference;
-    difference.Name = "difference";
-    difference.Method = "Revised standardized difference test";
+    TestSpec difference =
+        TTest("difference", "Revised standardized difference test", "difference_t", "difference_p",
+              TestTails::Two, "discrepancy_percent",
+              "percentage of controls with a more extreme discrepancy", "discrepancy_lower",
+              "discrepancy_upper");
     difference.WhenColumn = "test";
     difference.WhenWords = {"rsdt"};
-    difference.Statistic = "difference_t";
-    difference.StatisticName = "t";
-    difference.Parameters = {"df"};
-    difference.ParameterNames = {"df"};
-    difference.P = "difference_p";
-    difference.Tails = TestTails::Two;
-    difference.Estimate = "discrepancy_percent";
-    difference.EstimateName = "percentage of controls with a more extreme discrepancy";
-    difference.Lower = "discrepancy_lower";
-    difference.Upper = "discrepancy_upper";
     TestSpec unstandardized = difference;
     unstandardized.Method = "Unstandardized difference test";
     unstandardized.WhenWords = {"udt"};

@@ -107,6 +107,29 @@ inline InputSpec Holding(SampleRole role, InputSpec spec) {
     return spec;
 }
 
+// A t test among an analysis's outputs: the columns of its t, its degrees of
+// freedom (one column, "df"), its p and its estimate with the estimate's
+// 95% limits.
+inline TestSpec TTest(const std::string& name, const std::string& method, const std::string& t,
+                      const std::string& p, TestTails tails, const std::string& estimate,
+                      const std::string& estimateName, const std::string& lower,
+                      const std::string& upper) {
+    TestSpec test;
+    test.Name = name;
+    test.Method = method;
+    test.Statistic = t;
+    test.StatisticName = "t";
+    test.Parameters = {"df"};
+    test.ParameterNames = {"df"};
+    test.P = p;
+    test.Tails = tails;
+    test.Estimate = estimate;
+    test.EstimateName = estimateName;
+    test.Lower = lower;
+    test.Upper = upper;
+    return test;
+}
+
 // An optional list of names, one for each member of a list sized by `by`:
 // blank, the members are numbered ("Test 1", "Test 2", ...).
 inline InputSpec NamesInput(const char* name, const char* caption, const char* meaning,

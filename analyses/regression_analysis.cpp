@@ -343,19 +343,10 @@ Analysis Declare() {
           {"case_y", "48"}}},
     };
     a.Outputs = OutputsOf(Columns());
-    TestSpec t;
-    t.Name = "discrepancy";
-    t.Method = "Test of the discrepancy from the regression equation's prediction";
-    t.Statistic = "t";
-    t.StatisticName = "t";
-    t.Parameters = {"df"};
-    t.ParameterNames = {"df"};
-    t.P = "p_one";
-    t.Tails = TestTails::PatientsDirection;
-    t.Estimate = "pct";
-    t.EstimateName = "percentage of the population with a more extreme discrepancy";
-    t.Lower = "pct_lo";
-    t.Upper = "pct_hi";
+    const TestSpec t =
+        TTest("discrepancy", "Test of the discrepancy from the regression equation's prediction",
+              "t", "p_one", TestTails::PatientsDirection, "pct",
+              "percentage of the population with a more extreme discrepancy", "pct_lo", "pct_hi");
     a.Tests = {t};
     a.Run = RunRegression;
     return a;
