@@ -120,10 +120,13 @@ void Tests(ChartLayout& layout, const ProfileChartInput& in, const Scale& s) {
 // Under the plot: the distance index and its percentage, and what the shapes are.
 void Caption(ChartLayout& layout, const ProfileChartInput& in, char separator) {
     const std::string what = in.WithSample ? "from the control means" : "from the population means";
-    layout.Texts.push_back(Label("Squared distance index " + what + " = " +
-                                     numerics::FormatFixed(in.Index, 3, separator) +
-                                     "; population with a more unusual profile = " +
-                                     dissociation::PercentText(in.Percent, separator),
+    // An index of many digits (a profile far from the norms) is cut to the
+    // page rather than run off it.
+    layout.Texts.push_back(Label(FittedWithin("Squared distance index " + what + " = " +
+                                                  numerics::FormatFixed(in.Index, 3, separator) +
+                                                  "; population with a more unusual profile = " +
+                                                  dissociation::PercentText(in.Percent, separator),
+                                              kWidth, kWidth, kLabelSize, false),
                                  kWidth / 2, 508, Anchor::Middle, kLabelSize));
     layout.Texts.push_back(Label(
         in.WithSample ? "Points: z scores; bars: 95% intervals of the patient's standing (deficit "
