@@ -68,12 +68,10 @@ template <class F>
 distrib::Extended Integrate(const F& f, distrib::Extended a, distrib::Extended b, int startPieces,
                             distrib::Extended tolerance) {
     std::priority_queue<Piece> pieces;
-    distrib::Extended value = 0.0_ext;
     distrib::Extended error = 0.0_ext;
     for (int i = 0; i < startPieces; ++i) {
         const Piece p =
             KronrodPiece(f, a + (b - a) * i / startPieces, a + (b - a) * (i + 1) / startPieces);
-        value += p.Value;
         error += p.Error;
         pieces.push(p);
     }
@@ -83,7 +81,6 @@ distrib::Extended Integrate(const F& f, distrib::Extended a, distrib::Extended b
         const distrib::Extended middle = (worst.A + worst.B) / 2.0_ext;
         const Piece left = KronrodPiece(f, worst.A, middle);
         const Piece right = KronrodPiece(f, middle, worst.B);
-        value += left.Value + right.Value - worst.Value;
         error += left.Error + right.Error - worst.Error;
         pieces.push(left);
         pieces.push(right);
