@@ -24,10 +24,6 @@ using chart_test::LayoutCase;
 using chart_test::LayoutCases;
 using chart_test::MakeExample;
 
-// The chart labels its axes with the two score fields' captions.
-const char* const kCaptionX = "Individual's test score on Test X:";
-const char* const kCaptionY = "Individual's test score on Test Y:";
-
 bool HasText(const chart::ChartLayout& layout, const std::string& text) {
     for (const chart::Text& t : layout.Texts) {
         if (t.Content == text)

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,11 +53,17 @@ TEST(RdPages, OneItemPerArgumentInOrder) {
         SCOPED_TRACE(analysis->Name);
         const std::string arguments =
             Between(r_generate::RdPage(*analysis), "\\arguments{\n", "\n}\n");
+        // Each line that opens an item: "  \item{NAME}{".
         std::vector<std::string> items;
-        const std::regex item(R"((^|\n)  \\item\{([^}]*)\}\{)");
-        for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), item);
-             it != std::sregex_iterator(); ++it)
-            items.push_back((*it)[2]);
+        const std::string open = "  \\item{";
+        for (std::size_t at = 0; at < arguments.size();) {
+            const std::size_t end = std::min(arguments.find('\n', at), arguments.size());
+            const std::string line = arguments.substr(at, end - at);
+            const std::size_t close = line.find("}{");
+            if (line.rfind(open, 0) == 0 && close != std::string::npos)
+                items.push_back(line.substr(open.size(), close - open.size()));
+            at = end + 1;
+        }
         std::vector<std::string> names;
         for (const r_generate::Argument& argument : r_generate::Arguments(*analysis))
             names.push_back(argument.Name);
@@ -221,13 +227,19 @@ TEST(RdPages, ExampleFromTheTemplatesFirstRow) {
 }
 
 TEST(RdPages, ChoiceCaptionsBeginWithALetter) {
-    const std::regex caption(R"rx(\\code\{"[^"]*"\}: (.))rx");
+    // Every \code{"word"} followed by ": " and the caption's first letter.
+    const std::string open = "\\code{\"";
     for (const analyses::Analysis* analysis : analyses::AllAnalyses()) {
         const std::string page = r_generate::RdPage(*analysis);
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), caption);
-             it != std::sregex_iterator(); ++it)
-            EXPECT_TRUE(std::isalpha(static_cast<unsigned char>((*it)[1].str()[0])))
-                << analysis->Name << ": " << it->str();
+        for (std::size_t at = page.find(open); at != std::string::npos;
+             at = page.find(open, at + 1)) {
+            const std::size_t quote = page.find('"', at + open.size());
+            if (quote == std::string::npos || page.compare(quote, 4, "\"}: ") != 0 ||
+                quote + 4 >= page.size())
+                continue;
+            EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(page[quote + 4])))
+                << analysis->Name << ": " << page.substr(at, quote + 5 - at);
+        }
     }
 }
 
