@@ -9,7 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+// GCC 12 at -O3 warns that std::regex's own std::function members may be
+// used uninitialized, inside the library's headers: a false report,
+// silenced for those headers alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <sstream>
 #include <string>
 #include <utility>
