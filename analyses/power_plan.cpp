@@ -73,7 +73,7 @@ std::string Whole(std::int64_t n) {
 
 namespace {
 
-constexpr int kLargestCovariateDistance = 1000;
+constexpr int kLargestCovariateDistance = 100;
 
 [[noreturn]] void Refuse(const std::string& message) {
     throw distrib::ArgumentError(message);
@@ -212,8 +212,9 @@ void ReadExactDesign(const Request& request, Plan& plan) {
         if (!(exact.LambdaX >= 0) || !xmath::isfinite(exact.LambdaX))
             Refuse("lam_x cannot be negative");
         // The covariates' F has noncentrality n·lam_x, and its series costs
-        // more terms as that grows: beyond this a row ran for minutes. A
-        // patient's covariates 30 Mahalanobis units out are past any study.
+        // more terms as that grows, most of all with few controls: beyond
+        // this a row with its chart ran for seconds (minutes at 10^9). A
+        // patient's covariates 10 Mahalanobis units out are past any study.
         if (exact.LambdaX > kLargestCovariateDistance)
             Refuse("lam_x must lie between 0 and " + std::to_string(kLargestCovariateDistance));
         exact.Test = ExactTest::Covariates;

@@ -13,7 +13,9 @@
 #   analysis_run analysis_compute chart_layout   the computations and the charts
 #   web_module                                   the page's module at its JSON boundary
 # The computations' targets run with a per-input limit of TIMEOUT seconds
-# (default 2; each slow input is a finding, and the run goes on past it in
+# (default 7: the sanitized -O1 build runs a row about 3.3 times slower than
+# the release build, so 7 s here is the 2 s a row may take natively; each
+# slow input is a finding, and the run goes on past it in
 # libFuzzer's fork mode); the others with 60. Each runs on
 # build-fuzz/corpus/<target> (what it finds)
 # and tests/fuzz/corpus/<target>/seed (committed seeds). Crash, timeout and slow
@@ -30,7 +32,7 @@ if [ "${#targets[@]}" -eq 0 ]; then
   targets=(field_parser control_data_file matrix_file batch_csv batch_rows command_line
     request_reading analysis_run analysis_compute chart_layout web_module)
 fi
-slow_limit="${TIMEOUT:-2}"
+slow_limit="${TIMEOUT:-7}"
 is_computation() {
   case "$1" in analysis_compute | chart_layout | web_module) return 0 ;; *) return 1 ;; esac
 }

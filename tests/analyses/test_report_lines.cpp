@@ -185,15 +185,15 @@ TEST(CovariatesChart, NamesTheIntervalOfTheTestComputed) {
 // distance past any patient is refused by name, with the range that works,
 // before the series is summed; the edge of the range runs.
 TEST(PowerPlan, RefusesACovariateDistanceBeyondItsRange) {
-    for (const char* far : {"1000.5", "100000", "1000000000"}) {
+    for (const char* far : {"100.5", "1000", "100000", "1000000000"}) {
         try {
             RunWith("power", {{"test", "covariates"}, {"m", "2"}, {"lam_x", far}});
             ADD_FAILURE() << far << ": not refused";
         } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), "lam_x must lie between 0 and 1000") << far;
+            EXPECT_STREQ(e.what(), "lam_x must lie between 0 and 100") << far;
         }
     }
-    EXPECT_NO_THROW(RunWith("power", {{"test", "covariates"}, {"m", "2"}, {"lam_x", "1000"}}));
+    EXPECT_NO_THROW(RunWith("power", {{"test", "covariates"}, {"m", "2"}, {"lam_x", "100"}}));
 }
 
 // Its integral costs about in proportion to n·lam_x: a power at n is refused
