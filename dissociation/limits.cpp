@@ -17,6 +17,7 @@
 #include "distrib/extended_math.h"
 #include "distrib/noncentral_t_distribution.h"
 #include "distrib/parallel_for.h"
+#include "numerics/report_text.h"
 
 namespace dissociation {
 
@@ -215,14 +216,24 @@ void CheckLimitsReach(std::int32_t n, double t, std::int32_t fromControls) {
         return;
     const Real perRootN = size / xmath::sqrt(static_cast<Real>(n));
     const Real reach = kLastBracket / perRootN;
+    if (reach * reach < 3)
+        throw distrib::ArgumentError(
+            "the patient's scores are too far from the controls' means for the confidence limits: "
+            "the "
+            "statistic sqrt(n)*|z| (here " +
+            numerics::FormatFixed(static_cast<double>(xmath::floor(size)), 0, '.') +
+            ") must stay below 32768 for the noncentral t series, which no number of controls "
+            "allows with these scores");
     throw distrib::ArgumentError(
         "n = " + std::to_string(n) +
         " is too large for the confidence limits with these scores: the statistic "
         "sqrt(n)*|z| (here " +
-        std::to_string(static_cast<long long>(xmath::floor(size))) +
+        // Written as numbers of any size: a far score's statistic passes
+        // what a long long holds.
+        numerics::FormatFixed(static_cast<double>(xmath::floor(size)), 0, '.') +
         ") must stay below 32768 for the noncentral t series, which with these scores means "
         "n below " +
-        std::to_string(static_cast<long long>(xmath::ceil(reach * reach))));
+        numerics::FormatFixed(static_cast<double>(xmath::ceil(reach * reach)), 0, '.'));
 }
 
 double DiscrepancyStatistic(const AnalysisInputs& in) {

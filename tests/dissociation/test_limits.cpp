@@ -244,6 +244,18 @@ TEST(LimitsReach, RefusesOnlySearchesThatCannotSucceed) {
             EXPECT_NO_THROW(CheckLimitsReach(c.N, c.T, c.From)) << c.N << " " << c.T;
         }
     }
+    // A statistic that no number of controls brings within reach is refused
+    // as such, its digits written whole however many (past a long long's).
+    try {
+        CheckLimitsReach(84782012, -3.5665074299910652e20, 0);
+        ADD_FAILURE() << "a statistic of 3.6e20 not refused";
+    } catch (const distrib::ArgumentError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("the patient's scores are too far from the controls' means", 0), 0u)
+            << message;
+        EXPECT_NE(message.find("(here 356650742999106519040)"), std::string::npos) << message;
+        EXPECT_NE(message.find("no number of controls allows"), std::string::npos) << message;
+    }
     // What the check refuses, the search cannot do either.
     WarningList warnings;
     EXPECT_THROW(LimitsFromStatistic(30, 33000, warnings), distrib::ArgumentError);
