@@ -4,6 +4,7 @@
 // design, the simulated study's population, the number of controls. Each
 // refusal names what is wrong.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -69,6 +70,13 @@ bool IsBayesDifference(TestName t) {
 
 std::string Whole(std::int64_t n) {
     return std::to_string(n);
+}
+
+std::int64_t CurveTop(const Plan& plan, bool hasAnchor, std::int64_t anchor) {
+    const std::int64_t top =
+        plan.HasCurveMax ? plan.CurveMax
+                         : std::max<std::int64_t>(hasAnchor ? 2 * anchor : 100, plan.MinN + 20);
+    return std::min(top, ::power::kMaxControls);
 }
 
 namespace {
@@ -338,15 +346,12 @@ void CheckCovariatesWork(const Plan& plan) {
     const bool findsN = plan.HasTarget && !plan.FindEffect;
     if (plan.Exact.Test != ::power::ExactTest::Covariates || plan.Simulated || findsN)
         return;
-    std::int64_t top = plan.N;
     const double bound = plan.FindEffect ? kLargestCovariatesNoncentralityForEffect
                                          : kLargestCovariatesNoncentrality;
-    if (plan.HasCurveMax)
-        top = std::max(top, plan.CurveMax);
-    else
-        top = std::min(std::max<std::int64_t>(2 * plan.N, plan.MinN + 20), ::power::kMaxControls);
-    // The curve's points are budgeted; its top counts only for the power at n.
-    const std::int64_t largest = plan.FindEffect ? plan.N : top;
+    // The detectable effect's powers are all at n; a power at n also draws
+    // its curve, whose top end is a power too.
+    const std::int64_t largest =
+        plan.FindEffect ? plan.N : std::max(plan.N, CurveTop(plan, true, plan.N));
     if (static_cast<double>(largest) * plan.Exact.LambdaX <= bound)
         return;
     const double most = xmath::floor(bound / static_cast<double>(largest) * 100.0) / 100.0;

@@ -93,6 +93,11 @@ struct Result {
 
 std::string Whole(std::int64_t n);
 
+// The power curve's largest n: curve_max_n when given, else twice the n
+// given or found (the anchor), or 100 without one, and at least 20 past the
+// fewest controls; never past the most.
+std::int64_t CurveTop(const Plan& plan, bool hasAnchor, std::int64_t anchor);
+
 // The request read and checked in a fixed order; the first fault is refused
 // as a distrib::ArgumentError naming what is wrong.
 Plan ReadPlan(const Request& request);

@@ -102,10 +102,7 @@ chart::ChartLayout PowerChart(const Plan& plan, const Result& r, const Request& 
     curve.Target = plan.Target;
     const std::int64_t anchor = found ? r.Size.N : plan.N;
     const bool hasAnchor = found || plan.HasN;
-    std::int64_t top = plan.HasCurveMax
-                           ? plan.CurveMax
-                           : std::max<std::int64_t>(hasAnchor ? 2 * anchor : 100, plan.MinN + 20);
-    top = std::min(top, ::power::kMaxControls);
+    const std::int64_t top = CurveTop(plan, hasAnchor, anchor);
     ::power::ExactDesign design = plan.Exact;
     if (plan.FindEffect)
         design.Effect = r.Detectable;
