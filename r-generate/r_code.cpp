@@ -147,6 +147,11 @@ SampleInputs SampleInputsOf(const Analysis& analysis) {
     return sample;
 }
 
+bool SampleInputs::FromScores(const InputSpec* spec) const {
+    return Gathered() && (spec == Count || std::find(Correlations.begin(), Correlations.end(),
+                                                     spec) != Correlations.end());
+}
+
 std::vector<Argument> Arguments(const Analysis& analysis) {
     std::vector<Argument> arguments;
     std::set<std::string> seen = {kThreadsArgument, kCaseArgument,       kControlsArgument,
@@ -172,8 +177,7 @@ std::vector<Argument> Arguments(const Analysis& analysis) {
             argument.Default = "NULL";
         // What the controls' own scores give, and the number of scores the
         // patient's list holds, may be left out.
-        if (gathered &&
-            (&spec == sample.Count || &spec == sample.CaseLength || has(sample.Correlations, spec)))
+        if (sample.FromScores(&spec) || (gathered && &spec == sample.CaseLength))
             argument.Default = "NULL";
         arguments.push_back(std::move(argument));
     };
@@ -367,12 +371,7 @@ std::string FunctionSource(const Analysis& analysis) {
     for (const Argument& argument : arguments) {
         if (argument.Kind == ArgumentKind::Input) {
             // What veskarn_sample() gives is not given again.
-            const bool fromSample =
-                sample.Gathered() &&
-                (argument.Spec == sample.Count ||
-                 std::find(sample.Correlations.begin(), sample.Correlations.end(), argument.Spec) !=
-                     sample.Correlations.end());
-            if (!fromSample)
+            if (!sample.FromScores(argument.Spec))
                 inputs.push_back(argument.Spec->Name + " = " + argument.Name);
             if (argument.Name != argument.Spec->Name)
                 renamed.push_back(argument.Spec->Name + " = " + StringLiteral(argument.Name));

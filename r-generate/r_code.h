@@ -58,6 +58,9 @@ struct SampleInputs {
     const analyses::InputSpec* CaseLength = nullptr;
     // True when the analysis gathers case, controls and sd.
     bool Gathered() const { return !Case.empty() && !Means.empty() && !Sds.empty(); }
+    // True for an input that the controls' own scores give (their number or a
+    // correlation), which veskarn_sample() hands on.
+    bool FromScores(const analyses::InputSpec* spec) const;
 };
 SampleInputs SampleInputsOf(const analyses::Analysis& analysis);
 

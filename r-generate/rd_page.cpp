@@ -197,11 +197,7 @@ std::string ArgumentText(const Analysis& analysis, const Argument& argument) {
     const std::string label = Label(spec.Caption);
     std::string text = label.empty() ? std::string() : "\\emph{" + RdText(label) + "}: ";
     text += Sentence(RdText(spec.Meaning)) + " " + Takes(spec);
-    const bool fromScores =
-        sample.Gathered() &&
-        (&spec == sample.Count || std::find(sample.Correlations.begin(), sample.Correlations.end(),
-                                            &spec) != sample.Correlations.end());
-    if (fromScores)
+    if (sample.FromScores(&spec))
         text += " Left out (" + Code("NULL") + ") when " + Code(kControlsArgument) +
                 " holds the controls' own scores, which give it.";
     else if (&spec == sample.CaseLength)
