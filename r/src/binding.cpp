@@ -193,11 +193,11 @@ Result Compute(const analyses::Analysis& analysis, const Texts& inputs, const Te
                int threads, bool withChart) {
     Result result;
     try {
-        result.Columns = ColumnsOf(analysis, options);
         analyses::RequestReading reading = analyses::ReadRequest(
             analysis, inputs, options, analyses::TextRules(input::FieldSource::Table));
         if (!reading.Ok()) {
             const analyses::Refusal& refusal = *reading.Refused;
+            result.Columns = ColumnsOf(analysis, options);
             result.Status = "refused";
             result.RefusalInput = refusal.Input;
             result.Message =
@@ -210,7 +210,6 @@ Result Compute(const analyses::Analysis& analysis, const Texts& inputs, const Te
         analyses::Outcome outcome = analyses::Run(request);
         result.Warnings = outcome.Warnings;
         result.Report = outcome.ReportLines;
-        result.Columns.clear();
         for (const analyses::OutputSpec* column : analyses::ColumnsFor(analysis, request.Options))
             result.Columns.push_back(column->Column);
         for (const analyses::Cell& cell : outcome.Cells) {
