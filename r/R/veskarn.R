@@ -19,17 +19,22 @@ veskarn_failure <- function(message, analysis) {
   )
 }
 
-# The words a refusal is shown with: the input first, as the batch command
-# names its column (a table), or as the argument that gave it (a function's
-# call), unless the core's message already starts with it.
-refusal_words <- function(out, arguments = NULL, what = "column") {
+# The argument of a vk_ function's call that gave an input, or NULL (a
+# generic call, or an input given by its own name).
+argument_of <- function(arguments, input) {
+  if (is.null(arguments) || is.na(arguments[input])) NULL else arguments[[input]]
+}
+
+# The words a refusal is shown with: the input first, as the argument that
+# gave it (a function's call) or as the batch command names its column.
+refusal_words <- function(out, arguments = NULL) {
   input <- out$refusal_input
   if (!nzchar(input)) return(out$message)
-  argument <- if (!is.null(arguments) && !is.na(arguments[input])) arguments[[input]] else NULL
+  argument <- argument_of(arguments, input)
   if (!is.null(argument)) {
     paste0(argument, " (", input, "): ", out$message)
   } else {
-    paste0(what, " ", input, ": ", out$message)
+    paste0("column ", input, ": ", out$message)
   }
 }
 
@@ -54,7 +59,8 @@ veskarn_compute <- function(analysis, inputs, options = list(), threads = 1L,
   out <- run_core(analysis, inputs, options, threads, with_chart)
   if (out$status == "refused") {
     input <- out$refusal_input
-    argument <- if (!is.null(arguments) && !is.na(arguments[input])) arguments[[input]] else input
+    argument <- argument_of(arguments, input)
+    if (is.null(argument)) argument <- input
     stop(veskarn_refusal(refusal_words(out, arguments), input, analysis, argument))
   }
   if (out$status != "ok") {
