@@ -113,7 +113,11 @@ TEST(PowerExact, CovariatesPowerMatchesAnIndependentIntegral) {
     for (const Case c : {Case{-2.5, 1, 1, 20, 0.05, Alternative::Less},
                          Case{-3, 2, 2.5, 30, 0.01, Alternative::TwoSided},
                          Case{1.2, 3, 0, 8, 0.05, Alternative::Greater},
-                         Case{-2, 1, 6, 3, 0.05, Alternative::Less}}) {
+                         Case{-2, 1, 6, 3, 0.05, Alternative::Less},
+                         // Past 10^4 the integral runs over a window about
+                         // the F's centre.
+                         Case{-2, 2, 20, 1000, 0.05, Alternative::Less},
+                         Case{-2.5, 3, 150, 100, 0.05, Alternative::TwoSided}}) {
         const double nn = static_cast<double>(c.n);
         const double nu = nn - c.m - 1;
         const bm::non_central_f f(c.m, nn - c.m, nn * c.lamX);
