@@ -15,11 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analyses/analysis.h"
 #include "analyses/registry.h"
+#include "distrib/errors.h"
 #include "fuzz_support.h"
 
 namespace fuzz {
@@ -241,6 +244,19 @@ inline DeclaredTexts MakeDeclaredTexts(ByteReader& in) {
                 std::fprintf(stderr, "  %s = %.200s\n", name.c_str(), text.c_str());
     }
     return texts;
+}
+
+// The request computed, or nothing where the analysis refuses it (its own
+// refusals, a floating-point fault it reports, memory it cannot have): what
+// a target checks is what a computed outcome holds.
+inline std::optional<analyses::Outcome> RunUnlessRefused(const analyses::Request& request) {
+    try {
+        return analyses::Run(request);
+    } catch (const distrib::ArgumentError&) {
+    } catch (const distrib::FloatingPointError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    return std::nullopt;
 }
 
 } // namespace fuzz

@@ -42,16 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    NamesADeclaredSetting(analysis, reading.Refused->Input));
         return 0;
     }
-    analyses::Outcome outcome;
-    try {
-        outcome = analyses::Run(reading.Read);
-    } catch (const distrib::ArgumentError&) {
+    const std::optional<analyses::Outcome> computed = fuzz::RunUnlessRefused(reading.Read);
+    if (!computed)
         return 0;
-    } catch (const distrib::FloatingPointError&) {
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    const analyses::Outcome& outcome = *computed;
     FUZZ_CHECK(!outcome.ReportLines.empty());
     FUZZ_CHECK(outcome.Cells.size() == analyses::ColumnsFor(analysis, reading.Read.Options).size());
     for (const analyses::Cell& cell : outcome.Cells) {

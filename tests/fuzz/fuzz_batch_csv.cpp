@@ -30,16 +30,6 @@ constexpr std::size_t kMaxBatchLines = 4;
 
 constexpr std::size_t kTableColumns = 22; // the last two: the verdict, the warnings
 
-std::string Quoted(const std::string& field) {
-    std::string text = "\"";
-    for (const char c : field) {
-        if (c == '"')
-            text += '"';
-        text += c;
-    }
-    return text + "\"";
-}
-
 // A control byte that no CSV text holds (CR only where a line ends), which
 // is what the reader takes for a file in another encoding, a file with CR
 // line ends or one that is not text.
@@ -86,7 +76,7 @@ void CheckReader(const std::string& text) {
         for (std::size_t i = 0; i < record.Fields.size(); ++i) {
             if (i > 0)
                 written += ',';
-            written += Quoted(record.Fields[i]);
+            written += fuzz::CsvQuoted(record.Fields[i]);
         }
         written += "\r\n";
     }

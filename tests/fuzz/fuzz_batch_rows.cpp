@@ -110,16 +110,6 @@ void CheckMessage(const std::string& message) {
     }
 }
 
-std::string Quoted(const std::string& field) {
-    std::string text = "\"";
-    for (const char c : field) {
-        if (c == '"')
-            text += '"';
-        text += c;
-    }
-    return text + "\"";
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -185,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The row as the file holds it: through the CSV reader, every field quoted.
     std::string line;
     for (const std::string& field : row.Fields)
-        line += (line.empty() ? "" : ",") + Quoted(field);
+        line += (line.empty() ? "" : ",") + fuzz::CsvQuoted(field);
     std::vector<batch::CsvRecord> records;
     try {
         records = batch::ParseCsv(line + "\n");

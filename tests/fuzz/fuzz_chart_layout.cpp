@@ -72,16 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         notes.pop_back();
     reading.Read.Report.NotesLines = notes;
     reading.Read.WithChart = true;
-    analyses::Outcome outcome;
-    try {
-        outcome = analyses::Run(reading.Read);
-    } catch (const distrib::ArgumentError&) {
+    const std::optional<analyses::Outcome> computed = fuzz::RunUnlessRefused(reading.Read);
+    if (!computed)
         return 0;
-    } catch (const distrib::FloatingPointError&) {
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    const analyses::Outcome& outcome = *computed;
     if (outcome.Chart)
         CheckLayout(*outcome.Chart);
     return 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #define FUZZ_CHECK(condition)                                                                      \
     do {                                                                                           \
@@ -52,5 +53,17 @@ class ByteReader {
     std::size_t size_;
     std::size_t position_ = 0;
 };
+
+// A CSV field quoted as the batch command's reader takes it back: inside
+// double quotes, each quote doubled.
+inline std::string CsvQuoted(const std::string& field) {
+    std::string text = "\"";
+    for (const char c : field) {
+        if (c == '"')
+            text += '"';
+        text += c;
+    }
+    return text + "\"";
+}
 
 } // namespace fuzz
