@@ -10,65 +10,11 @@
 #include <stdexcept>
 
 #include "distrib/extended_math_series.h"
+#include "distrib/soft_extended_functions.h"
 
 #define VESKARN_SOFT_CONSTANT(text) soft::ParseDecimal(text, sizeof(text) - 1)
 
 namespace distrib {
-
-// The series at the software real's 64 bits: fixed polynomials (Horner's
-// rule, reciprocals formed at compile time) rather than the division per
-// term and the test for its end that 113 bits need; a few units of 2^-64
-// as the series.
-namespace extended {
-
-namespace {
-
-template <int N> struct InverseFactorials {
-    SoftExtended Value[N + 1] = {};
-    constexpr InverseFactorials() {
-        SoftExtended factorial = 1;
-        for (int n = 1; n <= N; ++n) {
-            factorial = factorial * n;
-            Value[n] = SoftExtended(1) / factorial;
-        }
-    }
-};
-
-template <int N> struct OddReciprocals {
-    SoftExtended Value[N] = {};
-    constexpr OddReciprocals() {
-        for (int k = 0; k < N; ++k)
-            Value[k] = SoftExtended(1) / (2 * k + 1);
-    }
-};
-
-} // namespace
-
-// e^r − 1 for |r| ≤ ln2/2: the polynomial to degree 12 on r/16 (its terms
-// fall below 2^-72 of the sum), then four doublings.
-template <> SoftExtended ExpMinusOneReduced<SoftExtended>(SoftExtended r) {
-    static constexpr InverseFactorials<12> kInverse;
-    const SoftExtended s = r * SoftExtended(0.0625);
-    SoftExtended sum = kInverse.Value[12];
-    for (int n = 11; n >= 1; --n)
-        sum = sum * s + kInverse.Value[n];
-    sum = sum * s;
-    for (int i = 0; i < 4; ++i)
-        sum = sum * (2 + sum);
-    return sum;
-}
-
-// 2·atanh(s) for |s| ≤ 0.172: the odd series to s^29 (terms below 2^-72).
-template <> SoftExtended TwiceAtanh<SoftExtended>(SoftExtended s) {
-    static constexpr OddReciprocals<15> kOdd;
-    const SoftExtended s2 = s * s;
-    SoftExtended sum = kOdd.Value[14];
-    for (int k = 13; k >= 1; --k)
-        sum = sum * s2 + kOdd.Value[k];
-    return 2 * (s + s * (s2 * sum));
-}
-
-} // namespace extended
 
 namespace soft {
 
@@ -86,22 +32,58 @@ bool IsNan(const SoftExtended& x) {
 } // namespace
 
 SoftExtended Exp(SoftExtended x) {
-    return extended::Exp<SoftExtended, SoftOps>(x);
+    if (x.IsNan())
+        return x;
+    if (x > SoftExtended(11357))
+        return SoftExtended::Infinity(false);
+    if (x < SoftExtended(-11500))
+        return 0;
+    // e^x rounds to 1 below 2^-70 (and is 1 at zero).
+    if (x.BiasedExponent() < kBias - 70)
+        return 1;
+    return Functions<NativeWide>::Exp(x);
 }
 SoftExtended Log(SoftExtended x) {
-    return extended::Log<SoftExtended, SoftOps>(x);
+    if (x.IsNan() || x < 0)
+        return extended::NotANumber<SoftExtended>();
+    if (x == 0)
+        return SoftExtended::Infinity(true);
+    if (x.IsInf())
+        return x;
+    if (x == 1)
+        return 0;
+    return Functions<NativeWide>::Log(x);
 }
 SoftExtended Log1p(SoftExtended x) {
-    return extended::Log1p<SoftExtended, SoftOps>(x);
+    if (x.IsNan() || x < -1)
+        return extended::NotANumber<SoftExtended>();
+    if (x == -1)
+        return SoftExtended::Infinity(true);
+    if (x == 0 || x.IsInf())
+        return x;
+    return Functions<NativeWide>::Log1p(x);
 }
+// The series of extended_math_series.h where the precise functions do not
+// reach: an angle beyond 2^30 (none the statistics take) and atan2 of
+// infinities or of two zeros.
 SoftExtended Sin(SoftExtended x) {
-    return extended::Sin(x);
+    if (!x.IsFinite() || x.BiasedExponent() >= kBias + 30)
+        return extended::Sin(x);
+    if (x.BiasedExponent() < kBias - 33)
+        return x; // sin x = x(1 − x²/6): the real's x, to the last bit
+    return Functions<NativeWide>::SineAfterQuarterTurns(x, 0);
 }
 SoftExtended Cos(SoftExtended x) {
-    return extended::Cos(x);
+    if (!x.IsFinite() || x.BiasedExponent() >= kBias + 30)
+        return extended::Cos(x);
+    if (x.BiasedExponent() < kBias - 33)
+        return 1;
+    return Functions<NativeWide>::SineAfterQuarterTurns(x, 1);
 }
 SoftExtended Atan2(SoftExtended y, SoftExtended x) {
-    return extended::Atan2(y, x);
+    if (!x.IsFinite() || !y.IsFinite() || (x.IsZero() && y.IsZero()))
+        return extended::Atan2(y, x);
+    return Functions<NativeWide>::Atan2(y, x);
 }
 
 SoftExtended Tan(SoftExtended x) {
@@ -119,15 +101,21 @@ SoftExtended Pow(SoftExtended x, SoftExtended y) {
         return x + y;
     if (x == 0)
         return y < 0 ? SoftExtended::Infinity(false) : SoftExtended(0);
+    // The infinities through the exponential's and the logarithm's own.
+    const auto power = [&y](SoftExtended base) {
+        if (base.IsInf() || y.IsInf())
+            return soft::Exp(y * soft::Log(base));
+        return Functions<NativeWide>::Pow(base, y);
+    };
     if (x < 0) {
         // A negative base has a real power only for an integral exponent.
         if (distrib::Trunc(y) != y)
             return std::numeric_limits<SoftExtended>::quiet_NaN();
-        const SoftExtended magnitude = soft::Exp(y * soft::Log(-x));
+        const SoftExtended magnitude = power(-x);
         const bool odd = distrib::Trunc(y / 2) * 2 != y;
         return odd ? -magnitude : magnitude;
     }
-    return soft::Exp(y * soft::Log(x));
+    return power(x);
 }
 
 namespace {

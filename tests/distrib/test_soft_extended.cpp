@@ -6,7 +6,8 @@
 // wide arithmetic (the compiler's 128-bit integers and the 64-bit halves);
 // decimal constants against the compiler's long double literals; and the
 // library's own transcendental functions against the C library's within a
-// few units of the last of 64 bits. Runs where long double is the x87 real.
+// few units of the last of 64 bits, and against a 300-bit reference rounded
+// once. Runs where long double is the x87 real.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,11 @@
 #include <random>
 #include <string>
 
+#include <boost/multiprecision/cpp_bin_float.hpp>
+
 #include "distrib/extended_math.h"
 #include "distrib/soft_extended.h"
+#include "distrib/soft_extended_functions.h"
 
 #if LDBL_MANT_DIG == 64
 
@@ -270,9 +274,8 @@ double UnitsApart(long double expected, SoftExtended actual) {
     return static_cast<double>(std::fabs(a - expected) / scale / LDBL_EPSILON);
 }
 
-// The library's own series at 64 bits against the C library's x87 functions:
-// the last bits may differ (as between any two makers of x87 processors),
-// never more than a few units.
+// The library's own functions against the C library's x87 ones: the last
+// bit may differ (as between any two makers of x87 processors), never more.
 TEST(SoftExtended, TranscendentalFunctionsWithinAFewUnits) {
     std::mt19937_64 random(5);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -299,11 +302,13 @@ TEST(SoftExtended, TranscendentalFunctionsWithinAFewUnits) {
             worst[k] = std::max(worst[k], units[k]);
     }
     const char* names[9] = {"exp", "log", "log1p", "sin", "cos", "atan2", "atan", "erfc", "pow"};
-    // erfc loses a few bits to 1 − P and to e^(−x²) of a rounded square; a
-    // power e^(y·ln x) the bits of y·ln x.
-    const double allowed[9] = {3, 3, 4, 4, 4, 5, 4, 60, 50};
+    // The hardware's own last bit (it differs between makers of x87
+    // processors) and the C library's rounding of 1 + x in log1p; erfc,
+    // still the series at 64 bits, loses a few bits to 1 − P and to e^(−x²)
+    // of a rounded square.
+    const double allowed[9] = {2, 2, 2, 2, 2, 2, 2, 60, 2};
     for (int k = 0; k < 9; ++k)
-        EXPECT_LE(worst[k], allowed[k]) << names[k];
+        EXPECT_LE(worst[k], allowed[k]) << names[k] << " " << worst[k];
     EXPECT_EQ(Hardware(soft::Exp(SoftExtended(0))), 1.0L);
     EXPECT_EQ(Hardware(soft::Log(SoftExtended(1))), 0.0L);
     EXPECT_TRUE(std::isinf(Hardware(soft::Exp(SoftExtended(12000)))));
@@ -311,6 +316,131 @@ TEST(SoftExtended, TranscendentalFunctionsWithinAFewUnits) {
     EXPECT_EQ(Hardware(soft::Erfc(SoftExtended(200))), 0.0L);
     EXPECT_EQ(Hardware(soft::Pow(SoftExtended(-2), SoftExtended(3))), -8.0L);
     EXPECT_TRUE(std::isnan(Hardware(soft::Pow(SoftExtended(-2), SoftExtended(0.5)))));
+}
+
+namespace mp = boost::multiprecision;
+using Exact = mp::number<mp::cpp_bin_float<300, mp::digit_base_2>>;
+
+// The exact value rounded to the x87 real, denormals included.
+long double RoundedOnce(const Exact& value) {
+    using Real64 =
+        mp::number<mp::cpp_bin_float<64, mp::digit_base_2, void, std::int32_t, -20000, 20000>>;
+    if (mp::abs(value) >= Exact(LDBL_MIN))
+        return static_cast<long double>(Real64(value));
+    const Exact units = mp::round(mp::ldexp(value, 16445)); // never a tie here
+    return std::ldexp(static_cast<long double>(units), -16445);
+}
+
+// e^x as the x87's C library forms it: x/ln2 = n + f, f rounded, 2^f − 1
+// rounded (f2xm1), 1 added and rounded, scaled by 2^n.
+long double X87Exp(long double x) {
+    const Exact t = Exact(x) / mp::log(Exact(2));
+    const Exact n = mp::round(t);
+    const long double f = RoundedOnce(t - n);
+    const long double twoPowerMinusOne = RoundedOnce(mp::pow(Exact(2), Exact(f)) - 1);
+    return std::ldexp(1 + twoPowerMinusOne, static_cast<int>(n));
+}
+
+// Sine, cosine, atan2 and powers rounded once from the exact value; the
+// logarithms as the x87 forms
+// them, its 64-bit ln 2 times log2 x rounded once (ln(1 + x) of 1 + x
+// rounded first beyond 1 − √2/2 of zero, as the C library hands the x87 its
+// argument). Arguments across each function's range, the edges of overflow
+// and of the denormals, and next to the cancellations (x near 1 for ln, tiny
+// x for ln(1 + x)); the compiler's 128-bit integers and the portable halves.
+template <typename WideOps> void ExpectRoundedOnce(std::uint64_t seed, int count) {
+    using F = soft::Functions<WideOps>;
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto full = [&](long double x) { // all 64 bits of the significand in use
+        return x * (1 + static_cast<long double>(unit(random)) * 0x1p-52L);
+    };
+    const Exact ln2 = mp::log(Exact(2));
+    const Exact x87Ln2 = Exact(RoundedOnce(ln2)) / ln2;
+    const long double kNear = 0.29289321881345247560L; // 1 − √2/2
+    int failures = 0;
+    for (int i = 0; i < count && failures < 10; ++i) {
+        long double e = 0, x = 0, y = 0;
+        // Angles within a quarter turn either way (the statistics' own), out
+        // to a few turns, and next to zeros of sine and cosine; atan2 of a
+        // ratio either side of 1, and of 1 as the x the statistics give it.
+        const long double angle =
+            i % 3 == 0   ? full(static_cast<long double>(unit(random) * 3.2 - 1.6))
+            : i % 3 == 1 ? full(static_cast<long double>(unit(random) * 40 - 20))
+                         : static_cast<long double>(static_cast<double>(
+                               std::ldexp(1.5707963267948966L, static_cast<int>(unit(random) * 3)) *
+                               (i % 2 == 0 ? 1 : -1))) *
+                               (1 + static_cast<long double>(unit(random) - 0.5) * 0x1p-40L);
+        const long double over = full(std::ldexp(static_cast<long double>(unit(random) + 0.5),
+                                                 static_cast<int>(unit(random) * 80) - 40));
+        const long double under =
+            i % 2 == 0 ? 1.0L : full(static_cast<long double>(unit(random) * 4 - 2));
+        // Powers of exact logarithms (2^k) and of others, to halves and to
+        // exponents that carry y·ln x past a thousand.
+        const long double base =
+            i % 2 == 0 ? std::ldexp(1.0L, static_cast<int>(unit(random) * 40) - 20)
+                       : full(std::exp(static_cast<long double>(unit(random) * 20 - 10)));
+        const long double power = i % 3 == 0
+                                      ? 0.5L + static_cast<int>(unit(random) * 4)
+                                      : full(static_cast<long double>(unit(random) * 200 - 100));
+        switch (i % 4) {
+        case 0:
+            e = full(static_cast<long double>(unit(random) * 22700 - 11350));
+            x = full(std::exp(static_cast<long double>(unit(random) * 22000 - 11000)));
+            y = full(static_cast<long double>(unit(random) * 11 - 0.999));
+            break;
+        case 1: // next to zero, next to one
+            e = full(std::ldexp(unit(random) - 0.5, -static_cast<int>(unit(random) * 70)));
+            x = 1 + full(std::ldexp(unit(random) - 0.5, -static_cast<int>(unit(random) * 63)));
+            y = full(std::ldexp(static_cast<long double>(unit(random) - 0.5),
+                                -static_cast<int>(unit(random) * 90)));
+            break;
+        case 2: // denormal results and arguments, overflow's edge; 1 + x about 1 − √2/2
+            e = full(static_cast<long double>(-11355 - unit(random) * 45));
+            x = full(std::ldexp(static_cast<long double>(unit(random) + 0.5),
+                                -16445 + static_cast<int>(unit(random) * 64)));
+            y = kNear * (1 + static_cast<long double>(unit(random) - 0.5) * 0x1p-20L);
+            break;
+        default:
+            e = full(static_cast<long double>(11356 + unit(random) * 0.5));
+            x = full(std::ldexp(static_cast<long double>(unit(random) + 0.5), 16380));
+            y = -1 +
+                full(std::ldexp(unit(random) * 0.5 + 0.5, -static_cast<int>(unit(random) * 60)));
+        }
+        const Exact onePlusY = std::fabs(y) < kNear ? Exact(y) + 1 : Exact(1 + y);
+        const struct {
+            const char* Name;
+            long double Argument;
+            SoftExtended Actual;
+            long double Expected;
+        } cases[] = {
+            {"exp", e, F::Exp(Soft(e)), X87Exp(e)},
+            {"log", x, F::Log(Soft(x)), RoundedOnce(mp::log(Exact(x)) * x87Ln2)},
+            {"log1p", y, F::Log1p(Soft(y)), RoundedOnce(mp::log(onePlusY) * x87Ln2)},
+            {"sin", angle, F::SineAfterQuarterTurns(Soft(angle), 0),
+             RoundedOnce(mp::sin(Exact(angle)))},
+            {"cos", angle, F::SineAfterQuarterTurns(Soft(angle), 1),
+             RoundedOnce(mp::cos(Exact(angle)))},
+            {"pow", base, F::Pow(Soft(base), Soft(power)),
+             RoundedOnce(mp::pow(Exact(base), Exact(power)))},
+            {"atan2", over, F::Atan2(Soft(i % 4 == 3 ? -over : over), Soft(under)),
+             RoundedOnce(mp::atan2(Exact(i % 4 == 3 ? -over : over), Exact(under)))},
+        };
+        for (const auto& c : cases)
+            if (!SameBits(c.Expected, Hardware(c.Actual))) {
+                ADD_FAILURE() << c.Name << " of " << Hex(c.Argument) << ": " << Hex(c.Expected)
+                              << " exactly, the software real " << Hex(Hardware(c.Actual));
+                ++failures;
+            }
+    }
+}
+
+TEST(SoftExtended, TranscendentalsRoundedOnceFromTheExactValue) {
+    ExpectRoundedOnce<soft::NativeWide>(11, 6000);
+}
+
+TEST(SoftExtended, TranscendentalsWithPortableWideArithmetic) {
+    ExpectRoundedOnce<soft::PortableWide>(12, 2000);
 }
 
 // Mixed expressions compute in the extended real, as with long double: a
