@@ -63,26 +63,27 @@ SoftExtended Log1p(SoftExtended x) {
         return x;
     return Functions<NativeWide>::Log1p(x);
 }
-// The series of extended_math_series.h where the precise functions do not
-// reach: an angle beyond 2^30 (none the statistics take) and atan2 of
-// infinities or of two zeros.
+// An angle beyond 2^62 gives NaN: no statistic takes one (the x87's own
+// fsin refuses beyond 2^63).
 SoftExtended Sin(SoftExtended x) {
-    if (!x.IsFinite() || x.BiasedExponent() >= kBias + 30)
-        return extended::Sin(x);
+    if (!x.IsFinite() || x.BiasedExponent() >= kBias + 62)
+        return extended::NotANumber<SoftExtended>();
     if (x.BiasedExponent() < kBias - 33)
         return x; // sin x = x(1 − x²/6): the real's x, to the last bit
     return Functions<NativeWide>::SineAfterQuarterTurns(x, 0);
 }
 SoftExtended Cos(SoftExtended x) {
-    if (!x.IsFinite() || x.BiasedExponent() >= kBias + 30)
-        return extended::Cos(x);
+    if (!x.IsFinite() || x.BiasedExponent() >= kBias + 62)
+        return extended::NotANumber<SoftExtended>();
     if (x.BiasedExponent() < kBias - 33)
         return 1;
     return Functions<NativeWide>::SineAfterQuarterTurns(x, 1);
 }
 SoftExtended Atan2(SoftExtended y, SoftExtended x) {
-    if (!x.IsFinite() || !y.IsFinite() || (x.IsZero() && y.IsZero()))
-        return extended::Atan2(y, x);
+    if (x.IsNan() || y.IsNan())
+        return extended::NotANumber<SoftExtended>();
+    if (x.IsZero() && y.IsZero())
+        return 0;
     return Functions<NativeWide>::Atan2(y, x);
 }
 

@@ -34,6 +34,16 @@ namespace soft {
 
 using U64 = std::uint64_t;
 
+// The common cases of the operations inline at every use, the rare ones
+// (specials, denormals) called.
+#if defined(__GNUC__) || defined(__clang__)
+#define VESKARN_SOFT_INLINE __attribute__((always_inline)) inline
+#define VESKARN_SOFT_CALLED __attribute__((noinline))
+#else
+#define VESKARN_SOFT_INLINE inline
+#define VESKARN_SOFT_CALLED
+#endif
+
 struct Wide {
     U64 Hi = 0, Lo = 0;
 };
@@ -52,7 +62,7 @@ constexpr int LeadingZeros(U64 x) {
 }
 
 // a·b as 128 bits, from four 32×32 products.
-constexpr Wide MultiplyWidePortable(U64 a, U64 b) {
+VESKARN_SOFT_INLINE constexpr Wide MultiplyWidePortable(U64 a, U64 b) {
     const U64 aLo = a & 0xffffffffu, aHi = a >> 32, bLo = b & 0xffffffffu, bHi = b >> 32;
     const U64 ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
     const U64 mid = (ll >> 32) + (lh & 0xffffffffu) + (hl & 0xffffffffu);
@@ -89,8 +99,8 @@ constexpr QuotientRemainder DivideWidePortable(U64 hi, U64 lo, U64 d) {
     return {(q1 << 32) + q0, (mid << 32) + lo0 - q0 * d};
 }
 
-#if defined(__SIZEOF_INT128__)
-constexpr Wide MultiplyWide(U64 a, U64 b) {
+#if defined(__SIZEOF_INT128__) && !defined(__EMSCRIPTEN__)
+VESKARN_SOFT_INLINE constexpr Wide MultiplyWide(U64 a, U64 b) {
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return {static_cast<U64>(p >> 64), static_cast<U64>(p)};
 }
@@ -112,7 +122,7 @@ constexpr QuotientRemainder DivideWide(U64 hi, U64 lo, U64 d) {
     return {static_cast<U64>(n / d), static_cast<U64>(n % d)};
 }
 #else
-constexpr Wide MultiplyWide(U64 a, U64 b) {
+VESKARN_SOFT_INLINE constexpr Wide MultiplyWide(U64 a, U64 b) {
     return MultiplyWidePortable(a, b);
 }
 constexpr QuotientRemainder DivideWide(U64 hi, U64 lo, U64 d) {
@@ -124,7 +134,7 @@ constexpr QuotientRemainder DivideWide(U64 hi, U64 lo, U64 d) {
 // integers where it has them; the test instantiates the arithmetic with the
 // portable halves too.
 struct NativeWide {
-    static constexpr Wide Multiply(U64 a, U64 b) { return MultiplyWide(a, b); }
+    VESKARN_SOFT_INLINE static constexpr Wide Multiply(U64 a, U64 b) { return MultiplyWide(a, b); }
     static constexpr QuotientRemainder Divide(U64 hi, U64 lo, U64 d) {
         return DivideWide(hi, lo, d);
     }
@@ -138,15 +148,6 @@ struct PortableWide {
 
 constexpr U64 kTopBit = U64(1) << 63;
 
-// The common cases of the operations inline at every use, the rare ones
-// (specials, denormals) called.
-#if defined(__GNUC__) || defined(__clang__)
-#define VESKARN_SOFT_INLINE __attribute__((always_inline)) inline
-#define VESKARN_SOFT_CALLED __attribute__((noinline))
-#else
-#define VESKARN_SOFT_INLINE inline
-#define VESKARN_SOFT_CALLED
-#endif
 constexpr int kBias = 16383;
 constexpr int kMaxExponent = 0x7fff; // infinities and NaN
 

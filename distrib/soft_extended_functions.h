@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #pragma once
-// The software real's exponential and logarithms, correctly rounded in all
-// but a vanishing share of arguments: each is computed to about 120 bits in
-// 128-bit fixed point (a table of 2^(j/256) or of ln over cells of 1/256, then
-// a short polynomial) and rounded once to the real's 64 bits. The x87's C
-// library rounds its own expl and logl within about one unit of the last
-// place, so the two differ at most there; a 64-bit series would differ by a
-// few units, which the statistics' searches then carry into the doubles.
+// The software real's exponential, logarithms, sine, cosine, arc tangent and
+// power: each computed to about 120 bits in 128-bit fixed point (a table of
+// 2^(j/64), of ln over cells of 1/128 or of atan over cells of 1/64, then a
+// short polynomial) and rounded once to the real's 64 bits, or, where the
+// x87's C library rounds an intermediate step (its ln 2 constant, its
+// f2xm1), rounded there too. The two then differ at most in the last bit,
+// where the C library's own functions are off by a unit (as the x87s of two
+// makers differ); a 64-bit series differed by a few units, which the
+// statistics' searches carried into the doubles.
 //
 // Written over the wide operations (soft::NativeWide, soft::PortableWide) so
 // that a test can check the portable halves against the compiler's 128 bits.
@@ -21,19 +23,19 @@ template <typename WideOps> struct Functions {
     struct U128 {
         U64 Hi = 0, Lo = 0;
     };
-    static constexpr U128 Word(const tables::Word2& w) { return {w.Hi, w.Lo}; }
+    VESKARN_SOFT_INLINE static constexpr U128 Word(const tables::Word2& w) { return {w.Hi, w.Lo}; }
 
-    static constexpr U128 Add(U128 a, U128 b) {
+    VESKARN_SOFT_INLINE static constexpr U128 Add(U128 a, U128 b) {
         const U64 lo = a.Lo + b.Lo;
         return {a.Hi + b.Hi + (lo < a.Lo ? 1 : 0), lo};
     }
-    static constexpr U128 Sub(U128 a, U128 b) {
+    VESKARN_SOFT_INLINE static constexpr U128 Sub(U128 a, U128 b) {
         return {a.Hi - b.Hi - (a.Lo < b.Lo ? 1 : 0), a.Lo - b.Lo};
     }
-    static constexpr bool Below(U128 a, U128 b) {
+    VESKARN_SOFT_INLINE static constexpr bool Below(U128 a, U128 b) {
         return a.Hi < b.Hi || (a.Hi == b.Hi && a.Lo < b.Lo);
     }
-    static constexpr U128 ShiftLeft(U128 a, int n) {
+    VESKARN_SOFT_INLINE static constexpr U128 ShiftLeft(U128 a, int n) {
         if (n == 0)
             return a;
         if (n >= 128)
@@ -42,7 +44,7 @@ template <typename WideOps> struct Functions {
             return {a.Lo << (n - 64), 0};
         return {(a.Hi << n) | (a.Lo >> (64 - n)), a.Lo << n};
     }
-    static constexpr U128 ShiftRight(U128 a, int n) {
+    VESKARN_SOFT_INLINE static constexpr U128 ShiftRight(U128 a, int n) {
         if (n == 0)
             return a;
         if (n >= 128)
@@ -51,12 +53,12 @@ template <typename WideOps> struct Functions {
             return {0, a.Hi >> (n - 64)};
         return {a.Hi >> n, (a.Lo >> n) | (a.Hi << (64 - n))};
     }
-    static constexpr int LeadingZeros128(U128 a) {
+    VESKARN_SOFT_INLINE static constexpr int LeadingZeros128(U128 a) {
         return a.Hi != 0 ? LeadingZeros(a.Hi) : 64 + LeadingZeros(a.Lo);
     }
 
     // ⌊a·b/2^128⌋ less at most two units (the low words' product is left out).
-    static constexpr U128 MultiplyHigh(U128 a, U128 b) {
+    VESKARN_SOFT_INLINE static constexpr U128 MultiplyHigh(U128 a, U128 b) {
         const Wide hh = WideOps::Multiply(a.Hi, b.Hi);
         const Wide hl = WideOps::Multiply(a.Hi, b.Lo);
         const Wide lh = WideOps::Multiply(a.Lo, b.Hi);
@@ -128,7 +130,7 @@ template <typename WideOps> struct Functions {
         const U128 shifted = ShiftRight(sum, 1);
         return {a.Negative, a.Exponent + 1, {shifted.Hi | kTopBit, shifted.Lo}};
     }
-    static constexpr Float Negated(Float a) {
+    VESKARN_SOFT_INLINE static constexpr Float Negated(Float a) {
         a.Negative = !a.Negative;
         return a;
     }
@@ -167,37 +169,59 @@ template <typename WideOps> struct Functions {
         return shift < 0 ? U128{~U64(0), ~U64(0)} : ShiftRight(f.Significand, shift);
     }
 
-    // The top words' product alone: within 2^-63 of the high part.
-    static constexpr U128 MultiplyShort(U128 a, U128 b) {
-        const Wide hh = WideOps::Multiply(a.Hi, b.Hi);
-        return {hh.Hi, hh.Lo};
+    // A double in [2^-60, 2) in units of 2^-127.
+    static U128 FixedOfDouble(double d) {
+        U64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        const int e = static_cast<int>(bits >> 52) - 1023; // d in [2^e, 2^(e+1))
+        const U64 significand = (bits & ((U64(1) << 52) - 1)) | (U64(1) << 52);
+        return ShiftLeft({0, significand}, 75 + e);
     }
 
     // Σ c_n·(±r)^n in units of 2^-127 by Horner's rule, for r = magnitude·2^-128
     // and coefficients for which every partial sum stays positive (alternate
-    // for −r). A partial sum's error reaches the result times r^n, so from
-    // the step n = shortFrom up the top words' product is enough.
-    static constexpr U128 Horner(U128 magnitude, bool alternate, const tables::Word2* c, int degree,
-                                 int shortFrom) {
-        U128 p = Word(c[degree]);
-        for (int n = degree - 1; n >= 0; --n) {
-            const U128 t =
-                n >= shortFrom ? MultiplyShort(magnitude, p) : MultiplyHigh(magnitude, p);
+    // for −r). A partial sum's error reaches the result times r^n: from the
+    // step n = tailFrom up the sum is formed in double (tail, the same
+    // coefficients), whose 2^-53 becomes 2^-100 and less there; below, each
+    // product is exact to 2^-126.
+    static U128 Horner(U128 magnitude, bool alternate, const tables::Word2* c, const double* tail,
+                       int degree, int tailFrom) {
+        const double r =
+            (static_cast<double>(magnitude.Hi) + static_cast<double>(magnitude.Lo) * 0x1p-64) *
+            (alternate ? -0x1p-64 : 0x1p-64);
+        double high = tail[degree];
+        for (int n = degree - 1; n >= tailFrom; --n)
+            high = tail[n] + r * high;
+        U128 p = FixedOfDouble(high);
+        for (int n = tailFrom - 1; n >= 0; --n) {
+            const U128 t = MultiplyHigh(magnitude, p);
             p = alternate ? Sub(Word(c[n]), t) : Add(Word(c[n]), t);
         }
         return p;
     }
 
-    // e^r for |r| ≤ ln2/512 (r = ±magnitude·2^-128): the Taylor polynomial to
-    // degree 11, whose next term falls below 2^-129 (short products where
-    // 2^-63·r^n < 2^-126).
-    static constexpr U128 ExpKernel(U128 magnitude, bool negative) {
-        return Horner(magnitude, negative, tables::kExpCoefficients, tables::kExpDegree, 7);
+    // e^r for |r| ≤ ln2/128 (r = ±magnitude·2^-128): the Taylor polynomial to
+    // degree 13, whose next term falls below 2^-130; from r^6 on in double.
+    static U128 ExpKernel(U128 magnitude, bool negative) {
+        return Horner(magnitude, negative, tables::kExpCoefficients, tables::kExpTail,
+                      tables::kExpDegree, 6);
     }
 
-    // ln(1 + r)/r for |r| ≤ 2^-8.4: Σ (−r)^n/(n + 1) to degree 15.
-    static constexpr U128 LogKernel(U128 magnitude, bool negative) {
-        return Horner(magnitude, !negative, tables::kLogCoefficients, tables::kLogDegree, 8);
+    // ln(1 + r)/r for |r| ≤ 2^-7.5: Σ (−r)^n/(n + 1) to degree 16; from r^7
+    // on in double.
+    static U128 LogKernel(U128 magnitude, bool negative) {
+        return Horner(magnitude, !negative, tables::kLogCoefficients, tables::kLogTail,
+                      tables::kLogDegree, 7);
+    }
+
+    // The nearest integer to f, |f| < 2^62 (ties away from zero).
+    static constexpr long long NearestInteger(const Float& f) {
+        if (f.IsZero() || f.Exponent < -1)
+            return 0;
+        // ⌊|f|·2 + 1⌋/2: the top Exponent + 2 bits hold 2|f|.
+        const U64 twice = (f.Significand.Hi >> (62 - f.Exponent)) + 1;
+        const long long n = static_cast<long long>(twice >> 1);
+        return f.Negative ? -n : n;
     }
 
     static constexpr long long Nearest(double d) {
@@ -216,16 +240,16 @@ template <typename WideOps> struct Functions {
         return d;
     }
 
-    // e^x for |x| ≤ 11500: x = k·ln2/256 + r with |r| ≤ ln2/512 (k from x in
+    // e^x for |x| ≤ 11500: x = k·ln2/64 + r with |r| ≤ ln2/128 (k from x in
     // double; a k one off widens r a little, which the polynomial's degree
-    // allows), then 2^(k/256)·e^r.
+    // allows), then 2^(k/64)·e^r.
     static Float ExpOf(const Float& x) {
         const long long k = Nearest(ToDouble(x) * tables::kTableOverLn2);
         const Float r = Sum(x, Negated(Multiply(FromInteger(k), Constant(tables::kLn2OverTable))));
         const U128 p = ExpKernel(FixedFraction(r), r.Negative);
         const int j = static_cast<int>(k & (tables::kExpTable - 1));
         const long long q = (k - j) / tables::kExpTable;
-        // 2^(j/256)·e^r in units of 2^-126, about 1 to 2.
+        // 2^(j/64)·e^r in units of 2^-126, about 1 to 2.
         Float result = FromWords(false, MultiplyHigh(Word(tables::kExpTwoPowers[j]), p), -126);
         result.Exponent += static_cast<int>(q);
         return result;
@@ -238,7 +262,7 @@ template <typename WideOps> struct Functions {
         if (k != 0)
             return Sum(ExpOf(w), FromInteger(-1));
         const U128 p = Horner(FixedFraction(w), w.Negative, tables::kExpCoefficients + 1,
-                              tables::kExpDegree - 1, 7);
+                              tables::kExpTail + 1, tables::kExpDegree - 1, 6);
         return Multiply(w, FromWords(false, p, -127));
     }
 
@@ -282,17 +306,21 @@ template <typename WideOps> struct Functions {
         } else {
             t = ShiftLeft(Sub(significand, {kTopBit, 0}), 1);
         }
-        // The cell j = round(t·256), c = 1 + j/256.
-        const U128 half = {U64(1) << 55, 0}; // 2^119
-        const int j = static_cast<int>(ShiftRight(Add(t, half), 120).Lo) * (negative ? -1 : 1);
+        // The cell j = round(t·128), c = 1 + j/128.
+        constexpr int kCellShift = 128 - 7;
+        static_assert(tables::kLogStep == 1 << 7, "the cells' width");
+        const U128 half = ShiftLeft({0, 1}, kCellShift - 1);
+        const int j =
+            static_cast<int>(ShiftRight(Add(t, half), kCellShift).Lo) * (negative ? -1 : 1);
         U128 r = t; // r = m·I/2^16 − 1, exact: t itself in the cell about 1
-        const tables::LogCell& cell = tables::kLogCells[j - tables::kLogFirst];
+        const int cell = j - tables::kLogFirst;
+        const U64 inverse = tables::kLogInverses[cell];
         if (j != 0) {
             // m·2^127 (m/2 loses a bit below 2^-127) times I: 145 bits in three
             // words, in units of 2^-143; r is its difference from 2^143.
             const U128 m = negative ? ShiftRight(significand, 1) : significand;
-            const Wide lo = WideOps::Multiply(m.Lo, cell.Inverse);
-            const Wide hi = WideOps::Multiply(m.Hi, cell.Inverse);
+            const Wide lo = WideOps::Multiply(m.Lo, inverse);
+            const Wide hi = WideOps::Multiply(m.Hi, inverse);
             const U64 p0 = lo.Lo, p1 = lo.Hi + hi.Lo, p2 = hi.Hi + (p1 < lo.Hi ? 1 : 0);
             constexpr U64 kOne = U64(1) << (tables::kInverseBits - 1); // 2^143 in the top word
             U64 d0 = 0, d1 = 0, d2 = 0;
@@ -308,14 +336,15 @@ template <typename WideOps> struct Functions {
                 d1 = p1;
                 d2 = p2 - kOne;
             }
-            // To units of 2^-128 (|r| < 2^-8.4, so the top word's bits fit).
+            // To units of 2^-128 (|r| < 2^-7.5, so the top word's bits fit).
             constexpr int kDrop = tables::kInverseBits - 1;
             r = {(d2 << (64 - kDrop)) | (d1 >> kDrop), (d1 << (64 - kDrop)) | (d0 >> kDrop)};
         }
         const Float rFloat = FromWords(negative, r, -128);
         Float result = Multiply(rFloat, FromWords(false, LogKernel(r, negative), -127));
         if (j != 0)
-            result = Sum(result, Constant(cell.MinusLogInverse));
+            result = Sum(
+                result, {j < 0, tables::kLogExponents[cell], Word(tables::kLogSignificands[cell])});
         if (e != 0)
             result = Sum(result, Multiply(FromInteger(e), Constant(tables::kLn2)));
         return result;
@@ -354,9 +383,12 @@ template <typename WideOps> struct Functions {
 
     // Σ c_n·(−u)^n in units of 2^-127 for u = magnitude·2^-128 < 1 and
     // coefficients falling fast enough that every partial sum is positive.
-    static constexpr U128 Alternating(U128 u, const tables::Word2* coefficients, int degree,
-                                      int shortFrom) {
-        return Horner(u, true, coefficients, degree, shortFrom);
+    // Σ c_n·(−u)^n, every product exact to 2^-126 (u up to 0.62 here).
+    static constexpr U128 Alternating(U128 u, const tables::Word2* c, int degree) {
+        U128 p = Word(c[degree]);
+        for (int n = degree - 1; n >= 0; --n)
+            p = Sub(Word(c[n]), MultiplyHigh(u, p));
+        return p;
     }
 
     // sin r or cos r for |r| ≤ π/4 (r² < 0.62), by their Taylor series to
@@ -364,35 +396,36 @@ template <typename WideOps> struct Functions {
     static constexpr Float SineReduced(const Float& r) {
         const U128 u = FixedFraction(Multiply(r, r));
         return Multiply(
-            r, FromWords(false, Alternating(u, tables::kSineCoefficients, tables::kSineDegree, 99),
-                         -127));
+            r,
+            FromWords(false, Alternating(u, tables::kSineCoefficients, tables::kSineDegree), -127));
     }
     static constexpr Float CosineReduced(const Float& r) {
         const U128 u = FixedFraction(Multiply(r, r));
-        return FromWords(
-            false, Alternating(u, tables::kCosineCoefficients, tables::kSineDegree, 99), -127);
+        return FromWords(false, Alternating(u, tables::kCosineCoefficients, tables::kSineDegree),
+                         -127);
     }
 
-    // sin(x + quarterTurns·π/2) for a finite x with |x| < 2^30: x = q·π/2 + r,
-    // |r| ≤ π/4, with π/2 to 224 bits (q·(π/2)₉₆ exact), so that r keeps its
-    // relative accuracy next to a zero.
+    // sin(x + quarterTurns·π/2) for a finite x with |x| < 2^62: x = q·π/2 + r,
+    // |r| ≤ π/4, with π/2 to 256 bits in three parts (q times each of the
+    // first two exact), so that r keeps its relative accuracy next to a zero.
     static SoftExtended SineAfterQuarterTurns(const SoftExtended& x, int quarterTurns) {
         Float r = FromSoft(x);
         long long q = 0;
         if (r.Exponent >= 0 || x > SoftExtended(0.785) || x < SoftExtended(-0.785)) {
-            q = Nearest(static_cast<double>(x) * 0.63661977236758134308);
+            q = NearestInteger(Multiply(r, Constant(tables::kTwoOverPi)));
             const Float turns = FromInteger(q);
             r = Sum(r, Negated(Multiply(turns, Constant(tables::kHalfPiHigh))));
+            r = Sum(r, Negated(Multiply(turns, Constant(tables::kHalfPiMiddle))));
             r = Sum(r, Negated(Multiply(turns, Constant(tables::kHalfPiLow))));
         }
-        const int quadrant = static_cast<int>(((q + quarterTurns) % 4 + 4) % 4);
+        const int quadrant = static_cast<int>(((q % 4) + quarterTurns + 4) % 4);
         const Float value = quadrant % 2 == 0 ? SineReduced(r) : CosineReduced(r);
         return ToSoft(quadrant >= 2 ? Negated(value) : value);
     }
 
     // atan z for 0 ≤ z ≤ 1: atan(j/64) + atan w, w = (z − j/64)/(1 + z·j/64),
     // |w| ≤ 1/128, by its series to degree 21.
-    static constexpr Float AtanUnit(const Float& z) {
+    static Float AtanUnit(const Float& z) {
         const int j = static_cast<int>(Nearest(ToDouble(z) * tables::kAtanStep));
         Float w = z;
         if (j != 0) {
@@ -400,29 +433,37 @@ template <typename WideOps> struct Functions {
             w = Quotient(Sum(z, Negated(cell)), Sum(FromInteger(1), Multiply(z, cell)));
         }
         const U128 u = FixedFraction(Multiply(w, w));
-        Float atan = Multiply(
-            w, FromWords(false, Alternating(u, tables::kAtanCoefficients, tables::kAtanDegree, 5),
-                         -127));
+        Float atan = Multiply(w, FromWords(false,
+                                           Horner(u, true, tables::kAtanCoefficients,
+                                                  tables::kAtanTail, tables::kAtanDegree, 4),
+                                           -127));
         if (j != 0)
-            atan = Sum(Constant(tables::kAtanCells[j]), atan);
+            atan =
+                Sum({false, tables::kAtanExponents[j], Word(tables::kAtanSignificands[j])}, atan);
         return atan;
     }
 
-    // atan2(y, x) for finite y and x, not both zero.
+    // atan2(y, x) for y and x not NaN and not both zero; an infinity as the
+    // x87's fpatan takes it (atan2(∞, ∞) = π/4).
     static SoftExtended Atan2(const SoftExtended& y, const SoftExtended& x) {
-        const Float fy = FromSoft(y), fx = FromSoft(x);
-        const Float ay = {false, fy.Exponent, fy.Significand},
-                    ax = {false, fx.Exponent, fx.Significand};
         Float angle;
-        if (x.IsZero())
+        if (x.IsInf() || y.IsInf()) {
+            if (!y.IsInf())
+                angle = Float{};
+            else
+                angle = Constant(x.IsInf() ? tables::kQuarterPi : tables::kHalfPi);
+        } else if (x.IsZero()) {
             angle = Constant(tables::kHalfPi);
-        else if (y.IsZero())
-            angle = Float{};
-        else if (fy.Exponent < fx.Exponent ||
-                 (fy.Exponent == fx.Exponent && !Below(fx.Significand, fy.Significand)))
-            angle = AtanUnit(x == 1 ? ay : Quotient(ay, ax));
-        else
-            angle = Sum(Constant(tables::kHalfPi), Negated(AtanUnit(Quotient(ax, ay))));
+        } else if (!y.IsZero()) {
+            const Float fy = FromSoft(y), fx = FromSoft(x);
+            const Float ay = {false, fy.Exponent, fy.Significand},
+                        ax = {false, fx.Exponent, fx.Significand};
+            if (fy.Exponent < fx.Exponent ||
+                (fy.Exponent == fx.Exponent && !Below(fx.Significand, fy.Significand)))
+                angle = AtanUnit(x == 1 ? ay : Quotient(ay, ax));
+            else
+                angle = Sum(Constant(tables::kHalfPi), Negated(AtanUnit(Quotient(ax, ay))));
+        }
         if (x < 0)
             angle = Sum(Constant(tables::kPi), Negated(angle));
         if (y < 0)

@@ -38,11 +38,18 @@ def floating(value):
     return "{%s, %d, %s}" % ("true" if negative else "false", e, words(m))
 
 
-EXP_TABLE = 256  # 2^(j/256): the reduced argument within ln2/512
-EXP_DEGREE = 11
-LOG_STEP = 256  # cells of 1/256 about 1 for m in [0.75, 1.5)
-LOG_FIRST, LOG_LAST = -64, 128
-LOG_DEGREE = 15
+def significand_exponent(value):
+    """|value| as (its 128-bit significand's words, E): |value| = M·2^(E − 127)."""
+    text = floating(value)
+    negative, e, m = text[1:-1].split(", ", 2)
+    return m, int(e)
+
+
+EXP_TABLE = 64  # 2^(j/64): the reduced argument within ln2/128
+EXP_DEGREE = 13
+LOG_STEP = 128  # cells of 1/128 about 1 for m in [0.75, 1.5)
+LOG_FIRST, LOG_LAST = -32, 64
+LOG_DEGREE = 16
 INVERSE_BITS = 16
 
 out = []
@@ -77,13 +84,19 @@ x87_ln2 = mpmath.mpf(fixed(mpmath.log(2), 64)) / TWO ** 64  # fldln2: ln 2 to 64
 out.append("// The x87's ln 2 (its constant, rounded to 64 bits) over ln 2: the x87's")
 out.append("// logarithms are that constant times log2 x, rounded once.")
 out.append("constexpr Float128 kX87Ln2OverLn2 = %s;" % floating(x87_ln2 / mpmath.log(2)))
-out.append("// 256/ln 2 in double, to choose the reduction's multiple.")
+out.append("// %d/ln 2 in double, to choose the reduction's multiple." % EXP_TABLE)
 out.append("constexpr double kTableOverLn2 = %r;" % float(EXP_TABLE / mpmath.log(2)))
 out.append("")
 out.append("// 1/n! for n = 0…%d, units of 2^-127." % EXP_DEGREE)
 out.append("constexpr Word2 kExpCoefficients[%d] = {" % (EXP_DEGREE + 1))
 for n in range(EXP_DEGREE + 1):
     out.append("    %s," % words(fixed(1 / mpmath.factorial(n), 127)))
+out.append("};")
+out.append("")
+out.append("// The same in double, for the polynomials' high-order tails.")
+out.append("constexpr double kExpTail[%d] = {" % (EXP_DEGREE + 1))
+for n in range(EXP_DEGREE + 1):
+    out.append("    %r," % float(1 / mpmath.factorial(n)))
 out.append("};")
 out.append("")
 out.append("// 2^(j/%d) for j = 0…%d, units of 2^-127." % (EXP_TABLE, EXP_TABLE - 1))
@@ -98,31 +111,52 @@ for n in range(LOG_DEGREE + 1):
     out.append("    %s," % words(fixed(mpmath.mpf(1) / (n + 1), 127)))
 out.append("};")
 out.append("")
+out.append("constexpr double kLogTail[%d] = {" % (LOG_DEGREE + 1))
+for n in range(LOG_DEGREE + 1):
+    out.append("    %r," % float(mpmath.mpf(1) / (n + 1)))
+out.append("};")
+out.append("")
 out.append("// For the cell c = 1 + j/%d, j = %d…%d: an inverse of %d bits," % (LOG_STEP, LOG_FIRST, LOG_LAST, INVERSE_BITS))
 out.append("// I = round(2^%d/c), so that m·I/2^%d − 1 is exact and small, and −ln(I/2^%d)." % (INVERSE_BITS, INVERSE_BITS, INVERSE_BITS))
-out.append("struct LogCell { std::uint64_t Inverse; Float128 MinusLogInverse; };")
-out.append("constexpr LogCell kLogCells[%d] = {" % (LOG_LAST - LOG_FIRST + 1))
-for j in range(LOG_FIRST, LOG_LAST + 1):
+cells = range(LOG_FIRST, LOG_LAST + 1)
+inverses, logs = [], []
+for j in cells:
     c = 1 + mpmath.mpf(j) / LOG_STEP
     inverse = int(mpmath.nint(TWO ** INVERSE_BITS / c))
-    value = -mpmath.log(mpmath.mpf(inverse) / TWO ** INVERSE_BITS)
-    if j == 0:
-        assert inverse == 2 ** INVERSE_BITS
-        out.append("    {%d, {false, 0, {0, 0}}}," % inverse)
-    else:
-        out.append("    {%d, %s}," % (inverse, floating(value)))
+    inverses.append(inverse)
+    logs.append(-mpmath.log(mpmath.mpf(inverse) / TWO ** INVERSE_BITS))
+    assert (j == 0) == (inverse == 2 ** INVERSE_BITS)
+    assert (j < 0) == (logs[-1] < 0)
+out.append("constexpr std::uint32_t kLogInverses[%d] = {" % len(inverses))
+for k in range(0, len(inverses), 8):
+    out.append("    " + " ".join("%d," % v for v in inverses[k:k + 8]))
+out.append("};")
+out.append("// −ln(I/2^%d) = ±S·2^(E − 127), negative for the cells below 1 (zero at 1)." % INVERSE_BITS)
+out.append("constexpr Word2 kLogSignificands[%d] = {" % len(logs))
+packed = [significand_exponent(v) if v != 0 else ("{0, 0}", 0) for v in logs]
+for (m, e) in packed:
+    out.append("    %s," % m)
+out.append("};")
+out.append("constexpr std::int8_t kLogExponents[%d] = {" % len(logs))
+for k in range(0, len(packed), 16):
+    out.append("    " + " ".join("%d," % e for (m, e) in packed[k:k + 16]))
 out.append("};")
 out.append("")
 SINE_DEGREE = 16
 ATAN_STEP = 64
 ATAN_DEGREE = 10
 half_pi = mpmath.pi / 2
-# π/2 to 96 bits, so that q·(π/2)₉₆ is exact in 128 for |q| < 2^31, and the rest.
-half_pi_hi = mpmath.floor(half_pi * TWO ** 95) / TWO ** 95
-out.append("// π/2 in two parts: the first to 96 bits (q times it exact for |q| < 2^31),")
-out.append("// the second the next 128; π/2 and π whole.")
-out.append("constexpr Float128 kHalfPiHigh = %s;" % floating(half_pi_hi))
-out.append("constexpr Float128 kHalfPiLow = %s;" % floating(half_pi - half_pi_hi))
+# π/2 in parts of 64, 64 and 128 bits, so that q times either of the first two
+# is exact in 128 for |q| < 2^63.
+half_pi_high = mpmath.floor(half_pi * TWO ** 63) / TWO ** 63
+half_pi_middle = mpmath.floor((half_pi - half_pi_high) * TWO ** 127) / TWO ** 127
+out.append("// π/2 in three parts, of 64, 64 and 128 bits (q times either of the first")
+out.append("// two exact for |q| < 2^63); π/4, π/2, π and 2/π whole.")
+out.append("constexpr Float128 kHalfPiHigh = %s;" % floating(half_pi_high))
+out.append("constexpr Float128 kHalfPiMiddle = %s;" % floating(half_pi_middle))
+out.append("constexpr Float128 kHalfPiLow = %s;" % floating(half_pi - half_pi_high - half_pi_middle))
+out.append("constexpr Float128 kQuarterPi = %s;" % floating(half_pi / 2))
+out.append("constexpr Float128 kTwoOverPi = %s;" % floating(1 / half_pi))
 out.append("constexpr Float128 kHalfPi = %s;" % floating(half_pi))
 out.append("constexpr Float128 kPi = %s;" % floating(mpmath.pi))
 out.append("constexpr int kSineDegree = %d;" % SINE_DEGREE)
@@ -145,11 +179,20 @@ out.append("constexpr Word2 kAtanCoefficients[%d] = {" % (ATAN_DEGREE + 1))
 for n in range(ATAN_DEGREE + 1):
     out.append("    %s," % words(fixed(mpmath.mpf(1) / (2 * n + 1), 127)))
 out.append("};")
-out.append("// atan(j/%d) for j = 1…%d (j = 0 is zero)." % (ATAN_STEP, ATAN_STEP))
-out.append("constexpr Float128 kAtanCells[%d] = {" % (ATAN_STEP + 1))
-out.append("    {false, 0, {0, 0}},")
-for j in range(1, ATAN_STEP + 1):
-    out.append("    %s," % floating(mpmath.atan(mpmath.mpf(j) / ATAN_STEP)))
+out.append("constexpr double kAtanTail[%d] = {" % (ATAN_DEGREE + 1))
+for n in range(ATAN_DEGREE + 1):
+    out.append("    %r," % float(mpmath.mpf(1) / (2 * n + 1)))
+out.append("};")
+out.append("// atan(j/%d) = S·2^(E − 127) for j = 0…%d (zero at 0)." % (ATAN_STEP, ATAN_STEP))
+atans = [significand_exponent(mpmath.atan(mpmath.mpf(j) / ATAN_STEP)) if j else ("{0, 0}", 0)
+         for j in range(ATAN_STEP + 1)]
+out.append("constexpr Word2 kAtanSignificands[%d] = {" % (ATAN_STEP + 1))
+for (m, e) in atans:
+    out.append("    %s," % m)
+out.append("};")
+out.append("constexpr std::int8_t kAtanExponents[%d] = {" % (ATAN_STEP + 1))
+for k in range(0, len(atans), 16):
+    out.append("    " + " ".join("%d," % e for (m, e) in atans[k:k + 16]))
 out.append("};")
 out.append("")
 out.append("} // namespace distrib::soft::tables")

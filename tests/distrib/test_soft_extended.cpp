@@ -15,8 +15,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
@@ -316,6 +318,23 @@ TEST(SoftExtended, TranscendentalFunctionsWithinAFewUnits) {
     EXPECT_EQ(Hardware(soft::Erfc(SoftExtended(200))), 0.0L);
     EXPECT_EQ(Hardware(soft::Pow(SoftExtended(-2), SoftExtended(3))), -8.0L);
     EXPECT_TRUE(std::isnan(Hardware(soft::Pow(SoftExtended(-2), SoftExtended(0.5)))));
+    // atan2 where the x87's fpatan has its own rules: infinities and zeros.
+    const long double inf = std::numeric_limits<long double>::infinity();
+    for (const auto& [y, x] : {std::pair{inf, inf},
+                               {-inf, inf},
+                               {inf, -inf},
+                               {1.0L, inf},
+                               {-1.0L, -inf},
+                               {inf, 2.0L},
+                               {-inf, -2.0L},
+                               {1.0L, 0.0L},
+                               {-1.0L, -0.0L},
+                               {0.0L, -1.0L},
+                               {0.0L, 0.0L}})
+        EXPECT_TRUE(SameBits(std::atan2(y, x), Hardware(soft::Atan2(Soft(y), Soft(x)))))
+            << "atan2(" << static_cast<double>(y) << ", " << static_cast<double>(x) << ")";
+    EXPECT_TRUE(std::isnan(Hardware(soft::Sin(Soft(inf)))));
+    EXPECT_TRUE(std::isnan(Hardware(soft::Cos(Soft(-inf)))));
 }
 
 namespace mp = boost::multiprecision;
@@ -364,13 +383,24 @@ template <typename WideOps> void ExpectRoundedOnce(std::uint64_t seed, int count
         // Angles within a quarter turn either way (the statistics' own), out
         // to a few turns, and next to zeros of sine and cosine; atan2 of a
         // ratio either side of 1, and of 1 as the x the statistics give it.
-        const long double angle =
-            i % 3 == 0   ? full(static_cast<long double>(unit(random) * 3.2 - 1.6))
-            : i % 3 == 1 ? full(static_cast<long double>(unit(random) * 40 - 20))
-                         : static_cast<long double>(static_cast<double>(
-                               std::ldexp(1.5707963267948966L, static_cast<int>(unit(random) * 3)) *
-                               (i % 2 == 0 ? 1 : -1))) *
-                               (1 + static_cast<long double>(unit(random) - 0.5) * 0x1p-40L);
+        long double angle = 0;
+        switch (i % 4) {
+        case 0:
+            angle = full(static_cast<long double>(unit(random) * 3.2 - 1.6));
+            break;
+        case 1:
+            angle = full(static_cast<long double>(unit(random) * 40 - 20));
+            break;
+        case 2: // a double next to ±π/2, ±π or ±2π
+            angle = static_cast<long double>(static_cast<double>(
+                        std::ldexp(1.5707963267948966L, static_cast<int>(unit(random) * 3)) *
+                        (i % 8 == 2 ? 1 : -1))) *
+                    (1 + static_cast<long double>(unit(random) - 0.5) * 0x1p-40L);
+            break;
+        default: // far out, to 2^60
+            angle = full(std::ldexp(static_cast<long double>(unit(random) + 0.5),
+                                    static_cast<int>(unit(random) * 60)));
+        }
         const long double over = full(std::ldexp(static_cast<long double>(unit(random) + 0.5),
                                                  static_cast<int>(unit(random) * 80) - 40));
         const long double under =
