@@ -104,7 +104,8 @@ constexpr double kLargestProfileDistance = 100000;
 // (where λ₀ is near its own limit), and some rows take many more steps than
 // their neighbours (steps at the tail's noise level, or a detour past the
 // root). At 10⁸ a row of 7 tests took 5 s and one of 999 controls 3 s; at
-// 1.5·10⁷ the slowest rows found took 2 s, at 10⁷ 1.3 s, at every k.
+// 1.5·10⁷ the slowest searches found took 2 s, at 10⁷ 1.3 s at every k (a
+// whole row, with base rates and chart, 1.5 s).
 constexpr double kLargestProfileNoncentrality = 1e7;
 
 // Both need checked inputs; Sample needs a sample size.
