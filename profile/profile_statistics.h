@@ -99,8 +99,14 @@ struct NormsProfile {
 // grows with it); beyond it ComputeSampleProfile refuses the scores.
 constexpr double kLargestProfileDistance = 100000;
 // And the largest n·λ₀, the scale of the noncentrality searched for: beyond
-// it the sample's n is refused (at 10⁸ the searches take up to 2 s).
-constexpr double kLargestProfileNoncentrality = 1e8;
+// it the sample's n is refused. The cost is not smooth in n·λ₀: each step of
+// a search sums a mixture whose length grows with it, longest at small n
+// (where λ₀ is near its own limit), and some rows take many more steps than
+// their neighbours (steps at the tail's noise level, or a detour past the
+// root). At 10⁸ a row of 7 tests took 5 s and one of 999 controls 3 s; at
+// 1.5·10⁷ the slowest searches found took 2 s, at 10⁷ 1.3 s at every k (a
+// whole row, with base rates and chart, 1.5 s).
+constexpr double kLargestProfileNoncentrality = 1e7;
 
 // Both need checked inputs; Sample needs a sample size.
 SampleProfile ComputeSampleProfile(const ProfileInputs& inputs);

@@ -217,9 +217,10 @@ TEST(ProfileStatistics, RefusesSamplesBeyondTheSearchesReachNamingTheColumn) {
              {identity, {-310, 0, 0}, 30, ""},
              {r3, {-1.8, -0.7, -0.1}, 1000000000, "n = 1000000000 is too large"},
              {r3, {-1.8, -0.7, -0.1}, 100000, ""},
-             {identity, {-173, 0, 0}, 10000, "n*lambda0 (here 2.9929e+08) must be at most 1e+08"},
-             {identity, {-31, 0, 0}, 1000000, "which with these scores means n up to 104058"},
-             {identity, {-31, 0, 0}, 100000, ""},
+             {identity, {-173, 0, 0}, 10000, "n*lambda0 (here 2.9929e+08) must be at most 1e+07"},
+             {identity, {-31, 0, 0}, 1000000, "which with these scores means n up to 10405"},
+             {identity, {-31, 0, 0}, 10406, "which with these scores means n up to 10405"},
+             {identity, {-31, 0, 0}, 10405, ""},
              {identity, {-316, 0, 0}, 30000, "is too large"}}) {
         std::vector<double> scores;
         for (const double z : c.Scores)
