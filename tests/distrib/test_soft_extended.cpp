@@ -318,21 +318,7 @@ TEST(SoftExtended, TranscendentalFunctionsWithinAFewUnits) {
     EXPECT_EQ(Hardware(soft::Erfc(SoftExtended(200))), 0.0L);
     EXPECT_EQ(Hardware(soft::Pow(SoftExtended(-2), SoftExtended(3))), -8.0L);
     EXPECT_TRUE(std::isnan(Hardware(soft::Pow(SoftExtended(-2), SoftExtended(0.5)))));
-    // atan2 where the x87's fpatan has its own rules: infinities and zeros.
     const long double inf = std::numeric_limits<long double>::infinity();
-    for (const auto& [y, x] : {std::pair{inf, inf},
-                               {-inf, inf},
-                               {inf, -inf},
-                               {1.0L, inf},
-                               {-1.0L, -inf},
-                               {inf, 2.0L},
-                               {-inf, -2.0L},
-                               {1.0L, 0.0L},
-                               {-1.0L, -0.0L},
-                               {0.0L, -1.0L},
-                               {0.0L, 0.0L}})
-        EXPECT_TRUE(SameBits(std::atan2(y, x), Hardware(soft::Atan2(Soft(y), Soft(x)))))
-            << "atan2(" << static_cast<double>(y) << ", " << static_cast<double>(x) << ")";
     EXPECT_TRUE(std::isnan(Hardware(soft::Sin(Soft(inf)))));
     EXPECT_TRUE(std::isnan(Hardware(soft::Cos(Soft(-inf)))));
 }
@@ -463,6 +449,23 @@ template <typename WideOps> void ExpectRoundedOnce(std::uint64_t seed, int count
                 ++failures;
             }
     }
+}
+
+// atan2 where the x87's fpatan has rules of its own: infinities and zeros
+// (multiples of π/4, rounded once).
+TEST(SoftExtended, Atan2AtInfinitiesAndZeros) {
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const Exact quarterPi = mp::atan(Exact(1));
+    const struct {
+        long double Y, X;
+        int QuarterTurns;
+    } cases[] = {{inf, inf, 1},   {-inf, inf, -1}, {inf, -inf, 3}, {1, inf, 0},
+                 {-1, -inf, -4},  {inf, 2, 2},     {-inf, -2, -2}, {1, 0, 2},
+                 {-1, -0.0L, -2}, {0, -1, 4},      {0, 0, 0}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(SameBits(RoundedOnce(quarterPi * c.QuarterTurns),
+                             Hardware(soft::Atan2(Soft(c.Y), Soft(c.X)))))
+            << "atan2(" << static_cast<double>(c.Y) << ", " << static_cast<double>(c.X) << ")";
 }
 
 TEST(SoftExtended, TranscendentalsRoundedOnceFromTheExactValue) {
