@@ -119,49 +119,6 @@ SoftExtended Pow(SoftExtended x, SoftExtended y) {
     return power(x);
 }
 
-namespace {
-
-// Q(1/2, z) = erfc(√z) for z = x² > 0: the series of P below z = 1.5, the
-// continued fraction of Q above (each where it converges quickly).
-SoftExtended UpperGammaHalf(SoftExtended z, SoftExtended x) {
-    const SoftExtended sqrtPi = VESKARN_SOFT_CONSTANT("1.772453850905516027298167483341145183");
-    const SoftExtended end = distrib::Ldexp(SoftExtended(1), -70);
-    if (z < SoftExtended(1.5)) {
-        // P(1/2, z) = e^-z z^(1/2) / Γ(3/2) · Σ z^n / ((3/2)(5/2)…)
-        SoftExtended term = 1, sum = 1, a = SoftExtended(0.5);
-        for (int n = 1; n < 200; ++n) {
-            a += 1;
-            term *= z / a;
-            sum += term;
-            if (term < end * sum)
-                break;
-        }
-        const SoftExtended p = soft::Exp(-z) * x * sum * 2 / sqrtPi;
-        return 1 - p;
-    }
-    // Lentz's continued fraction for Q(a, z), a = 1/2.
-    const SoftExtended tiny = distrib::Ldexp(SoftExtended(1), -16000);
-    SoftExtended b = z + SoftExtended(0.5), c = 1 / tiny, d = 1 / b, h = d;
-    for (int i = 1; i < 1000; ++i) {
-        const SoftExtended an = -i * (i - SoftExtended(0.5));
-        b += 2;
-        d = an * d + b;
-        if (distrib::Abs(d) < tiny)
-            d = tiny;
-        c = b + an / c;
-        if (distrib::Abs(c) < tiny)
-            c = tiny;
-        d = 1 / d;
-        const SoftExtended delta = d * c;
-        h *= delta;
-        if (distrib::Abs(delta - 1) < end)
-            break;
-    }
-    return soft::Exp(-z) * x * h / sqrtPi;
-}
-
-} // namespace
-
 SoftExtended Erfc(SoftExtended x) {
     if (IsNan(x))
         return x;
@@ -171,9 +128,7 @@ SoftExtended Erfc(SoftExtended x) {
         return 0;
     if (x < -12)
         return 2;
-    if (x < 0)
-        return 2 - UpperGammaHalf(x * x, -x);
-    return UpperGammaHalf(x * x, x);
+    return Functions<NativeWide>::Erfc(x);
 }
 
 SoftExtended FromString(const std::string& text) {

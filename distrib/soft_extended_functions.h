@@ -470,6 +470,64 @@ template <typename WideOps> struct Functions {
             angle = Negated(angle);
         return ToSoft(angle);
     }
+
+    // erfc x for a finite x, 0 < |x| ≤ 107, from z = x² (exact) and e^-z to
+    // about 120 bits: below z = 6 as 1 − P(1/2, z) by P's series (1 − P
+    // loses at most 11 bits there), above as Q(1/2, z) by its continued
+    // fraction, evaluated forward (numerators and denominators, no division
+    // but every fourth term's ratio for the test of its end).
+    static SoftExtended Erfc(const SoftExtended& x) {
+        const Float f = FromSoft(x);
+        const Float a = {false, f.Exponent, f.Significand};
+        const Float z = Multiply(a, a);
+        const Float scale =
+            Multiply(Multiply(ExpOf(Negated(z)), a), Constant(tables::kInverseSqrtPi));
+        Float q;
+        if (ToDouble(z) < 6) {
+            // P(1/2, z) = 2·a·e^-z/√π · Σ z^n/((3/2)(5/2)…(n + 1/2))
+            Float term = FromInteger(1), sum = term;
+            const Float twiceZ = Multiply(z, FromInteger(2));
+            for (int n = 1; n < 400; ++n) {
+                term = Quotient(Multiply(term, twiceZ), FromInteger(2 * n + 1));
+                sum = Sum(sum, term);
+                if (term.Exponent < sum.Exponent - 122)
+                    break;
+            }
+            Float p = Multiply(scale, sum);
+            p.Exponent += 1;
+            q = Sum(FromInteger(1), Negated(p));
+        } else {
+            // h = 1/(b0 + a1/(b1 + a2/(b2 + …))), b_i = z + 1/2 + 2i,
+            // a_i = −i(i − 1/2): h_n = B_n/A_n with A_n = b_n·A_(n−1) + a_n·A_(n−2).
+            const Float half = FromWords(false, {0, 1}, -1);
+            Float b = Sum(z, half);
+            Float previousA = FromInteger(1), a0 = b, previousB = Float{}, b0 = FromInteger(1);
+            Float h = Quotient(b0, a0);
+            for (int i = 1; i < 2000; ++i) {
+                b = Sum(b, FromInteger(2));
+                // a_i = −i(i − 1/2) = −(2i² − i)/2
+                Float an = FromInteger(-(2LL * i * i - i));
+                an.Exponent -= 1;
+                const Float nextA = Sum(Multiply(b, a0), Multiply(an, previousA));
+                const Float nextB = Sum(Multiply(b, b0), Multiply(an, previousB));
+                previousA = a0;
+                a0 = nextA;
+                previousB = b0;
+                b0 = nextB;
+                if (i % 4 == 0) {
+                    const Float next = Quotient(b0, a0);
+                    const Float change = Sum(next, Negated(h));
+                    h = next;
+                    if (change.IsZero() || change.Exponent < h.Exponent - 118)
+                        break;
+                }
+            }
+            q = Multiply(scale, h);
+        }
+        if (f.Negative)
+            q = Sum(FromInteger(2), Negated(q));
+        return ToSoft(q);
+    }
 };
 
 } // namespace distrib::soft

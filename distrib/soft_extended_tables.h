@@ -310,6 +310,8 @@ constexpr Float128 kHalfPiMiddle = {false, -64, {0xc4c6628b80dc1cd1u, 0x00000000
 constexpr Float128 kHalfPiLow = {false, -130, {0xa4093822299f31d0u, 0x082efa98ec4e6c89u}};
 constexpr Float128 kQuarterPi = {false, -1, {0xc90fdaa22168c234u, 0xc4c6628b80dc1cd1u}};
 constexpr Float128 kTwoOverPi = {false, -1, {0xa2f9836e4e441529u, 0xfc2757d1f534ddc1u}};
+// 1/√π, for erfc.
+constexpr Float128 kInverseSqrtPi = {false, -1, {0x906eba8214db688du, 0x71d48a7f6bfec344u}};
 constexpr Float128 kHalfPi = {false, 0, {0xc90fdaa22168c234u, 0xc4c6628b80dc1cd1u}};
 constexpr Float128 kPi = {false, 1, {0xc90fdaa22168c234u, 0xc4c6628b80dc1cd1u}};
 constexpr int kSineDegree = 16;

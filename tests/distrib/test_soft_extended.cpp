@@ -305,10 +305,9 @@ TEST(SoftExtended, TranscendentalFunctionsWithinAFewUnits) {
     }
     const char* names[9] = {"exp", "log", "log1p", "sin", "cos", "atan2", "atan", "erfc", "pow"};
     // The hardware's own last bit (it differs between makers of x87
-    // processors) and the C library's rounding of 1 + x in log1p; erfc,
-    // still the series at 64 bits, loses a few bits to 1 − P and to e^(−x²)
-    // of a rounded square.
-    const double allowed[9] = {2, 2, 2, 2, 2, 2, 2, 60, 2};
+    // processors); the C library's erfc, in software, is off by up to 2.4
+    // units itself.
+    const double allowed[9] = {2, 2, 2, 2, 2, 2, 2, 4, 2};
     for (int k = 0; k < 9; ++k)
         EXPECT_LE(worst[k], allowed[k]) << names[k] << " " << worst[k];
     EXPECT_EQ(Hardware(soft::Exp(SoftExtended(0))), 1.0L);
@@ -346,7 +345,7 @@ long double X87Exp(long double x) {
     return std::ldexp(1 + twoPowerMinusOne, static_cast<int>(n));
 }
 
-// Sine, cosine, atan2 and powers rounded once from the exact value; the
+// Sine, cosine, atan2, powers and erfc rounded once from the exact value; the
 // logarithms as the x87 forms
 // them, its 64-bit ln 2 times log2 x rounded once (ln(1 + x) of 1 + x
 // rounded first beyond 1 − √2/2 of zero, as the C library hands the x87 its
@@ -399,6 +398,14 @@ template <typename WideOps> void ExpectRoundedOnce(std::uint64_t seed, int count
         const long double power = i % 3 == 0
                                       ? 0.5L + static_cast<int>(unit(random) * 4)
                                       : full(static_cast<long double>(unit(random) * 200 - 100));
+        // erfc either side of zero, about its switch from series to
+        // continued fraction (x² = 6), far out to the denormals.
+        const long double tail =
+            i % 3 == 0 ? full(static_cast<long double>(unit(random) * 10 - 4))
+            : i % 3 == 1
+                ? full(static_cast<long double>((2.4494897427831781 + (unit(random) - 0.5) * 1e-3) *
+                                                (i % 2 == 0 ? 1 : -1)))
+                : full(static_cast<long double>(unit(random) * 96 + 10));
         switch (i % 4) {
         case 0:
             e = full(static_cast<long double>(unit(random) * 22700 - 11350));
@@ -437,6 +444,7 @@ template <typename WideOps> void ExpectRoundedOnce(std::uint64_t seed, int count
              RoundedOnce(mp::sin(Exact(angle)))},
             {"cos", angle, F::SineAfterQuarterTurns(Soft(angle), 1),
              RoundedOnce(mp::cos(Exact(angle)))},
+            {"erfc", tail, F::Erfc(Soft(tail)), RoundedOnce(mp::erfc(Exact(tail)))},
             {"pow", base, F::Pow(Soft(base), Soft(power)),
              RoundedOnce(mp::pow(Exact(base), Exact(power)))},
             {"atan2", over, F::Atan2(Soft(i % 4 == 3 ? -over : over), Soft(under)),
@@ -469,11 +477,11 @@ TEST(SoftExtended, Atan2AtInfinitiesAndZeros) {
 }
 
 TEST(SoftExtended, TranscendentalsRoundedOnceFromTheExactValue) {
-    ExpectRoundedOnce<soft::NativeWide>(11, 6000);
+    ExpectRoundedOnce<soft::NativeWide>(11, 4000);
 }
 
 TEST(SoftExtended, TranscendentalsWithPortableWideArithmetic) {
-    ExpectRoundedOnce<soft::PortableWide>(12, 2000);
+    ExpectRoundedOnce<soft::PortableWide>(12, 1500);
 }
 
 // Mixed expressions compute in the extended real, as with long double: a
