@@ -12,24 +12,9 @@
 #include "distrib/extended_math_series.h"
 #include "distrib/soft_extended_functions.h"
 
-#define VESKARN_SOFT_CONSTANT(text) soft::ParseDecimal(text, sizeof(text) - 1)
-
 namespace distrib {
 
 namespace soft {
-
-namespace {
-
-struct SoftOps {
-    static SoftExtended Frexp(SoftExtended x, int* e) { return distrib::Frexp(x, e); }
-    static SoftExtended Ldexp(SoftExtended x, int e) { return distrib::Ldexp(x, e); }
-};
-
-bool IsNan(const SoftExtended& x) {
-    return x.IsNan();
-}
-
-} // namespace
 
 SoftExtended Exp(SoftExtended x) {
     if (x.IsNan())
@@ -98,7 +83,7 @@ SoftExtended Atan(SoftExtended x) {
 SoftExtended Pow(SoftExtended x, SoftExtended y) {
     if (y == 0 || x == 1)
         return 1;
-    if (IsNan(x) || IsNan(y))
+    if (x.IsNan() || y.IsNan())
         return x + y;
     if (x == 0)
         return y < 0 ? SoftExtended::Infinity(false) : SoftExtended(0);
@@ -120,7 +105,7 @@ SoftExtended Pow(SoftExtended x, SoftExtended y) {
 }
 
 SoftExtended Erfc(SoftExtended x) {
-    if (IsNan(x))
+    if (x.IsNan())
         return x;
     if (x == 0)
         return 1;
@@ -169,7 +154,7 @@ SoftExtended FromString(const std::string& text) {
 }
 
 SoftExtended NextAfter(SoftExtended from, SoftExtended to) {
-    if (IsNan(from) || IsNan(to))
+    if (from.IsNan() || to.IsNan())
         return from + to;
     if (from == to)
         return to;

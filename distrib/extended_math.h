@@ -7,10 +7,11 @@
 // On x86-64 the extended real is the x87's long double and all of it is the C
 // library's own functions, exactly as called before. Where it is the software
 // real, the exact operations (absolute value, square root, rounding to an
-// integer, scaling by two) are its own and the transcendental ones are the
-// library's own series (distrib/extended_math_series.h), as in the page. Where
+// integer, scaling by two) are its own and the transcendental ones the
+// library's own (distrib/soft_extended_functions.h), as in the page. Where
 // long double is binary128 and kept, its C library computes these in double
-// precision only (expl(800) is infinite there), so the series serve too.
+// precision only (expl(800) is infinite there), so the library's series for
+// binary128 serve (distrib/extended_math_series.h).
 
 #include <cmath>
 #include <string>

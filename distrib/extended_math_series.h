@@ -13,8 +13,6 @@
 
 #include <limits>
 
-#include "distrib/soft_extended.h"
-
 namespace distrib::extended {
 
 // Infinity and NaN through double, whose limits every compiler knows (GCC
@@ -76,87 +74,13 @@ template <typename Real> struct Constants {
     static Real TanTwelfthPi() { return Real(0.26794919243112270647L); }
 };
 
-// The same constants for the x87's real in software, which takes no long
-// double (where long double is double, 0.7071…L would be a double): each
-// part the x87's value of the decimal, as the hardware holds the literal.
-template <> struct Constants<SoftExtended> {
-#define VESKARN_SOFT_CONSTANT(text) soft::ParseDecimal(text, sizeof(text) - 1)
-    static SoftExtended Pi() {
-        constexpr SoftExtended hi = VESKARN_SOFT_CONSTANT(
-            "3.14159265358979323851280895940618620443274267017841339111328125");
-        constexpr SoftExtended lo = VESKARN_SOFT_CONSTANT(
-            "5.016557612668332023451757600391263648516072589758401445951967696844191191e-20");
-        return hi - lo;
-    }
-    static SoftExtended HalfPi() {
-        constexpr SoftExtended hi = VESKARN_SOFT_CONSTANT(
-            "1.570796326794896619256404479703093102216371335089206695556640625");
-        constexpr SoftExtended lo = VESKARN_SOFT_CONSTANT(
-            "2.508278806334166011725878800195631824258036294879200722975983848422095595e-20");
-        return hi - lo;
-    }
-    static SoftExtended SixthPi() {
-        constexpr SoftExtended hi = VESKARN_SOFT_CONSTANT(
-            "0.5235987755982988730673981236929392935053328983485698699951171875");
-        constexpr SoftExtended lo = VESKARN_SOFT_CONSTANT(
-            "9.709106853644520527704617347180255776236233183735997590080053838593014681e-21");
-        return hi + lo;
-    }
-    // ln 2 in a 48-bit part, so that k·Ln2Hi is exact for every k the
-    // exponent range gives (64-bit products), and the rest.
-    static SoftExtended Ln2Hi() {
-        constexpr SoftExtended hi =
-            VESKARN_SOFT_CONSTANT("0.693147180559943620892227045260369777679443359375");
-        return hi;
-    }
-    static SoftExtended Ln2Lo() {
-        constexpr SoftExtended lo = VESKARN_SOFT_CONSTANT(
-            "1.68852500507619780679039605677498525525412068000949339362196969472e-15");
-        return lo;
-    }
-    static SoftExtended Sqrt3() {
-        constexpr SoftExtended hi = VESKARN_SOFT_CONSTANT(
-            "1.73205080756887729357372529559455642811371944844722747802734375");
-        constexpr SoftExtended lo = VESKARN_SOFT_CONSTANT(
-            "4.627895408868406117134862882980957320884091014506023361703632360681336110e-20");
-        return hi - lo;
-    }
-    static SoftExtended HalfPiHi() {
-        constexpr SoftExtended hi = VESKARN_SOFT_CONSTANT(
-            "1.570796326794896619256404479703093102216371335089206695556640625");
-        return hi;
-    }
-    static SoftExtended HalfPiMid() {
-        constexpr SoftExtended mid = VESKARN_SOFT_CONSTANT(
-            "2.508278806334166011725878800195631824258036294879200722975983848422095595e-20");
-        return -mid;
-    }
-    static SoftExtended HalfPiLo() {
-        constexpr SoftExtended lo = VESKARN_SOFT_CONSTANT(
-            "5.278473996974668265905122030959053273085462647832036139852091927856994253e-40");
-        return -lo;
-    }
-    static SoftExtended SqrtHalf() {
-        constexpr SoftExtended x = VESKARN_SOFT_CONSTANT("0.70710678118654752440");
-        return x;
-    }
-    static SoftExtended TanTwelfthPi() {
-        constexpr SoftExtended x = VESKARN_SOFT_CONSTANT("0.26794919243112270647");
-        return x;
-    }
-#undef VESKARN_SOFT_CONSTANT
-};
-
 // Terms below this fraction of the sum end a series: far below the last of
-// 113 bits, or of the software real's 64.
+// 113 bits.
 template <typename Real> Real SeriesEnd() {
     Real e = 1;
     for (int i = 0; i < 120; ++i)
         e /= 2;
     return e;
-}
-template <> inline SoftExtended SeriesEnd<SoftExtended>() {
-    return SoftExtended::FromBits(soft::kBias - 72, soft::kTopBit); // 2^-72
 }
 
 // e^r − 1 for |r| ≤ ln2/2: the series on r/2^8, then eight doublings of the

@@ -99,6 +99,8 @@ constexpr QuotientRemainder DivideWidePortable(U64 hi, U64 lo, U64 d) {
     return {(q1 << 32) + q0, (mid << 32) + lo0 - q0 * d};
 }
 
+// WebAssembly has 128-bit integers only as calls into its runtime, slower
+// there than the four 32×32 products inline.
 #if defined(__SIZEOF_INT128__) && !defined(__EMSCRIPTEN__)
 VESKARN_SOFT_INLINE constexpr Wide MultiplyWide(U64 a, U64 b) {
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
@@ -131,7 +133,7 @@ constexpr QuotientRemainder DivideWide(U64 hi, U64 lo, U64 d) {
 #endif
 
 // The wide operations a SoftExtended computes with: the compiler's 128-bit
-// integers where it has them; the test instantiates the arithmetic with the
+// integers where it has them (but WebAssembly); the test instantiates the arithmetic with the
 // portable halves too.
 struct NativeWide {
     VESKARN_SOFT_INLINE static constexpr Wide Multiply(U64 a, U64 b) { return MultiplyWide(a, b); }
